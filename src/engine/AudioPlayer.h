@@ -1,0 +1,79 @@
+#pragma once
+// Sound effects and the background (menu) music, on SDL2_mixer.
+// Without a sound device everything is accepted and nothing is heard.
+// Names are bare file names, found through Resources.
+
+#include <map>
+#include <string>
+
+struct Mix_Chunk;
+struct _Mix_Music;
+
+namespace qe {
+
+class AudioPlayer {
+public:
+    static AudioPlayer* inst();
+
+    // Opens the audio device (once). False when there is no device; the
+    // player then stays silent. Called by the runner at start-up.
+    bool open();
+    void close();
+    bool isOpen() const { return m_bOpen; }
+
+    // Mixer channels kept back from effects for the host's music layers.
+    static constexpr int kReservedMusicChannels = 4;
+
+    // Effects.
+    void preloadEffect(const std::string& name);
+    void unloadEffect(const std::string& name);
+    // Returns an id for stopEffect, 0 when nothing plays.
+    unsigned int playEffect(const std::string& name, bool loop = false);
+    void stopEffect(unsigned int id);
+    void stopAllEffects();
+    void setEffectsVolume(float volume);  // 0 .. 1
+    float effectsVolume() const { return m_fEffectsVolume; }
+
+    // Background music: one piece at a time.
+    void preloadBackgroundMusic(const std::string& name);
+    void playBackgroundMusic(const std::string& name, bool loop = false);
+    // releaseData frees the decoded piece; otherwise it stays loaded.
+    void stopBackgroundMusic(bool releaseData = false);
+    void pauseBackgroundMusic();
+    void resumeBackgroundMusic();
+    void rewindBackgroundMusic();
+    // True while music is playing and not paused.
+    bool isBackgroundMusicPlaying() const;
+    void setBackgroundMusicVolume(float volume);  // 0 .. 1
+    float backgroundMusicVolume() const { return m_fMusicVolume; }
+
+    // Frees every effect and the music (used at exit and in tests).
+    void unloadAll();
+
+    // Test hook: the last effect name that play was asked for, and counts.
+    const std::string& lastEffectName() const { return m_strLastEffect; }
+    int effectPlayCount() const { return m_iEffectPlays; }
+    const std::string& backgroundMusicName() const { return m_strMusicName; }
+
+private:
+    AudioPlayer() = default;
+    Mix_Chunk* loadChunk(const std::string& name);
+
+    bool m_bOpen = false;
+    bool m_bTriedOpen = false;
+    std::map<std::string, Mix_Chunk*> m_effects;
+    std::map<unsigned int, int> m_channelOfId;
+    unsigned int m_uNextId = 1;
+    float m_fEffectsVolume = 1.0f;
+    float m_fMusicVolume = 1.0f;
+    _Mix_Music* m_pMusic = nullptr;
+    std::string m_strMusicName;
+    bool m_bMusicPaused = false;
+    // Music state kept even without a device, so the game's logic (play once
+    // while silent, is-playing) behaves the same headless.
+    bool m_bMusicActive = false;
+    std::string m_strLastEffect;
+    int m_iEffectPlays = 0;
+};
+
+}  // namespace qe

@@ -1,0 +1,44 @@
+#pragma once
+// Finds and reads the files that ship with the game (images, sheets, fonts,
+// sounds, texts). Names are bare file names as the game code gives them;
+// they are looked up in each search directory in turn.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace qe {
+
+class Resources {
+public:
+    static Resources& inst();
+
+    // Search directories, first match wins.
+    void addSearchPath(const std::string& directory);
+    void setSearchPaths(std::vector<std::string> directories);
+    const std::vector<std::string>& searchPaths() const { return m_vSearchPaths; }
+
+    // The full path of an existing file, or "" when no search path has it.
+    // An absolute name is taken as it is.
+    std::string fullPath(const std::string& name) const;
+    bool exists(const std::string& name) const { return !fullPath(name).empty(); }
+
+    // Whole-file read; empty (and one log line) when the file is missing or
+    // unreadable.
+    std::vector<std::uint8_t> readFile(const std::string& name) const;
+    // As readFile, but quiet when the file does not exist.
+    std::vector<std::uint8_t> readFileIfExists(const std::string& name) const;
+
+    // The default search paths for this build: an explicit directory from
+    // the environment (QUOVANA_ASSETS), the assets beside the executable or
+    // in its install prefix, then the source tree's assets.
+    void useDefaultSearchPaths(const std::string& executablePath);
+
+private:
+    std::vector<std::string> m_vSearchPaths;
+};
+
+// Reads a whole file by path (not searched). Empty on failure, no log.
+bool readWholeFile(const std::string& path, std::vector<std::uint8_t>& out);
+
+}  // namespace qe

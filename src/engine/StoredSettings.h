@@ -1,0 +1,63 @@
+#pragma once
+// Values kept from one run to the next, by text key: booleans, integers,
+// floats and texts. Everything is held as text; the file is an XML document
+// in the user's data directory, replaced atomically on flush.
+
+#include <map>
+#include <string>
+
+namespace qe {
+
+class StoredSettings {
+public:
+    // The process-wide store, loaded from the file on first use.
+    static StoredSettings* inst();
+
+    // Directory for the settings file and other per-user data (the service
+    // file of the desktop host lives beside it). Call before first use of
+    // inst(); the default is $XDG_DATA_HOME/quovana, else
+    // ~/.local/share/quovana. Created on demand.
+    static void setDataDirectory(const std::string& directory);
+    static std::string dataDirectory();
+    static constexpr const char* kFileName = "settings.xml";
+
+    // Stored as "true"/"false"; read back true only for exactly "true".
+    bool getBoolForKey(const std::string& key, bool defaultValue = false) const;
+    void setBoolForKey(const std::string& key, bool value);
+
+    // Stored in decimal; a text that is not a whole number reads as the default.
+    int getIntegerForKey(const std::string& key, int defaultValue = 0) const;
+    void setIntegerForKey(const std::string& key, int value);
+
+    // Stored with "%f"; read by parsing the text as a decimal number.
+    float getFloatForKey(const std::string& key, float defaultValue = 0.0f) const;
+    void setFloatForKey(const std::string& key, float value);
+
+    std::string getStringForKey(const std::string& key, const std::string& defaultValue = "") const;
+    void setStringForKey(const std::string& key, const std::string& value);
+
+    bool hasKey(const std::string& key) const { return m_values.count(key) != 0; }
+
+    // Writes every value to the file: a temporary file in the same
+    // directory, fsync, then rename over the old one, so a crash leaves the
+    // old file or the new one, never a mix. False (logged) on failure.
+    bool flush();
+
+    // Forgets everything in memory and reads the file again (tests, and a
+    // change of data directory).
+    void reload();
+
+    const std::string& filePath() const { return m_strPath; }
+
+    // Shared by every file we replace atomically.
+    static bool writeFileAtomically(const std::string& path, const std::string& contents);
+
+private:
+    StoredSettings() = default;
+    void load();
+
+    std::map<std::string, std::string> m_values;
+    std::string m_strPath;
+};
+
+}  // namespace qe
