@@ -1,0 +1,134 @@
+#include "app/CommandLine.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+namespace app {
+
+namespace {
+
+bool parseLong(const char* text, long long minimum, long long maximum, long long& out) {
+    if (!text || !*text) return false;
+    char* end = nullptr;
+    errno = 0;
+    const long long value = std::strtoll(text, &end, 10);
+    if (*end != '\0' || errno == ERANGE || value < minimum || value > maximum) return false;
+    out = value;
+    return true;
+}
+
+bool parseFloat(const char* text, float minimum, float maximum, float& out) {
+    if (!text || !*text) return false;
+    char* end = nullptr;
+    const float value = std::strtof(text, &end);
+    if (*end != '\0' || !std::isfinite(value) || value < minimum || value > maximum) return false;
+    out = value;
+    return true;
+}
+
+bool parseSize(const char* text, int& w, int& h) {
+    if (!text) return false;
+    const char* x = std::strchr(text, 'x');
+    if (!x) return false;
+    long long lw = 0, lh = 0;
+    const std::string width(text, static_cast<size_t>(x - text));
+    if (!parseLong(width.c_str(), 160, 16384, lw) || !parseLong(x + 1, 120, 16384, lh)) return false;
+    w = static_cast<int>(lw);
+    h = static_cast<int>(lh);
+    return true;
+}
+
+}  // namespace
+
+std::string usageText() {
+    return "Usage: quovana [options]\n"
+           "\n"
+           "  --help                 show this text and exit\n"
+           "  --version              show the version and exit\n"
+           "  --window WxH           window size in pixels (default 960x640; the 480x320 view scales to fit)\n"
+           "  --fullscreen           start in fullscreen (F11 or Alt+Enter toggles)\n"
+           "  --headless             no window: software renderer, no sound device, fixed time step\n"
+           "  --frames N             stop after N frames\n"
+           "  --fixed-dt S           headless time step in seconds (default 0.016667)\n"
+           "  --render-every N       headless: draw only every Nth frame (the last is always drawn)\n"
+           "  --seed N               seed the game's random numbers with N instead of the clock\n"
+           "  --screenshot FILE      write the last frame as a PNG\n"
+           "  --data-dir DIR         keep settings and scores in DIR (default $XDG_DATA_HOME/quovana)\n"
+           "  --log-level LEVEL      verbose, debug, info, warn or error (default debug)\n";
+}
+
+bool parseCommandLine(int argc, const char* const* argv, CommandLine& out, std::string& error) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        auto value = [&](const char*& v) {
+            if (i + 1 >= argc) {
+                error = arg + " needs a value";
+                return false;
+            }
+            v = argv[++i];
+            return true;
+        };
+        const char* v = nullptr;
+        if (arg == "--help" || arg == "-h") {
+            out.help = true;
+        } else if (arg == "--version") {
+            out.version = true;
+        } else if (arg == "--headless") {
+            out.headless = true;
+        } else if (arg == "--fullscreen") {
+            out.fullscreen = true;
+        } else if (arg == "--window") {
+            if (!value(v)) return false;
+            if (!parseSize(v, out.windowWidth, out.windowHeight)) {
+                error = "--window takes WIDTHxHEIGHT in pixels, e.g. 960x640";
+                return false;
+            }
+        } else if (arg == "--frames") {
+            if (!value(v)) return false;
+            if (!parseLong(v, 1, 1LL << 40, out.frames)) {
+                error = "--frames takes a positive whole number";
+                return false;
+            }
+        } else if (arg == "--fixed-dt") {
+            if (!value(v)) return false;
+            if (!parseFloat(v, 0.0001f, 1.0f, out.fixedDt)) {
+                error = "--fixed-dt takes seconds between 0.0001 and 1";
+                return false;
+            }
+        } else if (arg == "--render-every") {
+            if (!value(v)) return false;
+            long long n = 0;
+            if (!parseLong(v, 1, 1000000, n)) {
+                error = "--render-every takes a positive whole number";
+                return false;
+            }
+            out.renderEvery = static_cast<int>(n);
+        } else if (arg == "--seed") {
+            if (!value(v)) return false;
+            long long n = 0;
+            if (!parseLong(v, -2147483648LL, 2147483647LL, n)) {
+                error = "--seed takes a whole number";
+                return false;
+            }
+            out.haveSeed = true;
+            out.seed = static_cast<long>(n);
+        } else if (arg == "--screenshot") {
+            if (!value(v)) return false;
+            out.screenshot = v;
+        } else if (arg == "--data-dir") {
+            if (!value(v)) return false;
+            out.dataDir = v;
+        } else if (arg == "--log-level") {
+            if (!value(v)) return false;
+            out.logLevel = v;
+        } else {
+            error = "unknown option " + arg + " (see --help)";
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace app

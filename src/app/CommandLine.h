@@ -1,0 +1,32 @@
+#pragma once
+// The desktop program's options.
+
+#include <string>
+
+namespace app {
+
+struct CommandLine {
+    bool help = false;
+    bool version = false;
+    bool headless = false;
+    bool fullscreen = false;
+    int windowWidth = 960;
+    int windowHeight = 640;
+    long long frames = -1;
+    float fixedDt = 1.0f / 60.0f;
+    bool haveSeed = false;
+    long seed = 0;
+    std::string screenshot;
+    std::string dataDir;
+    std::string logLevel;
+    int renderEvery = 1;
+};
+
+// Parses argv into options. On a bad option writes one line to `error`
+// and returns false.
+bool parseCommandLine(int argc, const char* const* argv, CommandLine& out, std::string& error);
+
+// The text --help prints.
+std::string usageText();
+
+}  // namespace app

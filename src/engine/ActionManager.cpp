@@ -1,0 +1,125 @@
+#include "engine/ActionManager.h"
+
+#include <algorithm>
+
+#include "engine/Node.h"
+
+namespace qe {
+
+ActionManager::~ActionManager() { removeAll(); }
+
+ActionManager::Entry* ActionManager::find(Node* target) const {
+    auto it = m_index.find(target);
+    return it == m_index.end() ? nullptr : it->second;
+}
+
+void ActionManager::addAction(Action* action, Node* target, bool paused) {
+    if (!action || !target) return;
+    Entry* entry = find(target);
+    if (!entry) {
+        entry = new Entry{target, {}, paused};
+        target->retain();
+        m_vEntries.push_back(entry);
+        m_index[target] = entry;
+    }
+    entry->actions.emplace_back(action);
+    action->startWithTarget(target);
+}
+
+void ActionManager::removeAction(Action* action) {
+    if (!action || !action->target()) return;
+    Entry* entry = find(action->target());
+    if (!entry) return;
+    for (auto& held : entry->actions) {
+        if (held.get() == action) {
+            action->stop();
+            m_bNeedsSweep = true;
+        }
+    }
+    if (!m_bUpdating) sweep();
+}
+
+void ActionManager::removeAllActionsFromTarget(Node* target) {
+    Entry* entry = find(target);
+    if (!entry) return;
+    for (auto& action : entry->actions)
+        if (action && action->target()) action->stop();
+    m_bNeedsSweep = true;
+    if (!m_bUpdating) sweep();
+}
+
+void ActionManager::removeActionByTag(int tag, Node* target) {
+    if (Action* action = actionByTag(tag, target)) removeAction(action);
+}
+
+Action* ActionManager::actionByTag(int tag, Node* target) const {
+    if (Entry* entry = find(target))
+        for (const auto& action : entry->actions)
+            if (action->target() && action->tag() == tag) return action.get();
+    return nullptr;
+}
+
+int ActionManager::numberOfRunningActionsInTarget(Node* target) const {
+    int count = 0;
+    if (Entry* entry = find(target))
+        for (const auto& action : entry->actions)
+            if (action->target()) ++count;
+    return count;
+}
+
+void ActionManager::pauseTarget(Node* target) {
+    if (Entry* entry = find(target)) entry->paused = true;
+}
+
+void ActionManager::resumeTarget(Node* target) {
+    if (Entry* entry = find(target)) entry->paused = false;
+}
+
+void ActionManager::update(float dt) {
+    m_bUpdating = true;
+    const size_t entries = m_vEntries.size();
+    for (size_t i = 0; i < entries; ++i) {
+        Entry* entry = m_vEntries[i];
+        if (entry->paused) continue;
+        const size_t count = entry->actions.size();
+        for (size_t j = 0; j < count; ++j) {
+            Action* action = entry->actions[j].get();
+            if (!action->target()) continue;  // stopped earlier this tick
+            if (action->step(dt) >= 0.0f && action->target()) action->stop();
+            if (!action->target()) m_bNeedsSweep = true;
+        }
+    }
+    m_bUpdating = false;
+    sweep();
+}
+
+void ActionManager::sweep() {
+    if (!m_bNeedsSweep) return;
+    m_bNeedsSweep = false;
+    for (Entry* entry : m_vEntries) {
+        auto& actions = entry->actions;
+        actions.erase(std::remove_if(actions.begin(), actions.end(), [](const RefPtr<Action>& a) { return !a->target(); }),
+                      actions.end());
+    }
+    // Releasing a target may destroy it, and its destructor may call back in
+    // here: detach the finished entries first.
+    std::vector<Entry*> finished;
+    auto keep = std::stable_partition(m_vEntries.begin(), m_vEntries.end(), [](Entry* e) { return !e->actions.empty(); });
+    finished.assign(keep, m_vEntries.end());
+    m_vEntries.erase(keep, m_vEntries.end());
+    for (Entry* entry : finished) m_index.erase(entry->target);
+    for (Entry* entry : finished) {
+        entry->target->release();
+        delete entry;
+    }
+}
+
+void ActionManager::removeAll() {
+    for (Entry* entry : m_vEntries)
+        for (auto& action : entry->actions)
+            if (action->target()) action->stop();
+    m_bNeedsSweep = true;
+    sweep();
+}
+
+}  // namespace qe

@@ -1,0 +1,87 @@
+#pragma once
+// Draws textured quads, solid quads and points in the logical window's
+// points (origin bottom left) onto an SDL renderer, scaled and letterboxed
+// to its output. Axis-aligned quads are gathered into geometry batches per
+// texture and blend mode; rotated quads go through SDL_RenderCopyExF, which
+// the software renderer rasterises far faster than rotated triangles.
+
+#include <SDL.h>
+
+#include <vector>
+
+#include "engine/Geometry.h"
+
+namespace qe {
+
+class Texture2D;
+
+enum class BlendMode { Normal, Additive };
+
+class Renderer {
+public:
+    explicit Renderer(SDL_Renderer* renderer);
+    SDL_Renderer* sdl() const { return m_pRenderer; }
+
+    // The logical window in points (480 x 320).
+    void setLogicalSize(Size points) { m_logicalSize = points; }
+    Size logicalSize() const { return m_logicalSize; }
+    // Scale only by whole numbers when the output allows it (sharper art).
+    void setIntegerScaling(bool on) { m_bIntegerScaling = on; }
+
+    // Works out the viewport for the output size and clears the output.
+    void beginFrame();
+    // Draws whatever is still batched.
+    void endFrame();
+
+    // src: rectangle of the texture in pixels (top-left origin); quad: the
+    // quad's size in points, local corners (0,0)..(w,h); world: the node's
+    // transform to window points; offset moves the quad inside the node.
+    void drawTexturedQuad(Texture2D* texture, const SDL_Rect& src, Point offset, Size quad,
+                          const AffineTransform& world, Color4B color, BlendMode blend,
+                          bool flipX = false, bool flipY = false);
+    void drawSolidQuad(Size quad, const AffineTransform& world, Color4B color);
+    // Square points of the given size in points, at window positions.
+    void drawPoints(const Point* points, int count, float pointSize, Color4B color);
+
+    void flush();
+
+    // Skips every SDL call: what remains is our own work (visits,
+    // transforms, batching), which the benchmark times on its own.
+    void setSubmitEnabled(bool on) { m_bSubmit = on; }
+
+    // Window point -> output pixel, and back (input mapping).
+    SDL_FPoint toPixels(Point p) const { return {m_fOffsetX + p.x * m_fScale, m_fOffsetY + (m_logicalSize.height - p.y) * m_fScale}; }
+    Point fromPixels(float x, float y) const;
+    float scale() const { return m_fScale; }
+    SDL_Rect viewport() const;
+
+    struct Stats {
+        int drawCalls = 0;
+        int quads = 0;
+    };
+    const Stats& stats() const { return m_stats; }
+
+private:
+    void computeViewport();
+    void setBatch(Texture2D* texture, BlendMode blend);
+
+    SDL_Renderer* m_pRenderer;
+    Size m_logicalSize{480.0f, 320.0f};
+    bool m_bIntegerScaling = false;
+    bool m_bSubmit = true;
+    float m_fScale = 1.0f;
+    float m_fOffsetX = 0.0f;
+    float m_fOffsetY = 0.0f;
+    int m_iOutputW = 0;
+    int m_iOutputH = 0;
+
+    Texture2D* m_pBatchTexture = nullptr;
+    BlendMode m_eBatchBlend = BlendMode::Normal;
+    bool m_bBatchSolid = false;
+    std::vector<SDL_Vertex> m_vVertices;
+    std::vector<int> m_vIndices;
+    std::vector<SDL_FRect> m_vPointRects;
+    Stats m_stats;
+};
+
+}  // namespace qe

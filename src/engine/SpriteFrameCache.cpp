@@ -1,0 +1,114 @@
+#include "engine/SpriteFrameCache.h"
+
+#include <cmath>
+
+#include "engine/Log.h"
+#include "engine/PropertyList.h"
+#include "engine/TextureCache.h"
+
+namespace qe {
+
+namespace {
+
+// The texture beside the description: "dir/Sheet.plist" names "Sheet.png"
+// in the same directory.
+std::string siblingName(const std::string& plistName, const std::string& fileName) {
+    const size_t slash = plistName.find_last_of('/');
+    if (slash == std::string::npos || fileName.empty() || fileName.front() == '/') return fileName;
+    return plistName.substr(0, slash + 1) + fileName;
+}
+
+bool toPixelRect(const Rect& r, SDL_Rect& out) {
+    auto whole = [](float v) { return std::isfinite(v) && v >= 0.0f && v <= 65536.0f && v == std::floor(v); };
+    if (!whole(r.origin.x) || !whole(r.origin.y) || !whole(r.size.width) || !whole(r.size.height)) return false;
+    out = {static_cast<int>(r.origin.x), static_cast<int>(r.origin.y), static_cast<int>(r.size.width),
+           static_cast<int>(r.size.height)};
+    return out.w > 0 && out.h > 0;
+}
+
+}  // namespace
+
+SpriteFrameCache* SpriteFrameCache::inst() {
+    static SpriteFrameCache cache;
+    return &cache;
+}
+
+bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plistName) {
+    PlistValue root;
+    if (!readPropertyList(plistName, root)) return false;
+    const PlistValue* frames = root.get("frames");
+    const PlistValue* metadata = root.get("metadata");
+    if (!frames || !frames->isDict()) {
+        logPrint(LogPriority::Warn, kDefaultLogTag, "Sheet %s has no frames", plistName.c_str());
+        return false;
+    }
+    std::string textureName = metadata ? metadata->getString("textureFileName") : std::string();
+    if (textureName.empty()) {
+        // Packers that leave it out mean the image of the same name.
+        const size_t dot = plistName.find_last_of('.');
+        textureName = (dot == std::string::npos ? plistName : plistName.substr(0, dot)) + ".png";
+    } else {
+        textureName = siblingName(plistName, textureName);
+    }
+    Texture2D* texture = TextureCache::inst()->addImage(textureName);
+    if (!texture) {
+        logPrint(LogPriority::Warn, kDefaultLogTag, "Sheet %s: its texture %s cannot be loaded", plistName.c_str(),
+                 textureName.c_str());
+        return false;
+    }
+
+    int rejected = 0;
+    for (size_t i = 0; i < frames->size(); ++i) {
+        const std::string& name = frames->keyAt(i);
+        const PlistValue* entry = frames->at(i);
+        Rect rect;
+        Point offset;
+        Size original;
+        SDL_Rect pixels{};
+        const bool rotated = entry->getBool("rotated");
+        if (!entry->isDict() || !parsePlistRect(entry->getString("frame"), rect) || !toPixelRect(rect, pixels) ||
+            rotated || pixels.x + pixels.w > texture->pixelsWide() || pixels.y + pixels.h > texture->pixelsHigh()) {
+            ++rejected;
+            continue;
+        }
+        if (!parsePlistPoint(entry->getString("offset", "{0,0}"), offset)) offset = {0, 0};
+        if (!parsePlistSize(entry->getString("sourceSize"), original) || original.width < pixels.w ||
+            original.height < pixels.h)
+            original = {static_cast<float>(pixels.w), static_cast<float>(pixels.h)};
+        addSpriteFrame(SpriteFrame::create(texture, pixels, offset, original), name);
+    }
+    if (rejected)
+        logPrint(LogPriority::Warn, kDefaultLogTag, "Sheet %s: %d frames skipped (bad or rotated rectangles)",
+                 plistName.c_str(), rejected);
+    return true;
+}
+
+void SpriteFrameCache::addSpriteFrame(SpriteFrame* frame, const std::string& name) {
+    if (frame) m_frames[name] = frame;
+}
+
+SpriteFrame* SpriteFrameCache::findSpriteFrame(const std::string& name) const {
+    auto it = m_frames.find(name);
+    return it == m_frames.end() ? nullptr : it->second.get();
+}
+
+SpriteFrame* SpriteFrameCache::spriteFrameByName(const std::string& name) const {
+    SpriteFrame* frame = findSpriteFrame(name);
+    if (!frame) logPrint(LogPriority::Warn, kDefaultLogTag, "Sprite frame not found: %s", name.c_str());
+    return frame;
+}
+
+void SpriteFrameCache::removeSpriteFrameByName(const std::string& name) { m_frames.erase(name); }
+
+void SpriteFrameCache::removeUnusedSpriteFrames() {
+    for (auto it = m_frames.begin(); it != m_frames.end();) {
+        if (it->second->refCount() == 1)
+            it = m_frames.erase(it);
+        else
+            ++it;
+    }
+}
+
+void SpriteFrameCache::removeAllSpriteFrames() { m_frames.clear(); }
+
+}  // namespace qe

@@ -1,0 +1,124 @@
+#include "engine/TextureCache.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include "engine/Log.h"
+#include "engine/MainThread.h"
+#include "engine/Resources.h"
+
+namespace qe {
+
+TextureCache* TextureCache::inst() {
+    static TextureCache cache;
+    return &cache;
+}
+
+TextureCache::~TextureCache() {
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_bStopping = true;
+    }
+    m_wake.notify_all();
+    if (m_worker.joinable()) m_worker.join();
+}
+
+Texture2D* TextureCache::textureForKey(const std::string& name) const {
+    auto it = m_textures.find(name);
+    return it == m_textures.end() ? nullptr : it->second.get();
+}
+
+Texture2D* TextureCache::addImage(const std::string& name) {
+    if (Texture2D* cached = textureForKey(name)) return cached;
+    const std::string path = Resources::inst().fullPath(name);
+    if (path.empty()) {
+        logPrint(LogPriority::Warn, kDefaultLogTag, "Image not found: %s", name.c_str());
+        return nullptr;
+    }
+    SDL_Surface* surface = IMG_Load(path.c_str());
+    if (!surface) {
+        logPrint(LogPriority::Warn, kDefaultLogTag, "Cannot decode image %s: %s", path.c_str(), IMG_GetError());
+        return nullptr;
+    }
+    Texture2D* texture = Texture2D::createFromSurface(surface, path);
+    if (texture) m_textures[name] = texture;
+    return texture;
+}
+
+void TextureCache::addImageAsync(const std::string& name, Ref* target, LoadedCallback callback) {
+    if (Texture2D* cached = textureForKey(name)) {
+        if (callback) callback(cached);
+        return;
+    }
+    if (target) target->retain();
+    ++m_iPending;
+    startWorker();
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_jobs.push_back({name, Resources::inst().fullPath(name), target, std::move(callback)});
+    }
+    m_wake.notify_one();
+}
+
+void TextureCache::startWorker() {
+    if (m_worker.joinable()) return;
+    m_worker = std::thread([this] { workerLoop(); });
+}
+
+void TextureCache::workerLoop() {
+    for (;;) {
+        Job job;
+        {
+            std::unique_lock<std::mutex> lock(m_mutex);
+            m_wake.wait(lock, [this] { return m_bStopping || !m_jobs.empty(); });
+            if (m_bStopping) return;
+            job = std::move(m_jobs.front());
+            m_jobs.pop_front();
+        }
+        // Decoding is the slow part and touches no renderer state.
+        SDL_Surface* surface = job.path.empty() ? nullptr : IMG_Load(job.path.c_str());
+        std::string error = surface || job.path.empty() ? std::string() : IMG_GetError();
+        postToMainThread([this, job = std::move(job), surface, error]() mutable {
+            --m_iPending;
+            Texture2D* texture = textureForKey(job.name);
+            if (texture) {
+                if (surface) SDL_FreeSurface(surface);  // loaded meanwhile
+            } else if (surface) {
+                texture = Texture2D::createFromSurface(surface, job.path);
+                if (texture) m_textures[job.name] = texture;
+            } else if (job.path.empty()) {
+                logPrint(LogPriority::Warn, kDefaultLogTag, "Image not found: %s", job.name.c_str());
+            } else {
+                logPrint(LogPriority::Warn, kDefaultLogTag, "Cannot decode image %s: %s", job.path.c_str(), error.c_str());
+            }
+            if (job.callback) job.callback(texture);
+            if (job.target) job.target->release();
+        });
+    }
+}
+
+void TextureCache::removeTexture(Texture2D* texture) {
+    for (auto it = m_textures.begin(); it != m_textures.end(); ++it) {
+        if (it->second.get() == texture) {
+            m_textures.erase(it);
+            return;
+        }
+    }
+}
+
+void TextureCache::removeUnusedTextures() {
+    for (auto it = m_textures.begin(); it != m_textures.end();) {
+        if (it->second->refCount() == 1)
+            it = m_textures.erase(it);
+        else
+            ++it;
+    }
+}
+
+void TextureCache::removeAllTextures() { m_textures.clear(); }
+
+void TextureCache::reloadAllTextures() {
+    for (auto& [name, texture] : m_textures) texture->reload();
+}
+
+}  // namespace qe

@@ -1,0 +1,129 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/Actions.h"
+#include "engine/Animation.h"
+#include "engine/Director.h"
+#include "engine/Layer.h"
+#include "engine/Sprite.h"
+#include "engine/SpriteFrameCache.h"
+#include "engine/TextureCache.h"
+#include "support/HeadlessStage.h"
+#include "support/TestSupport.h"
+
+namespace {
+
+constexpr float kStep = 1.0f / 60.0f;
+
+qe::Node* onStage(qe::Node* node) {
+    qe::Scene* scene = qe::Scene::create();
+    scene->addChild(node);
+    qe::Director::inst()->runWithScene(scene);
+    return node;
+}
+
+}  // namespace
+
+TEST(Actions, MoveArrivesOnTheFrameThatPassesItsDuration) {
+    qt::HeadlessStage stage;
+    qe::Node* node = onStage(qe::Node::create());
+    node->setPosition(0, 0);
+    node->runAction(qe::MoveTo::create(0.3f, {30, 60}));
+    stage.frames(17, kStep);  // 0.283 s
+    EXPECT_LT(node->position().x, 30.0f);
+    EXPECT_EQ(node->numberOfRunningActions(), 1);
+    stage.frames(1, kStep);  // 0.300 s
+    EXPECT_FLOAT_EQ(node->position().x, 30.0f);
+    EXPECT_FLOAT_EQ(node->position().y, 60.0f);
+    EXPECT_EQ(node->numberOfRunningActions(), 0);
+}
+
+TEST(Actions, SequenceCallsBackInOrderAndPassesTimeOn) {
+    qt::HeadlessStage stage;
+    qe::Node* node = onStage(qe::Node::create());
+    std::vector<std::string> calls;
+    node->runAction(qe::Sequence::create({
+        qe::CallFunc::create([&] { calls.push_back("first"); }),
+        qe::DelayTime::create(0.1f),
+        qe::CallFunc::create([&] { calls.push_back("second"); }),
+        qe::MoveBy::create(0.05f, {10, 0}),
+        qe::CallFunc::create([&](qe::Node* target) { calls.push_back(target == node ? "third" : "wrong target"); }),
+    }));
+    stage.frames(1, kStep);
+    EXPECT_EQ(calls, (std::vector<std::string>{"first"}));
+    stage.frames(5, kStep);  // 0.1 s
+    EXPECT_EQ(calls, (std::vector<std::string>{"first", "second"}));
+    stage.frames(3, kStep);  // the move ends in the same frame it passes 0.15 s
+    EXPECT_EQ(calls, (std::vector<std::string>{"first", "second", "third"}));
+    EXPECT_FLOAT_EQ(node->position().x, 10.0f);
+}
+
+TEST(Actions, RepeatCountsAndRepeatForeverGoesOn) {
+    qt::HeadlessStage stage;
+    qe::Node* node = onStage(qe::Node::create());
+    int counted = 0;
+    node->runAction(qe::Repeat::create(
+        qe::Sequence::create({qe::DelayTime::create(0.05f), qe::CallFunc::create([&] { ++counted; })}), 3));
+    int forever = 0;
+    node->runAction(qe::RepeatForever::create(
+        qe::Sequence::create({qe::DelayTime::create(0.1f), qe::CallFunc::create([&] { ++forever; })})));
+    stage.frames(60, kStep);
+    EXPECT_EQ(counted, 3);
+    EXPECT_EQ(forever, 10);
+    EXPECT_EQ(node->numberOfRunningActions(), 1);
+    // A long frame runs the repeat as often as the time covers.
+    stage.frames(1, 0.35f);
+    EXPECT_EQ(forever, 13);
+}
+
+TEST(Actions, DirectorPauseStopsActionsAndSchedules) {
+    qt::HeadlessStage stage;
+    qe::Node* node = onStage(qe::Node::create());
+    node->runAction(qe::MoveBy::create(1.0f, {60, 0}));
+    stage.frames(30, kStep);
+    const float before = node->position().x;
+    qe::Director::inst()->pause();
+    stage.frames(30, kStep);
+    EXPECT_FLOAT_EQ(node->position().x, before);
+    qe::Director::inst()->resume();
+    stage.frames(30, kStep);
+    EXPECT_FLOAT_EQ(node->position().x, 60.0f);
+}
+
+TEST(Actions, ActionsOfANodeOffStageWaitUntilItEnters) {
+    qt::HeadlessStage stage;
+    qe::Scene* scene = qe::Scene::create();
+    qe::Director::inst()->runWithScene(scene);
+    qe::Node* node = qe::Node::create();
+    node->runAction(qe::MoveTo::create(0.1f, {10, 0}));
+    stage.frames(10, kStep);
+    EXPECT_FLOAT_EQ(node->position().x, 0.0f);
+    scene->addChild(node);
+    stage.frames(6, kStep);
+    EXPECT_FLOAT_EQ(node->position().x, 10.0f);
+}
+
+TEST(Actions, ReversedAnimationShowsItsFramesBackward) {
+    qt::HeadlessStage stage;
+    const std::string image = qt::makeTempDirectory("anim") + "/anim.png";
+    ASSERT_TRUE(qt::writeSolidPng(image, 8, 8, {255, 255, 255, 255}));
+    qe::Texture2D* texture = qe::TextureCache::inst()->addImage(image);
+    ASSERT_NE(texture, nullptr);
+    std::vector<qe::SpriteFrame*> frames;
+    for (int i = 0; i < 4; ++i) frames.push_back(qe::SpriteFrame::create(texture, {i * 2, 0, 2, 2}, {0, 0}, {2, 2}));
+    qe::Sprite* sprite = qe::Sprite::createWithSpriteFrame(frames[0]);
+    onStage(sprite);
+    auto* forward = qe::Animate::create(qe::Animation::create(frames, 0.1f));
+    sprite->runAction(forward->reverse());
+    std::vector<int> shown;
+    for (int i = 0; i < 4; ++i) {
+        for (int f = 0; f < 4; ++f)
+            if (sprite->isFrameDisplayed(frames[f])) shown.push_back(f);
+        stage.frames(6, kStep);
+    }
+    EXPECT_EQ(shown, (std::vector<int>{3, 2, 1, 0}));
+    EXPECT_TRUE(sprite->isFrameDisplayed(frames[0]));
+    EXPECT_EQ(sprite->numberOfRunningActions(), 0);
+}

@@ -1,0 +1,48 @@
+#include <gtest/gtest.h>
+
+#include <thread>
+#include <vector>
+
+#include "engine/Director.h"
+#include "engine/Layer.h"
+#include "engine/MainThread.h"
+#include "engine/TextureCache.h"
+#include "support/HeadlessStage.h"
+#include "support/TestSupport.h"
+
+TEST(TextureCache, AsynchronousLoadsCallBackOnTheMainThreadOnceEach) {
+    qt::HeadlessStage stage;
+    const std::string dir = qt::makeTempDirectory("async");
+    ASSERT_TRUE(qt::writeSolidPng(dir + "/a.png", 64, 32, {255, 0, 0, 255}));
+    ASSERT_TRUE(qt::writeSolidPng(dir + "/b.png", 16, 16, {0, 255, 0, 255}));
+
+    const std::thread::id mainThread = std::this_thread::get_id();
+    std::vector<std::string> calls;
+    qe::RefPtr<qe::Layer> target = qe::Layer::create();
+    qe::AutoreleasePool::inst().drain();  // only our reference is left
+    const unsigned int refsBefore = target->refCount();
+    qt::LogCapture log;
+    for (const char* name : {"a.png", "b.png", "missing.png"}) {
+        const std::string file = std::string(name) == "missing.png" ? std::string(name) : dir + "/" + name;
+        qe::TextureCache::inst()->addImageAsync(file, target.get(), [&, name](qe::Texture2D* texture) {
+            EXPECT_EQ(std::this_thread::get_id(), mainThread);
+            calls.push_back(std::string(name) + (texture ? " loaded" : " failed"));
+            if (texture && std::string(name) == "a.png") {
+                EXPECT_EQ(texture->contentSize(), qe::Size(32, 16));  // art is at 2x
+            }
+        });
+    }
+    EXPECT_TRUE(calls.empty());  // nothing is called back from inside the request
+    EXPECT_GT(target->refCount(), refsBefore);  // held until called back
+    ASSERT_TRUE(stage.framesUntil([&] { return calls.size() == 3; }, 600));
+    stage.frames(5);
+    EXPECT_EQ(calls, (std::vector<std::string>{"a.png loaded", "b.png loaded", "missing.png failed"}));
+    EXPECT_EQ(target->refCount(), refsBefore);
+    EXPECT_EQ(qe::TextureCache::inst()->pendingAsyncLoads(), 0);
+    EXPECT_TRUE(log.containsSubstring("missing.png"));
+
+    // A cached texture comes back at once.
+    bool immediate = false;
+    qe::TextureCache::inst()->addImageAsync(dir + "/a.png", nullptr, [&](qe::Texture2D* t) { immediate = t != nullptr; });
+    EXPECT_TRUE(immediate);
+}
