@@ -41,6 +41,7 @@ bool GFloat::WriteValue(std::string& text) const {
 bool GBool::ReadValue(const std::string&) { return true; }
 
 bool GBool::WriteValue(std::string& text) const {
+    // The file's "%s\t%b\t%s\n": %b of 0 or 1 is that digit.
     AppendLine(text, "%s\t%d\t%s\n", GetName().c_str(), m_bValue ? 1 : 0, GetDescription().c_str());
     return true;
 }

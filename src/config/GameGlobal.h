@@ -22,16 +22,23 @@ public:
     // from inst(); tests build their own to start from the defaults.
     GameGlobal();
 
+    // Background, HUD and score display.
     GFloat BgScrollSpeed;
     GInt BgOpacity;
     GInt HudOpacity;
     GInt ScoreOpacity;
+
+    // The enemy field.
     GInt MaxEnemies;
     GFloat RespawnInterval;
+
+    // Audio: the two volumes come from the stored settings at start-up.
     GFloat BGMVolume;
     GFloat SFXVolume;
     GInt BgAudioLoopBeats;
     GFloat BgAudioBPM;
+
+    // Chains.
     GInt ComboRange1;
     GInt ComboRange2;
     GInt ComboRange3;
@@ -40,13 +47,19 @@ public:
     GFloat ComboAward2;
     GFloat ComboAward3;
     GFloat ComboAward4;
+
+    // The Blaster.
     GFloat BlasterElevation;
     GFloat BlasterHitPoints;
     GFloat BlasterDownState1Health;
     GFloat BlasterDownState2Health;
     GFloat BlasterBallOffset;
+
+    // Pause screen.
     GFloat kPause_Text_Opacity;
     GFloat kPause_Overlay_Opacity;
+
+    // Enemy upgrades and dives.
     GInt Kills_Till_Upgrade;
     GFloat Max_Perc_Upgrade;
     GFloat kBegin_Dive_Chance;
@@ -55,14 +68,20 @@ public:
     GFloat kMax_Enemy_Speed_Low;
     GFloat kMax_Enemy_Speed_High;
     GFloat kEnemy_Edge_Offset;
+
+    // The ball on the Blaster.
     GFloat kBall_Release_Impulse;
     GFloat kBall_Response;
+
+    // Tag counts that release power-ups.
     GInt kPowerUp1;
     GInt kPowerUp2;
     GInt kPowerUp3;
     GInt kPowerUp4;
     GInt kPowerUp5;
     GInt kRecurring;
+
+    // Enemies at level one, bosses, the ball's speed cap.
     GInt EnemyScore;
     GFloat EnemyShootChance;
     GFloat EnemyMoveChance;
@@ -75,11 +94,16 @@ public:
     GFloat EnemyAimSpeed;
     GFloat Boss_Scale;
     GFloat Max_Ball_Speed;
+
+    // Bosses on the last layer, the Bug Blaster.
     GFloat Boss_Start_Perc;
     GFloat Boss_Max_Perc;
     GFloat Boss_Invincibility_Time;
     GFloat BugBlaster_Fire_Time;
+
+    // Kept across runs, and the rating prompt.
     GBool Played_Tutorial;
     GBool Rated_Game;
     GInt Plays_Until_Rate_Ask;
-    GInt Rate_Denied_Count;};
+    GInt Rate_Denied_Count;
+};

@@ -9,6 +9,10 @@
 #include "config/SettingsKeys.h"
 #include "engine/StoredSettings.h"
 
+namespace {
+
+// A stored score text as a number: decimal digits only, the whole text, in
+// range; anything else reads as 0.
 unsigned long long parseStoredScore(const char* text) {
     // strtoull alone would take leading blanks, a sign ("-1" wraps to the
     // largest value) and trailing junk.
@@ -19,6 +23,8 @@ unsigned long long parseStoredScore(const char* text) {
     if (errno == ERANGE || *end != '\0') return 0;
     return value;
 }
+
+}  // namespace
 
 Highscores& Highscores::inst() {
     static Highscores s_instance;

@@ -26,6 +26,3 @@ public:
 
 static_assert(sizeof(unsigned long long) == 8, "scores are unsigned 64-bit");
 
-// A stored score text as a number: decimal digits only, whole text, in
-// range; anything else reads as 0.
-unsigned long long parseStoredScore(const char* text);

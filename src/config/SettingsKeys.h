@@ -33,5 +33,5 @@ inline constexpr const char* kKeyAchievementFormat = "Achv%d";
 inline constexpr bool kDefaultAchievement = false;
 
 // The keys above with their number filled in.
-std::string highscoreKey(int position);     // 1 to 5
-std::string achievementKey(int index);      // 0 to 29
+std::string highscoreKey(int position);  // 1 to 5
+std::string achievementKey(int index);   // 0 to 29
