@@ -1,0 +1,17 @@
+#pragma once
+// The two languages built into the code, parallel to the language files:
+// entry k is text id k + 1.
+
+#include <cstddef>
+
+struct BuiltInText {
+    wchar_t m_code;           // a glyph code of the font, or 0 for m_strText
+    const char* m_strText;    // plain text (ASCII) when m_code is 0
+};
+
+inline constexpr std::size_t kBuiltInTextCount = 124;
+
+// Codes 386..461, 548..553 and 559.
+extern const BuiltInText kKoreanTexts[kBuiltInTextCount];
+// Codes 462..547, 554..558 and 560.
+extern const BuiltInText kChineseTexts[kBuiltInTextCount];
