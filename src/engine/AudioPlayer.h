@@ -4,6 +4,7 @@
 // Names are bare file names, found through Resources.
 
 #include <map>
+#include <set>
 #include <string>
 
 struct Mix_Chunk;
@@ -29,7 +30,11 @@ public:
     void unloadEffect(const std::string& name);
     // Returns an id for stopEffect, 0 when nothing plays.
     unsigned int playEffect(const std::string& name, bool loop = false);
+    // Stops that effect if it is still playing; an id whose sound has ended
+    // (its channel possibly reused) stops nothing.
     void stopEffect(unsigned int id);
+    bool isEffectPlaying(unsigned int id) const;
+    // Stops the effects started here; the reserved music channels go on.
     void stopAllEffects();
     void setEffectsVolume(float volume);  // 0 .. 1
     float effectsVolume() const { return m_fEffectsVolume; }
@@ -54,21 +59,35 @@ public:
     const std::string& lastEffectName() const { return m_strLastEffect; }
     int effectPlayCount() const { return m_iEffectPlays; }
     const std::string& backgroundMusicName() const { return m_strMusicName; }
+    // The mixer channel an effect plays on, -1 when it plays no more.
+    int channelOfEffect(unsigned int id) const;
+
+    static constexpr int kChannels = 32;
 
 private:
     AudioPlayer() = default;
     Mix_Chunk* loadChunk(const std::string& name);
+    bool loadMusic(const std::string& name);
+    void freeMusic();
+    // Logs a missing or unreadable sound once per name.
+    void reportMissing(const std::string& name, const char* what);
 
     bool m_bOpen = false;
     bool m_bTriedOpen = false;
+    // nullptr marks a name that failed to load, so it is not retried.
     std::map<std::string, Mix_Chunk*> m_effects;
-    std::map<unsigned int, int> m_channelOfId;
+    // Which id and chunk each channel was last started with (main thread
+    // only; SDL_mixer is never called back into from the audio thread).
+    unsigned int m_uChannelId[kChannels] = {};
+    Mix_Chunk* m_pChannelChunk[kChannels] = {};
+    std::set<std::string> m_sReported;
     unsigned int m_uNextId = 1;
     float m_fEffectsVolume = 1.0f;
     float m_fMusicVolume = 1.0f;
     _Mix_Music* m_pMusic = nullptr;
     std::string m_strMusicName;
     bool m_bMusicPaused = false;
+    bool m_bMusicLoop = false;
     // Music state kept even without a device, so the game's logic (play once
     // while silent, is-playing) behaves the same headless.
     bool m_bMusicActive = false;
