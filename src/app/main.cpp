@@ -1,7 +1,28 @@
-// The desktop program: a thin host around the game library.
-#include <cstdio>
+// The desktop program: a thin host around the game library. It does what
+// the platform's host does on a phone: makes the view, the application and
+// the frame loop, and turns window focus into background and foreground.
 
-int main() {
-    std::puts("quovana: the game is being built");
-    return 0;
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "app/CommandLine.h"
+#include "app/DesktopHost.h"
+
+int main(int argc, char** argv) {
+    app::CommandLine options;
+    std::string error;
+    if (!app::parseCommandLine(argc, argv, options, error)) {
+        std::fprintf(stderr, "quovana: %s\n", error.c_str());
+        return 2;
+    }
+    if (options.help) {
+        std::fputs(app::usageText().c_str(), stdout);
+        return 0;
+    }
+    if (options.version) {
+        std::printf("quovana %s\n", QUOVANA_VERSION);
+        return 0;
+    }
+    return app::runDesktop(argc > 0 ? argv[0] : "quovana", options);
 }
