@@ -6,6 +6,7 @@
 #include "engine/Director.h"
 #include "engine/Menu.h"
 #include "engine/Sprite.h"
+#include "app/SceneRegistry.h"
 
 namespace app {
 
@@ -77,4 +78,10 @@ void DemoScene::tick(float dt) {
     m_pClock->setString(text);
 }
 
+}  // namespace app
+
+namespace app {
+namespace {
+const SceneRegistration kDemo("demo", [] { return static_cast<qe::Node*>(DemoScene::scene()); });
+}
 }  // namespace app
