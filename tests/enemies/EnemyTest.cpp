@@ -307,7 +307,9 @@ TEST_F(EnemyTest, TaggingStopsTheBodyAndShowsThePopupFromTheCache) {
     TextPopup* popup = enemy->m_pTagPopup;
     EXPECT_TRUE(popup->m_bEnabled);
     EXPECT_FLOAT_EQ(popup->m_fElapsed, 0.0f);
-    if (popup->m_pLabel) EXPECT_EQ(popup->m_pLabel->position(), enemy->m_pSprite->position());
+    if (popup->m_pLabel) {
+        EXPECT_EQ(popup->m_pLabel->position(), enemy->m_pSprite->position());
+    }
 
     // The tagged animation plays the five tagged frames once, 0.1 s each.
     const EnemyTypeData* data = m_sprites.getDataForType(kBlue1);

@@ -132,7 +132,7 @@ protected:
 };
 
 // Something to shoot and dive at: a kinematic body (so tests can move it)
-// with a small circle, standing in for the Blaster.
+// with a small circle that meets nothing, standing in for the Blaster.
 class TargetStub : public PhysicsEntity {
 public:
     TargetStub(b2World* world, const b2Vec2& position) : PhysicsEntity(world, nullptr) {
@@ -140,7 +140,10 @@ public:
         m_pBody = world->CreateBody(&def);
         b2CircleShape circle;
         circle.m_radius = 0.25f;
-        m_pFixture = m_pBody->CreateFixture(&circle, 0.0f);
+        b2FixtureDef fixture;
+        fixture.shape = &circle;
+        fixture.filter.maskBits = 0;  // meets nothing: only its position matters
+        m_pFixture = m_pBody->CreateFixture(&fixture);
     }
 };
 
