@@ -20,7 +20,10 @@ protected:
         m_sprites.addType(kBlue1, "32x32Blue_1_a", 5);
         m_pTarget = std::make_unique<qt::TargetStub>(&m_world, b2Vec2(7.5f, 2.5f));
     }
-    void TearDown() override { m_pTarget.reset(); }
+    void TearDown() override {
+        m_pTarget.reset();
+        qt::PlayfieldTest::TearDown();
+    }
 
     // An enemy resting on the field at `position` (metres), done entering.
     std::unique_ptr<Enemy> makeEnemy(int mode, const b2Vec2& position) {

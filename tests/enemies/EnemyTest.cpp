@@ -29,6 +29,7 @@ protected:
     }
     void TearDown() override {
         m_pTarget.reset();
+        qt::PlayfieldTest::TearDown();
     }
 
     std::unique_ptr<Enemy> makeEnemy(bool boss = false, TagDisplayCache* cache = nullptr, bool withTarget = true) {

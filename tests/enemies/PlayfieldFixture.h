@@ -111,6 +111,9 @@ protected:
         qe::Director::inst()->runWithScene(m_pScene.get());
         m_stage.frames(1);
     }
+    // Objects handed to the autorelease pool (weapon pools among them) must
+    // go while the world they have bodies in is still there.
+    void TearDown() override { qe::AutoreleasePool::inst().drain(); }
 
     // Frames as the game scene runs them: the step, then the entity of
     // every body in the world's list ticks, then the director (actions).
