@@ -137,16 +137,18 @@ void Runner::injectTouch(TouchPhase phase, int id, Point windowPoint) {
     Director::inst()->touchDispatcher().dispatch(phase, set);
 }
 
-void Runner::setBackground(bool background, Application& app) {
+void Runner::setBackground(bool background) {
     if (background == m_bInBackground) return;
     m_bInBackground = background;
+    Application* app = Application::shared();
+    if (!app) return;
     if (background)
-        app.applicationDidEnterBackground();
+        app->applicationDidEnterBackground();
     else
-        app.applicationWillEnterForeground();
+        app->applicationWillEnterForeground();
 }
 
-void Runner::handleEvent(const SDL_Event& event, Application& app) {
+void Runner::handleEvent(const SDL_Event& event) {
     switch (event.type) {
         case SDL_QUIT:
             if (onQuit) onQuit();
@@ -155,9 +157,9 @@ void Runner::handleEvent(const SDL_Event& event, Application& app) {
         case SDL_WINDOWEVENT:
             switch (event.window.event) {
                 case SDL_WINDOWEVENT_FOCUS_LOST:
-                case SDL_WINDOWEVENT_MINIMIZED: setBackground(true, app); break;
+                case SDL_WINDOWEVENT_MINIMIZED: setBackground(true); break;
                 case SDL_WINDOWEVENT_FOCUS_GAINED:
-                case SDL_WINDOWEVENT_RESTORED: setBackground(false, app); break;
+                case SDL_WINDOWEVENT_RESTORED: setBackground(false); break;
                 default: break;
             }
             break;
@@ -244,8 +246,8 @@ bool Runner::saveScreenshot(const std::string& path) {
     return ok;
 }
 
-int Runner::run(Application& app) {
-    if (app.run() != 0) return 1;
+int Runner::run(const std::function<bool()>& launch) {
+    if (!launch()) return 1;
     Director* director = Director::inst();
     const Uint64 frequency = SDL_GetPerformanceFrequency();
     Uint64 last = SDL_GetPerformanceCounter();
@@ -256,7 +258,7 @@ int Runner::run(Application& app) {
     }();
     while (!m_bStop && !director->hasEnded()) {
         SDL_Event event;
-        while (SDL_PollEvent(&event)) handleEvent(event, app);
+        while (SDL_PollEvent(&event)) handleEvent(event);
         if (m_bStop) break;
 
         float dt = m_options.fixedDt;
