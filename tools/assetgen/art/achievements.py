@@ -252,20 +252,13 @@ def banner_frame():
         ctx.set_line_width(1.2)
         ctx.stroke()
         # points well (points label at x + 105) and a star beside it
-        gfx.rounded_rect(ctx, cx + 84, 10, 42, H - 20, (H - 20) / 2)
+        gfx.rounded_rect(ctx, cx + 79, 9, 52, H - 18, (H - 18) / 2)
         rgba(ctx, (0.02, 0.04, 0.12, 0.85))
         ctx.fill_preserve()
         rgba(ctx, GOLD, 0.8)
         ctx.set_line_width(1.0)
         ctx.stroke()
-        gfx.star_path(ctx, cx + 141, H / 2, 7, 3)
+        gfx.star_path(ctx, cx + 146, H / 2, 6.5, 2.8)
         rgba(ctx, GOLD)
         ctx.fill()
-        # divider ticks at the text's edges
-        rgba(ctx, gfx.CYAN, 0.5)
-        for x in (cx - 118, cx + 80):
-            ctx.move_to(x, 12)
-            ctx.line_to(x, H - 12)
-            ctx.set_line_width(0.8)
-            ctx.stroke()
     return gfx.clamp(glow(draw(W, H, fn), 1.2, 0.9, colour=gfx.CYAN))

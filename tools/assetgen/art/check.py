@@ -364,12 +364,34 @@ def contact_sheets(sheets, out_dir):
     return paths
 
 
+PLAIN_CJK = {8: "SFX", 40: "", 47: "3..2..1..", 50: "", 58: "...3...", 59: "...2...", 60: "...1...",
+             89: "", 90: "6", 91: "7432714874"}
+for _i in list(range(17, 28)) + [33, 34, 65, 71]:
+    PLAIN_CJK[_i] = "NULL"
+
+
+def cjk_lists(texts):
+    """The built-in Korean and Chinese lists as the game fills them (credit lines as in English)."""
+    out = {}
+    for lang, table in (("ko", KO_CODES), ("zh", ZH_CODES)):
+        lines = []
+        for i in range(1, 125):
+            if i in table:
+                lines.append(chr(table[i]))
+            elif i == 7:
+                lines.append("BGM")
+            elif i in PLAIN_CJK:
+                lines.append(PLAIN_CJK[i])
+            else:
+                lines.append(texts["en"][i - 1] if "en" in texts else "")
+        out[lang] = lines
+    return out
+
+
 def language_screens(texts, fnt, out_dir):
     paths = []
-    cjk = fontgen.load_cjk(os.path.join(HERE, "..", "text", "cjk.tsv"))
     all_langs = dict(texts)
-    for lang, table in (("ko", KO_CODES), ("zh", ZH_CODES)):
-        all_langs[lang] = [chr(table[i]) if i in table else "" for i in range(1, 125)]
+    all_langs.update(cjk_lists(texts))
     for lang, lines in all_langs.items():
         col_w, row_h, cols = 980, 34, 2
         per_col = 62
@@ -389,6 +411,206 @@ def language_screens(texts, fnt, out_dir):
         sheet.save(p)
         paths.append(p)
     return paths
+
+
+class Mock:
+    """A 960 x 640 picture of a screen laid out as the game lays it out (origin bottom left)."""
+
+    def __init__(self, assets, fnt, frames):
+        self.assets, self.fnt, self.frames = assets, fnt, frames
+        self.img = Image.new("RGBA", (480 * SCALE, 320 * SCALE), (0, 0, 0, 255))
+
+    def _source(self, name):
+        for base, (fr, tex) in self.frames.items():
+            if name in fr:
+                x, y, w, h = fr[name]
+                return tex.convert("RGBA").crop((x, y, x + w, y + h))
+        return Image.open(os.path.join(self.assets, name)).convert("RGBA")
+
+    def sprite(self, name, x, y, scale=1.0, scale_y=None, opacity=255, colour=None):
+        im = self._source(name)
+        sy = scale if scale_y is None else scale_y
+        if scale != 1.0 or sy != 1.0:
+            im = im.resize((max(1, int(im.width * scale)), max(1, int(im.height * sy))), Image.LANCZOS)
+        arr = np.asarray(im, np.float32)
+        if colour:
+            for i in range(3):
+                arr[..., i] *= colour[i] / 255.0
+        arr[..., 3] *= opacity / 255.0
+        im = Image.fromarray(np.clip(arr, 0, 255).astype(np.uint8), "RGBA")
+        self._paste_clip(im, x, y)
+
+    def _paste_clip(self, im, x, y):
+        layer = Image.new("RGBA", self.img.size, (0, 0, 0, 0))
+        layer.paste(im, (int(x * SCALE - im.width / 2), int((320 - y) * SCALE - im.height / 2)))
+        self.img.alpha_composite(layer)
+
+    def label(self, text, x, y, scale=1.0, colour=(255, 255, 255), opacity=255, anchor_x=0.5):
+        if not text:
+            return
+        im = self.fnt.render(text, colour)
+        w = self.fnt.width(text)
+        im = im.crop((0, 0, max(1, w), im.height))
+        im = im.resize((max(1, int(im.width * scale)), max(1, int(im.height * scale))), Image.LANCZOS)
+        arr = np.asarray(im, np.float32)
+        arr[..., 3] *= opacity / 255.0
+        im = Image.fromarray(arr.astype(np.uint8), "RGBA")
+        self._paste_clip_anchor(im, x, y, anchor_x)
+
+    def _paste_clip_anchor(self, im, x, y, anchor_x):
+        layer = Image.new("RGBA", self.img.size, (0, 0, 0, 0))
+        layer.paste(im, (int(x * SCALE - im.width * anchor_x), int((320 - y) * SCALE - im.height / 2)))
+        self.img.alpha_composite(layer)
+
+    def save(self, path):
+        self.img.save(path)
+        return path
+
+
+def mockups(assets, texts, fnt, sheets, out_dir, lang="en"):
+    T = lambda i: texts[lang][i - 1]  # noqa: E731
+    W, H = 480, 320
+    out = []
+    black = (0, 0, 0)
+    # main menu, entrance done
+    m = Mock(assets, fnt, sheets)
+    m.sprite("FE_UPDATE.png", W / 2, H / 2)
+    m.sprite("TITLE_GRAPHIC.png", W / 2, H - 60)
+    for tid, (x, y) in zip((1, 2, 3, 4), ((W / 2 - 80, 170), (W / 2 + 80, 170), (W / 2 - 80, 120), (W / 2 + 80, 120))):
+        m.sprite("Button_On.png" if tid == 1 else "Button_Off.png", x, y)
+        m.label(T(tid), x, y, 0.6, black)
+    m.sprite("OPENFEINT_IDLE.png", W / 2, 70)
+    out.append(m.save(os.path.join(out_dir, "mock_%s_mainmenu.png" % lang)))
+    # options
+    m = Mock(assets, fnt, sheets)
+    m.sprite("FE_UPDATE.png", W / 2, H / 2)
+    m.sprite("TITLE_GRAPHIC.png", W / 2, H - 60)
+    for tid, y, v in ((7, 180, 1.0), (8, 140, 0.35)):
+        m.sprite("slidergroove.png", W / 2, y)
+        m.sprite("sliderthumb.png" if tid == 7 else "sliderthumbsel.png", W / 2 + v * 200 - 100, y)
+        m.label(T(tid), W / 2 - 150, y, 1.0, black)
+    for tid, x in ((5, W / 2 + 80), (6, W / 2 - 80)):
+        m.sprite("Button_Off.png", x, 40)
+        m.label(T(tid), x, 40, 0.7, black)
+    out.append(m.save(os.path.join(out_dir, "mock_%s_options.png" % lang)))
+    # game over, slides done
+    m = Mock(assets, fnt, sheets)
+    m.sprite("GAME_OVER_SCREEN_1_1.png", W / 2, H / 2)
+    m.label(T(51), W / 2, H - 80, 1, black)
+    m.label("%s %u" % (T(52), 1234), W / 2, H - 120, 1, black)
+    m.label("%s %d" % (T(53), 87), W / 2, H - 160, 1, black)
+    m.label("%s %s" % (T(54), "12,345,678,901"), W / 2, H - 200, 1, black)
+    m.label(T(55), W / 2, H - 240, 1, (255, 127, 0))
+    for tid, x in ((124, W / 2 - 160), (57, W / 2), (56, W / 2 + 160)):
+        m.sprite("Button_Off.png", x, H - 280)
+        m.label(T(tid), x, H - 280, 0.7, black)
+    out.append(m.save(os.path.join(out_dir, "mock_%s_gameover.png" % lang)))
+    # high scores
+    m = Mock(assets, fnt, sheets)
+    m.sprite("FE_UPDATE.png", W / 2, H / 2)
+    m.label(T(3), W / 2, H - 40, 1, (255, 0, 0))
+    for k, s in enumerate(("98,765,432", "7,654,321", "543,210", "43,210", "1,000"), start=1):
+        m.label("%d. %s" % (k, s), W / 2, H - 40 * (k + 1), 1.1 if k == 2 else 1, (255, 127, 0) if k == 2 else black)
+    m.label(T(9), W / 2, 40, 1, black)
+    out.append(m.save(os.path.join(out_dir, "mock_%s_highscores.png" % lang)))
+    # credits pages 1 and 6
+    for page, lines in ((1, [(10, 139), (11, 167), (12, 194), (13, 221), (14, 248), (16, 275), (9, 302)]),
+                        (6, [(122, 139), (123, 286)])):
+        m = Mock(assets, fnt, sheets)
+        m.sprite("FE_UPDATE.png", W / 2, H / 2)
+        for tid, d in lines:
+            m.label(T(tid), W / 2, H - d, 0.8, (100, 100, 100) if tid == 9 else black)
+        m.sprite("TITLE_GRAPHIC.png", W / 2, H - 60)
+        out.append(m.save(os.path.join(out_dir, "mock_%s_credits%d.png" % (lang, page))))
+    # language selection
+    m = Mock(assets, fnt, sheets)
+    m.sprite("FE_UPDATE.png", W / 2, H / 2)
+    for name, (x, y) in (("British", (75, 265)), ("French", (W / 2, 265)), ("Italian", (W - 75, 265)),
+                         ("German", (W / 2, 160)), ("Spanish", (75, 55)), ("Korean", (W / 2, 55)), ("China", (W - 75, 55))):
+        m.sprite("Flag_%s.png" % name, x, y)
+    out.append(m.save(os.path.join(out_dir, "mock_language.png")))
+    # tutorial pages with their captions
+    yellow = (255, 255, 0)
+    pages = {
+        1: [(35, 116, 75, 0.5, None, 255), (37, 116, 187, 0.5, None, 255), (36, 54, 168, 0.5, None, 255),
+            (36, 181, 168, 0.5, None, 255), (38, "L426", 127, 0.5, None, 255), (39, 432, 246, 0.5, None, 255),
+            (40, 432, 260, 0.5, None, 255)],
+        2: [(41, 60, 84, 0.5, None, 255), (41, 152, 122, 0.5, None, 255), (41, 65, 162, 0.5, None, 255),
+            (44, "R237", 189, 0.5, None, 255), (43, "R400", 152, 0.5, None, 255), (45, 326, 191, 0.5, yellow, 200),
+            (45, 326, 205, 0.35, yellow, 125), (45, 326, 212, 0.2, yellow, 50), (90, 442, 153, 0.6, yellow, 255)],
+        3: [(47, 115, 114, 1, None, 150), (48, 115, 136, 1, None, 150), (91, 115, 169, 0.4, None, 255),
+            (49, 402, 125, 0.5, None, 255), (50, 402, 137, 0.5, None, 255), (41, 50, 96, 0.25, None, 255),
+            (41, 31, 84, 0.25, None, 255), (41, 65, 74, 0.25, None, 255), (41, 111, 72, 0.25, None, 255),
+            (41, 155, 78, 0.25, None, 255), (41, 197, 77, 0.25, None, 255), (41, 191, 99, 0.25, None, 255)],
+    }
+    for k, caps in pages.items():
+        m = Mock(assets, fnt, sheets)
+        m.sprite("TUTORIAL_GRAPHIC_3_%d.png" % k, W / 2, H / 2)
+        for tid, x, d, sc, col, op in caps:
+            t = T(tid)
+            if isinstance(x, str):
+                edge = float(x[1:])
+                half = fnt.width(t) / SCALE * sc * 0.5
+                x = edge + half if x[0] == "L" else edge - half
+            m.label(t, x, H - d, sc, col or (255, 255, 255), op)
+        out.append(m.save(os.path.join(out_dir, "mock_%s_tutorial%d.png" % (lang, k))))
+    # a game in progress, with the banner and the pause menu over it
+    m = Mock(assets, fnt, sheets)
+    m.sprite("TILE_1.png", W / 2, H, opacity=96, colour=(0, 0, 255))
+    m.sprite("TILE_1.png", W / 2, 3 * H, opacity=96, colour=(0, 0, 255))
+    m.sprite("IN_GAME_HUD_EMPTY.png", W / 2, H / 2, colour=(128, 128, 255))
+    import random
+    rnd = random.Random(3)
+    for i in range(40):
+        base = ["32x32Blue_1_a", "32x32Blue_2_b", "32x32Green_3_c", "32x32Red_4_d"][i % 4]
+        frame = base + ("_Tagged_4.png" if i % 7 == 0 else "_0.png")
+        m.sprite(frame, rnd.uniform(60, 420), rnd.uniform(180, 300), colour=(166, 166, 166) if i % 7 == 0 else None)
+    m.sprite("32x32Yellow_4_d_0.png", 380, 150, scale=2.0)
+    m.sprite("COLLISION_ANIMATION_0.png", 240, 80, colour=(128, 128, 255))
+    m.sprite("Blaster_Idle_0.png", 240, 80)
+    m.sprite("SPHERE_LIGHTNING_0.png", 250, 160)
+    m.sprite("SPHERE_0_10x10.png", 250, 160)
+    m.sprite("Blaster_Idle_0.png", 300, 80, opacity=128)
+    m.sprite("SHIELD_ANIMATION_0_0.png", 300, 80, opacity=128)
+    for x, y in ((226, 120), (254, 130), (236, 150)):
+        m.sprite("BLASTER_BULLET_ORANGE.png", x, y)
+    m.sprite("WHITE_8X8_ENMY_BULLET.png", 140, 150)
+    m.sprite("LASER_PICKUP_1.png", 170, 120)
+    for i, n in enumerate(("DART_PICKUP_1.png", "BULLETS_PICKUP_1.png", "LASER_PICKUP_1.png", "SPREAD_PICKUP_1.png", "MULTISPHERE_PICKUP_1.png")):
+        m.sprite(n, 100 + 16 * i, 16)
+    m.label("1,234,567", W / 2, 40, 1.5, opacity=160)
+    m.label(T(61), W - 40, 60, 0.7, opacity=160)
+    m.label("321", W - 40, 40, 1.0, opacity=160)
+    m.label("x12", W - 30, H - 15, 1.0, (255, 255, 0))
+    m.label(T(62), 60, 50, 1.0, (255, 0, 0), 160)
+    m.label(T(89), 60, 36, 1.0, (255, 0, 0), 160)
+    m.label(T(46), W / 2, H / 2 + 10, 5.0, opacity=96)
+    m.label(T(42), 150, 250, 0.9, (255, 255, 0))
+    m.sprite("Pause.png", 20, H - 20)
+    m.sprite("ACH_INGAME_.png", 163, 40)
+    m.sprite("ACH_18.png", 163 - 136, 40)
+    m.label(T(109), 163 - 20, 40, 0.9)
+    m.label("5", 163 + 105, 40)
+    out.append(m.save(os.path.join(out_dir, "mock_%s_game.png" % lang)))
+    m.sprite("IN_GAME_PAUSE_GRAPHIC.png", W / 2, H / 2, opacity=128)
+    m.label(T(64), W / 2, H - 32, 1.0)
+    for tid, y in ((86, 200), (87, 140)):
+        m.sprite("Button_Off.png", W / 2, y)
+        m.label(T(tid), W / 2, y, 0.7, black)
+    out.append(m.save(os.path.join(out_dir, "mock_%s_pause.png" % lang)))
+    # the longest achievement text of the language on the banner
+    m = Mock(assets, fnt, sheets)
+    m.sprite("TILE_1.png", W / 2, H, opacity=96)
+    longest = max(range(92, 122), key=lambda i: fnt.width(T(i)))
+    for row, tid in enumerate((longest, 92, 103)):
+        y = 260 - row * 60
+        m.sprite("ACH_INGAME_.png", 163, y)
+        m.sprite("ACH_%d.png" % (tid - 91), 163 - 136, y)
+        m.label(T(tid), 163 - 20, y, 0.9)
+        m.label("100", 163 + 105, y)
+    m.sprite("Default.png", W / 2 + 130, 60, scale=0.45)
+    out.append(m.save(os.path.join(out_dir, "mock_%s_banner.png" % lang)))
+    return out
 
 
 def main():
@@ -417,7 +639,12 @@ def main():
     check_cjk(fnt, errors)
     if args.sheets:
         os.makedirs(args.sheets, exist_ok=True)
-        for p in contact_sheets(sheets, args.sheets) + language_screens(texts, fnt, args.sheets):
+        paths = contact_sheets(sheets, args.sheets) + language_screens(texts, fnt, args.sheets)
+        every = dict(texts)
+        every.update(cjk_lists(texts))
+        for lang in every:
+            paths += mockups(args.assets, every, fnt, sheets, args.sheets, lang)
+        for p in paths:
             print("wrote", p)
     for w in warnings:
         print("warning:", w)

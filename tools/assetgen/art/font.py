@@ -12,8 +12,10 @@ CJK_EM_PX = 43      # Hangul and Han sit a little smaller so they match the Lati
 LINE_HEIGHT = 60    # 30 points
 BASE = 48
 STROKE_PX = 3       # dark outline
+CJK_STROKE_PX = 2   # dense Hangul and Han strokes keep their counters open with a thinner one
 TRACKING_PX = 1     # keeps neighbouring outlines off the fill
 OUTLINE = (5, 7, 15)
+OUTLINE_ALPHA = 0.72  # black captions keep their shape; white ones still read on light ground
 PAGE_W = 2048
 PAGE_NAME = "MoxaOnePage.png"
 
@@ -21,16 +23,16 @@ LATIN = list(range(32, 127)) + list(range(160, 256))
 DIGITS = [ord(c) for c in "0123456789"]
 
 
-def _render(text, path, size, index=0):
+def _render(text, path, size, index=0, stroke=STROKE_PX):
     """Return (rgba uint8 image, left, top) with the glyph origin at (0, baseline)."""
     f = gfx.font(path, size, index)
-    l, t, r, b = f.getbbox(text, anchor="ls", stroke_width=STROKE_PX)
+    l, t, r, b = f.getbbox(text, anchor="ls", stroke_width=stroke)
     w, h = max(1, r - l), max(1, b - t)
     fill = Image.new("L", (w, h), 0)
     strk = Image.new("L", (w, h), 0)
     ImageDraw.Draw(fill).text((-l, -t), text, font=f, fill=255, anchor="ls")
     ImageDraw.Draw(strk).text((-l, -t), text, font=f, fill=255, anchor="ls",
-                              stroke_width=STROKE_PX, stroke_fill=255)
+                              stroke_width=stroke, stroke_fill=255)
     fa = np.asarray(fill, np.float32) / 255.0
     sa = np.maximum(np.asarray(strk, np.float32) / 255.0, fa)
     # Straight-alpha colour: white where the fill is, the outline colour elsewhere.
@@ -38,7 +40,7 @@ def _render(text, path, size, index=0):
     cover = np.where(sa > 0, fa / np.maximum(sa, 1e-6), 0)
     for i in range(3):
         rgba[..., i] = cover * 255 + (1 - cover) * OUTLINE[i]
-    rgba[..., 3] = sa * 255
+    rgba[..., 3] = (fa + (sa - fa) * OUTLINE_ALPHA) * 255
     img = np.clip(np.rint(rgba), 0, 255).astype(np.uint8)
     img[img[..., 3] == 0] = 0
     return img, l, t, f.getlength(text)
@@ -77,7 +79,7 @@ def build(out_dir, cjk_rows):
     for code in sorted(cjk_rows):
         lang, _ids, phrase = cjk_rows[code]
         path = gfx.FONT_KOREAN if lang == "ko" else gfx.FONT_CHINESE
-        img, l, t, adv = _render(phrase, path, CJK_EM_PX)
+        img, l, t, adv = _render(phrase, path, CJK_EM_PX, stroke=CJK_STROKE_PX)
         glyphs[code] = (img, l, BASE + t, int(round(adv)) + TRACKING_PX)
 
     sizes = {c: (g[0].shape[1], g[0].shape[0]) for c, g in glyphs.items() if g[0] is not None}

@@ -91,13 +91,13 @@ def tile_image():
     w, h = SW, 2 * SH
 
     def base(ctx):
-        rgba(ctx, hexcol("1A2340"))
+        rgba(ctx, hexcol("2A3A66"))
         ctx.paint()
     img = draw(w, h, base)
     img = over(img, blur(_nebula(w, h, "tile-neb", [hexcol("8090B0"), hexcol("B0B8D0")], 7, wrap_y=True), 4, wrap_y=True))
 
     def grid_fn(ctx):
-        rgba(ctx, (0.75, 0.82, 1.0, 0.22))
+        rgba(ctx, (0.8, 0.87, 1.0, 0.5))
         ctx.set_line_width(0.7)
         for x in range(0, w + 1, 40):
             ctx.move_to(x, 0)
