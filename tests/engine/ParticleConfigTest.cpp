@@ -120,7 +120,8 @@ TEST_F(ParticleConfigTest, AbsentKeysTakeTheDefaults) {
     config.speed = 99.0f;  // reset by the load
     ASSERT_TRUE(qe::loadParticleConfig("Empty.plist", config));
     for (const auto& [key, field] : kFloatFields) {
-        if (std::string(key) != "duration") EXPECT_EQ(field(config), 0.0f) << key;
+        if (std::string(key) == "duration") continue;
+        EXPECT_EQ(field(config), 0.0f) << key;
     }
     EXPECT_EQ(config.duration, -1.0f);
     EXPECT_EQ(config.maxParticles, 1);
