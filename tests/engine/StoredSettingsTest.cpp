@@ -3,6 +3,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <climits>
 #include <cstdint>
 #include <filesystem>
@@ -106,7 +108,7 @@ TEST(StoredSettings, CorruptFileReadsAsEmptyAndIsReplacedOnFlush) {
         const char* label;
         std::string bytes;
     } cases[] = {
-        {"garbage", std::string("\x89PNG\r\n\x1a\n\0\0\xff\xfe garbage", 22)},
+        {"garbage", std::string("\x89PNG\r\n\x1a\n\0\0\xff\xfe garbage", 20)},
         {"truncated", "<?xml version=\"1.0\"?>\n<settings>\n  <value key=\"HS1\">1234</value>\n  <value key=\"HS2\">12"},
         {"empty", ""},
         {"wrong-root", "<?xml version=\"1.0\"?><preferences><value key=\"HS1\">1</value></preferences>"},
@@ -155,10 +157,15 @@ TEST(StoredSettings, FlushKilledHalfWayLeavesAWholeFile) {
         s->setStringForKey("Sum", fnv(s));
         return s->flush();
     };
+    // Kill moments are spread over a few flush times of this machine and
+    // build (a sanitizer build is several times slower).
+    const auto start = std::chrono::steady_clock::now();
     ASSERT_TRUE(writeGeneration(store, 0));
+    const auto flushMicros = std::max<long long>(
+        200, std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start).count());
 
     std::mt19937 random(20261223);
-    std::uniform_int_distribution<int> delayMicros(500, 15000);
+    std::uniform_int_distribution<long long> delayMicros(flushMicros / 2, flushMicros * 4);
     int lastGeneration = 0;
     int advanced = 0;
     int killedMidWrite = 0;
