@@ -66,5 +66,7 @@ TEST(BitmapLabel, MissingFontShowsNothing) {
     EXPECT_EQ(label->contentSize(), qe::Size(0, 0));
     label->setString("Still nothing");
     EXPECT_EQ(label->contentSize(), qe::Size(0, 0));
-    EXPECT_EQ(log.count(log.lines().empty() ? "" : log.lines().front().message), 1);  // logged once
+    int mentions = 0;
+    for (const auto& line : log.lines()) mentions += line.message.find("NoSuchFont.fnt") != std::string::npos;
+    EXPECT_EQ(mentions, 1);  // logged once, not on every change of text
 }
