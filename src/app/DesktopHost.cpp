@@ -3,30 +3,25 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "app/DemoScene.h"
-#include "engine/Application.h"
+#include "app/GameApp.h"
+#include "app/SceneRegistry.h"
 #include "engine/Director.h"
 #include "engine/Log.h"
 #include "engine/Resources.h"
 #include "engine/Runner.h"
 #include "engine/StoredSettings.h"
+#include "text/GameText.h"
 
 namespace app {
 
 namespace {
 
-// Until the game's own scenes exist, the program shows the engine at work.
-class DemoApp : public qe::Application {
-public:
-    bool applicationDidFinishLaunching() override {
-        qe::Director* director = qe::Director::inst();
-        director->setDesignSize({320.0f, 480.0f});
-        director->setHasView(true);
-        director->setDeviceOrientation(2);
-        director->runWithScene(DemoScene::scene());
-        return true;
-    }
-};
+// A scene reached with --scene skips the language screen: load the texts
+// it would have loaded.
+void loadLanguage(const std::string& code) {
+    const std::string file = "GameText_" + (code.empty() ? std::string("en") : code) + ".txt";
+    GameText::sharedManager()->readLanguageFile(file.c_str());
+}
 
 }  // namespace
 
@@ -40,12 +35,13 @@ int runDesktop(const std::string& executablePath, const CommandLine& options) {
         }
         qe::setLogLevel(level);
     }
-    if (options.headless) {
-        // No sound card and no window in a headless run, whatever the machine has.
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
-    }
+    if (options.headless) setenv("SDL_AUDIODRIVER", "dummy", 1);  // never a real sound card headless
     if (!options.dataDir.empty()) qe::StoredSettings::setDataDirectory(options.dataDir);
     qe::Resources::inst().useDefaultSearchPaths(executablePath);
+    if (!options.scene.empty() && !hasScene(options.scene)) {
+        std::fprintf(stderr, "quovana: no scene named %s\n", options.scene.c_str());
+        return 2;
+    }
 
     qe::RunnerOptions runnerOptions;
     runnerOptions.headless = options.headless;
@@ -59,13 +55,19 @@ int runDesktop(const std::string& executablePath, const CommandLine& options) {
 
     qe::Runner runner(runnerOptions);
     if (!runner.open()) return 1;
-    DemoApp application;
-    runner.onKey = [](qe::Key key, bool down) {
-        if (down && key == qe::Key::Escape) qe::Director::inst()->end();
+    runner.onQuit = [] {
+        if (GameApp* game = GameApp::instance()) game->applicationWillTerminate();
     };
-    const int code = runner.run(application);
-    qe::Director::inst()->end();
-    qe::StoredSettings::inst()->flush();
+    const int code = runner.run([&] {
+        if (!options.scene.empty()) {
+            loadLanguage(options.language);
+            setFirstSceneName(options.scene.c_str());
+        }
+        // What the phone's renderer does when its surface appears.
+        nativeInit(runnerOptions.windowWidth, runnerOptions.windowHeight);
+        return GameApp::instance() != nullptr;
+    });
+    if (GameApp* game = GameApp::instance()) game->applicationWillTerminate();
     return code;
 }
 

@@ -38,8 +38,8 @@ void BackgroundScroller::tick(float dt) {
     for (qe::Sprite* tile : {m_pTileA.get(), m_pTileB.get()}) {
         if (!tile) continue;
         float y = tile->position().y - dt * speed;
-        // Back to the top, not y + 4H: the pair stays 2H apart only roughly,
-        // which the 2H-tall tile hides.
+        // Straight back to 3H (not y + 4H): the overshoot of one frame's
+        // scroll is dropped.
         if (y < -h) y = 3.0f * h;
         tile->setPosition(tile->position().x, y);
     }
