@@ -3,6 +3,7 @@
 #include "app/GameApp.h"
 #include "app/SceneRegistry.h"
 #include "config/GameGlobal.h"
+#include "engine/AudioPlayer.h"
 #include "engine/Director.h"
 #include "engine/Layer.h"
 #include "engine/StoredSettings.h"
@@ -45,6 +46,8 @@ TEST(GameApp, FirstNativeInitLaunchesWithFirstRunDefaultsAndLaterOnesOnlyRestore
     EXPECT_FLOAT_EQ(global.BGMVolume.m_fValue, 1.0f);
     EXPECT_FLOAT_EQ(global.SFXVolume.m_fValue, 0.35f);
     EXPECT_FALSE(global.Played_Tutorial.m_bValue);
+    EXPECT_FLOAT_EQ(qe::AudioPlayer::inst()->effectsVolume(), 0.35f);
+    EXPECT_FLOAT_EQ(qe::AudioPlayer::inst()->backgroundMusicVolume(), 1.0f);
 
     // The surface comes back: same application, same scene, no new splash.
     app::nativeInit(800, 480);
