@@ -138,7 +138,7 @@ class Song:
     def render_stems(self):
         return [(s.layer, s.name, s.finish()) for s in self.stems]
 
-    def layers(self, count=7, peak=0.70):
+    def layers(self, count=7, peak=0.66):
         """The cumulative layer mixes, sharing one master gain so the build-up is real."""
         done = self.render_stems()
         mixes = []
@@ -154,7 +154,7 @@ class Song:
         # one gain for all layers from the fullest one; the clipper only rounds off rare peaks
         ref = float(np.percentile(np.abs(mixes[-1]), 99.995))
         g = peak / max(ref, 1e-9)
-        return [soft_clip(m * g, knee=0.6, ceiling=0.72) for m in mixes]
+        return [soft_clip(m * g, knee=0.58, ceiling=0.68) for m in mixes]
 
 
 # ---------------------------------------------------------------- pattern helpers

@@ -112,16 +112,21 @@ def harmonise(notes, song, steps):
 
 
 def accents(song, kit, voiced, stab_voice, stab_octave):
-    crash = song.stem("crash", 2, -8.5, mode="peak", reverb=0.15)
-    stab = song.stem("stab", 2, -9.0, mode="peak", reverb=0.35, echo=(0.75, 0.28, 0.22),
-                     eq=hp_resp(90, 2))
+    """Beats 12 and 28, where the smash lands: crash, a chord stab with its root below, and a
+    big reverberant snare hit."""
+    crash = song.stem("crash", 2, -4.5, mode="peak", reverb=0.15)
+    stab = song.stem("stab", 2, -4.0, mode="peak", reverb=0.35, echo=(0.75, 0.28, 0.22),
+                     eq=hp_resp(70, 2))
+    hit = song.stem("accent_hit", 2, -5.0, mode="peak", reverb=0.6)
     for b in ACCENT_BEATS:
         crash.hit(kit["crash"], b, 1.0, -0.25)
         crash.hit(kit["crash2"], b, 0.8, 0.25)
         notes = next(v for v in voiced if v[0] <= b < v[0] + v[1])[3]
         for m in notes:
             stab.note(stab_voice, b, 1.0, m + 12 * stab_octave, 1.0, gate=1.0)
-        stab.note(stab_voice, b, 1.0, notes[0] - 12 + 12 * stab_octave, 0.8, gate=1.0)
+        stab.note(stab_voice, b, 1.0, notes[0] - 12 + 12 * stab_octave, 0.9, gate=1.0)
+        hit.hit(kit["snare"], b, 1.0)
+        hit.hit(kit["clap"], b, 0.7)
 
 
 def boss(song, kit, prog, P):

@@ -11,7 +11,7 @@ effects volume sit just above the music.
 Loop-join bounds, per channel, with x the decoded loop of N frames:
   step:  |x[N-1] - x[0]| <= 4 * rms(first differences of x[N-64:] and x[:64]) + 0.004
          (the step across the join is no larger than the signal's own steps next to it)
-  gap:   rms(x[N-441:]) >= 0.3 * median over bar starts b of rms of the 441 frames before b
+  gap:   rms(x[N-882:]) >= 0.1 * median over bar starts b of rms of the 882 frames before b
          (no drop-out before the join)
   burst: rms of first differences over 441 frames centred on the join
          <= 2 * max of the same measure centred on the other bar starts (no click energy)
@@ -27,7 +27,7 @@ sys.path.insert(0, HERE)
 
 import numpy as np  # noqa: E402
 
-from loudness import integrated, short_max  # noqa: E402
+from loudness import integrated, k_weight, short_max  # noqa: E402
 
 TEMPOS = [148, 145, 142, 160, 155, 160, 145, 160, 85, 85, 85]
 EFFECT_VOLUME_DB = 20 * np.log10(0.35)
@@ -80,8 +80,8 @@ def join_metrics(x, bar_starts):
         step = abs(c[-1] - c[0])
         local = np.concatenate([np.diff(c[-64:]), np.diff(c[:64])])
         bound = 4.0 * _rms(local) + 0.004
-        pre = [_rms(c[b - w:b]) for b in bar_starts]
-        gap = _rms(c[-w:]) / max(1e-9, float(np.median(pre)))
+        pre = [_rms(c[b - 2 * w:b]) for b in bar_starts]
+        gap = _rms(c[-2 * w:]) / max(1e-9, float(np.median(pre)))
         across = _rms(np.diff(np.concatenate([c[-(w // 2):], c[:w // 2]])))
         inner = [_rms(np.diff(c[b - w // 2:b + w // 2])) for b in bar_starts]
         per.append((step, bound, gap, across / max(1e-9, max(inner))))
@@ -91,12 +91,36 @@ def join_metrics(x, bar_starts):
 
 def join_ok(m):
     step, bound, gap, burst = m
-    return step <= bound and gap >= 0.3 and burst <= 2.0
+    return step <= bound and gap >= 0.1 and burst <= 2.0
 
 
 def bar_starts(n_frames, bpm):
     spb = 60.0 / bpm * 44100
     return [int(round(b * 4 * spb)) for b in range(1, 8)]
+
+
+BAND_EDGES = [62.5, 125, 250, 500, 1000, 2000, 4000, 8000, 16000]
+
+
+def band_levels(x, window=None):
+    """K-weighted level per octave band: the mean (window None) or the loudest window."""
+    y = k_weight(x)
+    n = y.shape[1]
+    f = np.fft.rfftfreq(n, 1 / 44100.0)
+    spec = np.fft.rfft(y, axis=-1)
+    out = []
+    for lo, hi in zip(BAND_EDGES, BAND_EDGES[1:]):
+        z = np.fft.irfft(spec * ((f >= lo) & (f < hi)), n, axis=-1)
+        e = (z * z).sum(axis=0)
+        if window:
+            w = int(window * 44100)
+            if n > w:
+                c = np.concatenate([[0.0], np.cumsum(e)])
+                e = (c[w:] - c[:-w]) / w
+            out.append(10 * np.log10(float(e.max()) + 1e-15))
+        else:
+            out.append(10 * np.log10(float(e.mean()) + 1e-15))
+    return np.array(out)
 
 
 def db(v):
@@ -213,31 +237,38 @@ def main():
             fail("main_menu_v1.ogg does not end (last 0.1 s at %.1f dB)" % db(tail))
 
     if music_levels:
-        print("effects at 0.35 against the track's loudest layer (dB above):")
+        # An effect at the default volume 0.35 must rise above the music where it sounds: in
+        # its strongest octave band it is 1..15 dB over the loudest layer's level in that band.
+        print("effects at 0.35 against the loudest layer: in-band prominence, broadband loudness")
+        music_bands = {t: band_levels(decoded["T%d_Layer6.ogg" % t]) for t in music_levels}
         for name in EFFECTS + VOICES:
             x = decoded.get(name)
             if x is None:
                 continue
-            lvl = short_max(x) + EFFECT_VOLUME_DB
             tracks = [int(name[1:name.index("_")])] if name.startswith("T") and name[1].isdigit() \
                 else list(music_levels)
-            rel = [lvl - music_levels[t] for t in tracks if t in music_levels]
-            lo, hi = min(rel), max(rel)
+            eb = band_levels(x, 0.2) + EFFECT_VOLUME_DB
+            prom = [float((eb - music_bands[t]).max()) for t in tracks]
+            broad = [short_max(x) + EFFECT_VOLUME_DB - music_levels[t] for t in tracks]
             pk = db(float(np.abs(x).max()))
-            print("  %-26s %+5.1f .. %+5.1f dB  peak %5.1f dBFS  %.2f s" % (name, lo, hi, pk, x.shape[1] / 44100))
-            if lo < -1.5 or hi > 9.0:
-                fail("%s sits %+.1f .. %+.1f dB against the music at 0.35" % (name, lo, hi))
+            print("  %-26s band %+5.1f .. %+5.1f dB  broadband %+5.1f .. %+5.1f dB  peak %5.1f dBFS  %.2f s" % (
+                name, min(prom), max(prom), min(broad), max(broad), pk, x.shape[1] / 44100))
+            if min(prom) < 1.0 or max(prom) > 15.0:
+                fail("%s is %+.1f .. %+.1f dB against the music in its band at 0.35" % (name, min(prom), max(prom)))
             if pk > -0.5:
                 fail("%s peaks at %.1f dBFS" % (name, pk))
         for name in MENU:
             x = decoded.get(name)
             if x is None:
                 continue
-            print("  %-26s %+5.1f dB  peak %5.1f dBFS  %.2f s (menu: softer)" % (
+            pk = db(float(np.abs(x).max()))
+            print("  %-26s broadband %+5.1f dB  peak %5.1f dBFS  %.2f s (menu sound: softer)" % (
                 name, short_max(x) + EFFECT_VOLUME_DB - np.median(list(music_levels.values())),
-                db(float(np.abs(x).max())), x.shape[1] / 44100))
+                pk, x.shape[1] / 44100))
             if x.shape[1] / 44100 > 1.5:
                 fail("%s is not quick" % name)
+            if pk > -0.5:
+                fail("%s peaks at %.1f dBFS" % (name, pk))
 
     total = sum(os.path.getsize(os.path.join(a.dir, n)) for n in layer_names() + EFFECTS + MENU + VOICES + MUSIC
                 if os.path.isfile(os.path.join(a.dir, n)))

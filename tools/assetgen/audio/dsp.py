@@ -265,6 +265,28 @@ def soft_clip(x, knee=0.5, ceiling=0.707):
     return y
 
 
+def limiter(x, ceiling=0.85, release=0.06, lookahead=0.0015):
+    """Peak limiter: the gain falls ahead of each peak and recovers smoothly, so the waveform
+    keeps its shape (no flat tops for the codec to ring on). Returns (signal, max reduction dB)."""
+    x = np.atleast_2d(x)
+    a = np.abs(x).max(axis=0)
+    req = np.minimum(1.0, ceiling / np.maximum(a, 1e-9))
+    la = max(1, secs(lookahead))
+    padded = np.concatenate([np.ones(la), req, np.ones(la)])
+    win = np.lib.stride_tricks.sliding_window_view(padded, 2 * la + 1)
+    need = win.min(axis=1)
+    rel = math.exp(-1.0 / (release * SR))
+    g = 1.0
+    out = []
+    for v in need.tolist():
+        g = v if v < g else v + (g - v) * rel
+        out.append(g)
+    g = np.array(out)
+    k = np.ones(la) / la
+    g = np.minimum(np.convolve(np.pad(g, (la // 2, la - 1 - la // 2), mode="edge"), k, mode="valid"), need)
+    return x * g[None, :], -20.0 * math.log10(max(float(g.min()), 1e-9))
+
+
 # ---------------------------------------------------------------- space
 
 def reverb_ir(seconds, rt60, seed, predelay=0.012, damp=5000.0, width=1.0):

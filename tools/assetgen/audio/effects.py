@@ -15,32 +15,48 @@ import numpy as np
 
 import instruments as ins
 from dsp import (SR, Canvas, adsr, bp_resp, circ_conv, drive, fade_out, fft_filter, hp_resp, hz,
-                 lp_resp, peak_resp, perc, pulse, reverb_ir, saw, secs, shelf_resp, sine, soft_clip,
+                 limiter, lp_resp, peak_resp, perc, pulse, reverb_ir, saw, secs, shelf_resp, sine, soft_clip,
                  svf, tvec)
 from loudness import short_max
 from tracks import KEYS, SCALE
 
 MUSIC_LOUDNESS = -13.5       # K-weighted level of a loudest layer, measured on the real files
 EFFECT_VOLUME_DB = 20 * math.log10(0.35)
-EFFECT_TARGET = MUSIC_LOUDNESS + 2.5 - EFFECT_VOLUME_DB      # just above the music at 0.35
-MENU_TARGET = EFFECT_TARGET - 5.0
+# Asked for: just above the music at 0.35. Clean peaks cap how far a short sound can get in
+# broadband loudness, so effects go as far as MAX_LIMIT_DB of limiting allows, and are voiced
+# to stand above the music in their own band (check.py measures both).
+EFFECT_TARGET = MUSIC_LOUDNESS + 2.5 - EFFECT_VOLUME_DB
+MENU_TARGET = EFFECT_TARGET - 7.0
 VOICE_TARGET = EFFECT_TARGET + 0.5
 PEAK = 0.89                  # -1 dBFS
 
 
-def level(x, target, peak=PEAK):
-    """Bring an effect to a short-term loudness target, limiting peaks softly if needed."""
+MAX_LIMIT_DB = 10.0
+
+
+def level(x, target, peak=PEAK, max_limit=None):
+    """Bring an effect to a short-term loudness target. Peaks above the ceiling go through the
+    limiter, but never more than MAX_LIMIT_DB of it: past that the effect stays quieter."""
     x = np.atleast_2d(x).astype(float)
     if x.shape[0] == 1:
         x = np.vstack([x[0], x[0]])
-    for _ in range(6):
-        g = 10 ** ((target - short_max(x)) / 20.0)
-        x = x * g
-        if np.abs(x).max() <= peak:
+    x = x / max(1e-9, float(np.abs(x).max()))
+    lim = MAX_LIMIT_DB if max_limit is None else max_limit
+    g = 10 ** ((target - short_max(x)) / 20.0)
+    g = min(g, peak * 10 ** (lim / 20.0))
+    for _ in range(8):
+        y, red = limiter(x * g, peak)
+        miss = target - short_max(y)
+        if abs(miss) < 0.1 or red >= lim - 0.05 and miss > 0:
             break
-        x = soft_clip(x, knee=peak * 0.6, ceiling=peak * 0.995)
-    x = x * min(1.0, peak / max(1e-9, float(np.abs(x).max())))
-    return fade_out_2d(x, 0.01)
+        g *= 10 ** (miss / 20.0)
+        g = min(g, peak * 10 ** (lim / 20.0))
+    y, red = limiter(x * g, peak)
+    # drop the inaudible end of the reverb tail (below -70 dB of the peak)
+    loud = np.nonzero(np.abs(y).max(axis=0) > peak * 10 ** (-70 / 20.0))[0]
+    if len(loud):
+        y = y[:, :min(y.shape[1], loud[-1] + secs(0.02))]
+    return fade_out_2d(y, 0.02)
 
 
 def fade_out_2d(x, seconds):
@@ -67,24 +83,26 @@ def tonic_pc(track):
 
 
 def tag(track):
-    """A bright short pluck on the key's tonic, with its fifth an octave up for sparkle."""
+    """A bright short pluck on the key's tonic (C6..B6) with a glassy FM ping two octaves up,
+    pitched where the music is thin so it reads above it."""
     r = np.random.default_rng(5000 + track)
-    f0 = hz(84 + (tonic_pc(track) - 0) % 12 - 12)          # tonic between C5 and B5
-    n = secs(0.32)
-    t = tvec(n)
+    f0 = hz(84 + tonic_pc(track))
+    n = secs(0.3)
     if track == 5:
-        y = pulse(f0 * 2, n, 0.25) * perc(n, 0.05)
-        y[: secs(0.03)] = pulse(f0, secs(0.03), 0.25) * perc(secs(0.03), 0.05)
+        y = pulse(f0, n, 0.25) * perc(n, 0.09)
+        y[: secs(0.025)] = pulse(f0 * 2, secs(0.025), 0.25) * perc(secs(0.025), 0.09)
+        y += 0.3 * pulse(f0 * 4, n, 0.5) * perc(n, 0.03)
     else:
-        style = {4: "bell", 10: "bell", 9: "bell"}.get(track, "pluck")
+        style = {4: "bell", 9: "bell", 10: "bell"}.get(track, "pluck")
         if style == "bell":
-            y = ins.fm(f0 * 2, 0.05, r, ratio=3.0, index=2.2, idecay=0.06, decay=0.12, r=0.1)[:n]
+            y = ins.fm(f0, 0.06, r, ratio=3.0, index=2.6, idecay=0.08, decay=0.16, r=0.12)[:n]
         else:
-            y = ins.synth(f0, 0.05, {"osc": [("saw", 0, 0.7), ("square", 12, 0.4)], "cut": 1500,
-                                     "env": 9000, "fdecay": 0.04, "q": 1.4, "a": 0.001, "d": 0.07,
-                                     "s": 0.0, "r": 0.08}, r)[:n]
+            y = ins.synth(f0, 0.07, {"osc": [("saw", 0, 0.8), ("square", 12, 0.35)], "cut": 2500,
+                                     "env": 12000, "fdecay": 0.05, "q": 1.2, "a": 0.001, "d": 0.1,
+                                     "s": 0.0, "r": 0.1}, r)[:n]
         y = np.pad(y, (0, max(0, n - len(y))))
-        y += 0.35 * sine(f0 * 3, n) * perc(n, 0.04)
+        y = y / (np.abs(y).max() + 1e-9)
+        y += 0.45 * ins.fm(f0 * 4, 0.03, r, ratio=1.41, index=1.2, idecay=0.03, decay=0.06, r=0.05)[:n]
     y = fade_out(y, 0.02)
     return level(small_room(y, 77 + track, 0.35, 0.12), EFFECT_TARGET)
 
@@ -190,12 +208,12 @@ def menu_sound(notes, gap, seed, bright=0.4, length=0.35, room=0.3, boost=0.0):
 
 def endless_mode():
     r = np.random.default_rng(7301)
-    y = chime([69, 76, 81, 88], 0.06, 0.9, r, 0.9)
+    y = chime([69, 76, 81, 88], 0.06, 0.7, r, 0.9)
     n = len(y)
     t = tvec(n)
     sw = svf(r.standard_normal(n), 2000 + 6000 * np.clip(t / 0.4, 0, 1), 2.0, "bp")
     y = y + 0.08 * sw * np.exp(-t / 0.15) * np.clip(t / 0.05, 0, 1)
-    return level(small_room(y, 7302, 0.9, 0.25), MENU_TARGET + 1.5)
+    return level(small_room(y, 7302, 0.5, 0.22), MENU_TARGET + 1.5)
 
 
 # ---------------------------------------------------------------- voices
@@ -209,7 +227,7 @@ def speak(text):
     """espeak-ng at a low pitch, read back and doubled to 44.1 kHz."""
     with tempfile.TemporaryDirectory() as d:
         path = os.path.join(d, "v.wav")
-        subprocess.run(["espeak-ng", "-v", "en-us", "-p", "18", "-s", "135", "-a", "150", "-g", "2",
+        subprocess.run(["espeak-ng", "-v", "en-us", "-p", "18", "-s", "125", "-a", "150", "-g", "2",
                         "-w", path, text], check=True, stdout=subprocess.DEVNULL)
         with wave.open(path) as w:
             rate = w.getframerate()
@@ -251,11 +269,12 @@ def announcer(text, seed):
     x = x / (np.abs(x).max() + 1e-9)
     # body and presence, no mud
     x = fft_filter(x, lambda f: hp_resp(110, 2)(f) * peak_resp(220, 2.5, 1.2)(f)
-                   * peak_resp(3000, 4.0, 1.5)(f) * lp_resp(9000, 2)(f))
+                   * peak_resp(600, -2.5, 1.0)(f) * peak_resp(3200, 4.0, 1.5)(f)
+                   * peak_resp(5500, 6.0, 1.2)(f) * lp_resp(10000, 2)(f))
     # a faint ring modulation and an octave-down shadow for the arcade-machine edge
     t = tvec(len(x))
     x = 0.85 * x + 0.15 * x * np.sin(2 * np.pi * 55 * t)
-    x = compress(x / (np.abs(x).max() + 1e-9), 0.22, 4.0)
+    x = compress(x / (np.abs(x).max() + 1e-9), 0.12, 6.0, 0.003, 0.06)
     x = drive(x / (np.abs(x).max() + 1e-9), 1.3)
     pad = np.concatenate([np.zeros(secs(0.01)), x, np.zeros(secs(0.05))])
     y = small_room(pad, seed, 0.9, 0.22, width=0.8)
@@ -263,7 +282,7 @@ def announcer(text, seed):
     d = secs(0.085)
     slap[:, d:] = y[:, :-d] * 0.18
     y = y + slap
-    return level(y, VOICE_TARGET)
+    return level(y, VOICE_TARGET, max_limit=13.0)
 
 
 # ---------------------------------------------------------------- groups for make.py

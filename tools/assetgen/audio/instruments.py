@@ -179,7 +179,7 @@ def synth(freq, gate_s, p, rng, vel=1.0, freq_to=None, glide=0.06):
     vib (cents), vib_rate, vib_delay; drv; noise."""
     r = p.get("r", 0.1)
     gate = secs(gate_s)
-    n = gate + secs(r * 6 + 0.01)
+    n = gate + secs(r * 4.6 + 0.01)          # release tail down to -40 dB, then a fade
     f = np.full(n, float(freq))
     if freq_to is not None and freq_to != freq:
         t = tvec(n)

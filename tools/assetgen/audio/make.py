@@ -21,7 +21,7 @@ import numpy as np  # noqa: E402
 QUALITY = "3"
 
 
-DECODED_PEAK = 0.944          # -0.5 dBFS: headroom for the codec's overshoot
+DECODED_PEAK = 0.92           # -0.7 dBFS: headroom for the codec's overshoot
 
 
 def decoded_peak(path):
@@ -40,7 +40,7 @@ def encode(path, x, quality=QUALITY):
         raise ValueError("%s would clip (peak %.3f)" % (path, peak))
     serial = zlib.crc32(os.path.basename(path).encode()) & 0x7FFFFFFF
     tmp = path + ".part"
-    for _ in range(4):
+    for _ in range(8):
         pcm = np.round(x.T * 32767.0).astype("<i2").tobytes()
         subprocess.run(["oggenc", "-Q", "-r", "-B", "16", "-C", "2", "-R", "44100",
                         "--raw-endianness", "0", "-q", quality, "--serial", str(serial), "-o", tmp, "-"],
@@ -48,7 +48,8 @@ def encode(path, x, quality=QUALITY):
         dp = decoded_peak(tmp)
         if dp <= DECODED_PEAK:
             break
-        x = x * (DECODED_PEAK * 0.98 / dp)
+        # a clamped decode hides how far over it went: back off harder then
+        x = x * (0.8 if dp >= 0.999 else DECODED_PEAK * 0.98 / dp)
     os.replace(tmp, path)
 
 

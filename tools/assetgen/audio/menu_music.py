@@ -46,8 +46,8 @@ def render():
     voiced = voice_progression(prog, 52, 74, 4, 63)
     pad = song.stem("pad", 2, -21.0, reverb=0.45, duck=0.3, eq=lp_resp(3200, 1))
     pad_voiced = [v for v in voiced if v[0] < END * 4]
-    chords(song, pad, wide(S({"osc": [("saw", 0, 1.0)], "voices": 5, "spread": 18, "a": 0.6, "d": 2.0,
-                              "s": 0.85, "r": 1.2})), pad_voiced)
+    chords(song, pad, wide(S({"osc": [("saw", 0, 1.0)], "voices": 4, "spread": 16, "a": 0.6, "d": 2.0,
+                              "s": 0.85, "r": 0.7})), pad_voiced)
     final = song.stem("final", 2, -16.0, reverb=0.6)
     last = [v for v in voiced if v[0] == END * 4][0]
     for m in last[3] + [last[3][0] + 12, 71]:
