@@ -1,14 +1,13 @@
 """Songs made of stems: patterns are placed on beat positions, stems are processed, levelled
 and summed into the seven cumulative layers."""
-import functools
 import zlib
 
 import numpy as np
 
-from dsp import (SR, Canvas, convolve_periodic, db, drive, duck_curve, echo_periodic,
+from dsp import (SR, Canvas, convolve_periodic, drive, duck_curve, echo_periodic,
                  fir_filter, hp_resp, hz, reverb_ir, rms, shelf_resp, soft_clip, undb)
 from instruments import synth
-from theory import chord_at, next_chord, parse_progression, place_pc, voice_progression
+from theory import chord_at, next_chord, place_pc
 
 
 def S(preset):
@@ -175,7 +174,7 @@ def drums(song, stem, sample, pattern, bars=range(8), swing=0.0, human=0.004, va
             if ch not in VEL:
                 continue
             beat = b * 4.0 + i * sd
-            if steps in (16, 32) and i % 2 == 1 and steps == 16:
+            if steps == 16 and i % 2 == 1:
                 beat += swing * sd
             jitter = (r.random() - 0.5) * 2 * human if human else 0.0
             beat_j = beat + jitter * song.bpm / 60.0 if i > 0 or b > 0 else beat
@@ -221,7 +220,6 @@ def bassline(song, stem, voice, prog, patterns, lo=33, vary=None, legato=0.9, gl
             m = {"R": root, "O": root + 12, "5": root + 7, "3": root + c.third(),
                  "7": root + c.seventh(), "L": root - 12, "4": root + 5,
                  "N": place_pc(next_chord(prog, beat).bass, lo)}.get(up, root)
-            ghost = ch.islower() or ch in "35"
             vel = 0.55 if ch.islower() else 1.0
             dur = (j - i) * sd
             events.append([beat, dur * (ghost_gate if ch.islower() else legato), m, vel])

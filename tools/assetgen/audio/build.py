@@ -4,12 +4,10 @@
 4 counter-melody or arpeggio · 5 boss layer (heavier drums, distorted bass, a siren) ·
 6 fills into the accents and the loop start, risers, extra percussion.
 """
-import numpy as np
-
 import instruments as ins
-from arrange import S, arpeggio, bassline, chords, drums, melody, roll
-from dsp import bp_resp, chain, hp_resp, lp_resp, shelf_resp
-from theory import chord_at, parse_melody, parse_progression, voice_progression
+from arrange import arpeggio, bassline, chords, drums, melody, roll
+from dsp import chain, hp_resp, lp_resp
+from theory import parse_melody, parse_progression, voice_progression
 
 ACCENT_BEATS = (12, 28)
 

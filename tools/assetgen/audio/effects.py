@@ -14,11 +14,11 @@ import wave
 import numpy as np
 
 import instruments as ins
-from dsp import (SR, Canvas, adsr, bp_resp, circ_conv, drive, fade_out, fft_filter, hp_resp, hz,
-                 limiter, lp_resp, peak_resp, perc, pulse, reverb_ir, saw, secs, shelf_resp, sine, soft_clip,
+from dsp import (SR, circ_conv, drive, fade_out, fft_filter, hp_resp, hz,
+                 limiter, lp_resp, peak_resp, perc, pulse, reverb_ir, saw, secs, sine,
                  svf, tvec)
 from loudness import short_max
-from tracks import KEYS, SCALE
+from tracks import KEYS
 
 MUSIC_LOUDNESS = -13.5       # K-weighted level of a loudest layer, measured on the real files
 EFFECT_VOLUME_DB = 20 * math.log10(0.35)

@@ -3,7 +3,7 @@ import math
 
 import numpy as np
 
-from dsp import (SR, adsr, bp_resp, crush, drive, fade_out, fft_filter, hp_resp, hz, lfsr_noise,
+from dsp import (SR, adsr, bp_resp, crush, drive, fade_out, fft_filter, hp_resp, lfsr_noise,
                  lp_resp, osc, perc, pulse, saw, secs, sine, svf, tvec)
 
 # ---------------------------------------------------------------- drums

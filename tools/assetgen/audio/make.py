@@ -100,6 +100,10 @@ def main():
     jobs = all_jobs(a.out)
     if a.only:
         want = set(a.only)
+        known = {("T%d" % j[2] if j[0] == "track" else j[2]) for j in jobs}
+        if want - known:
+            ap.error("unknown job(s) %s; known: %s" % (", ".join(sorted(want - known)),
+                                                      ", ".join(sorted(known))))
         jobs = [j for j in jobs if ("T%d" % j[2] if j[0] == "track" else j[2]) in want]
     t0 = time.time()
     with multiprocessing.Pool(min(a.jobs, len(jobs))) as pool:

@@ -5,7 +5,7 @@ import numpy as np
 import instruments as ins
 from arrange import F, S, Song, arpeggio, bassline, chords, drums, melody, wide
 from build import base_kit
-from dsp import hp_resp, lp_resp, soft_clip, fir_filter, shelf_resp, secs
+from dsp import lp_resp, secs
 from theory import parse_melody, parse_progression, voice_progression
 
 BPM = 110

@@ -5,10 +5,10 @@ Melody bars use the notation of theory.py (scale degrees of the track's key / be
 import numpy as np
 
 import instruments as ins
-from arrange import F, S, Song, arpeggio, chords, wide
+from arrange import F, S, Song, chords, wide
 from build import base_kit, build
-from dsp import bp_resp, chain, hp_resp, lp_resp, peak_resp, shelf_resp
-from theory import chord_at, parse_progression, place_pc
+from dsp import bp_resp, lp_resp
+from theory import chord_at, place_pc
 
 TEMPOS = [148, 145, 142, 160, 155, 160, 145, 160, 85, 85, 85]
 
@@ -287,7 +287,7 @@ def t6(song):
             ("hat", "ride", "x.x.x.x.x.x.x.x.", {"swing": 0.08, "level": -28.0, "pan": 0.25}),
             ("ohat", "hat", "..x...x...x..xx.", {"swing": 0.08, "pan": -0.2}),
         ],
-        "bass": {"voice": S({"osc": [("saw", 0, 0.8), ("square", -12, 0.6)], "cut": 350, "env": 1500,
+        "bass": {"voice": S({"osc": [("saw", 0, 0.8), ("pulse", 0, 0.5, 0.3)], "cut": 350, "env": 1500,
                              "fdecay": 0.12, "q": 1.5, "a": 0.002, "d": 0.25, "s": 0.6, "r": 0.05,
                              "drv": 1.5}),
                  "pattern": "R-..R-.R..R-O-R.", "lo": 31, "duck": 0.25},
