@@ -1,0 +1,82 @@
+#pragma once
+// The one call sequence every exported bridge function runs: look the method
+// up, turn the arguments into JNI values, call, clean up. A host method is
+// described once (HostMethods.h); its result kind picks the JNI call.
+
+#include <jni.h>
+
+#include <array>
+#include <type_traits>
+
+namespace qov {
+
+// A static method of the host activity and what the call answers when it
+// cannot be made.
+template <typename R>
+struct HostMethod {
+    const char* tag;        // log tag of the bridge that owns it
+    const char* name;
+    const char* signature;  // JNI signature
+    R failureResult;
+};
+
+template <>
+struct HostMethod<void> {
+    const char* tag;
+    const char* name;
+    const char* signature;
+};
+
+// One argument of a host call: text goes as a new Java string, a float as the
+// JNI float, a flag as the JNI boolean.
+struct HostArgument {
+    enum class Kind { Text, Float, Flag } eKind;
+    const char* text = nullptr;
+    float value = 0.0f;
+    bool flag = false;
+
+    HostArgument(const char* t) : eKind(Kind::Text), text(t) {}
+    HostArgument(float v) : eKind(Kind::Float), value(v) {}
+    HostArgument(bool b) : eKind(Kind::Flag), flag(b) {}
+};
+
+inline constexpr int kMaxHostArguments = 2;
+
+// Makes the static call through `invoke`, which stores the result in `result`
+// (may be null for no result). False, with the reason logged, when the call
+// could not be made or the Java method threw; `result` is then untouched.
+using HostInvoker = void (*)(JNIEnv* env, jclass classID, jmethodID methodID, const jvalue* args, void* result);
+bool runHostCall(const char* tag, const char* name, const char* signature, const HostArgument* arguments,
+                 int argumentCount, HostInvoker invoke, void* result);
+
+template <typename R>
+void invokeStatic(JNIEnv* env, jclass classID, jmethodID methodID, const jvalue* args, void* result) {
+    if constexpr (std::is_void_v<R>) {
+        env->CallStaticVoidMethodA(classID, methodID, args);
+    } else if constexpr (std::is_same_v<R, float>) {
+        *static_cast<float*>(result) = env->CallStaticFloatMethodA(classID, methodID, args);
+    } else {
+        static_assert(std::is_same_v<R, bool>, "host methods answer nothing, a float or a boolean");
+        *static_cast<bool*>(result) = env->CallStaticBooleanMethodA(classID, methodID, args) != JNI_FALSE;
+    }
+}
+
+template <typename R, typename... Args>
+R callHostStatic(const HostMethod<R>& method, Args... args) {
+    static_assert(sizeof...(Args) <= kMaxHostArguments);
+    const std::array<HostArgument, sizeof...(Args)> arguments{HostArgument(args)...};
+    const int count = static_cast<int>(arguments.size());
+    if constexpr (std::is_void_v<R>) {
+        runHostCall(method.tag, method.name, method.signature, arguments.data(), count, &invokeStatic<R>,
+                    nullptr);
+    } else {
+        R result = method.failureResult;
+        R answer{};
+        if (runHostCall(method.tag, method.name, method.signature, arguments.data(), count, &invokeStatic<R>,
+                        &answer))
+            result = answer;
+        return result;
+    }
+}
+
+}  // namespace qov
