@@ -41,6 +41,10 @@ bool GameApp::applicationDidFinishLaunching() {
     global.Load(std::string("GameGlobal.txt"));
     // The player's stored choices win over the tuning file.
     applyStoredSettings(global);
+    // And they are heard from the start, not only after the options screen
+    // has been visited.
+    qe::AudioPlayer::inst()->setBackgroundMusicVolume(global.BGMVolume.m_fValue);
+    qe::AudioPlayer::inst()->setEffectsVolume(global.SFXVolume.m_fValue);
 
     director->setDeviceOrientation(2);
     qe::log("Run SplashScene");

@@ -3,6 +3,7 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 
@@ -14,6 +15,11 @@
 namespace qe {
 
 namespace {
+
+// SIGINT and SIGTERM end the loop like closing the window, so the stored
+// settings are flushed on the way out.
+volatile std::sig_atomic_t s_iStopSignal = 0;
+extern "C" void onStopSignal(int signal) { s_iStopSignal = signal; }
 
 Key toKey(SDL_Keycode code) {
     switch (code) {
@@ -247,6 +253,8 @@ bool Runner::saveScreenshot(const std::string& path) {
 }
 
 int Runner::run(const std::function<bool()>& launch) {
+    std::signal(SIGINT, onStopSignal);
+    std::signal(SIGTERM, onStopSignal);
     if (!launch()) return 1;
     Director* director = Director::inst();
     const Uint64 frequency = SDL_GetPerformanceFrequency();
@@ -259,6 +267,11 @@ int Runner::run(const std::function<bool()>& launch) {
     while (!m_bStop && !director->hasEnded()) {
         SDL_Event event;
         while (SDL_PollEvent(&event)) handleEvent(event);
+        if (s_iStopSignal) {
+            logPrint(LogPriority::Info, kDefaultLogTag, "Stopping on signal %d", static_cast<int>(s_iStopSignal));
+            if (onQuit) onQuit();
+            m_bStop = true;
+        }
         if (m_bStop) break;
 
         float dt = m_options.fixedDt;

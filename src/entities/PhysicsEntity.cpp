@@ -42,3 +42,10 @@ b2BodyDef PhysicsEntity::bodyDef(b2BodyType type, const b2Vec2& position) {
     def.userData.pointer = reinterpret_cast<std::uintptr_t>(static_cast<PhysicsEntity*>(this));
     return def;
 }
+
+qe::Sprite* PhysicsEntity::placeSprite(qe::Sprite* sprite, qe::Node* parent, const qe::Point& at, int z, int tag) {
+    if (!sprite || !parent) return nullptr;
+    sprite->setPosition(at);
+    parent->addChild(sprite, z, tag);
+    return sprite;
+}

@@ -39,4 +39,8 @@ protected:
     // A body definition at a position in metres with this entity as user
     // data; the rest are Box2D's defaults.
     b2BodyDef bodyDef(b2BodyType type, const b2Vec2& position);
+    // Adds the sprite to `parent` at `at` (pixels) and returns it; null when
+    // either is missing, so that no entity keeps a sprite nobody holds.
+    static qe::Sprite* placeSprite(qe::Sprite* sprite, qe::Node* parent, const qe::Point& at, int z,
+                                   int tag = qe::Node::kInvalidTag);
 };

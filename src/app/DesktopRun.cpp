@@ -1,15 +1,17 @@
-#include "app/DesktopHost.h"
+#include "app/DesktopRun.h"
 
 #include <cstdio>
 #include <cstdlib>
 
 #include "app/GameApp.h"
 #include "app/SceneRegistry.h"
+#include "engine/AudioPlayer.h"
 #include "engine/Director.h"
 #include "engine/Log.h"
 #include "engine/Resources.h"
 #include "engine/Runner.h"
 #include "engine/StoredSettings.h"
+#include "host/DesktopHost.h"
 #include "text/GameText.h"
 
 namespace app {
@@ -55,6 +57,24 @@ int runDesktop(const std::string& executablePath, const CommandLine& options) {
 
     qe::Runner runner(runnerOptions);
     if (!runner.open()) return 1;
+    // No Java VM on the desktop: this host plays the music and keeps the
+    // leaderboard and achievements.
+    qhost::DesktopHost host;
+    host.install();
+    // The player's volumes (the options screen sets the engine's) hold for
+    // what the host plays too: the game's layered music and its tag sound.
+    float musicVolume = -1.0f, effectsVolume = -1.0f;
+    runner.beforeFrame = [&](float) {
+        qe::AudioPlayer* audio = qe::AudioPlayer::inst();
+        if (audio->backgroundMusicVolume() != musicVolume) {
+            musicVolume = audio->backgroundMusicVolume();
+            host.setQOVMusicVolume(musicVolume);
+        }
+        if (audio->effectsVolume() != effectsVolume) {
+            effectsVolume = audio->effectsVolume();
+            host.setQOVSoundVolume(effectsVolume);
+        }
+    };
     runner.onQuit = [] {
         if (GameApp* game = GameApp::instance()) game->applicationWillTerminate();
     };

@@ -1,0 +1,28 @@
+#include "AllocationCounter.h"
+
+#include <cstdlib>
+#include <new>
+
+namespace {
+long g_lAllocations = 0;
+bool g_bCounting = false;
+}  // namespace
+
+void* operator new(std::size_t size) {
+    if (g_bCounting) ++g_lAllocations;
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+namespace qt {
+
+AllocationCount::AllocationCount() {
+    g_lAllocations = 0;
+    g_bCounting = true;
+}
+AllocationCount::~AllocationCount() { g_bCounting = false; }
+long AllocationCount::allocations() const { return g_lAllocations; }
+
+}  // namespace qt
