@@ -95,6 +95,8 @@ public:
     Enemy* spawnEnemy(b2World* world, qe::Node* node, PhysicsEntity* target, unsigned long long score,
                       unsigned int chain);
     void respawnEnemies();
+    // Spawns per music layer trigger: Kills_Till_Upgrade, at least 1.
+    static int killsTillUpgrade();
 
     // --- Touch input
     void touchesBegan(const qe::TouchSet& touches) override;
