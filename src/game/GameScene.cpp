@@ -128,10 +128,11 @@ void GameScene::prepareAssets() {
     qe::SpriteFrameCache* frames = qe::SpriteFrameCache::inst();
     for (const char* sheet : kSheets) frames->addSpriteFramesWithFile(sheet);
     GameText* text = GameText::sharedManager();
-    if (text->GetCount() == 0) {
-        text->readLanguageFile("GameText_en.txt");
-        Achievements::inst().Initialise();
-    }
+    if (text->GetCount() == 0) text->readLanguageFile("GameText_en.txt");
+    // The language screen fills the achievements; a game started without it
+    // fills them here, in the language now loaded.
+    Achievements& achievements = Achievements::inst();
+    if (achievements.FindAchievement("Score Million") < 0) achievements.Initialise();
     qe::AudioPlayer* audio = qe::AudioPlayer::inst();
     for (const char* effect : kEffects) audio->preloadEffect(effect);
 }
