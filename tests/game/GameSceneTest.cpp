@@ -249,6 +249,29 @@ TEST_F(GameSceneTest, TheBeatFiresOnTheFirstFrameBeyondOneBeatLength) {
     EXPECT_EQ(g->m_fBeatTimer, 0.25f);
 }
 
+TEST_F(GameSceneTest, ANewTrackKeepsTheBeatClockOnItsFirstBeat) {
+    GameScene* g = newGame();
+    // The last layer of track 8 (160 a minute) is playing; track 9 (85) is next.
+    GameScene::s_iTrack = 7;
+    GameScene::s_iLayer = 0;
+    GameScene::s_bLayerDue = true;
+    g->m_fBeatLength = 60.0f / 160.0f;
+    g->m_iBeat = 0;
+    g->m_fBeatTimer = g->m_fBeatLength - 0.001f;
+    frames(1);  // the beat fires here and track 9 begins
+    ASSERT_EQ(g->m_strMusic, "T9_Layer0.ogg");
+    EXPECT_FLOAT_EQ(g->m_fBeatLength, 60.0f / 85.0f);
+    // What is left over belongs to the new track's first beat.
+    EXPECT_NEAR(g->m_fBeatTimer, kDt - 0.001f, 1e-4);
+    const int beat = g->m_iBeat;
+    int framesToNextBeat = 0;
+    while (g->m_iBeat == beat) {
+        frames(1);
+        ++framesToNextBeat;
+    }
+    EXPECT_EQ(framesToNextBeat, static_cast<int>(std::ceil((60.0 / 85.0 - (kDt - 0.001)) * 60.0)));
+}
+
 TEST_F(GameSceneTest, TheLayersOfTwoTracksWithTheirUpgradesAndBossWindow) {
     GameScene* g = newGame();
     const int loop = GameGlobal::inst().BgAudioLoopBeats.m_iValue;
@@ -391,6 +414,36 @@ TEST_F(GameSceneTest, PauseFreezesEveryClock) {
     EXPECT_TRUE(host.has("resumeQOVMusic(T1_Layer0.ogg)"));
     frames(1);
     EXPECT_GT(g->m_fPlayTime, play);
+}
+
+// Touches as the engine delivers them: menus first, the game's layer after.
+void touchAt(qe::Point at) {
+    qe::Touch touch;
+    touch.id = 7;
+    touch.location = touch.previousLocation = touch.startLocation = at;
+    qe::TouchSet set;
+    set.add(&touch);
+    qe::TouchDispatcher& touches = qe::Director::inst()->touchDispatcher();
+    touches.dispatch(qe::TouchPhase::Began, set);
+    touches.dispatch(qe::TouchPhase::Ended, set);
+}
+
+TEST_F(GameSceneTest, ThePauseButtonAndMenuTakeTheirTouchesWhilePaused) {
+    GameScene* g = newGame();
+    frames(30);
+    GameScene::s_fLastTouchTime = -50.0f;
+    touchAt({20, 300});  // the pause button, not the game
+    EXPECT_TRUE(g->getInPause());
+    EXPECT_EQ(GameScene::s_fLastTouchTime, -50.0f);
+
+    // The field still takes touches while paused; the play time stands.
+    touchAt({240, 60});
+    EXPECT_EQ(GameScene::s_fLastTouchTime, g->m_fPlayTime);
+
+    touchAt({240, 200});  // Resume
+    EXPECT_FALSE(g->getInPause());
+    EXPECT_FALSE(qe::Director::inst()->isPaused());
+    EXPECT_FALSE(g->m_pPauseMenu->isVisible());
 }
 
 TEST_F(GameSceneTest, PauseBeforeTheMusicStartsCallsNoBridge) {
