@@ -56,7 +56,10 @@ std::string usageText() {
            "  --seed N               seed the game's random numbers with N instead of the clock\n"
            "  --screenshot FILE      write the last frame as a PNG\n"
            "  --data-dir DIR         keep settings and scores in DIR (default $XDG_DATA_HOME/quovana)\n"
-           "  --log-level LEVEL      verbose, debug, info, warn or error (default debug)\n";
+           "  --log-level LEVEL      verbose, debug, info, warn or error (default debug)\n"
+           "  --scene NAME           start at a scene instead of the splash: splash, language, menu, options,\n"
+           "                         tutorial, credits, highscores, loading, game, gameover\n"
+           "  --language CODE        texts for a scene reached with --scene: en fr it ge sp ko ch (default en)\n";
 }
 
 bool parseCommandLine(int argc, const char* const* argv, CommandLine& out, std::string& error) {
@@ -120,6 +123,19 @@ bool parseCommandLine(int argc, const char* const* argv, CommandLine& out, std::
         } else if (arg == "--data-dir") {
             if (!value(v)) return false;
             out.dataDir = v;
+        } else if (arg == "--scene") {
+            if (!value(v)) return false;
+            out.scene = v;
+        } else if (arg == "--language") {
+            if (!value(v)) return false;
+            static const char* const kCodes[] = {"en", "fr", "it", "ge", "sp", "ko", "ch"};
+            bool known = false;
+            for (const char* code : kCodes) known = known || std::strcmp(v, code) == 0;
+            if (!known) {
+                error = "--language takes one of en fr it ge sp ko ch";
+                return false;
+            }
+            out.language = v;
         } else if (arg == "--log-level") {
             if (!value(v)) return false;
             out.logLevel = v;

@@ -20,6 +20,8 @@ struct CommandLine {
     std::string dataDir;
     std::string logLevel;
     int renderEvery = 1;
+    std::string scene;     // start at this scene instead of the splash
+    std::string language;  // en, fr, it, ge, sp, ko, ch: the texts of a scene reached with --scene
 };
 
 // Parses argv into options. On a bad option writes one line to `error`

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "app/CommandLine.h"
-#include "app/DesktopHost.h"
+#include "app/DesktopRun.h"
 
 int main(int argc, char** argv) {
     app::CommandLine options;

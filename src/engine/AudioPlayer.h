@@ -74,10 +74,11 @@ private:
 
     bool m_bOpen = false;
     bool m_bTriedOpen = false;
-    // nullptr marks a name that failed to load, so it is not retried.
+    // nullptr: the file failed to load (not retried, logged once), or the
+    // name was seen while silent (loaded when the device opens).
     std::map<std::string, Mix_Chunk*> m_effects;
-    // Which id and chunk each channel was last started with (main thread
-    // only; SDL_mixer is never called back into from the audio thread).
+    // Which id and chunk each channel was last started with. Kept on the
+    // main thread only: no channel-finished call-back runs on the audio thread.
     unsigned int m_uChannelId[kChannels] = {};
     Mix_Chunk* m_pChannelChunk[kChannels] = {};
     std::set<std::string> m_sReported;

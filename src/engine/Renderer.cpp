@@ -16,6 +16,9 @@ SDL_Color toSdl(Color4B c) { return {c.r, c.g, c.b, c.a}; }
 }  // namespace
 
 Renderer::Renderer(SDL_Renderer* renderer) : m_pRenderer(renderer) {
+    SDL_RendererInfo info;
+    if (renderer && SDL_GetRendererInfo(renderer, &info) == 0)
+        m_bDirectCopies = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
     m_vVertices.reserve(4 * 2048);
     m_vIndices.reserve(6 * 2048);
     m_vPointRects.reserve(256);
@@ -120,6 +123,27 @@ void Renderer::drawTexturedQuad(Texture2D* texture, const SDL_Rect& src, Point o
         SDL_SetTextureAlphaMod(t, color.a);
         SDL_SetTextureBlendMode(t, toSdl(blend));
         SDL_RenderCopyExF(m_pRenderer, t, &src, &dst, angle, nullptr, static_cast<SDL_RendererFlip>(flip));
+        ++m_stats.drawCalls;
+        return;
+    }
+
+    if (m_bDirectCopies) {
+        flush();
+        if (!m_bSubmit || !m_pRenderer || !texture->sdlTexture()) return;
+        const SDL_FPoint p0 = toPixels(world.apply(offset));
+        const SDL_FPoint p1 = toPixels(world.apply({offset.x + quad.width, offset.y + quad.height}));
+        const SDL_FRect dst{std::min(p0.x, p1.x), std::min(p0.y, p1.y), std::fabs(p1.x - p0.x), std::fabs(p1.y - p0.y)};
+        int flip = SDL_FLIP_NONE;
+        if (flipX != (world.a < 0.0f)) flip |= SDL_FLIP_HORIZONTAL;
+        if (flipY != (world.d < 0.0f)) flip |= SDL_FLIP_VERTICAL;
+        SDL_Texture* t = texture->sdlTexture();
+        SDL_SetTextureColorMod(t, color.r, color.g, color.b);
+        SDL_SetTextureAlphaMod(t, color.a);
+        SDL_SetTextureBlendMode(t, toSdl(blend));
+        if (flip == SDL_FLIP_NONE)
+            SDL_RenderCopyF(m_pRenderer, t, &src, &dst);
+        else
+            SDL_RenderCopyExF(m_pRenderer, t, &src, &dst, 0.0, nullptr, static_cast<SDL_RendererFlip>(flip));
         ++m_stats.drawCalls;
         return;
     }

@@ -1,9 +1,12 @@
 #pragma once
 // Draws textured quads, solid quads and points in the logical window's
 // points (origin bottom left) onto an SDL renderer, scaled and letterboxed
-// to its output. Axis-aligned quads are gathered into geometry batches per
-// texture and blend mode; rotated quads go through SDL_RenderCopyExF, which
-// the software renderer rasterises far faster than rotated triangles.
+// to its output. The paths are chosen by measurement (bench_engine_frame):
+// rotated quads go through SDL_RenderCopyExF, which the software renderer
+// rasterises far faster than rotated triangles; axis-aligned quads are
+// gathered into geometry batches per texture and blend mode on a GPU
+// renderer, and drawn as plain copies on the software renderer, where a
+// batch is only turned back into copies at extra cost.
 
 #include <SDL.h>
 
@@ -69,6 +72,7 @@ private:
     Size m_logicalSize{480.0f, 320.0f};
     bool m_bIntegerScaling = false;
     bool m_bSubmit = true;
+    bool m_bDirectCopies = false;  // software renderer: copies beat batches
     float m_fScale = 1.0f;
     float m_fOffsetX = 0.0f;
     float m_fOffsetY = 0.0f;

@@ -3,6 +3,7 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 
@@ -14,6 +15,11 @@
 namespace qe {
 
 namespace {
+
+// SIGINT and SIGTERM end the loop like closing the window, so the stored
+// settings are flushed on the way out.
+volatile std::sig_atomic_t s_iStopSignal = 0;
+extern "C" void onStopSignal(int signal) { s_iStopSignal = signal; }
 
 Key toKey(SDL_Keycode code) {
     switch (code) {
@@ -137,16 +143,18 @@ void Runner::injectTouch(TouchPhase phase, int id, Point windowPoint) {
     Director::inst()->touchDispatcher().dispatch(phase, set);
 }
 
-void Runner::setBackground(bool background, Application& app) {
+void Runner::setBackground(bool background) {
     if (background == m_bInBackground) return;
     m_bInBackground = background;
+    Application* app = Application::shared();
+    if (!app) return;
     if (background)
-        app.applicationDidEnterBackground();
+        app->applicationDidEnterBackground();
     else
-        app.applicationWillEnterForeground();
+        app->applicationWillEnterForeground();
 }
 
-void Runner::handleEvent(const SDL_Event& event, Application& app) {
+void Runner::handleEvent(const SDL_Event& event) {
     switch (event.type) {
         case SDL_QUIT:
             if (onQuit) onQuit();
@@ -155,9 +163,9 @@ void Runner::handleEvent(const SDL_Event& event, Application& app) {
         case SDL_WINDOWEVENT:
             switch (event.window.event) {
                 case SDL_WINDOWEVENT_FOCUS_LOST:
-                case SDL_WINDOWEVENT_MINIMIZED: setBackground(true, app); break;
+                case SDL_WINDOWEVENT_MINIMIZED: setBackground(true); break;
                 case SDL_WINDOWEVENT_FOCUS_GAINED:
-                case SDL_WINDOWEVENT_RESTORED: setBackground(false, app); break;
+                case SDL_WINDOWEVENT_RESTORED: setBackground(false); break;
                 default: break;
             }
             break;
@@ -244,8 +252,10 @@ bool Runner::saveScreenshot(const std::string& path) {
     return ok;
 }
 
-int Runner::run(Application& app) {
-    if (app.run() != 0) return 1;
+int Runner::run(const std::function<bool()>& launch) {
+    std::signal(SIGINT, onStopSignal);
+    std::signal(SIGTERM, onStopSignal);
+    if (!launch()) return 1;
     Director* director = Director::inst();
     const Uint64 frequency = SDL_GetPerformanceFrequency();
     Uint64 last = SDL_GetPerformanceCounter();
@@ -256,7 +266,12 @@ int Runner::run(Application& app) {
     }();
     while (!m_bStop && !director->hasEnded()) {
         SDL_Event event;
-        while (SDL_PollEvent(&event)) handleEvent(event, app);
+        while (SDL_PollEvent(&event)) handleEvent(event);
+        if (s_iStopSignal) {
+            logPrint(LogPriority::Info, kDefaultLogTag, "Stopping on signal %d", static_cast<int>(s_iStopSignal));
+            if (onQuit) onQuit();
+            m_bStop = true;
+        }
         if (m_bStop) break;
 
         float dt = m_options.fixedDt;

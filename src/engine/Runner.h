@@ -42,9 +42,11 @@ public:
     // Brings up video (window or off-screen surface) and audio. False with
     // one line on standard error when there is no way to show anything.
     bool open();
-    // Launches the application and runs frames until the director ends,
-    // the window closes or the frame count is reached. Returns the exit code.
-    int run(Application& app);
+    // Calls launch (which makes and launches the application), then runs
+    // frames until the director ends, the window closes or the frame count
+    // is reached. Lifecycle events go to Application::shared(). Returns the
+    // exit code.
+    int run(const std::function<bool()>& launch);
 
     // Key events, and the window being closed (Escape etc. go to the key
     // handler first; the game decides).
@@ -65,9 +67,9 @@ public:
     static bool displayAvailable();
 
 private:
-    void handleEvent(const SDL_Event& event, Application& app);
+    void handleEvent(const SDL_Event& event);
     Point windowToPoints(float x, float y) const;
-    void setBackground(bool background, Application& app);
+    void setBackground(bool background);
 
     RunnerOptions m_options;
     SDL_Window* m_pWindow = nullptr;

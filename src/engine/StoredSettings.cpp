@@ -1,6 +1,7 @@
 #include "engine/StoredSettings.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -37,6 +38,24 @@ bool writeAll(int fd, const char* data, size_t size) {
     return true;
 }
 
+// A writer killed half-way leaves its temporary file behind; clear those of
+// processes that are gone (a live writer's file is left alone).
+void removeStaleTemporaries(const fs::path& target) {
+    const std::string prefix = target.filename().string() + ".tmp-";
+    std::error_code ec;
+    for (fs::directory_iterator it(target.parent_path(), ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) continue;
+        const std::string digits = name.substr(prefix.size());
+        if (digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string::npos) continue;
+        const pid_t pid = static_cast<pid_t>(std::stol(digits));
+        if (pid <= 0 || pid == ::getpid()) continue;
+        if (::kill(pid, 0) == 0 || errno != ESRCH) continue;
+        std::error_code removeError;
+        fs::remove(it->path(), removeError);
+    }
+}
+
 }  // namespace
 
 void StoredSettings::setDataDirectory(const std::string& directory) {
@@ -70,7 +89,10 @@ void StoredSettings::load() {
     if (!fs::exists(m_strPath, ec)) return;
 
     pugi::xml_document doc;
-    const pugi::xml_parse_result result = doc.load_file(m_strPath.c_str());
+    // Values come back exactly as stored: white-space-only texts are kept
+    // and carriage returns are not folded into line feeds.
+    const unsigned int options = (pugi::parse_default | pugi::parse_ws_pcdata) & ~pugi::parse_eol;
+    const pugi::xml_parse_result result = doc.load_file(m_strPath.c_str(), options);
     pugi::xml_node root = doc.child("settings");
     if (!result || !root) {
         logPrint(LogPriority::Warn, kDefaultLogTag, "Settings file %s is unreadable (%s); starting with no settings",
@@ -152,6 +174,7 @@ bool StoredSettings::writeFileAtomically(const std::string& path, const std::str
         ::fsync(dirFd);
         ::close(dirFd);
     }
+    removeStaleTemporaries(target);
     return true;
 }
 

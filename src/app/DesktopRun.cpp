@@ -1,0 +1,94 @@
+#include "app/DesktopRun.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "app/GameApp.h"
+#include "app/SceneRegistry.h"
+#include "engine/AudioPlayer.h"
+#include "engine/Director.h"
+#include "engine/Log.h"
+#include "engine/Resources.h"
+#include "engine/Runner.h"
+#include "engine/StoredSettings.h"
+#include "host/DesktopHost.h"
+#include "text/GameText.h"
+
+namespace app {
+
+namespace {
+
+// A scene reached with --scene skips the language screen: load the texts
+// it would have loaded.
+void loadLanguage(const std::string& code) {
+    const std::string file = "GameText_" + (code.empty() ? std::string("en") : code) + ".txt";
+    GameText::sharedManager()->readLanguageFile(file.c_str());
+}
+
+}  // namespace
+
+int runDesktop(const std::string& executablePath, const CommandLine& options) {
+    if (!options.logLevel.empty()) {
+        qe::LogPriority level;
+        if (!qe::parseLogLevel(options.logLevel, level)) {
+            std::fprintf(stderr, "quovana: unknown log level %s (verbose, debug, info, warn, error)\n",
+                         options.logLevel.c_str());
+            return 2;
+        }
+        qe::setLogLevel(level);
+    }
+    if (options.headless) setenv("SDL_AUDIODRIVER", "dummy", 1);  // never a real sound card headless
+    if (!options.dataDir.empty()) qe::StoredSettings::setDataDirectory(options.dataDir);
+    qe::Resources::inst().useDefaultSearchPaths(executablePath);
+    if (!options.scene.empty() && !hasScene(options.scene)) {
+        std::fprintf(stderr, "quovana: no scene named %s\n", options.scene.c_str());
+        return 2;
+    }
+
+    qe::RunnerOptions runnerOptions;
+    runnerOptions.headless = options.headless;
+    runnerOptions.fullscreen = options.fullscreen;
+    runnerOptions.windowWidth = options.windowWidth;
+    runnerOptions.windowHeight = options.windowHeight;
+    runnerOptions.fixedDt = options.fixedDt;
+    runnerOptions.frames = options.frames;
+    runnerOptions.screenshotPath = options.screenshot;
+    runnerOptions.renderEvery = options.renderEvery;
+
+    qe::Runner runner(runnerOptions);
+    if (!runner.open()) return 1;
+    // No Java VM on the desktop: this host plays the music and keeps the
+    // leaderboard and achievements.
+    qhost::DesktopHost host;
+    host.install();
+    // The player's volumes (the options screen sets the engine's) hold for
+    // what the host plays too: the game's layered music and its tag sound.
+    float musicVolume = -1.0f, effectsVolume = -1.0f;
+    runner.beforeFrame = [&](float) {
+        qe::AudioPlayer* audio = qe::AudioPlayer::inst();
+        if (audio->backgroundMusicVolume() != musicVolume) {
+            musicVolume = audio->backgroundMusicVolume();
+            host.setQOVMusicVolume(musicVolume);
+        }
+        if (audio->effectsVolume() != effectsVolume) {
+            effectsVolume = audio->effectsVolume();
+            host.setQOVSoundVolume(effectsVolume);
+        }
+    };
+    runner.onQuit = [] {
+        if (GameApp* game = GameApp::instance()) game->applicationWillTerminate();
+    };
+    const int code = runner.run([&] {
+        if (!options.scene.empty()) {
+            loadLanguage(options.language);
+            setFirstSceneName(options.scene.c_str());
+        }
+        // What the phone's renderer does when its surface appears.
+        nativeInit(runnerOptions.windowWidth, runnerOptions.windowHeight);
+        return GameApp::instance() != nullptr;
+    });
+    if (GameApp* game = GameApp::instance()) game->applicationWillTerminate();
+    return code;
+}
+
+}  // namespace app

@@ -1,0 +1,11 @@
+// The renderer's native entry: the host calls it whenever its drawing
+// surface is created.
+
+#include <jni.h>
+
+#include "app/GameApp.h"
+
+extern "C" JNIEXPORT void JNICALL Java_com_hlk_qov_QOVRenderer_nativeInit(JNIEnv* /*env*/, jobject /*renderer*/,
+                                                                        jint width, jint height) {
+    app::nativeInit(static_cast<int>(width), static_cast<int>(height));
+}

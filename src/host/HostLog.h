@@ -1,0 +1,8 @@
+#pragma once
+// Log tag of the desktop host.
+
+namespace qhost {
+
+inline constexpr const char* kHostLogTag = "DesktopHost";
+
+}  // namespace qhost

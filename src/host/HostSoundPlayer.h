@@ -1,0 +1,45 @@
+#pragma once
+// Short sounds of the desktop host played once by file name (the tag sound
+// on the quarter beat). They are decoded on first use, kept, and mixed on
+// any free effects channel. Without an audio device nothing is heard and
+// nothing is kept. Main thread only.
+
+#include <map>
+#include <set>
+#include <string>
+
+struct Mix_Chunk;
+
+namespace qhost {
+
+class HostSoundPlayer {
+public:
+    HostSoundPlayer() = default;
+    ~HostSoundPlayer();
+    HostSoundPlayer(const HostSoundPlayer&) = delete;
+    HostSoundPlayer& operator=(const HostSoundPlayer&) = delete;
+
+    void preload(const std::string& name);
+    void play(const std::string& name);
+    // Stops every playing copy of the sound.
+    void stop(const std::string& name);
+
+    void setVolume(float volume);  // 0 .. 1
+    float volume() const { return m_fVolume; }
+
+    // Stops and frees every sound.
+    void end();
+
+    bool isLoaded(const std::string& name) const { return m_chunks.count(name) != 0; }
+    // Copies of the sound playing now.
+    int playingCount(const std::string& name) const;
+
+private:
+    Mix_Chunk* chunkFor(const std::string& name);
+
+    std::map<std::string, Mix_Chunk*> m_chunks;
+    std::set<std::string> m_sFailed;  // logged once, not retried every beat
+    float m_fVolume = 1.0f;
+};
+
+}  // namespace qhost

@@ -1,0 +1,55 @@
+#include "host/MusicDecoder.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include "engine/MainThread.h"
+
+namespace qhost {
+
+MusicDecoder::~MusicDecoder() {
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_bStopping = true;
+        m_vJobs.clear();
+    }
+    m_wake.notify_all();
+    if (m_worker.joinable()) m_worker.join();
+}
+
+void MusicDecoder::decode(std::string path, Done done) {
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_vJobs.push_back({std::move(path), std::move(done)});
+        if (!m_worker.joinable()) m_worker = std::thread(&MusicDecoder::run, this);
+    }
+    m_wake.notify_one();
+}
+
+void MusicDecoder::cancelQueued() {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_vJobs.clear();
+}
+
+void MusicDecoder::run() {
+    for (;;) {
+        Job job;
+        {
+            std::unique_lock<std::mutex> lock(m_mutex);
+            m_wake.wait(lock, [this] { return m_bStopping || !m_vJobs.empty(); });
+            if (m_bStopping) break;
+            job = std::move(m_vJobs.front());
+            m_vJobs.pop_front();
+        }
+        // Decoding converts to the open device's format; the mixer only reads
+        // its spec here, which changes only when the device is reopened.
+        Mix_Chunk* chunk = Mix_LoadWAV(job.strPath.c_str());
+        std::string error = chunk ? std::string() : std::string(Mix_GetError());  // the error is per thread
+        qe::postToMainThread([done = std::move(job.done), chunk, error = std::move(error)] { done(chunk, error); });
+    }
+    // SDL keeps per-thread data (its error text) that it frees by itself
+    // only for threads it started.
+    SDL_TLSCleanup();
+}
+
+}  // namespace qhost

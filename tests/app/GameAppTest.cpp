@@ -1,0 +1,59 @@
+#include <gtest/gtest.h>
+
+#include "app/GameApp.h"
+#include "app/SceneRegistry.h"
+#include "config/GameGlobal.h"
+#include "engine/AudioPlayer.h"
+#include "engine/Director.h"
+#include "engine/Layer.h"
+#include "engine/StoredSettings.h"
+#include "support/HeadlessStage.h"
+#include "support/TestSupport.h"
+
+namespace {
+
+int s_iFirstScenesMade = 0;
+
+const app::SceneRegistration kCounting("test-first", [] {
+    ++s_iFirstScenesMade;
+    return static_cast<qe::Node*>(qe::Scene::create());
+});
+
+}  // namespace
+
+// One process, one application: the native-init cases share it.
+TEST(GameApp, FirstNativeInitLaunchesWithFirstRunDefaultsAndLaterOnesOnlyRestore) {
+    qe::StoredSettings::setDataDirectory(qt::makeTempDirectory("gameapp"));
+    qe::StoredSettings::inst()->reload();
+    qt::HeadlessStage stage;
+    qe::Director::inst()->setHasView(false);  // as before the host's first surface
+    app::setFirstSceneName("test-first");
+    qt::LogCapture log;
+
+    ASSERT_EQ(GameApp::instance(), nullptr);
+    app::nativeInit(800, 480);
+    GameApp* game = GameApp::instance();
+    ASSERT_NE(game, nullptr);
+    EXPECT_EQ(s_iFirstScenesMade, 1);
+    qe::Node* first = qe::Director::inst()->runningScene();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(qe::Director::inst()->winSize(), qe::Size(480, 320));
+    EXPECT_TRUE(log.contains("Run SplashScene"));
+    EXPECT_TRUE(log.containsSubstring("WinHeight: "));
+
+    // Nothing stored yet: the stored-settings defaults win over the table's.
+    const GameGlobal& global = GameGlobal::inst();
+    EXPECT_FLOAT_EQ(global.BGMVolume.m_fValue, 1.0f);
+    EXPECT_FLOAT_EQ(global.SFXVolume.m_fValue, 0.35f);
+    EXPECT_FALSE(global.Played_Tutorial.m_bValue);
+    EXPECT_FLOAT_EQ(qe::AudioPlayer::inst()->effectsVolume(), 0.35f);
+    EXPECT_FLOAT_EQ(qe::AudioPlayer::inst()->backgroundMusicVolume(), 1.0f);
+
+    // The surface comes back: same application, same scene, no new splash.
+    app::nativeInit(800, 480);
+    stage.frames(2);
+    EXPECT_EQ(GameApp::instance(), game);
+    EXPECT_EQ(s_iFirstScenesMade, 1);
+    EXPECT_EQ(qe::Director::inst()->runningScene(), first);
+    EXPECT_EQ(log.count("Run SplashScene"), 1);
+}

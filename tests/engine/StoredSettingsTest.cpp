@@ -1,0 +1,208 @@
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <climits>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <pugixml.hpp>
+#include <random>
+#include <string>
+
+#include "engine/StoredSettings.h"
+#include "support/TestSupport.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+qe::StoredSettings* freshStore(const std::string& label) {
+    qe::StoredSettings::setDataDirectory(qt::makeTempDirectory(label));
+    qe::StoredSettings* store = qe::StoredSettings::inst();
+    store->reload();
+    return store;
+}
+
+void writeBytes(const std::string& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << bytes;
+}
+
+std::string readBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+int countTempFiles(const std::string& directory) {
+    int n = 0;
+    for (const auto& entry : fs::directory_iterator(directory))
+        if (entry.path().filename().string().rfind(std::string(qe::StoredSettings::kFileName) + ".tmp", 0) == 0) ++n;
+    return n;
+}
+
+}  // namespace
+
+TEST(StoredSettings, EveryTypeRoundTripsThroughTheFile) {
+    qe::StoredSettings* store = freshStore("settings-types");
+    const std::string texts[] = {"plain", "<&>\"' markup", "   ", " padded ", "tab\tline\nbreak\r\nend",
+                                 "caf\xC3\xA9 \xE4\xB8\xAD", ""};
+    store->setBoolForKey("B1", true);
+    store->setBoolForKey("B0", false);
+    store->setIntegerForKey("IMin", INT_MIN);
+    store->setIntegerForKey("IMax", INT_MAX);
+    store->setFloatForKey("SFXVol", 0.35f);
+    store->setFloatForKey("Neg", -12.5f);
+    for (size_t i = 0; i < std::size(texts); ++i) store->setStringForKey("T" + std::to_string(i), texts[i]);
+    store->setStringForKey("HS1", "5000000000000");
+    ASSERT_TRUE(store->flush());
+
+    const std::string file = readBytes(store->filePath());
+    EXPECT_NE(file.find(">true<"), std::string::npos);
+    EXPECT_NE(file.find(">false<"), std::string::npos);
+
+    qt::LogCapture log;
+    store->reload();
+    EXPECT_TRUE(log.lines().empty());
+    EXPECT_TRUE(store->getBoolForKey("B1"));
+    EXPECT_FALSE(store->getBoolForKey("B0", true));
+    EXPECT_EQ(store->getIntegerForKey("IMin"), INT_MIN);
+    EXPECT_EQ(store->getIntegerForKey("IMax"), INT_MAX);
+    EXPECT_EQ(store->getStringForKey("SFXVol"), "0.350000");
+    EXPECT_FLOAT_EQ(store->getFloatForKey("SFXVol"), 0.35f);
+    EXPECT_FLOAT_EQ(store->getFloatForKey("Neg"), -12.5f);
+    for (size_t i = 0; i < std::size(texts); ++i)
+        EXPECT_EQ(store->getStringForKey("T" + std::to_string(i), "absent"), texts[i]) << "text " << i;
+    EXPECT_EQ(store->getStringForKey("HS1"), "5000000000000");
+    EXPECT_FALSE(store->hasKey("Nothing"));
+    EXPECT_EQ(store->getIntegerForKey("Nothing", 7), 7);
+}
+
+TEST(StoredSettings, TextsReadAsOtherTypes) {
+    qe::StoredSettings* store = freshStore("settings-coerce");
+    const struct {
+        const char* text;
+        bool asBool;
+        int asInt;     // default 99
+        float asFloat; // default -1
+    } cases[] = {
+        {"true", true, 99, -1.0f},       {"TRUE", false, 99, -1.0f},     {"True", false, 99, -1.0f},
+        {"true ", false, 99, -1.0f},     {"1", false, 1, 1.0f},          {"-42", false, -42, -42.0f},
+        {"12abc", false, 99, 12.0f},     {"99999999999", false, 99, 99999999999.0f},
+        {"0.350000", false, 99, 0.35f},  {"1.5e2", false, 99, 150.0f},   {"abc", false, 99, -1.0f},
+        {"", false, 99, -1.0f},
+    };
+    for (const auto& c : cases) {
+        store->setStringForKey("K", c.text);
+        EXPECT_EQ(store->getBoolForKey("K", false), c.asBool) << '"' << c.text << '"';
+        EXPECT_EQ(store->getIntegerForKey("K", 99), c.asInt) << '"' << c.text << '"';
+        EXPECT_FLOAT_EQ(store->getFloatForKey("K", -1.0f), c.asFloat) << '"' << c.text << '"';
+    }
+}
+
+TEST(StoredSettings, CorruptFileReadsAsEmptyAndIsReplacedOnFlush) {
+    const struct {
+        const char* label;
+        std::string bytes;
+    } cases[] = {
+        {"garbage", std::string("\x89PNG\r\n\x1a\n\0\0\xff\xfe garbage", 20)},
+        {"truncated", "<?xml version=\"1.0\"?>\n<settings>\n  <value key=\"HS1\">1234</value>\n  <value key=\"HS2\">12"},
+        {"empty", ""},
+        {"wrong-root", "<?xml version=\"1.0\"?><preferences><value key=\"HS1\">1</value></preferences>"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        qe::StoredSettings::setDataDirectory(qt::makeTempDirectory(std::string("settings-corrupt-") + c.label));
+        qe::StoredSettings* store = qe::StoredSettings::inst();
+        const std::string path = qe::StoredSettings::dataDirectory() + "/" + qe::StoredSettings::kFileName;
+        writeBytes(path, c.bytes);
+        {
+            qt::LogCapture log;
+            store->reload();
+            ASSERT_EQ(log.lines().size(), 1u);
+            EXPECT_NE(log.lines()[0].message.find(path), std::string::npos) << log.lines()[0].message;
+        }
+        EXPECT_FALSE(store->hasKey("HS1"));
+        store->setIntegerForKey("HS1", 77);
+        ASSERT_TRUE(store->flush());
+        qt::LogCapture log;
+        store->reload();
+        EXPECT_TRUE(log.lines().empty());
+        EXPECT_EQ(store->getIntegerForKey("HS1"), 77);
+    }
+}
+
+// A flush killed at any moment leaves the old file or the new one, whole.
+TEST(StoredSettings, FlushKilledHalfWayLeavesAWholeFile) {
+    const std::string directory = qt::makeTempDirectory("settings-kill");
+    qe::StoredSettings::setDataDirectory(directory);
+    qe::StoredSettings* store = qe::StoredSettings::inst();
+    store->reload();
+    constexpr int kKeys = 3000;
+    const std::string padding(40, 'x');
+    auto key = [](int i) { return "K" + std::to_string(i); };
+    auto fnv = [&](qe::StoredSettings* s) {
+        std::uint64_t hash = 1469598103934665603ull;
+        for (int i = 0; i < kKeys; ++i)
+            for (char c : s->getStringForKey(key(i)) + ";") hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+        return std::to_string(hash);
+    };
+    auto writeGeneration = [&](qe::StoredSettings* s, int generation) {
+        for (int i = 0; i < kKeys; ++i)
+            s->setStringForKey(key(i), "g" + std::to_string(generation) + "-" + std::to_string(i) + "-" + padding);
+        s->setIntegerForKey("Gen", generation);
+        s->setStringForKey("Sum", fnv(s));
+        return s->flush();
+    };
+    // Kill moments are spread over a few flush times of this machine and
+    // build (a sanitizer build is several times slower).
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_TRUE(writeGeneration(store, 0));
+    const auto flushMicros = std::max<long long>(
+        200, std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start).count());
+
+    std::mt19937 random(20261223);
+    std::uniform_int_distribution<long long> delayMicros(flushMicros / 2, flushMicros * 4);
+    int lastGeneration = 0;
+    int advanced = 0;
+    int killedMidWrite = 0;
+    for (int round = 0; round < 50; ++round) {
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            store->reload();
+            for (int generation = store->getIntegerForKey("Gen") + 1;; ++generation)
+                if (!writeGeneration(store, generation)) ::_exit(3);
+        }
+        ::usleep(static_cast<useconds_t>(delayMicros(random)));
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "the writer stopped by itself in round " << round;
+        killedMidWrite += countTempFiles(directory) > 0;
+
+        SCOPED_TRACE("round " + std::to_string(round));
+        pugi::xml_document doc;
+        ASSERT_TRUE(doc.load_file(store->filePath().c_str())) << "the file does not parse";
+        qt::LogCapture log;
+        store->reload();
+        ASSERT_TRUE(log.lines().empty());
+        const int generation = store->getIntegerForKey("Gen", -1);
+        ASSERT_GE(generation, lastGeneration);
+        advanced += generation > lastGeneration;
+        lastGeneration = generation;
+        const std::string prefix = "g" + std::to_string(generation) + "-";
+        for (int i = 0; i < kKeys; ++i)
+            ASSERT_EQ(store->getStringForKey(key(i)).rfind(prefix, 0), 0u) << key(i) << " is from another version";
+        ASSERT_EQ(store->getStringForKey("Sum"), fnv(store));
+    }
+    std::printf("kill rounds: %d saw a new version, %d left a temporary file behind\n", advanced, killedMidWrite);
+    EXPECT_GT(advanced, 0) << "no kill came after a completed flush; the test proved nothing";
+
+    // The dead writers' temporary files are cleared by the next flush.
+    ASSERT_TRUE(store->flush());
+    EXPECT_EQ(countTempFiles(directory), 0);
+}
