@@ -42,6 +42,13 @@ TEST(Splash, HandsOverToTheLanguageScreenAfterThreeAndAHalfSeconds) {
     EXPECT_TRUE(dynamic_cast<LanguageScene*>(qe::Director::inst()->runningScene()));
 }
 
+TEST(Splash, WithoutItsPictureTheSplashStillHandsOver) {
+    qt::HeadlessStage stage;
+    st::FixtureAssets none{st::FixtureAssets::Search::Only};
+    qe::Director::inst()->runWithScene(SplashScene::scene());
+    EXPECT_TRUE(stage.framesUntil([] { return st::onStage<LanguageScene>() != nullptr; }, 260));
+}
+
 struct LoadingTest : ::testing::Test {
     qt::HeadlessStage stage;
     st::FixtureAssets assets{st::FixtureAssets::Search::Only};
