@@ -8,7 +8,7 @@
 #include "engine/Ref.h"
 #include "engine/SpriteFrame.h"
 
-enum ENEMY_TYPE {
+enum ENEMY_TYPE : int {
     kBlue1 = 0,
     kBlue2,
     kBlue3,

@@ -11,7 +11,7 @@
 class LaserBlastWeapon : public Weapon {
 public:
     // Where a bolt starts relative to its owner and the impulse it gets.
-    enum eType {
+    enum eType : int {
         kLaser_Tip_Right = 0,
         kLaser_Tip_Left = 1,
         kLaser_Centre_Right = 2,

@@ -12,7 +12,7 @@
 
 class PowerUp : public PhysicsEntity {
 public:
-    enum ePowerUpTypes {
+    enum ePowerUpTypes : int {
         kType_Dart = 0,
         kType_Bullets = 1,
         kType_Laser = 2,

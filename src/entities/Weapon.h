@@ -14,7 +14,7 @@ class BallWeapon;
 class Weapon : public PhysicsEntity {
 public:
     // Who fired it: decides which pool takes a spent bolt back.
-    enum eSource {
+    enum eSource : int {
         kSource_Blaster = 0,     // the game scene's own pools; every ball weapon too
         kSource_BallWeapon = 1,  // the pools of a ball weapon
     };

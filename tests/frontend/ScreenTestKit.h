@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "bridge/HostBackend.h"
+#include "engine/AudioPlayer.h"
 #include "engine/Director.h"
 #include "engine/Layer.h"
 #include "engine/Resources.h"
@@ -146,6 +147,36 @@ public:
 private:
     std::string m_dir;
     std::vector<std::string> m_vSaved;
+};
+
+// Which effects were asked for since it was made (each name once, in the
+// order first asked). The player names a sound it cannot find once in the
+// log, so this needs the sounds absent from the search paths (a
+// FixtureAssets searched alone) and reads the lines of `log`. Making it
+// unloads every sound, the music too.
+class SoundTrail {
+public:
+    explicit SoundTrail(const qt::LogCapture& log) : m_log(log), m_uFrom(log.lines().size()) {
+        qe::AudioPlayer::inst()->unloadAll();
+    }
+    std::vector<std::string> names() const {
+        std::vector<std::string> found;
+        const std::string prefix = "Sound not found: ";
+        for (size_t i = m_uFrom; i < m_log.lines().size(); ++i) {
+            const std::string& message = m_log.lines()[i].message;
+            if (message.rfind(prefix, 0) == 0) found.push_back(message.substr(prefix.size()));
+        }
+        return found;
+    }
+    bool played(const std::string& name) const {
+        for (const std::string& n : names())
+            if (n == name) return true;
+        return false;
+    }
+
+private:
+    const qt::LogCapture& m_log;
+    size_t m_uFrom;
 };
 
 // An empty settings store in a directory of its own.

@@ -11,6 +11,8 @@ public:
     AllocationCount(const AllocationCount&) = delete;
     AllocationCount& operator=(const AllocationCount&) = delete;
     long allocations() const;
+    // False in sanitizer builds, which replace operator new themselves.
+    static bool available();
 };
 
 }  // namespace qt

@@ -12,6 +12,8 @@
 #include "enemies/PlayfieldFixture.h"
 #include "entities/LaserBlastWeapon.h"
 #include "entities/LaserManager.h"
+#include "entities/WeaponManager.h"
+#include "entities/WeaponWrapper.h"
 
 namespace {
 
@@ -343,6 +345,7 @@ TEST_F(LaserTest, TimedFiringRunsOutAndColoursTheBolts) {
 }
 
 TEST_F(LaserTest, FiringAndGivingBackDoNotAllocate) {
+    if (!qt::AllocationCount::available()) GTEST_SKIP() << "allocations are not counted in this build";
     auto pool = makePool(1);
     pool->Fire();
     long allocations = -1;
@@ -385,6 +388,22 @@ TEST_F(LaserTest, FreeDestroysEveryBoltAndReleasingThePoolDoesToo) {
     qe::AutoreleasePool::inst().drain();
     EXPECT_EQ(bodyCount(), bodies) << "the last reference to a pool takes its bolts with it";
     EXPECT_EQ(m_pLayer->children().size(), children);
+}
+
+TEST_F(LaserTest, FreeSetDestroysTheWeaponsOfADictionary) {
+    const int bodies = bodyCount();
+    WeaponDictionary set;
+    for (int i = 0; i < 3; ++i) {
+        auto* bolt = new LaserBlastWeapon(i, LaserBlastWeapon::kLaser_Tip_Right, m_pOwner.get(), &m_world,
+                                          m_pLayer.get(), Weapon::kSource_Blaster);
+        set.emplace(bolt->m_szName, WeaponWrapper::create(bolt));
+    }
+    qe::RefPtr<WeaponWrapper> kept = set.begin()->second;
+    EXPECT_EQ(bodyCount(), bodies + 3);
+    WeaponManager::FreeSet(set);
+    EXPECT_TRUE(set.empty());
+    EXPECT_EQ(bodyCount(), bodies);
+    EXPECT_EQ(kept->GetWeapon(), nullptr) << "a wrapper still held elsewhere no longer points at the weapon";
 }
 
 }  // namespace
