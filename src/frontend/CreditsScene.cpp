@@ -1,0 +1,98 @@
+#include "frontend/CreditsScene.h"
+
+#include "app/SceneRegistry.h"
+#include "engine/Director.h"
+#include "engine/Log.h"
+#include "engine/Sprite.h"
+#include "frontend/MainMenuScene.h"
+#include "frontend/ScreenParts.h"
+#include "results/Achievements.h"
+
+namespace {
+
+constexpr float kLineScale = 0.8f;
+constexpr qe::Color3B kGrey{100, 100, 100};
+
+// One credit line: text id and its distance d below the top edge (points).
+struct CreditLine {
+    int textId;
+    float d;
+    qe::Color3B colour = screen::kBlack;
+};
+
+struct CreditPage {
+    CreditLine lines[7];
+    int count;
+};
+
+const CreditPage kCreditPages[CreditsScene::kPageCount] = {
+    {{{10, 139}, {11, 167}, {12, 194}, {13, 221}, {14, 248}, {16, 275}, {9, 302, kGrey}}, 7},
+    {{{15, 139}, {16, 167}, {17, 194}, {18, 221}, {19, 248}, {20, 275}, {21, 302}}, 7},
+    {{{22, 139}, {23, 167}, {24, 194}, {25, 221}}, 4},
+    {{{26, 139}, {27, 167}, {28, 194}, {29, 221}, {30, 248}}, 5},
+    {{{26, 139}, {31, 167}, {32, 194}, {33, 221}, {34, 248}}, 5},
+    {{{122, 139}, {123, 286}}, 2},
+};
+
+// The page picture; without it a bare node of the window's size holds the
+// lines, so the credits still read.
+qe::Node* makePage(qe::Size win) {
+    if (qe::Sprite* picture = qe::Sprite::create(screen::kBackground)) return picture;
+    qe::Node* page = qe::Node::create();
+    page->setAnchorPoint({0.5f, 0.5f});
+    page->setContentSize(win);
+    return page;
+}
+
+}  // namespace
+
+qe::Scene* CreditsScene::scene() {
+    qe::Scene* scene = qe::Scene::create();
+    scene->addChild(node());
+    return scene;
+}
+
+CreditsScene* CreditsScene::node() { return qe::createAutoreleased(&CreditsScene::init); }
+
+bool CreditsScene::init() {
+    if (!qe::Layer::init()) return false;
+    Achievements::inst().Unlock("Credits");
+    const qe::Size win = qe::Director::inst()->winSize();
+    setTouchEnabled(true);
+    m_pPages.clear();
+    for (int i = 0; i < kPageCount; ++i) {
+        qe::Node* page = makePage(win);
+        qe::log("credits_%d.png", i);
+        page->setPosition(win.width * 0.5f, win.height * 0.5f);
+        page->setVisible(false);
+        addChild(page, 0);
+        m_pPages.emplace_back(page);
+        const CreditPage& lines = kCreditPages[i];
+        for (int l = 0; l < lines.count; ++l) {
+            qe::BitmapLabel* label = screen::makeTextLabel(lines.lines[l].textId);
+            label->setPosition(win.width * 0.5f, win.height - lines.lines[l].d);
+            label->setScale(kLineScale);
+            label->setColor(lines.lines[l].colour);
+            page->addChild(label);
+        }
+    }
+    qe::Sprite* title = screen::addTitle(this);
+    screen::slideThen(title, screen::titleRestingPlace(), nullptr);
+    m_pPages.front()->setVisible(true);
+    m_iPage = 0;
+    return true;
+}
+
+void CreditsScene::touchesBegan(const qe::TouchSet&) {
+    if (m_iPage >= kPageCount - 1) {
+        qe::Director::inst()->replaceScene(MainMenuScene::scene());
+        return;
+    }
+    m_pPages[static_cast<size_t>(m_iPage)]->setVisible(false);
+    ++m_iPage;
+    m_pPages[static_cast<size_t>(m_iPage)]->setVisible(true);
+}
+
+namespace {
+const app::SceneRegistration kCreditsReg("credits", [] { return static_cast<qe::Node*>(CreditsScene::scene()); });
+}  // namespace

@@ -1,0 +1,23 @@
+#pragma once
+// The credit texts on six pages under the title; each touch shows the next
+// page, a touch on the last returns to the main menu. Opening it unlocks
+// the "Credits" achievement.
+
+#include <vector>
+
+#include "engine/Layer.h"
+#include "engine/Ref.h"
+
+class CreditsScene : public qe::Layer {
+public:
+    static constexpr int kPageCount = 6;
+
+    static qe::Scene* scene();
+    static CreditsScene* node();
+    bool init() override;
+
+    void touchesBegan(const qe::TouchSet& touches) override;
+
+    int m_iPage = 0;
+    std::vector<qe::RefPtr<qe::Node>> m_pPages;
+};

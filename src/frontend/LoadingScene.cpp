@@ -1,0 +1,120 @@
+#include "frontend/LoadingScene.h"
+
+#include "app/SceneRegistry.h"
+#include "engine/AudioPlayer.h"
+#include "engine/BitmapLabel.h"
+#include "engine/Director.h"
+#include "engine/Log.h"
+#include "engine/Resources.h"
+#include "engine/Sprite.h"
+#include "engine/SpriteFrameCache.h"
+#include "engine/TextureCache.h"
+#include "frontend/ScreenParts.h"
+#include "game/GameScene.h"
+
+namespace {
+
+constexpr int kLoadingText = 88;
+
+// Plain pictures: no sheet description is looked for beside them.
+constexpr const char* kNotSheets[] = {"fps_images.plist", "TILE_1.plist", "IN_GAME_HUD_EMPTY.plist", "fire4x4.plist"};
+
+bool isExcludedSheet(const std::string& sheet) {
+    for (const char* name : kNotSheets)
+        if (sheet == name) return true;
+    return false;
+}
+
+}  // namespace
+
+const std::vector<std::string>& LoadingScene::textureNames() {
+    static const std::vector<std::string> s_names = {
+        "fps_images.png", "TILE_1.png",      "IN_GAME_HUD_EMPTY.png", "BlasterSheet.png",
+        "EnemySheet.png", "Achievements.png", "fire4x4.png",
+    };
+    return s_names;
+}
+
+const std::vector<std::string>& LoadingScene::soundNames() {
+    static const std::vector<std::string> s_names = {
+        "Explosion.ogg",          "Zapper_voc.ogg",        "Mox-Zapper_voc.ogg",       "Phaser_voc.ogg",
+        "Master-Blaster_voc.ogg", "Ghost_Blaster_voc.ogg", "QOV_blaster_BLAST_v3.ogg", "T1_Explosion.ogg",
+    };
+    return s_names;
+}
+
+std::string LoadingScene::sheetNameFor(const std::string& textureName) {
+    // The last dot, not counting a leading one.
+    const size_t dot = textureName.find_last_of('.');
+    const std::string stem = (dot == std::string::npos || dot == 0) ? std::string() : textureName.substr(0, dot);
+    return stem + ".plist";
+}
+
+qe::Scene* LoadingScene::scene() {
+    qe::Scene* scene = qe::Scene::create();
+    scene->addChild(node());
+    return scene;
+}
+
+LoadingScene* LoadingScene::node() { return qe::createAutoreleased(&LoadingScene::init); }
+
+bool LoadingScene::init() {
+    if (!qe::Layer::init()) return false;
+    const qe::Size win = qe::Director::inst()->winSize();
+    if (qe::Sprite* picture = qe::Sprite::create("LOADING_SCREEN.png")) {
+        picture->setPosition(win.width * 0.5f, win.height * 0.5f);
+        addChild(picture, 0);
+    }
+    // Right edge 5 points in from the window's right edge.
+    qe::BitmapLabel* label = screen::makeTextLabel(kLoadingText);
+    label->setPosition(win.width - 5.0f - label->contentSize().width * 0.5f, 20.0f);
+    addChild(label);
+    m_pImageNames = textureNames();
+    m_iLoadIndex = 0;
+    return true;
+}
+
+void LoadingScene::onEnter() {
+    qe::Layer::onEnter();
+    if (m_bStarted) return;
+    m_bStarted = true;
+    loadNextImage();
+}
+
+void LoadingScene::cleanup() {
+    m_pImageNames.clear();
+    qe::Layer::cleanup();
+}
+
+void LoadingScene::loadNextImage() {
+    if (m_iLoadIndex >= static_cast<int>(m_pImageNames.size())) return;
+    // The cache keeps this layer alive until it calls back.
+    qe::TextureCache::inst()->addImageAsync(m_pImageNames[static_cast<size_t>(m_iLoadIndex)], this,
+                                            [this](qe::Texture2D* texture) { imageDidLoad(texture); });
+}
+
+void LoadingScene::imageDidLoad(qe::Texture2D*) {
+    if (m_iLoadIndex >= static_cast<int>(m_pImageNames.size())) return;
+    const std::string sheet = sheetNameFor(m_pImageNames[static_cast<size_t>(m_iLoadIndex)]);
+    // A missing description is skipped quietly; the game then lacks its frames.
+    if (!isExcludedSheet(sheet) && qe::Resources::inst().exists(sheet))
+        qe::SpriteFrameCache::inst()->addSpriteFramesWithFile(sheet);
+    ++m_iLoadIndex;
+    if (m_iLoadIndex == static_cast<int>(m_pImageNames.size()))
+        loadSounds();
+    else
+        loadNextImage();
+}
+
+void LoadingScene::loadSounds() {
+    qe::AudioPlayer* audio = qe::AudioPlayer::inst();
+    for (const std::string& sound : soundNames()) {
+        qe::log("Preloading %s", sound.c_str());
+        audio->preloadEffect(sound);
+    }
+    qe::Director::inst()->replaceScene(GameScene::scene());
+}
+
+namespace {
+const app::SceneRegistration kLoadingReg("loading", [] { return static_cast<qe::Node*>(LoadingScene::scene()); });
+}  // namespace

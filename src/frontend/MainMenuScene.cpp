@@ -1,0 +1,154 @@
+#include "frontend/MainMenuScene.h"
+
+#include "app/SceneRegistry.h"
+#include "bridge/QOVOpenFeint.h"
+#include "config/GameGlobal.h"
+#include "engine/Actions.h"
+#include "engine/AudioPlayer.h"
+#include "engine/Director.h"
+#include "engine/Log.h"
+#include "frontend/CreditsScene.h"
+#include "frontend/LoadingScene.h"
+#include "frontend/OptionsScene.h"
+#include "frontend/ScreenParts.h"
+#include "frontend/TutorialScene.h"
+#include "results/HighscoresScene.h"
+
+namespace {
+
+constexpr float kCaptionScale = 0.6f;
+constexpr const char* kMenuMusic = "main_menu_v1.ogg";
+
+// Text ids of the four captions.
+constexpr int kStartText = 1;
+constexpr int kOptionsText = 2;
+constexpr int kHighscoresText = 3;
+constexpr int kCreditsText = 4;
+
+// Button targets beside the window's centre line, computed in double.
+float besideCentre(float width, double offset) { return static_cast<float>(static_cast<double>(width) * 0.5 + offset); }
+
+}  // namespace
+
+qe::Scene* MainMenuScene::scene() {
+    qe::log("MainMenuScene::scene()");
+    qe::Scene* scene = qe::Scene::create();
+    scene->addChild(node());
+    qe::log("Leaving MainMenuScene::scene()");
+    return scene;
+}
+
+MainMenuScene* MainMenuScene::node() { return qe::createAutoreleased(&MainMenuScene::init); }
+
+bool MainMenuScene::init() {
+    qe::log("MainMenuScene::init()");
+    if (qe::Layer::init()) {
+        QOVOpenFeint* service = QOVOpenFeint::sharedEngine();
+        if (service->isUserLoggedIn()) service->submitData();
+
+        m_sWinSize = qe::Director::inst()->winSize();
+        const float w = m_sWinSize.width;
+        const float h = m_sWinSize.height;
+        setTouchEnabled(true);
+        screen::addBackground(this);
+        qe::Sprite* title = screen::addTitle(this);
+        qe::log("Title made");
+
+        m_pStartItem = screen::makeCaptionButton(kStartText, kCaptionScale, [this](qe::Node* s) { startGame(s); },
+                                                 &m_pStartLabel);
+        m_pOptionsItem = screen::makeCaptionButton(kOptionsText, kCaptionScale,
+                                                   [this](qe::Node* s) { showOptions(s); }, &m_pOptionsLabel);
+        m_pHighscoresItem = screen::makeCaptionButton(
+            kHighscoresText, kCaptionScale, [this](qe::Node* s) { showHighscores(s); }, &m_pHighscoresLabel);
+        m_pCreditsItem = screen::makeCaptionButton(kCreditsText, kCaptionScale,
+                                                   [this](qe::Node* s) { showCredits(s); }, &m_pCreditsLabel);
+        if (m_pStartItem) m_pStartItem->setPosition(-200.0f, 170.0f);
+        if (m_pOptionsItem) m_pOptionsItem->setPosition(w + 200.0f, 170.0f);
+        if (m_pHighscoresItem) m_pHighscoresItem->setPosition(-200.0f, 120.0f);
+        if (m_pCreditsItem) m_pCreditsItem->setPosition(w + 200.0f, 120.0f);
+
+        m_pOpenFeintItem = qe::MenuItemImage::create("OPENFEINT_IDLE.png", "OPENFEINT_PRESSED.png",
+                                                     [this](qe::Node* s) { showOF(s); });
+        if (m_pOpenFeintItem) m_pOpenFeintItem->setPosition(w * 0.5f, -100.0f);
+        qe::log("Buttons made");
+
+        qe::Menu* menu =
+            qe::Menu::create({m_pStartItem, m_pOptionsItem, m_pHighscoresItem, m_pCreditsItem, m_pOpenFeintItem});
+        menu->setPosition(0, 0);
+        addChild(menu);
+
+        // Played once, not looped: a later visit after it has ended starts it again.
+        qe::AudioPlayer* audio = qe::AudioPlayer::inst();
+        if (!audio->isBackgroundMusicPlaying()) audio->playBackgroundMusic(kMenuMusic, false);
+
+        screen::slideThen(title, {w * 0.5f, h - 60.0f}, [this] { logoMoveDone(); });
+        screen::playSlideSound();
+        qe::log("PTM: %f", screen::kLoggedPTMRatio);
+    }
+    qe::log("Leaving MainMenuScene::init()");
+    return true;
+}
+
+// --- Entrance chain
+
+void MainMenuScene::logoMoveDone() {
+    screen::slideThen(m_pStartItem, {besideCentre(m_sWinSize.width, -80.0), 170.0f}, [this] { startMoveDone(); });
+    screen::playSlideSound();
+}
+
+void MainMenuScene::startMoveDone() {
+    screen::slideThen(m_pOptionsItem, {besideCentre(m_sWinSize.width, 80.0), 170.0f}, [this] { optionsMoveDone(); });
+    screen::playSlideSound();
+}
+
+void MainMenuScene::optionsMoveDone() {
+    screen::slideThen(m_pHighscoresItem, {besideCentre(m_sWinSize.width, -80.0), 120.0f},
+                      [this] { creditsMoveDone(); });
+    screen::playSlideSound();
+}
+
+void MainMenuScene::creditsMoveDone() {
+    screen::slideThen(m_pCreditsItem, {besideCentre(m_sWinSize.width, 80.0), 120.0f},
+                      [this] { highscoresMoveDone(); });
+    screen::playSlideSound();
+}
+
+void MainMenuScene::highscoresMoveDone() {
+    screen::slideThen(m_pOpenFeintItem, {m_sWinSize.width * 0.5f, 70.0f}, [this] { ofMoveDone(); });
+    screen::playSlideSound();
+}
+
+void MainMenuScene::ofMoveDone() {}
+
+// --- Handlers
+
+void MainMenuScene::startGame(qe::Node*) {
+    qe::AudioPlayer* audio = qe::AudioPlayer::inst();
+    audio->stopBackgroundMusic(false);
+    audio->playEffect("QOV_MENU_ENDLESSMODE.ogg");
+    if (GameGlobal::inst().Played_Tutorial.m_bValue) {
+        qe::Director::inst()->replaceScene(LoadingScene::scene());
+    } else {
+        qe::Director::inst()->replaceScene(TutorialScene::scene());
+        TutorialScene::SetTutorialType(1);
+    }
+}
+
+void MainMenuScene::showOptions(qe::Node*) {
+    qe::AudioPlayer::inst()->playEffect("QOV_MENU_OPTIONS.ogg");
+    qe::Director::inst()->replaceScene(OptionsScene::scene());
+    qe::log("ReplaceScene done");
+}
+
+void MainMenuScene::showHighscores(qe::Node*) { qe::Director::inst()->replaceScene(HighscoresScene::scene(0)); }
+
+void MainMenuScene::showCredits(qe::Node*) {
+    qe::AudioPlayer::inst()->playEffect("QOV_MENU_CREDITS.ogg");
+    qe::Director::inst()->replaceScene(CreditsScene::scene());
+}
+
+void MainMenuScene::showOF(qe::Node*) { QOVOpenFeint::sharedEngine()->showDashboard(); }
+
+namespace {
+const app::SceneRegistration kMenuReg("menu", [] { return static_cast<qe::Node*>(MainMenuScene::scene()); });
+}  // namespace

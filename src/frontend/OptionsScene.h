@@ -1,0 +1,37 @@
+#pragma once
+// The two volumes, set with sliders and stored at once, and two buttons:
+// back to the main menu and replay the tutorial.
+
+#include "engine/BitmapLabel.h"
+#include "engine/Layer.h"
+#include "engine/Menu.h"
+
+class Slider;
+
+class OptionsScene : public qe::Layer {
+public:
+    static qe::Scene* scene();
+    static OptionsScene* node();
+    bool init() override;
+
+    // Slider call-backs: the sender is the released thumb.
+    void bgSliderCallback(qe::Node* sender);
+    void fxSliderCallback(qe::Node* sender);
+    // Buttons.
+    void showMainMenu(qe::Node* sender);
+    void showTutorial(qe::Node* sender);
+
+    // The entrance chain: each runs when the slide before it ends.
+    void logoMoveDone();
+    void bgmMoveDone();
+    void sfxMoveDone();
+    void backDone();
+
+    qe::Size m_sWinSize;
+    Slider* m_pMusicSlider = nullptr;
+    Slider* m_pEffectsSlider = nullptr;
+    qe::MenuItemImage* m_pBackItem = nullptr;
+    qe::MenuItemImage* m_pTutorialItem = nullptr;
+    qe::BitmapLabel* m_pBackLabel = nullptr;
+    qe::BitmapLabel* m_pTutorialLabel = nullptr;
+};

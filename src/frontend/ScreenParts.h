@@ -1,0 +1,54 @@
+#pragma once
+// Pieces every front-end screen is built from: the one label font, the
+// caption buttons, the title that drops in, and the 0.3 s slides that chain
+// one screen element after another.
+
+#include <functional>
+
+#include "engine/BitmapLabel.h"
+#include "engine/Geometry.h"
+#include "engine/Menu.h"
+#include "engine/Sprite.h"
+
+namespace screen {
+
+inline constexpr const char* kLabelFont = "MoxaOnePage.fnt";
+inline constexpr const char* kButtonOff = "Button_Off.png";
+inline constexpr const char* kButtonOn = "Button_On.png";
+inline constexpr const char* kBackground = "FE_UPDATE.png";
+inline constexpr const char* kTitle = "TITLE_GRAPHIC.png";
+inline constexpr const char* kSlideSound = "QOV_MENU_SLIDE.ogg";
+// Every entrance slide lasts this long (seconds).
+inline constexpr float kSlideTime = 0.3f;
+// Pixels per metre of the physics world; screens log it at set-up.
+inline constexpr double kLoggedPTMRatio = 32.0;
+
+inline constexpr qe::Color3B kBlack{0, 0, 0};
+inline constexpr qe::Color3B kOrange{255, 127, 0};
+
+// A label in the game's font showing text `textId` of the chosen language.
+qe::BitmapLabel* makeTextLabel(int textId);
+
+// A "Button_Off" / "Button_On" item with a black caption of text
+// `textId` centred on it at `captionScale`. nullptr when the button image
+// is missing; the caption goes to *caption when asked for.
+qe::MenuItemImage* makeCaptionButton(int textId, float captionScale, qe::MenuItem::Callback callback,
+                                     qe::BitmapLabel** caption = nullptr);
+
+// The full-screen background centred in the window at z-order 0 of
+// `parent`; nothing when the picture is missing.
+qe::Sprite* addBackground(qe::Node* parent, const char* image = kBackground);
+
+// The title just above the top edge of the window, at z-order 1 of
+// `parent`; nullptr when the picture is missing.
+qe::Sprite* addTitle(qe::Node* parent);
+// Where the title ends its drop.
+qe::Point titleRestingPlace();
+
+// Moves `node` to `target` over kSlideTime, then calls `then`. With no
+// node the chain does not stall: `then` runs at once.
+void slideThen(qe::Node* node, qe::Point target, std::function<void()> then);
+
+void playSlideSound();
+
+}  // namespace screen

@@ -1,0 +1,57 @@
+#include "frontend/SplashScene.h"
+
+#include "app/SceneRegistry.h"
+#include "engine/Actions.h"
+#include "engine/Director.h"
+#include "engine/Log.h"
+#include "engine/Sprite.h"
+#include "engine/Transition.h"
+#include "frontend/LanguageScene.h"
+#include "frontend/ScreenParts.h"
+
+namespace {
+constexpr float kShowTime = 1.5f;  // seconds
+constexpr float kFadeTime = 2.0f;  // seconds
+}  // namespace
+
+qe::Scene* SplashScene::scene() {
+    qe::log("SplashScene::scene()");
+    qe::Scene* scene = qe::Scene::create();
+    scene->addChild(node());
+    qe::log("Leaving SplashScene::scene()");
+    return scene;
+}
+
+SplashScene* SplashScene::node() { return qe::createAutoreleased(&SplashScene::init); }
+
+bool SplashScene::init() {
+    qe::log("SplashScene::init()");
+    if (!qe::Layer::init()) return false;
+    m_sWinSize = qe::Director::inst()->winSize();
+    // Touches are taken, and ignored: the splash cannot be skipped.
+    setTouchEnabled(true);
+    if (qe::Sprite* picture = qe::Sprite::create("Default.png")) {
+        picture->setPosition(m_sWinSize.width * 0.5f, m_sWinSize.height * 0.5f);
+        addChild(picture, 0);
+        picture->runAction(
+            qe::Sequence::create({qe::DelayTime::create(kShowTime), qe::CallFunc::create([this] { fadeOut(); })}));
+    } else {
+        // Without the picture the timing stays the same.
+        runAction(
+            qe::Sequence::create({qe::DelayTime::create(kShowTime), qe::CallFunc::create([this] { fadeOut(); })}));
+    }
+    qe::log("PTM: %f", screen::kLoggedPTMRatio);
+    qe::log("Leaving SplashScene::init()");
+    return true;
+}
+
+void SplashScene::fadeOut() {
+    // The language layer itself is the incoming scene.
+    LanguageScene* language = LanguageScene::node();
+    if (!language) return;
+    qe::Director::inst()->replaceScene(qe::TransitionFade::create(kFadeTime, language, qe::colors::kBlack));
+}
+
+namespace {
+const app::SceneRegistration kSplashReg("splash", [] { return static_cast<qe::Node*>(SplashScene::scene()); });
+}  // namespace

@@ -1,0 +1,197 @@
+#include "results/GameOverScene.h"
+
+#include <cstdio>
+
+#include "app/SceneRegistry.h"
+#include "bridge/QOVOpenFeint.h"
+#include "config/GameGlobal.h"
+#include "config/Highscores.h"
+#include "config/SettingsKeys.h"
+#include "engine/Director.h"
+#include "engine/Log.h"
+#include "engine/StoredSettings.h"
+#include "frontend/LoadingScene.h"
+#include "frontend/MainMenuScene.h"
+#include "frontend/ScreenParts.h"
+#include "results/Achievements.h"
+#include "results/ScoreText.h"
+#include "text/GameText.h"
+
+namespace {
+
+constexpr const char* kBackgroundImage = "GAME_OVER_SCREEN_1_1.png";
+constexpr float kCaptionScale = 0.7f;
+// The leaderboard's progress achievements, scaled from the final score.
+constexpr double kProgressDivisor = 10000000000.0;
+
+// Text ids.
+constexpr int kTitleText = 51;
+constexpr int kTagsText = 52;
+constexpr int kChainText = 53;
+constexpr int kScoreText = 54;
+constexpr int kNewHighText = 55;
+constexpr int kQuitText = 56;
+constexpr int kRetryText = 57;
+constexpr int kPostText = 124;
+
+qe::BitmapLabel* makeLabel(const char* text, qe::Point position, qe::Color3B colour) {
+    qe::BitmapLabel* label = qe::BitmapLabel::create(text, screen::kLabelFont);
+    label->setPosition(position);
+    label->setColor(colour);
+    return label;
+}
+
+void reportProgress(const char* name, double percent) {
+    qe::log("percentInc: %f", percent);
+    Achievements::inst().UpdateByPercent(name, percent);
+}
+
+}  // namespace
+
+qe::Scene* GameOverScene::scene(unsigned long long score, unsigned long tags, unsigned int chain) {
+    qe::Scene* scene = qe::Scene::create();
+    if (GameOverScene* layer = node()) {
+        layer->updateScore(score, tags, chain);
+        scene->addChild(layer);
+    }
+    return scene;
+}
+
+GameOverScene* GameOverScene::node() { return qe::createAutoreleased(&GameOverScene::init); }
+
+bool GameOverScene::init() {
+    if (!qe::Layer::init()) return false;
+    m_sWinSize = qe::Director::inst()->winSize();
+    setTouchEnabled(true);
+    screen::addBackground(this, kBackgroundImage);
+    return true;
+}
+
+void GameOverScene::updateScore(unsigned long long score, unsigned long tags, unsigned int chain) {
+    const float w = m_sWinSize.width;
+    const float h = m_sWinSize.height;
+    m_ullScore = score;
+    m_uTags = static_cast<unsigned int>(tags);
+    m_uChain = chain;
+
+    bool entered = false;
+    if (score != 0) {
+        entered = Highscores::inst().addScore(score);
+        char digits[24];
+        std::snprintf(digits, sizeof digits, "%llu", score);
+        qe::log("Posting OpenFeint Score: %s", digits);
+        QOVOpenFeint::sharedEngine()->postScore(digits);
+        Achievements::inst().Unlock("Set a Score");
+        qe::log("Score: %llu", score);
+        double percent = static_cast<double>(score) / kProgressDivisor;
+        reportProgress("Collect 20 trill", percent);
+        percent = percent / 10.0;
+        reportProgress("Collect 40 trill", percent);
+        reportProgress("Collect 100 trill", percent / 2.5);
+    }
+    if (QOVOpenFeint::sharedEngine()->isUserLoggedIn()) Achievements::inst().SubmitQueue();
+
+    const GameText* texts = GameText::sharedManager();
+    char line[160];
+    m_pTitleLabel = makeLabel(texts->GetText(kTitleText), {w * 0.5f, h + 80.0f}, screen::kBlack);
+    addChild(m_pTitleLabel);
+
+    std::snprintf(line, sizeof line, "%s %u", texts->GetText(kTagsText), m_uTags);
+    m_pTagsLabel = makeLabel(line, {w * 0.5f, -120.0f}, screen::kBlack);
+    addChild(m_pTagsLabel);
+
+    std::snprintf(line, sizeof line, "%s %u", texts->GetText(kChainText), m_uChain);
+    m_pChainLabel = makeLabel(line, {w * 0.5f, -160.0f}, screen::kBlack);
+    addChild(m_pChainLabel);
+
+    std::snprintf(line, sizeof line, "%s %s", texts->GetText(kScoreText), scoreWithCommas(score).c_str());
+    m_pScoreLabel = makeLabel(line, {w * 0.5f, -200.0f}, screen::kBlack);
+    addChild(m_pScoreLabel);
+
+    if (entered) {
+        m_pNewHighLabel = makeLabel(texts->GetText(kNewHighText), {w * 0.5f, h - 240.0f}, screen::kOrange);
+        m_pNewHighLabel->setVisible(false);
+        addChild(m_pNewHighLabel);
+    }
+
+    m_pPostButton = screen::makeCaptionButton(kPostText, kCaptionScale, [this](qe::Node* s) { onFBPost(s); },
+                                              &m_pPostLabel);
+    m_pQuitButton = screen::makeCaptionButton(kQuitText, kCaptionScale, [this](qe::Node* s) { onQuitPressed(s); },
+                                              &m_pQuitLabel);
+    m_pRetryButton = screen::makeCaptionButton(kRetryText, kCaptionScale,
+                                               [this](qe::Node* s) { onRetryPressed(s); }, &m_pRetryLabel);
+    if (m_pPostButton) m_pPostButton->setPosition(-80.0f, h - 280.0f);
+    if (m_pQuitButton) m_pQuitButton->setPosition(w + 80.0f, h - 280.0f);
+    if (m_pRetryButton) m_pRetryButton->setPosition(w * 0.5f, -280.0f);
+    qe::Menu* menu = qe::Menu::create({m_pPostButton, m_pRetryButton, m_pQuitButton});
+    menu->setPosition(0, 0);
+    addChild(menu);
+
+    screen::slideThen(m_pTitleLabel, {w * 0.5f, h - 80.0f}, [this] { gameoverMoveDone(); });
+    screen::playSlideSound();
+}
+
+void GameOverScene::gameoverMoveDone() {
+    screen::slideThen(m_pTagsLabel, {m_sWinSize.width * 0.5f, m_sWinSize.height - 120.0f},
+                      [this] { killTextMoveDone(); });
+    screen::playSlideSound();
+}
+
+void GameOverScene::killTextMoveDone() {
+    screen::slideThen(m_pChainLabel, {m_sWinSize.width * 0.5f, m_sWinSize.height - 160.0f},
+                      [this] { tagTextMoveDone(); });
+    screen::playSlideSound();
+}
+
+void GameOverScene::tagTextMoveDone() {
+    screen::slideThen(m_pScoreLabel, {m_sWinSize.width * 0.5f, m_sWinSize.height - 200.0f},
+                      [this] { scoreTextMoveDone(); });
+    screen::playSlideSound();
+}
+
+void GameOverScene::scoreTextMoveDone() {
+    const float w = m_sWinSize.width;
+    const float y = m_sWinSize.height - 280.0f;
+    if (m_pNewHighLabel) m_pNewHighLabel->setVisible(true);
+    screen::slideThen(m_pPostButton, {w * 0.5f - 160.0f, y}, nullptr);
+    screen::slideThen(m_pRetryButton, {w * 0.5f, y}, nullptr);
+    screen::slideThen(m_pQuitButton, {w * 0.5f + 160.0f, y}, nullptr);
+    screen::playSlideSound();
+
+    // Counts down the games until the rating prompt; the prompt itself is
+    // not part of this game.
+    GameGlobal& global = GameGlobal::inst();
+    if (!global.Rated_Game.m_bValue && global.Rate_Denied_Count.m_iValue < 5 &&
+        global.Plays_Until_Rate_Ask.m_iValue != 0) {
+        --global.Plays_Until_Rate_Ask.m_iValue;
+        syncDefaults();
+    }
+}
+
+void GameOverScene::onFBPost(qe::Node*) {
+    Achievements::inst().Unlock("Post a Score");
+    char text[96];
+    std::snprintf(text, sizeof text, "just scored %llu on Quovana!", m_ullScore);
+    QOVOpenFeint::sharedEngine()->postFacebook(text);
+}
+
+void GameOverScene::onQuitPressed(qe::Node*) { gotoHighscores(); }
+
+void GameOverScene::onRetryPressed(qe::Node*) { qe::Director::inst()->replaceScene(LoadingScene::scene()); }
+
+void GameOverScene::gotoHighscores() { qe::Director::inst()->replaceScene(MainMenuScene::scene()); }
+
+void GameOverScene::syncDefaults() {
+    const GameGlobal& global = GameGlobal::inst();
+    qe::StoredSettings* store = qe::StoredSettings::inst();
+    store->setStringForKey(kKeyRated, global.Rated_Game.m_bValue ? kRatedTrue : kRatedFalse);
+    store->setIntegerForKey(kKeyPlaysUntilAsk, global.Plays_Until_Rate_Ask.m_iValue);
+    store->setIntegerForKey(kKeyRateDeclined, global.Rate_Denied_Count.m_iValue);
+}
+
+namespace {
+// Sample figures, enough to show every line with its commas.
+const app::SceneRegistration kGameOverReg("gameover", [] {
+    return static_cast<qe::Node*>(GameOverScene::scene(1234567ULL, 321, 42));
+});
+}  // namespace
