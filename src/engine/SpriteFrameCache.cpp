@@ -10,8 +10,8 @@ namespace qe {
 
 namespace {
 
-// The texture beside the description: "dir/Sheet.plist" names "Sheet.png"
-// in the same directory.
+// The texture beside the description: a sheet in a directory names its
+// texture relative to that directory.
 std::string siblingName(const std::string& plistName, const std::string& fileName) {
     const size_t slash = plistName.find_last_of('/');
     if (slash == std::string::npos || fileName.empty() || fileName.front() == '/') return fileName;
