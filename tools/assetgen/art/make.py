@@ -69,8 +69,10 @@ SHEETS = [("BlasterSheet", blaster_frames, 1024), ("EnemySheet", enemy_frames, 1
 
 
 def plain_images():
+    import icon
     import screens
     return {
+        "quovana_icon.png": (icon.icon, False),
         "TILE_1.png": (screens.tile_image, True),
         "IN_GAME_HUD_EMPTY.png": (screens.hud_frame, False),
         "IN_GAME_PAUSE_GRAPHIC.png": (screens.pause_graphic, False),

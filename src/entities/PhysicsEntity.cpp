@@ -1,0 +1,51 @@
+#include "entities/PhysicsEntity.h"
+
+#include <cassert>
+#include <cstdint>
+
+PhysicsEntity::PhysicsEntity(b2World* world, qe::Node* parent, qe::Node* owner)
+    : m_pWorld(world), m_pParent(parent), m_pSpriteOwner(owner ? owner : parent) {}
+
+PhysicsEntity::~PhysicsEntity() {
+    if (m_pSpriteOwner && m_pSprite) m_pSpriteOwner->removeChild(m_pSprite, true);
+    m_pSprite = nullptr;
+    if (m_pWorld && m_pBody) {
+        // Box2D forbids changing the world inside its step.
+        assert(!m_pWorld->IsLocked());
+        m_pWorld->DestroyBody(m_pBody);  // also its fixtures and joints
+    }
+    m_pBody = nullptr;
+    m_pFixture = nullptr;
+}
+
+void PhysicsEntity::tick(float) {
+    if (!m_pSprite || !m_pBody) return;
+    m_pSprite->setPosition(toPixels(m_pBody->GetPosition()));
+    m_pSprite->setRotation(toSpriteRotation(m_pBody->GetAngle()));
+}
+
+PhysicsEntity* PhysicsEntity::fromBody(const b2Body* body) {
+    if (!body) return nullptr;
+    // Box2D 2.4 offers the user data only through a non-const accessor.
+    return reinterpret_cast<PhysicsEntity*>(const_cast<b2Body*>(body)->GetUserData().pointer);
+}
+
+PhysicsEntity* PhysicsEntity::fromFixture(const b2Fixture* fixture) {
+    return fixture ? fromBody(fixture->GetBody()) : nullptr;
+}
+
+b2BodyDef PhysicsEntity::bodyDef(b2BodyType type, const b2Vec2& position) {
+    b2BodyDef def;
+    def.type = type;
+    def.position = position;
+    def.angle = 0.0f;
+    def.userData.pointer = reinterpret_cast<std::uintptr_t>(static_cast<PhysicsEntity*>(this));
+    return def;
+}
+
+qe::Sprite* PhysicsEntity::placeSprite(qe::Sprite* sprite, qe::Node* parent, const qe::Point& at, int z, int tag) {
+    if (!sprite || !parent) return nullptr;
+    sprite->setPosition(at);
+    parent->addChild(sprite, z, tag);
+    return sprite;
+}

@@ -1,0 +1,46 @@
+#pragma once
+// Base of every object with a physics body and a sprite. The body's user
+// data is the entity (fixtures carry none); the sprite follows the body in
+// tick. The entity owns its body; the sprite belongs to the node tree and
+// is taken out of m_pSpriteOwner when the entity goes.
+
+#include <box2d/box2d.h>
+
+#include "engine/Node.h"
+#include "engine/Sprite.h"
+#include "entities/CollisionCategories.h"
+#include "entities/PhysicsUnits.h"
+
+class PhysicsEntity {
+public:
+    // owner: the node the sprite is removed from on destruction; the parent
+    // when null.
+    PhysicsEntity(b2World* world, qe::Node* parent, qe::Node* owner = nullptr);
+    virtual ~PhysicsEntity();
+    PhysicsEntity(const PhysicsEntity&) = delete;
+    PhysicsEntity& operator=(const PhysicsEntity&) = delete;
+
+    // Puts the sprite on the body's origin (pixels) at the body's angle.
+    virtual void tick(float dt);
+
+    // The entity a body or fixture belongs to (null for the walls' body).
+    static PhysicsEntity* fromBody(const b2Body* body);
+    static PhysicsEntity* fromFixture(const b2Fixture* fixture);
+
+    b2World* m_pWorld;                // not owned
+    b2Body* m_pBody = nullptr;        // owned; made by the subclass
+    b2Fixture* m_pFixture = nullptr;  // main fixture; owned by the body
+    qe::Sprite* m_pSprite = nullptr;  // held by its parent node
+    qe::Node* m_pParent;              // where the subclass adds the sprite
+    qe::Node* m_pSpriteOwner;         // where the sprite is removed from
+    float m_fHalfWidth = 0.0f;        // metres; set by subclasses that need it
+
+protected:
+    // A body definition at a position in metres with this entity as user
+    // data; the rest are Box2D's defaults.
+    b2BodyDef bodyDef(b2BodyType type, const b2Vec2& position);
+    // Adds the sprite to `parent` at `at` (pixels) and returns it; null when
+    // either is missing, so that no entity keeps a sprite nobody holds.
+    static qe::Sprite* placeSprite(qe::Sprite* sprite, qe::Node* parent, const qe::Point& at, int z,
+                                   int tag = qe::Node::kInvalidTag);
+};

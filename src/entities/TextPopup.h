@@ -1,0 +1,34 @@
+#pragma once
+// A floating bitmap-font text: waits for its delay (invisible), then rises
+// (or sinks), scales and fades until its lifetime (the duration less 0.3 s)
+// is over.
+
+#include "engine/BitmapLabel.h"
+#include "engine/Geometry.h"
+#include "engine/Node.h"
+
+class TextPopup {
+public:
+    TextPopup(qe::Node* scene, const qe::Point& at, const char* text, float duration, const qe::Color3B& colour,
+              float startScale, float endScale, float delay, int z, bool sink);
+    // Takes the label out of the scene.
+    ~TextPopup();
+    TextPopup(const TextPopup&) = delete;
+    TextPopup& operator=(const TextPopup&) = delete;
+
+    // False once the popup has finished.
+    bool tick(float dt);
+    void setEnabled(bool enabled);
+    // Starts again from waiting at `at`; enabling is left to the caller.
+    void reset(const qe::Point& at);
+
+    qe::Node* m_pScene;                     // not owned
+    qe::RefPtr<qe::BitmapLabel> m_pLabel;   // "MoxaOnePage.fnt"
+    float m_fElapsed = 0.0f;                // seconds
+    float m_fLifetime = 0.0f;               // seconds
+    float m_fStartScale = 1.0f;
+    float m_fEndScale = 1.0f;
+    float m_fDelay = 0.0f;                  // seconds
+    bool m_bEnabled = true;
+    bool m_bSink = false;                   // down at 110 px/s instead of up at 20 px/s
+};

@@ -1,0 +1,229 @@
+// The HUD flash, the scrolling background, floating texts and the tag
+// popup pool.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "PlayfieldFixture.h"
+#include "entities/BackgroundScroller.h"
+#include "entities/Hud.h"
+#include "entities/TagDisplayCache.h"
+#include "entities/TextPopup.h"
+
+namespace {
+
+using EffectsTest = pf::PlayfieldTest;
+
+// --- HUD
+
+TEST_F(EffectsTest, HudSitsInTheMiddleInItsRestColour) {
+    pf::TuningGuard opacity(GameGlobal::inst().HudOpacity, 200);
+    Hud hud(m_pScene);
+    ASSERT_NE(hud.m_pSprite, nullptr);
+    EXPECT_EQ(hud.m_pSprite->parent(), m_pScene);
+    EXPECT_EQ(hud.m_pSprite->zOrder(), 1);
+    EXPECT_EQ(hud.m_pSprite->position(), qe::Point(240.0f, 160.0f));
+    EXPECT_EQ(hud.m_pSprite->opacity(), 200);
+    EXPECT_EQ(hud.m_pSprite->color(), qe::Color3B(128, 128, 255));
+    EXPECT_EQ(hud.m_fFlashDuration, 0.0f);
+}
+
+TEST_F(EffectsTest, HudFlashFadesFromStartToTargetAndMayOvershoot) {
+    Hud hud(m_pScene);
+    hud.flash({255, 64, 64}, {128, 128, 255}, 1.0f);
+    EXPECT_EQ(hud.m_pSprite->color(), qe::Color3B(255, 64, 64));
+    const struct {
+        float dt;
+        qe::Color3B colour;
+    } steps[] = {
+        // 50 %: 255 + trunc(-1.27 * 50), 64 + trunc(0.64 * 50), 64 + trunc(1.91 * 50)
+        {0.5f, {192, 96, 159}},
+        // 120 %: past the target by a fifth of the way, inside the byte range
+        {0.7f, {103, 140, 255}},
+        {0.5f, {103, 140, 255}},  // over: no further change
+    };
+    for (const auto& s : steps) {
+        hud.tick(s.dt);
+        EXPECT_EQ(hud.m_pSprite->color(), s.colour) << s.dt;
+    }
+}
+
+TEST_F(EffectsTest, HudFlashOfNoDurationKeepsItsStartColour) {
+    Hud hud(m_pScene);
+    hud.flash({10, 20, 30}, {200, 200, 200}, 0.0f);
+    for (int i = 0; i < 5; ++i) hud.tick(0.25f);
+    EXPECT_EQ(hud.m_pSprite->color(), qe::Color3B(10, 20, 30));
+    EXPECT_EQ(hud.m_fFlashTime, 0.0f);
+}
+
+TEST_F(EffectsTest, HudClampsChannelsToTheByteRange) {
+    Hud hud(m_pScene);
+    hud.flash({250, 5, 0}, {255, 0, 0}, 1.0f);
+    hud.tick(3.0f);  // 300 %: 250 + 15 and 5 - 15 held at the ends
+    EXPECT_EQ(hud.m_pSprite->color(), qe::Color3B(255, 0, 0));
+}
+
+// --- Background
+
+TEST_F(EffectsTest, BackgroundTilesScrollDownAndJumpBackToThreeH) {
+    pf::TuningGuard speed(GameGlobal::inst().BgScrollSpeed, 100.0f);
+    pf::TuningGuard opacity(GameGlobal::inst().BgOpacity, 96);
+    BackgroundScroller bg(m_pScene);
+    ASSERT_NE(bg.m_pTileA, nullptr);
+    ASSERT_NE(bg.m_pTileB, nullptr);
+    EXPECT_EQ(bg.m_pTileA->position(), qe::Point(240.0f, 320.0f));
+    EXPECT_EQ(bg.m_pTileB->position(), qe::Point(240.0f, 960.0f));
+    EXPECT_EQ(bg.m_pTileA->opacity(), 96);
+    EXPECT_EQ(bg.m_pTileA->zOrder(), 0);
+    EXPECT_EQ(bg.m_pTileA->contentSize().height, 640.0f);  // 2H: the pair covers the screen
+
+    bg.tick(0.5f);
+    EXPECT_FLOAT_EQ(bg.m_pTileA->position().y, 270.0f);
+    EXPECT_FLOAT_EQ(bg.m_pTileB->position().y, 910.0f);
+
+    // One pixel a tick: -H itself stays, only below -H goes back to 3H.
+    const struct {
+        float from;
+        float to;
+    } wraps[] = {{-318.0f, -319.0f}, {-319.0f, -320.0f}, {-320.0f, 960.0f}, {-500.0f, 960.0f}};
+    for (const auto& w : wraps) {
+        for (qe::Sprite* tile : {bg.m_pTileA.get(), bg.m_pTileB.get()}) {
+            tile->setPosition(240.0f, w.from);
+            bg.tick(0.01f);
+            EXPECT_FLOAT_EQ(tile->position().y, w.to) << w.from;
+            EXPECT_EQ(tile->position().x, 240.0f);
+        }
+    }
+
+    bg.SetColour({255, 0, 0});
+    EXPECT_EQ(bg.m_pTileA->color(), qe::Color3B(255, 0, 0));
+    EXPECT_EQ(bg.m_pTileB->color(), qe::Color3B(255, 0, 0));
+}
+
+// --- Text popups
+
+TEST_F(EffectsTest, PopupShortLivedFinishesOnFirstTick) {
+    for (float duration : {0.3f, 0.2f, 0.0f}) {
+        TextPopup popup(m_pScene, {100.0f, 100.0f}, "x", duration, {255, 255, 255}, 1.0f, 2.0f, 0.0f, 11, false);
+        EXPECT_FALSE(popup.tick(kStep)) << duration;
+    }
+}
+
+TEST_F(EffectsTest, PopupWaitsRisesScalesAndFades) {
+    TextPopup popup(m_pScene, {100.0f, 100.0f}, "Chain", 1.5f, {255, 255, 0}, 1.0f, 2.0f, 0.5f, 11, false);
+    ASSERT_NE(popup.m_pLabel, nullptr);
+    EXPECT_EQ(popup.m_pLabel->parent(), m_pScene);
+    EXPECT_EQ(popup.m_pLabel->zOrder(), 11);
+    EXPECT_EQ(popup.m_pLabel->string(), "Chain");
+    EXPECT_EQ(popup.m_pLabel->color(), qe::Color3B(255, 255, 0));
+    EXPECT_EQ(popup.m_pLabel->opacity(), 0);  // hidden through its delay
+    EXPECT_FLOAT_EQ(popup.m_fLifetime, 1.2f);
+
+    int frames = 0;
+    int moving = 0;
+    while (popup.tick(0.05f)) {
+        ++frames;
+        const float elapsed = popup.m_fElapsed;
+        if (elapsed > 0.5f) ++moving;
+        if (elapsed < 0.5f - 1e-4f) {
+            EXPECT_EQ(popup.m_pLabel->opacity(), 0) << elapsed;
+            EXPECT_FLOAT_EQ(popup.m_pLabel->position().y, 100.0f);
+        }
+        ASSERT_LT(frames, 100);
+    }
+    // Finished at elapsed > 1.2 with t = 0.7 of 1.2: about 106, not 0.
+    EXPECT_GT(popup.m_fElapsed, 1.2f);
+    EXPECT_NEAR(popup.m_pLabel->opacity(), 106, 2);
+    EXPECT_NEAR(popup.m_pLabel->scale(), 1.0f + 0.01f * 58.33f, 0.02f);
+    // Each moving tick rises its whole dt x 20 px/s.
+    EXPECT_GE(moving, 14);
+    EXPECT_NEAR(popup.m_pLabel->position().y, 100.0f + static_cast<float>(moving) * 0.05f * 20.0f, 1e-3f);
+}
+
+TEST_F(EffectsTest, PopupFirstMovingStepFigures) {
+    TextPopup popup(m_pScene, {50.0f, 200.0f}, "Sink", 1.3f, {255, 0, 0}, 2.0f, 1.0f, 0.0f, 11, true);
+    EXPECT_EQ(popup.m_pLabel->opacity(), 255);  // no delay: opaque from the start
+    EXPECT_TRUE(popup.tick(0.1f));
+    // p = 0.1 / 1.0 x 100 = 10: opacity 255 - ceil(25.5), scale 2 - 0.1
+    EXPECT_EQ(popup.m_pLabel->opacity(), 229);
+    EXPECT_FLOAT_EQ(popup.m_pLabel->scale(), 1.9f);
+    EXPECT_FLOAT_EQ(popup.m_pLabel->position().y, 200.0f - 11.0f);
+}
+
+TEST_F(EffectsTest, DisabledPopupNeitherRunsNorFinishesAndResetStartsAgain) {
+    TextPopup popup(m_pScene, {0.0f, 0.0f}, "t", 0.7f, {255, 255, 0}, 0.75f, 1.0f, 0.0f, 11, false);
+    popup.setEnabled(false);
+    EXPECT_FALSE(popup.m_pLabel->isVisible());
+    for (int i = 0; i < 100; ++i) EXPECT_TRUE(popup.tick(kStep));
+    EXPECT_EQ(popup.m_fElapsed, 0.0f);
+
+    popup.reset({30.0f, 40.0f});
+    popup.setEnabled(true);
+    EXPECT_TRUE(popup.m_pLabel->isVisible());
+    EXPECT_EQ(popup.m_pLabel->position(), qe::Point(30.0f, 40.0f));
+    EXPECT_FLOAT_EQ(popup.m_pLabel->scale(), 0.75f);
+    EXPECT_EQ(popup.m_pLabel->opacity(), 255);
+    int frames = 0;
+    while (popup.tick(kStep)) ++frames;
+    EXPECT_NEAR(frames, 24, 1);  // 0.4 s at 60 frames a second
+
+    popup.reset({0.0f, 0.0f});
+    EXPECT_EQ(popup.m_fElapsed, 0.0f);
+    EXPECT_TRUE(popup.tick(kStep));
+}
+
+TEST_F(EffectsTest, PopupTakesItsLabelAlong) {
+    auto popup = std::make_unique<TextPopup>(m_pScene, qe::Point(0.0f, 0.0f), nullptr, 1.0f, qe::Color3B(1, 2, 3), 1.0f,
+                                             1.0f, 0.0f, 5, false);
+    EXPECT_EQ(m_pScene->children().size(), 1u);
+    popup.reset();
+    EXPECT_EQ(m_pScene->children().size(), 0u);
+}
+
+// --- Tag popup pool
+
+TEST_F(EffectsTest, TagPoolLendsLowestAddressFirstAndRunsDry) {
+    pf::TuningGuard enemies(GameGlobal::inst().MaxEnemies, 3);
+    auto cache = std::make_unique<TagDisplayCache>(m_pScene);
+    EXPECT_EQ(cache->m_sFree.size(), 6u);
+    EXPECT_EQ(m_pScene->children().size(), 6u);
+    for (TextPopup* p : cache->m_sFree) {
+        EXPECT_FALSE(p->m_bEnabled);
+        EXPECT_FALSE(p->m_pLabel->isVisible());
+        EXPECT_FLOAT_EQ(p->m_fLifetime, 0.4f);
+        EXPECT_EQ(p->m_pLabel->color(), qe::Color3B(255, 255, 0));
+        EXPECT_FLOAT_EQ(p->m_fStartScale, 0.75f);
+        EXPECT_EQ(p->m_pLabel->zOrder(), 11);
+    }
+
+    std::vector<TextPopup*> lent;
+    while (TextPopup* p = cache->getInst()) {
+        if (!lent.empty()) {
+            EXPECT_LT(lent.back(), p);
+        }
+        lent.push_back(p);
+    }
+    EXPECT_EQ(lent.size(), 6u);
+    EXPECT_EQ(cache->getInst(), nullptr);
+    EXPECT_EQ(cache->m_sInUse.size(), 6u);
+
+    EXPECT_FALSE(cache->returnInst(nullptr));
+    EXPECT_EQ(cache->m_sFree.size(), 0u);
+    EXPECT_TRUE(cache->returnInst(lent[3]));
+    EXPECT_TRUE(cache->returnInst(lent[3]));  // twice: still once in the pool
+    EXPECT_EQ(cache->m_sFree.size(), 1u);
+    EXPECT_EQ(cache->m_sInUse.size(), 5u);
+    EXPECT_EQ(cache->getInst(), lent[3]);
+
+    // A popup the pool never lent stays out of it (it would be deleted twice).
+    TextPopup stranger(m_pScene, {0.0f, 0.0f}, "s", 1.0f, {0, 0, 0}, 1.0f, 1.0f, 0.0f, 0, false);
+    EXPECT_FALSE(cache->returnInst(&stranger));
+    EXPECT_EQ(cache->m_sFree.count(&stranger), 0u);
+
+    cache.reset();
+    EXPECT_EQ(m_pScene->children().size(), 1u);  // only the stranger's label
+}
+
+}  // namespace
