@@ -1,0 +1,269 @@
+#include "enemies/Enemy.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "config/GameGlobal.h"
+#include "enemies/DiveManager.h"
+#include "enemies/EnemyTypeData.h"
+#include "enemies/RandomDraw.h"
+#include "engine/Animation.h"
+#include "engine/Director.h"
+#include "engine/Sprite.h"
+#include "entities/Projectile.h"
+#include "entities/TagDisplayCache.h"
+#include "entities/TextPopup.h"
+
+namespace {
+
+constexpr int kSpriteTag = 2;
+constexpr int kSpriteZ = 11;
+constexpr float kSpawnHeightAbove = 160.0f;  // pixels above the spawn band
+constexpr float kDropImpulse = -6.5f;        // N s, downwards onto the field
+constexpr float kLinearDamping = 1.0f;
+constexpr float kMaxInvincibleTime = 0.5f;   // seconds a fresh boss keeps after its first frame
+constexpr float kShotDecisionTime = 1.0f;    // seconds between shot decisions
+constexpr float kHitDamage = 50.0f;
+constexpr float kTaggedFrameDelay = 0.1f;    // seconds per frame of the tagged animation
+constexpr qe::Color3B kTaggedColour{166, 166, 166};
+constexpr const char* kBulletFrame = "WHITE_8X8_ENMY_BULLET.png";
+
+}  // namespace
+
+Enemy::Enemy(b2World* world, qe::Node* parent, qe::Node* spriteParent, EnemyTypeData* type, bool boss,
+             PhysicsEntity* target, TagDisplayCache* cache)
+    : PhysicsEntity(world, parent, spriteParent),
+      m_pTarget(target),
+      m_pDiveManager(nullptr),
+      m_bBoss(boss),
+      m_pTagDisplayCache(cache),
+      m_pTypeData(type) {
+    const GameGlobal& tuning = GameGlobal::inst();
+    m_sWinSize = qe::Director::inst()->winSize();
+    const float w = m_sWinSize.width;
+    const float h = m_sWinSize.height;
+    if (const b2Body* targetBody = GetTargetBody()) m_vAimPoint = targetBody->GetWorldCenter();
+
+    if (m_pTypeData) m_pSprite = qe::Sprite::createWithSpriteFrameName(m_pTypeData->m_pFirstFrameName);
+
+    // Somewhere across the field between the edge offsets, in a band a third
+    // of the screen high above its top. Two draws, x first.
+    const float edge = tuning.kEnemy_Edge_Offset.m_fValue;
+    const float x = edge + static_cast<float>(drawPick(static_cast<long>(w - 2.0f * edge)));
+    const float y = h - static_cast<float>(drawPick(static_cast<long>(h / 3.0f))) + kSpawnHeightAbove;
+
+    if (m_bBoss) m_fInvincibleTime = tuning.Boss_Invincibility_Time.m_fValue;
+    if (m_pSprite) {
+        m_pSprite->setPosition(x, y);
+        m_pSprite->setTag(kSpriteTag);
+        if (m_bBoss) m_pSprite->setScale(tuning.Boss_Scale.m_fValue);
+        if (m_pSpriteOwner) m_pSpriteOwner->addChild(m_pSprite, kSpriteZ);
+
+        b2BodyDef def = bodyDef(b2_dynamicBody, toMetres(qe::Point(x, y)));
+        def.fixedRotation = true;
+        def.allowSleep = true;
+        def.awake = true;
+        def.enabled = true;
+        def.bullet = false;
+        def.gravityScale = 1.0f;
+        m_pBody = m_pWorld ? m_pWorld->CreateBody(&def) : nullptr;
+        if (m_pBody) {
+            // From the unscaled size: a boss's box is a normal enemy's.
+            const qe::Size size = m_pSprite->contentSize();
+            b2PolygonShape box;
+            box.SetAsBox(toMetres(size.width * 0.5f), toMetres(size.height * 0.5f));
+            const b2FixtureDef fixture = enemyFixtureDef(&box);
+            m_pFixture = m_pBody->CreateFixture(&fixture);
+            m_pBody->SetLinearDamping(kLinearDamping);
+            m_pBody->ApplyLinearImpulse(b2Vec2(0.0f, kDropImpulse), m_pBody->GetWorldCenter(), true);
+        }
+    }
+
+    if (m_pTagDisplayCache) m_pTagPopup = m_pTagDisplayCache->getInst();
+    m_pDiveManager = new DiveManager(this);
+    m_fHoverHeight = static_cast<float>(0.9 * h - 0.3 * h * drawUniform());
+}
+
+Enemy::~Enemy() {
+    delete m_pDiveManager;
+    m_pDiveManager = nullptr;
+    delete m_pProjectile;
+    m_pProjectile = nullptr;
+    if (m_pTagPopup && m_pTagDisplayCache) {
+        m_pTagPopup->setEnabled(false);
+        m_pTagDisplayCache->returnInst(m_pTagPopup);
+    }
+    m_pTagPopup = nullptr;
+}
+
+void Enemy::destroy() {
+    delete this;
+}
+
+void Enemy::tick(float dt) {
+    // A fresh boss ignores the ball for at most half a second after its
+    // first frame, however long its invincibility was set.
+    if (m_fInvincibleTime != 0.0f)
+        m_fInvincibleTime = std::clamp(m_fInvincibleTime - dt, 0.0f, kMaxInvincibleTime);
+
+    PhysicsEntity::tick(dt);
+
+    if (m_bTagged) {
+        if (m_pTagPopup && !m_pTagPopup->tick(dt) && m_pTagDisplayCache) {
+            m_pTagPopup->setEnabled(false);
+            m_pTagDisplayCache->returnInst(m_pTagPopup);
+            m_pTagPopup = nullptr;
+        }
+        return;
+    }
+
+    if (m_bEntering && m_pSprite && m_pSprite->position().y < m_fHoverHeight) {
+        if (m_pBody) m_pBody->SetLinearVelocity(b2Vec2(0.0f, 0.0f));
+        m_bEntering = false;
+    }
+
+    if (m_pTarget) {
+        m_fShootTimer += dt;
+        if (m_fShootTimer > kShotDecisionTime) {
+            const long r = drawPick(100);
+            if (static_cast<float>(r) < m_fShootChance * 100.0f) fire();
+            m_fShootTimer = 0.0f;
+        }
+    }
+
+    updateAim(dt);
+    moveEnemy(dt);
+}
+
+void Enemy::moveEnemy(float dt) {
+    switch (m_iMoveMode) {
+        case kMoveBasic:
+            moveBasic(dt);
+            break;
+        case kMoveDistract:
+            moveDistract(dt);
+            break;
+        case kMoveDive:
+            moveDive(dt);
+            break;
+        default:
+            break;
+    }
+}
+
+void Enemy::moveBasic(float dt) {
+    m_fMoveTimer += dt;
+    if (!m_pBody) return;
+    b2Vec2 velocity = m_pBody->GetLinearVelocity();
+    if (!(m_fMoveTimer > m_fRestPeriod && std::fabs(velocity.y) < 1.0f)) return;
+
+    const long r = drawPick(100);
+    if (static_cast<float>(r) < m_fMoveChance * 0.5f * 100.0f) {
+        // Left of the centre line an enemy only starts moving right, on or
+        // right of it only left.
+        const float mid = m_sWinSize.width * 0.5f / kPTM_Ratio;
+        const float x = m_pBody->GetPosition().x;
+        if (x < mid && velocity.x < 1.0f) {
+            velocity.x = static_cast<float>(m_fLowSpeed + drawUniform() * (m_fHighSpeed - m_fLowSpeed) + 1.0);
+            m_pBody->SetLinearVelocity(velocity);
+        } else if (x >= mid && velocity.x < 1.0f) {
+            velocity.x = static_cast<float>(-(m_fLowSpeed + drawUniform() * (m_fHighSpeed - m_fLowSpeed) + 1.0));
+            m_pBody->SetLinearVelocity(velocity);
+        }
+    }
+    m_fMoveTimer = 0.0f;
+}
+
+void Enemy::moveDive(float dt) {
+    if (m_pDiveManager->m_eState != DiveManager::kDiveIdle) {
+        m_pDiveManager->Process(dt);
+        return;
+    }
+    m_fDiveTimer += dt;
+    const double u = drawUniform();
+    if (u < m_fDiveChance && m_fDiveTimer > m_fRestPeriod) {
+        m_pDiveManager->SetState(DiveManager::kDiveShake);
+        // The dive timer keeps running: the next dive may come on any frame
+        // after this one returns.
+        m_fMoveTimer = 0.0f;
+        return;
+    }
+    moveBasic(dt);
+}
+
+void Enemy::moveDistract(float dt) {
+    if (m_pDiveManager->m_eState != DiveManager::kDiveIdle) {
+        m_pDiveManager->Process(dt);
+        return;
+    }
+    m_fDiveTimer += dt;
+    const double u = drawUniform();
+    if (u < m_fDiveChance && m_fDiveTimer > m_fRestPeriod) {
+        m_pDiveManager->SetState(DiveManager::kDiveShake);
+        // A distracting enemy rests its full period before the next dive.
+        m_fDiveTimer = 0.0f;
+        return;
+    }
+    moveBasic(dt);
+}
+
+bool Enemy::updateAim(float dt) {
+    m_fAimTimer -= dt;
+    if (m_fAimTimer >= 0.0f) return false;
+    if (const b2Body* target = GetTargetBody()) m_vAimPoint = target->GetWorldCenter();
+    m_fAimTimer = m_fAimSpeed;
+    return true;
+}
+
+void Enemy::fire() {
+    const b2Body* target = GetTargetBody();
+    if (!target || !m_pSprite) return;
+    if (!m_pProjectile) m_pProjectile = new Projectile(m_pWorld, m_pParent, kBulletFrame);
+    const GameGlobal& tuning = GameGlobal::inst();
+    m_pProjectile->m_vTarget = target->GetWorldCenter();
+    m_pProjectile->m_fDamage = tuning.EnemyFirePower.m_fValue;
+    m_pProjectile->m_fSpeed = tuning.EnemyFireSpeed.m_fValue;
+    m_pProjectile->launch(m_pSprite->position());
+}
+
+bool Enemy::hit() {
+    // A tagged enemy meets nothing; a late hit must not tag (and score) it
+    // a second time.
+    if (m_bTagged) return false;
+    m_fHitpoints -= kHitDamage;
+    if (m_fHitpoints > 0.0f) return false;
+    tag();
+    return true;
+}
+
+void Enemy::tag() {
+    if (m_pBody) {
+        m_pBody->SetEnabled(false);
+        m_pBody->SetLinearVelocity(b2Vec2(0.0f, 0.0f));
+    }
+    if (m_pSprite) {
+        if (m_pTypeData && !m_pTypeData->m_pTaggedFrames.empty()) {
+            std::vector<qe::SpriteFrame*> frames;
+            frames.reserve(m_pTypeData->m_pTaggedFrames.size());
+            for (const auto& frame : m_pTypeData->m_pTaggedFrames) frames.push_back(frame.get());
+            qe::Animation* animation = qe::Animation::create(frames, kTaggedFrameDelay, "tagged");
+            m_pAnimAction = qe::Repeat::create(qe::Animate::create(animation), 1);
+            m_pSprite->runAction(m_pAnimAction.get());
+        }
+        m_pSprite->setColor(kTaggedColour);
+    }
+    m_bTagged = true;
+    if (m_pTagPopup) {
+        m_pTagPopup->reset(m_pSprite ? m_pSprite->position() : qe::Point());
+        m_pTagPopup->setEnabled(true);
+    }
+}
+
+b2Body* Enemy::GetTargetBody() const {
+    return m_pTarget ? m_pTarget->m_pBody : nullptr;
+}
+
+void Enemy::SetColour(const qe::Color3B& colour) {
+    if (m_pSprite) m_pSprite->setColor(colour);
+}

@@ -1,0 +1,83 @@
+#pragma once
+// One enemy ship: drops onto the field from above, drifts sideways at
+// random, shoots at its target (the Blaster), may dive at it, and when the
+// ball strikes it hard enough it is tagged and waits for the smash.
+
+#include <box2d/box2d.h>
+
+#include <cstdint>
+
+#include "engine/Action.h"
+#include "engine/Geometry.h"
+#include "engine/Node.h"
+#include "engine/Ref.h"
+#include "entities/PhysicsEntity.h"
+
+struct EnemyTypeData;
+class DiveManager;
+class Projectile;
+class TagDisplayCache;
+class TextPopup;
+
+class Enemy : public PhysicsEntity {
+public:
+    enum eMoveMode {
+        kMoveBasic = 0,
+        kMoveDistract = 1,
+        kMoveDive = 2,
+    };
+
+    // `parent` takes the enemy's bullet; `spriteParent` takes its sprite
+    // (the enemy sheet). `target` and `cache` may be null.
+    Enemy(b2World* world, qe::Node* parent, qe::Node* spriteParent, EnemyTypeData* type, bool boss,
+          PhysicsEntity* target, TagDisplayCache* cache);
+    ~Enemy() override;
+
+    void tick(float dt) override;
+    // Shoots the one bullet at the target.
+    virtual void fire();
+    // Moves by the rule of m_iMoveMode.
+    virtual void moveEnemy(float dt);
+
+    void moveBasic(float dt);
+    void moveDive(float dt);
+    void moveDistract(float dt);
+    // Counts the aim timer down; true when it ran out (aim refreshed).
+    bool updateAim(float dt);
+    // Takes 50 hit points; true when that tagged it.
+    bool hit();
+    void tag();
+    b2Body* GetTargetBody() const;
+    void SetColour(const qe::Color3B& colour);
+    // Deletes the enemy (the smash).
+    void destroy();
+
+    PhysicsEntity* m_pTarget;          // not owned; may be null
+    DiveManager* m_pDiveManager;       // owned
+    int m_iMoveMode = kMoveBasic;
+    b2Vec2 m_vAimPoint{0.0f, 0.0f};    // metres; refreshed by updateAim
+    std::uint32_t m_uScore = 0;        // points for tagging it
+    float m_fShootChance = 0.0f;       // per one-second shot decision
+    float m_fMoveChance = 0.1f;
+    float m_fRestPeriod = 0.0f;        // seconds between move decisions
+    float m_fLowSpeed = 0.0f;          // metres per second
+    float m_fHighSpeed = 0.0f;         // metres per second
+    float m_fShootTimer = 0.0f;        // seconds
+    float m_fMoveTimer = 0.0f;         // seconds
+    float m_fHitpoints = 50.0f;
+    float m_fAimSpeed = 0.0f;          // seconds between aim updates
+    float m_fAimTimer = 0.0f;          // seconds
+    float m_fDiveChance = 0.0f;        // per frame, once rested
+    float m_fDiveTimer = -0.5f;        // seconds
+    float m_fHoverHeight = 0.0f;       // pixels: where the entry descent stops
+    qe::Size m_sWinSize;               // pixels
+    bool m_bTagged = false;
+    bool m_bEntering = true;
+    bool m_bBoss;
+    float m_fInvincibleTime = 0.0f;    // seconds; the ball is ignored while not 0
+    Projectile* m_pProjectile = nullptr;  // owned; made at the first shot
+    TextPopup* m_pTagPopup = nullptr;     // borrowed from the cache
+    TagDisplayCache* m_pTagDisplayCache;  // may be null
+    EnemyTypeData* m_pTypeData;           // not owned
+    qe::RefPtr<qe::Action> m_pAnimAction; // the tagged animation
+};

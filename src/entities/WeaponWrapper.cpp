@@ -1,0 +1,10 @@
+#include "entities/WeaponWrapper.h"
+
+WeaponWrapper* WeaponWrapper::create(Weapon* weapon) {
+    return qe::createAutoreleased(&WeaponWrapper::initWithWeapon, weapon);
+}
+
+bool WeaponWrapper::initWithWeapon(Weapon* weapon) {
+    m_pWeapon = weapon;
+    return true;
+}

@@ -1,0 +1,27 @@
+#include "game/GameRandom.h"
+
+#include <cstdlib>
+#include <ctime>
+
+namespace game {
+namespace {
+bool s_bHaveOverride = false;
+long s_lOverride = 0;
+}  // namespace
+
+void seedRandom() {
+    srand48(s_bHaveOverride ? s_lOverride : static_cast<long>(std::time(nullptr)));
+}
+
+void setSeedOverride(long seed) {
+    s_bHaveOverride = true;
+    s_lOverride = seed;
+}
+
+void clearSeedOverride() { s_bHaveOverride = false; }
+
+bool hasSeedOverride() { return s_bHaveOverride; }
+
+double rand01() { return static_cast<double>(lrand48()) * (1.0 / 2147483648.0); }
+
+}  // namespace game

@@ -1,0 +1,19 @@
+#pragma once
+// The game's random numbers: the 48-bit generator of the C library, seeded
+// with the current time in seconds when a game starts. A process-wide
+// override replaces the time, so a run with a given seed repeats exactly.
+
+namespace game {
+
+// srand48 with the override when one is set, else with time(nullptr).
+void seedRandom();
+
+void setSeedOverride(long seed);
+void clearSeedOverride();
+bool hasSeedOverride();
+
+// A uniform number in [0, 1): lrand48() x 2^-31 (a double, so the top
+// draws do not round up to 1).
+double rand01();
+
+}  // namespace game

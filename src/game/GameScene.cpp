@@ -1,0 +1,541 @@
+// Building and tearing down a game.
+
+#include "game/GameScene.h"
+
+#include <box2d/box2d.h>
+
+#include <cstdio>
+
+#include "app/SceneRegistry.h"
+#include "bridge/QOVAudioEngine.h"
+#include "config/GameGlobal.h"
+#include "config/SettingsKeys.h"
+#include "enemies/Enemy.h"
+#include "engine/Animation.h"
+#include "engine/AudioPlayer.h"
+#include "engine/BitmapLabel.h"
+#include "engine/Director.h"
+#include "engine/Log.h"
+#include "engine/Menu.h"
+#include "engine/ParticleSystem.h"
+#include "engine/Sprite.h"
+#include "engine/SpriteFrameCache.h"
+#include "engine/StoredSettings.h"
+#include "engine/Texture2D.h"
+#include "engine/TextureCache.h"
+#include "entities/Ball.h"
+#include "entities/BallManager.h"
+#include "entities/BackgroundScroller.h"
+#include "entities/Blaster.h"
+#include "entities/Hud.h"
+#include "entities/LaserManager.h"
+#include "entities/PowerUp.h"
+#include "entities/Projectile.h"
+#include "entities/TagDisplayCache.h"
+#include "entities/TextPopup.h"
+#include "entities/WorldBounds.h"
+#include "game/ContactListener.h"
+#include "game/GameRandom.h"
+#include "results/AchievementNotification.h"
+#include "results/Achievements.h"
+#include "results/ScoreText.h"
+#include "text/GameText.h"
+
+namespace {
+
+const char* const kFont = "MoxaOnePage.fnt";
+
+// The sheets and textures the loading screen prepares before a game.
+const char* const kSheets[] = {"BlasterSheet.plist", "EnemySheet.plist", "Achievements.plist"};
+const char* const kTextures[] = {"fps_images.png",   "TILE_1.png",       "IN_GAME_HUD_EMPTY.png", "BlasterSheet.png",
+                                 "EnemySheet.png",   "Achievements.png", "fire4x4.png"};
+const char* const kEffects[] = {"Explosion.ogg",          "Zapper_voc.ogg",           "Mox-Zapper_voc.ogg",
+                                "Phaser_voc.ogg",         "Master-Blaster_voc.ogg",   "Ghost_Blaster_voc.ogg",
+                                "QOV_blaster_BLAST_v3.ogg", "T1_Explosion.ogg"};
+
+const char* const kEnemyBaseNames[kEnemyTypeCount] = {
+    "32x32Blue_1_a",   "32x32Blue_2_b",   "32x32Blue_3_c",   "32x32Blue_4_d",
+    "32x32Green_1_a",  "32x32Green_2_b",  "32x32Green_3_c",  "32x32Green_4_d",
+    "32x32Yellow_1_a", "32x32Yellow_2_b", "32x32Yellow_3_c", "32x32Yellow_4_d",
+    "32x32Red_1_a",    "32x32Red_2_b",    "32x32Red_3_c",    "32x32Red_4_d",
+};
+
+qe::BitmapLabel* addLabel(qe::Node* parent, const std::string& text, qe::Point at, int z) {
+    qe::BitmapLabel* label = qe::BitmapLabel::create(text, kFont);
+    label->setPosition(at);
+    parent->addChild(label, z);
+    return label;
+}
+
+// A language text that asks for the score ("%llu") gets it; any other text
+// is shown as it stands. Texts come from files, so they are never formats.
+std::string fillScore(const char* text, unsigned long long score) {
+    std::string out = text;
+    const std::size_t at = out.find("%llu");
+    if (at != std::string::npos) {
+        char digits[32];
+        std::snprintf(digits, sizeof digits, "%llu", score);
+        out.replace(at, 4, digits);
+    }
+    return out;
+}
+
+std::uint8_t toByte(int value) { return static_cast<std::uint8_t>(value < 0 ? 0 : (value > 255 ? 255 : value)); }
+std::uint8_t toByte(float value) { return toByte(static_cast<int>(value)); }
+
+const app::SceneRegistration kGameSceneRegistration("game", [] {
+    GameScene::prepareAssets();
+    return static_cast<qe::Node*>(GameScene::scene());
+});
+
+}  // namespace
+
+float GameScene::s_fLastTouchTime = 0.0f;
+int GameScene::s_iTrack = -1;
+bool GameScene::s_bFirstLayer = true;
+int GameScene::s_iLayer = 0;
+bool GameScene::s_bLayerDue = true;
+bool GameScene::s_bBossWindow = false;
+bool GameScene::s_bUpgradeDue = false;
+bool GameScene::s_bTintBackground = false;
+bool GameScene::s_bBlinkHints = false;
+bool GameScene::s_bPaused = false;
+GameScene* GameScene::s_pLiveScene = nullptr;
+
+// --- Making a game
+
+qe::Scene* GameScene::scene() {
+    qe::Scene* scene = qe::Scene::create();
+    scene->addChild(GameScene::node());
+    return scene;
+}
+
+GameScene* GameScene::node() {
+    auto* layer = new GameScene();
+    if (!layer->init()) {
+        delete layer;
+        return nullptr;
+    }
+    layer->autorelease();
+    return layer;
+}
+
+GameScene::GameScene() = default;
+
+void GameScene::prepareAssets() {
+    qe::TextureCache* textures = qe::TextureCache::inst();
+    for (const char* name : kTextures) textures->addImage(name);
+    qe::SpriteFrameCache* frames = qe::SpriteFrameCache::inst();
+    for (const char* sheet : kSheets) frames->addSpriteFramesWithFile(sheet);
+    GameText* text = GameText::sharedManager();
+    if (text->GetCount() == 0) text->readLanguageFile("GameText_en.txt");
+    // The language screen fills the achievements; a game started without it
+    // fills them here, in the language now loaded.
+    Achievements& achievements = Achievements::inst();
+    if (achievements.FindAchievement("Score Million") < 0) achievements.Initialise();
+    qe::AudioPlayer* audio = qe::AudioPlayer::inst();
+    for (const char* effect : kEffects) audio->preloadEffect(effect);
+}
+
+void GameScene::setSeedOverride(long seed) { game::setSeedOverride(seed); }
+void GameScene::clearSeedOverride() { game::clearSeedOverride(); }
+
+bool GameScene::init() {
+    GameGlobal& g = GameGlobal::inst();
+
+    // 1. The layer; this counts as having played once.
+    qe::Layer::init();
+    m_bInPause = false;
+    qe::StoredSettings::inst()->setBoolForKey(kKeyPlayedOnce, true);
+    g.Played_Tutorial.m_bValue = true;
+
+    // 2. Window, random generator, touches.
+    m_winSize = qe::Director::inst()->winSize();
+    game::seedRandom();
+    setTouchEnabled(true);
+
+    // 3. The world has no gravity: everything moves by impulses and joints.
+    m_pWorld = new b2World(b2Vec2(0.0f, 0.0f));
+
+    // 4. Sheets and the objects that draw into the scene.
+    m_pBlasterSheet = qe::SpriteBatch::create("BlasterSheet.png");
+    addChild(m_pBlasterSheet, 10);
+    m_pEnemySheet = qe::SpriteBatch::create("EnemySheet.png");
+    addChild(m_pEnemySheet, 10);
+    m_pAchievementSheet = qe::SpriteBatch::create("Achievements.png");
+    addChild(m_pAchievementSheet, 100);
+    m_pNotification = new AchievementNotification(this, m_pAchievementSheet);
+    m_pTagDisplayCache = new TagDisplayCache(this);
+    m_pBackground = new BackgroundScroller(this);
+    m_pHud = new Hud(this);
+
+    // 5. The pause overlay is a full-screen gradient: keep it at full depth.
+    qe::Texture2D::setDefaultAlphaPixelFormat(qe::PixelFormat::RGBA8888);
+    m_pPauseOverlay = qe::Sprite::create("IN_GAME_PAUSE_GRAPHIC.png");
+    if (m_pPauseOverlay) {
+        m_pPauseOverlay->setPosition(m_winSize.width * 0.5f, m_winSize.height * 0.5f);
+        m_pPauseOverlay->setOpacity(toByte(g.kPause_Overlay_Opacity.m_fValue));
+        m_pPauseOverlay->setVisible(false);
+        addChild(m_pPauseOverlay, 100);
+    }
+    qe::Texture2D::setDefaultAlphaPixelFormat(qe::PixelFormat::RGBA4444);
+
+    // 6. Walls and counters.
+    m_pWorldBounds = new WorldBounds(m_pWorld, this);
+    m_iChain = 0;
+    m_iPowerUpTags = 0;
+    m_uBestChain = 0;
+    m_iLastEffect = 0;
+    m_ullScore = 0;
+    m_ullChainPoints = 0;
+    m_fSinceHit = 1.0f;
+    m_fBugBlasterTime = 0.0f;
+
+    // 7. Labels.
+    buildLabels();
+
+    // 8. Opening hints.
+    m_bIntro = true;
+    m_iIntroFrames = 0;
+
+    // 9, 10.
+    buildPowerUpIcons();
+    buildPauseControls();
+
+    // 11, 12. The game objects, then the hints that stand beside the Blaster.
+    buildGameObjects();
+    buildDragHints();
+    m_sPowerUpTags = {g.kPowerUp1.m_iValue, g.kPowerUp2.m_iValue, g.kPowerUp3.m_iValue, g.kPowerUp4.m_iValue,
+                      g.kPowerUp5.m_iValue};
+
+    // 13. Enemy looks, in type order.
+    for (int type = 0; type < kEnemyTypeCount; ++type)
+        m_enemySprites.addType(static_cast<ENEMY_TYPE>(type), kEnemyBaseNames[type], 5);
+
+    // 14. The enemy template, then a full field.
+    m_ullEnemyScore = static_cast<unsigned long long>(static_cast<long long>(g.EnemyScore.m_iValue));
+    m_cEnemyColour = qe::Color3B(255, 255, 255);
+    m_fEnemyShootChance = g.EnemyShootChance.m_fValue;
+    m_fEnemyMoveChance = g.EnemyMoveChance.m_fValue;
+    m_fEnemyHitpoints = g.EnemyHitpoints.m_fValue;
+    m_fEnemyRestPeriod = g.EnemyRestPeriod.m_fValue;
+    m_fEnemyLowSpeed = g.EnemyLowSpeed.m_fValue;
+    m_fEnemyHighSpeed = g.EnemyHighSpeed.m_fValue;
+    m_fEnemyAimSpeed = g.EnemyAimSpeed.m_fValue;
+    m_fDiveLevel = 1.0f;
+    m_fBossChance = g.Boss_Start_Perc.m_fValue;
+    m_uBestChainSinceUpgrade = 0;
+    m_iEnemyLevel = 0;
+    m_eEnemyType = kBlue1;
+    m_bLevelsWrapped = false;
+    buildEnemies();
+
+    // 15. Contacts are recorded from now on.
+    m_pContactListener = new ContactListener();
+    m_pWorld->SetContactListener(m_pContactListener);
+
+    // 16. Clocks and the black screen of the final fade.
+    m_fRespawnTimer = 0.0f;
+    m_uTagTotal = 0;
+    m_fPlayTime = 0.0f;
+    m_fFadeAlpha = 0.0f;
+    m_pBlackScreen = qe::Sprite::create("BLACK_SCREEN.png");
+    if (m_pBlackScreen) {
+        m_pBlackScreen->setPosition(m_winSize.width * 0.5f, m_winSize.height * 0.5f);
+        m_pBlackScreen->setOpacity(0);
+        m_pBlackScreen->setVisible(false);
+        addChild(m_pBlackScreen, 200);
+    }
+
+    // 17. Beat length, music and upgrade state.
+    m_fBeatLength = 60.0f / g.BgAudioBPM.m_fValue;
+    resetMusicState();
+    m_iKillsTillUpgrade = killsTillUpgrade();
+    m_uUpgradeCountdown = 5u * static_cast<unsigned int>(killsTillUpgrade());
+    m_bGameOver = false;
+    m_iTetherTags = 0;
+    char text[32];
+    std::snprintf(text, sizeof text, "%u", m_uUpgradeCountdown);
+    m_pUpgradeLabel->setString(text);
+    for (bool& got : m_bGotPowerUp) got = false;
+
+    // 18.
+    buildGameOverPresentation();
+
+    // 19. The game starts when the first layer has been preloaded.
+    s_pLiveScene = this;
+    QOVAudioEngine* music = QOVAudioEngine::sharedEngine();
+    music->registerPreloadCompletionFunc(this, &GameScene::thunk::callback);
+    music->preloadQOVMusicAsync("T1_Layer0.ogg");
+    m_fBeatTimer = 0.0f;
+    m_fQuarterBeatTimer = 0.0f;
+    m_bTagSoundPending = false;
+    return true;
+}
+
+void GameScene::buildLabels() {
+    GameGlobal& g = GameGlobal::inst();
+    GameText* texts = GameText::sharedManager();
+    const float w = m_winSize.width;
+    const float h = m_winSize.height;
+    const std::uint8_t scoreOpacity = toByte(g.ScoreOpacity.m_iValue);
+    const std::uint8_t pauseOpacity = toByte(g.kPause_Text_Opacity.m_fValue);
+    char text[64];
+
+    m_pBugBlasterLabel = addLabel(this, "0", {w - 40.0f, 100.0f}, 9);
+    m_pBugBlasterLabel->setOpacity(scoreOpacity);
+    m_pBugBlasterLabel->setVisible(false);
+
+    std::snprintf(text, sizeof text, "%llu", m_ullScore);
+    m_pScoreLabel = addLabel(this, text, {w * 0.5f, 40.0f}, 9);
+    m_pScoreLabel->setOpacity(scoreOpacity);
+    m_pScoreLabel->setScale(1.5f);
+
+    // The caption over the tag counter; the language text is shown as it
+    // stands (a translated text is never used as a format).
+    qe::BitmapLabel* caption = addLabel(this, fillScore(texts->GetText(61), m_ullScore), {w - 40.0f, 60.0f}, 9);
+    caption->setOpacity(scoreOpacity);
+    caption->setScale(0.7f);
+
+    m_pBigLabel = addLabel(this, std::string(25, ' '), {w * 0.5f, h * 0.5f + 10.0f}, 9);
+    m_pBigLabel->setOpacity(96);
+    m_pBigLabel->setScale(5.0f);
+    m_pBigLabel->setVisible(false);
+
+    m_pChainLabel = addLabel(this, std::string(5, ' '), {w - 30.0f, h - 15.0f}, 101);
+    m_pChainLabel->setOpacity(255);
+    m_pChainLabel->setColor(qe::colors::kYellow);
+    m_pChainLabel->setScale(1.0f);
+    m_pChainLabel->setVisible(false);
+
+    m_pHintLabel1 = addLabel(this, texts->GetText(62), {60.0f, 50.0f}, 9);
+    m_pHintLabel1->setAnchorPoint({0.5f, 0.5f});
+    m_pHintLabel1->setOpacity(scoreOpacity);
+    m_pHintLabel1->setColor(qe::colors::kRed);
+
+    m_pHintLabel2 = addLabel(this, texts->GetText(89), {60.0f, 36.0f}, 9);
+    m_pHintLabel2->setAnchorPoint({0.5f, 0.5f});
+    m_pHintLabel2->setOpacity(scoreOpacity);
+    m_pHintLabel2->setColor(qe::colors::kRed);
+
+    m_pTagTotalLabel = addLabel(this, "0", {w - 40.0f, 40.0f}, 9);
+    m_pTagTotalLabel->setOpacity(scoreOpacity);
+
+    m_pUpgradeLabel = addLabel(this, "0", {40.0f, 40.0f}, 9);
+    m_pUpgradeLabel->setOpacity(scoreOpacity);
+    m_pUpgradeLabel->setVisible(false);
+
+    m_pLaunchHint = addLabel(this, texts->GetText(63),
+                             {w * 0.5f, g.BlasterElevation.m_fValue + g.BlasterBallOffset.m_fValue + 40.0f}, 10);
+    m_pLaunchHint->setScale(0.7f);
+
+    m_pPausedLabel = addLabel(this, texts->GetText(64), {w * 0.5f, h - 32.0f}, 101);
+    m_pPausedLabel->setOpacity(pauseOpacity);
+    m_pPausedLabel->setScale(1.0f);
+    m_pPausedLabel->setVisible(false);
+
+    m_pPausedSubLabel = addLabel(this, texts->GetText(65), {w * 0.5f, h - 64.0f}, 101);
+    m_pPausedSubLabel->setOpacity(pauseOpacity);
+    m_pPausedSubLabel->setScale(0.75f);
+    m_pPausedSubLabel->setVisible(false);
+}
+
+void GameScene::buildPowerUpIcons() {
+    for (int type = 0; type < kPowerUpCount; ++type) {
+        qe::Sprite* icon = qe::Sprite::createWithSpriteFrameName(
+            PowerUp::GetFileForType(static_cast<PowerUp::ePowerUpTypes>(type)));
+        m_pPowerUpIcons[type] = icon;
+        if (!icon) continue;
+        icon->setPosition(100.0f + 16.0f * static_cast<float>(type), 16.0f);
+        icon->setVisible(false);
+        m_pBlasterSheet->addChild(icon, 11);
+    }
+}
+
+void GameScene::buildPauseControls() {
+    GameText* texts = GameText::sharedManager();
+    const float w = m_winSize.width;
+    const float h = m_winSize.height;
+
+    qe::MenuItemImage* pause =
+        qe::MenuItemImage::create("Pause.png", "Pause.png", [this](qe::Node* sender) { pauseGame(sender); });
+    if (pause) pause->setPosition(20.0f, h - 20.0f);
+    m_pPauseButtonMenu = qe::Menu::create({pause});
+    m_pPauseButtonMenu->setPosition(0.0f, 0.0f);
+    addChild(m_pPauseButtonMenu, 99);
+
+    // A button with its caption centred on it.
+    auto button = [](const char* caption, qe::Point at, qe::MenuItem::Callback callback) {
+        qe::MenuItemImage* item = qe::MenuItemImage::create("Button_Off.png", "Button_On.png", std::move(callback));
+        if (!item) return item;
+        item->setPosition(at);
+        qe::BitmapLabel* label = qe::BitmapLabel::create(caption, kFont);
+        label->setPosition(item->contentSize().width * 0.5f, item->contentSize().height * 0.5f);
+        label->setScale(0.7f);
+        label->setColor(qe::colors::kBlack);
+        item->addChild(label, 1);
+        return item;
+    };
+    qe::MenuItemImage* resume =
+        button(texts->GetText(86), {w * 0.5f, 200.0f}, [this](qe::Node* sender) { resumeGame(sender); });
+    qe::MenuItemImage* menu =
+        button(texts->GetText(87), {w * 0.5f, 140.0f}, [this](qe::Node* sender) { mainMenu(sender); });
+    m_pPauseMenu = qe::Menu::create({resume, menu});
+    m_pPauseMenu->setPosition(0.0f, 0.0f);
+    m_pPauseMenu->setVisible(false);
+    addChild(m_pPauseMenu, 101);
+}
+
+void GameScene::buildGameObjects() {
+    m_pBlaster = new Blaster(m_pWorld, m_pBlasterSheet, m_pHud);
+    m_pBlaster->LockToBodyAndAxis(m_pWorldBounds->m_pBody, b2Vec2(1.0f, 0.0f));
+    m_pBall = new Ball(m_pWorld, m_pBlasterSheet);
+    m_pBlaster->SetBall(m_pBall);
+
+    m_pBallEffect = qe::ParticleSystem::create("BallEffectTest.plist");
+    if (m_pBallEffect) {
+        if (m_pBall->m_pSprite) m_pBallEffect->setPosition(m_pBall->m_pSprite->position());
+        addChild(m_pBallEffect, 10);
+    }
+
+    for (int i = 0; i < kLaserManagerCount; ++i) {
+        // The reference from new is the scene's, released in the destructor.
+        auto* lasers = new LaserManager();
+        lasers->initWithTime(-1.0f, i, m_pBlaster, m_pWorld, m_pBlasterSheet);
+        m_pLaserManagers[i] = lasers;
+    }
+    m_pBallManager = new BallManager();
+    m_pBallManager->initWithBlaster(m_pBlaster, m_pWorld, m_pBlasterSheet);
+
+    m_vPowerUps.clear();
+    for (int type = 0; type < kPowerUpCount; ++type) {
+        auto* powerUp = new PowerUp(static_cast<PowerUp::ePowerUpTypes>(type), m_pWorld, m_pBlasterSheet);
+        powerUp->SetActive(false, b2Vec2(0.0f, 0.0f));
+        m_vPowerUps.push_back(powerUp);
+    }
+    m_iNextPowerUp = 0;
+}
+
+void GameScene::buildDragHints() {
+    GameGlobal& g = GameGlobal::inst();
+    GameText* texts = GameText::sharedManager();
+    const float x = m_pBlaster->m_pSprite ? m_pBlaster->m_pSprite->position().x : m_winSize.width * 0.5f;
+    const float y = g.BlasterElevation.m_fValue;
+    m_pDragHintLeft = addLabel(this, texts->GetText(66), {x - 64.0f, y}, 10);
+    m_pDragHintLeft->setScale(0.7f);
+    m_pDragHintRight = addLabel(this, texts->GetText(66), {x + 64.0f, y}, 10);
+    m_pDragHintRight->setScale(0.7f);
+}
+
+void GameScene::buildEnemies() {
+    const int count = GameGlobal::inst().MaxEnemies.m_iValue;
+    for (int i = 0; i < count; ++i) {
+        Enemy* enemy = makeEnemy(m_pWorld, m_pEnemySheet, m_pBlaster, false);
+        m_sEnemies.insert(enemy);
+    }
+}
+
+Enemy* GameScene::makeEnemy(b2World* world, qe::Node* node, PhysicsEntity* target, bool boss) {
+    EnemyTypeData* type = m_enemySprites.getDataForType(m_eEnemyType);
+    auto* enemy = new Enemy(world, this, node, type, boss, target, m_pTagDisplayCache);
+    setEnemyData(enemy);
+    return enemy;
+}
+
+void GameScene::buildGameOverPresentation() {
+    qe::SpriteFrameCache* cache = qe::SpriteFrameCache::inst();
+    cache->addSpriteFramesWithFile("screenwipe.plist");
+    char name[64];
+    for (int i = 0; i < 20; ++i) {
+        std::snprintf(name, sizeof name, "GAMEOVER_ANIM_480x20%d.png", i);
+        qe::SpriteFrame* frame = cache->findSpriteFrame(name);
+        if (!frame) continue;  // a missing frame only shortens the wipe
+        frame->retain();
+        m_pGameOverFrames.push_back(frame);
+    }
+    m_pGameOverAnim = qe::Animation::create(m_pGameOverFrames, 0.05f, "GameOverAnim");
+    m_pGameOverAnim->retain();
+
+    m_pGameOverSprite = qe::Sprite::createWithSpriteFrameName("GAMEOVER_ANIM_480x200.png");
+    if (m_pGameOverSprite) {
+        m_pGameOverSprite->setPosition(m_winSize.width * 0.5f, m_winSize.height * 0.5f);
+        m_pGameOverSprite->setScaleY(20.0f);
+        m_pGameOverSprite->setVisible(false);
+        m_pGameOverSprite->setColor(qe::Color3B(0, 0, 255));
+        addChild(m_pGameOverSprite, 110);
+    }
+}
+
+// --- Tearing down
+
+GameScene::~GameScene() {
+    for (Enemy* enemy : m_sEnemies) enemy->destroy();
+    m_sEnemies.clear();
+    m_sTagged.clear();
+
+    // The weapon pools own their bolts and ghost for the whole game; they
+    // are freed here, while the bodies they joint to still exist.
+    if (m_pBallManager) {
+        m_pBallManager->StopFireing();
+        m_pBallManager->free();
+        m_pBallManager->release();
+        m_pBallManager = nullptr;
+    }
+    for (LaserManager*& lasers : m_pLaserManagers) {
+        if (!lasers) continue;
+        lasers->free();
+        lasers->release();
+        lasers = nullptr;
+    }
+
+    delete m_pBlaster;
+    m_pBlaster = nullptr;
+    delete m_pWorldBounds;
+    m_pWorldBounds = nullptr;
+    delete m_pTagDisplayCache;
+    m_pTagDisplayCache = nullptr;
+
+    // Bullets whose enemy is gone.
+    if (m_pWorld) {
+        b2Body* body = m_pWorld->GetBodyList();
+        while (body) {
+            b2Body* next = body->GetNext();
+            PhysicsEntity* entity = PhysicsEntity::fromBody(body);
+            if (entity && entity->m_pSprite && entity->m_pSprite->tag() == Projectile::kSpriteTag) delete entity;
+            body = next;
+        }
+    }
+
+    delete m_pNotification;
+    m_pNotification = nullptr;
+    delete m_pHud;
+    m_pHud = nullptr;
+    delete m_pBackground;
+    m_pBackground = nullptr;
+    for (PowerUp* powerUp : m_vPowerUps) delete powerUp;
+    m_vPowerUps.clear();
+    for (TextPopup* popup : m_sPopups) delete popup;
+    m_sPopups.clear();
+    delete m_pBall;
+    m_pBall = nullptr;
+
+    if (m_pGameOverAnim) m_pGameOverAnim->release();
+    m_pGameOverAnim = nullptr;
+    for (qe::SpriteFrame* frame : m_pGameOverFrames) frame->release();
+    m_pGameOverFrames.clear();
+
+    delete m_pWorld;
+    m_pWorld = nullptr;
+    delete m_pContactListener;
+    m_pContactListener = nullptr;
+
+    // A preload report that arrives after the game is gone must not reach it.
+    if (s_pLiveScene == this) s_pLiveScene = nullptr;
+}
+
+// --- Kept from the sound-thread design
+
+void GameScene::startTimer(qe::Ref*) {}
+void GameScene::startSoundThread() {}
+void GameScene::waitForSoundThreadToFinish() {}
+void GameScene::stopSoundThread() { QOVAudioEngine::sharedEngine()->end(); }

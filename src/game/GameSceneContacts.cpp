@@ -1,0 +1,177 @@
+// The contact walk: after the physics step every recorded pair goes to
+// exactly one reaction. Reactions only note objects in the frame's lists;
+// the lists are worked off after the walk, so nothing is deactivated,
+// returned to a pool or scored while the pairs are being walked.
+
+#include <box2d/box2d.h>
+
+#include <algorithm>
+#include <cstdio>
+
+#include "config/GameGlobal.h"
+#include "enemies/Enemy.h"
+#include "engine/Sprite.h"
+#include "entities/Ball.h"
+#include "entities/BallManager.h"
+#include "entities/Blaster.h"
+#include "entities/CollisionCategories.h"
+#include "entities/LaserBlastWeapon.h"
+#include "entities/LaserManager.h"
+#include "entities/PowerUp.h"
+#include "entities/Projectile.h"
+#include "entities/Weapon.h"
+#include "entities/WorldBounds.h"
+#include "game/ContactListener.h"
+#include "game/ContactRouting.h"
+#include "game/GameScene.h"
+#include "text/GameText.h"
+
+void GameScene::FrameEvents::clear() {
+    hitEnemies.clear();
+    spentProjectiles.clear();
+    spentWeapons.clear();
+    spentPowerUps.clear();
+    ballLost = false;
+    nearPowerUp = false;
+    anyHit = false;
+}
+
+void GameScene::FrameEvents::addHitEnemy(Enemy* enemy) {
+    auto at = std::lower_bound(hitEnemies.begin(), hitEnemies.end(), enemy, std::less<Enemy*>());
+    if (at == hitEnemies.end() || *at != enemy) hitEnemies.insert(at, enemy);
+}
+
+void GameScene::walkContacts(FrameEvents& events) {
+    const std::vector<contactData>& contacts = m_pContactListener->m_vContacts;
+    for (std::size_t i = 0; i < contacts.size(); ++i) {
+        const contactData pair = contacts[i];
+
+        // 1. Ball lost: through the bottom, or fallen out of sight.
+        if (CollisionBetween(m_pWorldBounds, m_pBall, pair) ||
+            (m_pBall->m_pSprite && m_pBall->m_pSprite->position().y < -10.0f)) {
+            onBallLost(events);
+            continue;
+        }
+
+        // 2. Ball home.
+        if (CollisionBetween(m_pBlaster, m_pBall, pair)) {
+            onBallHome();
+            continue;
+        }
+
+        // 3. The ball touches something: enemies are tagged, bullets destroyed.
+        if (b2Fixture* other = BallCollision(m_pBall, pair)) {
+            PhysicsEntity* entity = PhysicsEntity::fromFixture(other);
+            if (hasCategory(other, kCat_Enemy) && entity) {
+                auto* enemy = static_cast<Enemy*>(entity);
+                // A boss that has just appeared cannot be struck.
+                if (enemy->m_fInvincibleTime == 0.0f) {
+                    events.addHitEnemy(enemy);
+                    if (m_pBlaster->m_pBallJoint) m_iTetherTags += 1;
+                    char name[32];
+                    std::snprintf(name, sizeof name, "T%d_Tag.ogg", trackNumber());
+                    playEffect(name);
+                    events.anyHit = true;
+                }
+            } else if (hasCategory(other, kCat_Projectile) && entity) {
+                events.spentProjectiles.push_back(static_cast<Projectile*>(entity));
+            }
+            continue;
+        }
+
+        // 4. The hull picks up power-ups.
+        if (b2Fixture* other = BlasterCollision(m_pBlaster, pair)) {
+            PhysicsEntity* entity = PhysicsEntity::fromFixture(other);
+            if (hasCategory(other, kCat_PowerUp) && entity) {
+                auto* powerUp = static_cast<PowerUp*>(entity);
+                if (powerUp->m_bActive) {
+                    onPowerUpPickedUp(powerUp);
+                    events.spentPowerUps.push_back(powerUp);
+                }
+            }
+            continue;
+        }
+
+        // 5. The hit circle takes bullets and ramming enemies.
+        if (b2Fixture* other = BlasterDamageCollision(m_pBlaster, pair)) {
+            PhysicsEntity* entity = PhysicsEntity::fromFixture(other);
+            if (hasCategory(other, kCat_Projectile) && entity) {
+                auto* bullet = static_cast<Projectile*>(entity);
+                m_pBlaster->ProjectileHit(bullet->m_fDamage);
+                showDamageWarnings();
+                events.spentProjectiles.push_back(bullet);
+            } else if (hasCategory(other, kCat_Enemy) && entity) {
+                m_pBlaster->ProjectileHit(1.0f);
+                showDamageWarnings();
+                events.addHitEnemy(static_cast<Enemy*>(entity));
+                m_bTagSoundPending = true;
+                events.anyHit = true;
+            }
+            continue;
+        }
+
+        // 6. A weapon meets an enemy.
+        b2Fixture* weapon = nullptr;
+        if (b2Fixture* enemyFixture = WeaponCollision(pair, &weapon)) {
+            if (PhysicsEntity* entity = PhysicsEntity::fromFixture(enemyFixture)) {
+                events.addHitEnemy(static_cast<Enemy*>(entity));
+                m_bTagSoundPending = true;
+                events.anyHit = true;
+            }
+            if (PhysicsEntity* spent = PhysicsEntity::fromFixture(weapon))
+                events.spentWeapons.push_back(static_cast<Weapon*>(spent));
+            continue;
+        }
+
+        // 7. A bullet met a wall, the top or a weapon.
+        if (b2Fixture* bullet = ProjectileCollision(pair)) {
+            if (PhysicsEntity* entity = PhysicsEntity::fromFixture(bullet))
+                events.spentProjectiles.push_back(static_cast<Projectile*>(entity));
+            continue;
+        }
+
+        // 8. A weapon met a wall or something else that is not an enemy.
+        if (b2Fixture* spent = WeaponCollision(pair)) {
+            if (PhysicsEntity* entity = PhysicsEntity::fromFixture(spent))
+                events.spentWeapons.push_back(static_cast<Weapon*>(entity));
+            continue;
+        }
+
+        // 9. A power-up bounced up to the top edge.
+        if (b2Fixture* powerUp = PowerUpCollisionWorld(pair)) {
+            if (PhysicsEntity* entity = PhysicsEntity::fromFixture(powerUp))
+                events.spentPowerUps.push_back(static_cast<PowerUp*>(entity));
+            continue;
+        }
+    }
+}
+
+void GameScene::showDamageWarnings() {
+    GameGlobal& g = GameGlobal::inst();
+    GameText* texts = GameText::sharedManager();
+    const float hp = m_pBlaster->m_fHitPoints;
+    const qe::Point centre(m_winSize.width * 0.5f, m_winSize.height * 0.5f);
+    const qe::Point below(centre.x, centre.y - 40.0f);
+    if (hp <= g.BlasterDownState2Health.m_fValue) {
+        addPopup(centre, texts->GetText(81), 1.5f, qe::colors::kRed, 1.0f, 2.0f, 0.0f, 11, false);
+        addPopup(below, texts->GetText(82), 1.5f, qe::colors::kRed, 0.75f, 1.5f, 0.0f, 11, false);
+    } else if (hp <= g.BlasterDownState1Health.m_fValue) {
+        addPopup(centre, texts->GetText(83), 1.5f, qe::colors::kYellow, 1.0f, 2.0f, 0.0f, 11, false);
+        addPopup(below, texts->GetText(84), 1.5f, qe::colors::kYellow, 0.75f, 1.5f, 0.0f, 11, false);
+    }
+}
+
+void GameScene::returnSpentWeapons(const FrameEvents& events) {
+    for (Weapon* weapon : events.spentWeapons) {
+        LaserBlastWeapon* bolt = weapon->IsLaser();
+        if (!bolt) continue;  // ball weapons stay where they are
+        const int type = static_cast<int>(bolt->m_eType);
+        if (type < 0 || type > 5) continue;
+        const int pool = type / 2;
+        if (bolt->m_eSource == Weapon::kSource_Blaster) {
+            if (m_pLaserManagers[pool]) m_pLaserManagers[pool]->LaserDestroyed(bolt);
+        } else if (m_pBallManager) {
+            m_pBallManager->Return(pool, bolt);
+        }
+    }
+}

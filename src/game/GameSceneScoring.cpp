@@ -1,0 +1,191 @@
+// Tagging, chains and the smash. Every tag scores at once and lengthens the
+// chain; the ball coming home pays the chain again, times its length; the
+// ball lost forfeits it; the smash on the beat pays it once more and
+// destroys the tagged enemies.
+
+#include <box2d/box2d.h>
+
+#include <cstdio>
+
+#include "config/GameGlobal.h"
+#include "enemies/Enemy.h"
+#include "engine/BitmapLabel.h"
+#include "engine/Log.h"
+#include "engine/ParticleSystem.h"
+#include "engine/Sprite.h"
+#include "entities/Ball.h"
+#include "entities/Blaster.h"
+#include "entities/PhysicsUnits.h"
+#include "entities/PowerUp.h"
+#include "entities/TextPopup.h"
+#include "game/GameScene.h"
+#include "results/Achievements.h"
+#include "results/ScoreText.h"
+#include "text/GameText.h"
+
+namespace {
+// Squared distance (m^2) within which a falling power-up saves the player.
+constexpr float kPowerUpReach2 = 0.3125f;
+constexpr qe::Color3B kGreen{0, 255, 0};
+}  // namespace
+
+void GameScene::addPopup(const qe::Point& at, const char* text, float duration, const qe::Color3B& colour,
+                         float startScale, float endScale, float delay, int z, bool sink) {
+    m_sPopups.insert(new TextPopup(this, at, text, duration, colour, startScale, endScale, delay, z, sink));
+}
+
+void GameScene::tagHitEnemies(const FrameEvents& events) {
+    char text[32];
+    for (Enemy* enemy : events.hitEnemies) {
+        if (!enemy->hit()) continue;
+
+        m_ullChainPoints += enemy->m_uScore;
+        m_ullScore += enemy->m_uScore;
+        m_iChain += 1;
+
+        // Tags the ball made while still tethered do not count towards
+        // power-ups; nor does anything while the Bug Blaster fires.
+        if (m_fBugBlasterTime == 0.0f) m_iPowerUpTags += 1;
+        if (m_iTetherTags > 0) {
+            m_iPowerUpTags -= 1;
+            m_iTetherTags -= 1;
+        }
+
+        if (m_sPowerUpTags.count(m_iPowerUpTags) && m_fBugBlasterTime == 0.0f &&
+            m_iNextPowerUp < static_cast<int>(m_vPowerUps.size()) && !m_vPowerUps[m_iNextPowerUp]->m_bActive) {
+            const qe::Point at = enemy->m_pSprite ? enemy->m_pSprite->position() : qe::Point();
+            m_vPowerUps[m_iNextPowerUp]->SetActive(true, toMetres(at));
+            m_iNextPowerUp += 1;
+        }
+
+        m_uTagTotal += 1;
+        m_sTagged.insert(enemy);
+
+        if (m_iChain > 0) {
+            std::snprintf(text, sizeof text, "x%u", static_cast<unsigned>(m_iChain));
+            m_pChainLabel->setString(text);
+            m_pChainLabel->setVisible(true);
+        }
+    }
+}
+
+void GameScene::refreshCounters() {
+    char text[32];
+    m_pScoreLabel->setString(scoreWithCommas(m_ullScore));
+    std::snprintf(text, sizeof text, "%u", m_uTagTotal);
+    m_pTagTotalLabel->setString(text);
+    std::snprintf(text, sizeof text, "%u", m_uUpgradeCountdown);
+    m_pUpgradeLabel->setString(text);
+}
+
+void GameScene::onBallLost(FrameEvents& events) {
+    m_pChainLabel->setVisible(false);
+    m_pBlaster->DockBall();
+
+    if (m_iChain > 1 && m_pBall->m_pSprite) {
+        const qe::Point ball = m_pBall->m_pSprite->position();
+        qe::Point at(ball.x + 40.0f, ball.y + 60.0f);
+        if (ball.x > m_winSize.width * 0.5f) at.x -= 80.0f;
+        addPopup(at, GameText::sharedManager()->GetText(72), 1.5f, qe::colors::kRed, 0.75f, 2.0f, 0.0f, 9, false);
+    }
+
+    const b2Vec2 blaster = m_pBlaster->m_pBody->GetWorldCenter();
+    for (PowerUp* powerUp : m_vPowerUps) {
+        if (!powerUp->m_bActive || !powerUp->m_pBody) continue;
+        if ((powerUp->m_pBody->GetWorldCenter() - blaster).LengthSquared() < kPowerUpReach2) {
+            events.nearPowerUp = true;
+            break;
+        }
+    }
+
+    m_ullChainPoints = 0;
+    m_iChain = 0;
+    m_iPowerUpTags = 0;
+    m_iTetherTags = 0;
+    events.ballLost = true;
+}
+
+void GameScene::onBallHome() {
+    m_pBlaster->BallHit();
+    m_pChainLabel->setVisible(false);
+    if (m_iChain <= 1) return;  // a chain of one is not paid
+
+    GameGlobal& g = GameGlobal::inst();
+    GameText* texts = GameText::sharedManager();
+    const int n = m_iChain;
+    const int r1 = g.ComboRange1.m_iValue;
+    const int r2 = g.ComboRange2.m_iValue;
+    const int r3 = g.ComboRange3.m_iValue;
+    const int r4 = g.ComboRange4.m_iValue;
+
+    int textId;
+    float secondDuration;
+    if (n >= r1 && n < r2) {
+        if (m_pBlaster->m_fHitPoints < g.BlasterHitPoints.m_fValue) {
+            qe::log("Awarding :%f points", static_cast<double>(g.ComboAward1.m_fValue));
+            m_pBlaster->ProjectileHit(-g.ComboAward1.m_fValue);
+        }
+        textId = 73;
+        secondDuration = 1.0f;
+    } else if (n >= r2 && n < r3) {
+        m_pBlaster->awardHitpoint(g.ComboAward2.m_fValue);
+        textId = 74;
+        secondDuration = 1.0f;
+    } else if (n >= r3 && n < r4) {
+        m_pBlaster->awardHitpoint(g.ComboAward3.m_fValue);
+        textId = 75;
+        secondDuration = 1.5f;
+    } else if (n < r4) {
+        textId = 77;
+        secondDuration = 1.5f;
+    } else {
+        m_pBlaster->awardHitpoint(g.ComboAward4.m_fValue);
+        textId = 76;
+        secondDuration = 1.5f;
+    }
+
+    const unsigned long long payout = m_ullChainPoints * static_cast<unsigned long long>(n);
+    const qe::Point centre(m_winSize.width * 0.5f, m_winSize.height * 0.5f);
+    const qe::Point below(centre.x, centre.y - 30.0f);
+    char text[160];
+    std::snprintf(text, sizeof text, "%s x%u", texts->GetText(textId), static_cast<unsigned>(n));
+    addPopup(centre, text, 1.5f, qe::colors::kYellow, 1.2f, 0.2f, 0.0f, 9, true);
+    std::snprintf(text, sizeof text, "(+%llu %s)", payout, texts->GetText(79));
+    addPopup(below, text, secondDuration, qe::colors::kYellow, 1.2f, 0.2f, 0.0f, 9, true);
+    if (n >= r1) addPopup(below, texts->GetText(78), 1.5f, kGreen, 0.75f, 2.0f, 0.8f, 9, false);
+
+    if (static_cast<std::uint32_t>(n) > m_uBestChain) m_uBestChain = static_cast<std::uint32_t>(n);
+    m_ullScore += payout;
+    m_ullChainPoints = 0;
+    m_iChain = 0;
+    m_iTetherTags = 0;
+    m_pScoreLabel->setString(scoreWithCommas(m_ullScore));
+}
+
+void GameScene::clearTagged() {
+    if (qe::ParticleSystem* blast = qe::ParticleSystem::create("BeatBlast.plist")) {
+        if (m_pBlaster->m_pSprite) blast->setPosition(m_pBlaster->m_pSprite->position());
+        // A burst: it goes once it has run out, so smashes do not pile up.
+        blast->setAutoRemoveOnFinish(true);
+        addChild(blast, 10);
+    }
+
+    if (m_iChain > 0 && m_ullChainPoints != 0) {
+        const unsigned long long payout = static_cast<unsigned long long>(m_iChain) * m_ullChainPoints;
+        char text[40];
+        std::snprintf(text, sizeof text, "+%llu", payout);
+        addPopup({m_winSize.width * 0.5f, m_winSize.height * 0.5f - 30.0f}, text, 1.0f, qe::colors::kWhite, 3.0f,
+                 0.5f, 0.2f, 9, true);
+        m_ullScore += payout;
+        m_pScoreLabel->setString("+" + scoreWithCommas(m_ullScore));
+    }
+
+    int destroyed = 0;
+    for (Enemy* enemy : m_sTagged) {
+        m_sEnemies.erase(enemy);
+        enemy->destroy();
+        destroyed += 1;
+    }
+    m_sTagged.clear();
+    if (destroyed == 1) Achievements::inst().Unlock("Smash single enemy", m_pNotification);
+}

@@ -1,0 +1,46 @@
+// Touch input: one finger drags the Blaster along its line; a touch that
+// begins less than 0.6 s of play time after the previous one launches the
+// docked ball toward it. The pause button and menu are engine menus and take
+// their touches before this layer.
+
+#include <box2d/box2d.h>
+
+#include "engine/BitmapLabel.h"
+#include "entities/Blaster.h"
+#include "entities/PhysicsUnits.h"
+#include "game/GameScene.h"
+
+namespace {
+// Seconds of play time within which a second touch counts as a double tap.
+constexpr float kDoubleTapTime = 0.6f;
+}  // namespace
+
+void GameScene::touchesBegan(const qe::TouchSet& touches) {
+    const qe::Touch* touch = touches.any();
+    if (!touch) return;
+    // A second finger neither launches nor restarts the drag.
+    if (m_pBlaster->m_pDragJoint) return;
+
+    b2Vec2 point = toMetres(touch->location);
+    if (m_fPlayTime - s_fLastTouchTime < kDoubleTapTime) {
+        m_pBlaster->LaunchBall(point);
+        m_pLaunchHint->setVisible(false);
+        m_bIntro = false;
+        m_iIntroFrames = 0;
+    }
+    m_pBlaster->EnableDrag(point);
+    s_fLastTouchTime = m_fPlayTime;
+}
+
+void GameScene::touchesMoved(const qe::TouchSet& touches) {
+    const qe::Touch* touch = touches.any();
+    if (!touch || !m_pBlaster->m_pDragJoint) return;
+    b2Vec2 point = toMetres(touch->location);
+    m_pBlaster->UpdateDrag(point);
+    m_pDragHintLeft->setVisible(false);
+    m_pDragHintRight->setVisible(false);
+}
+
+void GameScene::touchesEnded(const qe::TouchSet&) { m_pBlaster->DisableDrag(); }
+
+void GameScene::touchesCancelled(const qe::TouchSet&) { m_pBlaster->DisableDrag(); }

@@ -1,0 +1,14 @@
+#pragma once
+// The process-wide colour generator. Only its construction matters to the
+// game: it seeds the random generator again, once per run, the first time
+// an enemy is spawned.
+
+class RandomColour {
+public:
+    // Made on first use and kept until the process ends.
+    static RandomColour& inst();
+    static bool exists();
+
+private:
+    RandomColour();
+};

@@ -1,0 +1,513 @@
+// Building a game, touch input, the beat clock, pause, and the two ways out.
+
+#include <cmath>
+
+#include "GameFixture.h"
+#include "engine/AudioPlayer.h"
+#include "engine/BitmapLabel.h"
+#include "engine/Menu.h"
+#include "engine/Sprite.h"
+#include "engine/StoredSettings.h"
+#include "entities/LaserManager.h"
+#include "entities/PowerUp.h"
+#include "frontend/MainMenuScene.h"
+#include "results/AchievementNotification.h"
+#include "results/GameOverScene.h"
+#include "text/GameText.h"
+
+namespace gt {
+namespace {
+
+using GameSceneTest = GameFixture;
+
+const char* text(int id) { return GameText::sharedManager()->GetText(id); }
+
+// The layer the director shows now (the scene's first child).
+qe::Node* runningLayer() {
+    qe::Node* scene = qe::Director::inst()->runningScene();
+    return scene && !scene->children().empty() ? scene->children().front().get() : nullptr;
+}
+
+TEST_F(GameSceneTest, BuildsAFreshGameWaitingForItsFirstLayer) {
+    GameScene* g = newGame(false);
+    const float w = g->m_winSize.width;
+    const float h = g->m_winSize.height;
+    EXPECT_EQ(w, 480.0f);
+    EXPECT_EQ(h, 320.0f);
+    EXPECT_TRUE(qe::StoredSettings::inst()->getBoolForKey("PLAYEDONCE"));
+    EXPECT_TRUE(GameGlobal::inst().Played_Tutorial.m_bValue);
+
+    // Labels: where they stand, their z-order and whether they show.
+    struct Row {
+        qe::BitmapLabel* label;
+        qe::Point at;
+        int z;
+        bool visible;
+        std::string text;
+    };
+    const Row rows[] = {
+        {g->m_pBugBlasterLabel, {w - 40, 100}, 9, false, "0"},
+        {g->m_pScoreLabel, {w / 2, 40}, 9, true, "0"},
+        {g->m_pBigLabel, {w / 2, h / 2 + 10}, 9, false, std::string(25, ' ')},
+        {g->m_pChainLabel, {w - 30, h - 15}, 101, false, std::string(5, ' ')},
+        {g->m_pHintLabel1, {60, 50}, 9, false, text(62)},
+        {g->m_pHintLabel2, {60, 36}, 9, false, text(89)},
+        {g->m_pTagTotalLabel, {w - 40, 40}, 9, true, "0"},
+        {g->m_pUpgradeLabel, {40, 40}, 9, false, "500"},
+        {g->m_pLaunchHint, {w / 2, 80 + 25 + 40}, 10, true, text(63)},
+        {g->m_pPausedLabel, {w / 2, h - 32}, 101, false, text(64)},
+        {g->m_pPausedSubLabel, {w / 2, h - 64}, 101, false, text(65)},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.text);
+        ASSERT_NE(row.label, nullptr);
+        EXPECT_EQ(row.label->position(), row.at);
+        EXPECT_EQ(row.label->zOrder(), row.z);
+        EXPECT_EQ(row.label->parent(), g);
+        EXPECT_EQ(row.label->string(), row.text);
+    }
+    EXPECT_EQ(g->m_pScoreLabel->scale(), 1.5f);
+    EXPECT_EQ(g->m_pScoreLabel->opacity(), 160);
+    EXPECT_EQ(g->m_pChainLabel->color(), qe::Color3B(255, 255, 0));
+    EXPECT_EQ(g->m_pHintLabel1->color(), qe::Color3B(255, 0, 0));
+
+    // The drag hints stand either side of the Blaster.
+    const float blasterX = g->m_pBlaster->m_pSprite->position().x;
+    EXPECT_EQ(g->m_pDragHintLeft->position(), qe::Point(blasterX - 64, 80));
+    EXPECT_EQ(g->m_pDragHintRight->position(), qe::Point(blasterX + 64, 80));
+
+    // Sheets and the full-screen pieces.
+    EXPECT_EQ(g->m_pBlasterSheet->zOrder(), 10);
+    EXPECT_EQ(g->m_pEnemySheet->zOrder(), 10);
+    EXPECT_EQ(g->m_pAchievementSheet->zOrder(), 100);
+    ASSERT_NE(g->m_pPauseOverlay, nullptr);
+    EXPECT_EQ(g->m_pPauseOverlay->zOrder(), 100);
+    EXPECT_EQ(g->m_pPauseOverlay->opacity(), 128);
+    EXPECT_FALSE(g->m_pPauseOverlay->isVisible());
+    ASSERT_NE(g->m_pBlackScreen, nullptr);
+    EXPECT_EQ(g->m_pBlackScreen->zOrder(), 200);
+    EXPECT_EQ(g->m_pBlackScreen->opacity(), 0);
+    ASSERT_NE(g->m_pGameOverSprite, nullptr);
+    EXPECT_EQ(g->m_pGameOverSprite->zOrder(), 110);
+    EXPECT_EQ(g->m_pGameOverSprite->scaleY(), 20.0f);
+    EXPECT_EQ(g->m_pPauseMenu->zOrder(), 101);
+    EXPECT_FALSE(g->m_pPauseMenu->isVisible());
+    EXPECT_EQ(g->m_pPauseMenu->items().size(), 2u);
+    for (int type = 0; type < GameScene::kPowerUpCount; ++type) {
+        ASSERT_NE(g->m_pPowerUpIcons[type], nullptr);
+        EXPECT_EQ(g->m_pPowerUpIcons[type]->parent(), g->m_pBlasterSheet);
+        EXPECT_EQ(g->m_pPowerUpIcons[type]->position(), qe::Point(100 + 16 * type, 16));
+        EXPECT_FALSE(g->m_pPowerUpIcons[type]->isVisible());
+    }
+
+    // A full field, parked power-ups, a zero score, and no frame update yet.
+    EXPECT_EQ(static_cast<int>(g->m_sEnemies.size()), GameGlobal::inst().MaxEnemies.m_iValue);
+    ASSERT_EQ(g->m_vPowerUps.size(), 5u);
+    for (PowerUp* p : g->m_vPowerUps) EXPECT_FALSE(p->m_bActive);
+    EXPECT_EQ(g->m_iNextPowerUp, 0);
+    EXPECT_EQ(g->m_ullScore, 0u);
+    EXPECT_TRUE(g->m_sTagged.empty());
+    EXPECT_EQ(g->m_sPowerUpTags, (std::set<int>{20, 100, 300, 500, 800}));
+    EXPECT_FLOAT_EQ(g->m_fBeatLength, 60.0f / 148.0f);
+    EXPECT_EQ(host.music, std::vector<std::string>{"preloadQOVMusicAsync(T1_Layer0.ogg)"});
+    EXPECT_NE(g->m_pBlaster->m_pBallJoint, nullptr);
+    frames(30);
+    EXPECT_EQ(g->m_fPlayTime, 0.0f);
+    EXPECT_FALSE(g->isScheduled(&GameScene::tick));
+}
+
+TEST_F(GameSceneTest, FirstPreloadStartsTheGameAndLaterOnesChangeNothing) {
+    GameScene* g = newGame(false);
+    QOVAudioEngine::preloadComplete("T1_Layer0.ogg");
+    EXPECT_TRUE(g->m_bStarted);
+    EXPECT_TRUE(g->isScheduled(&GameScene::tick));
+    EXPECT_EQ(g->m_strMusic, "T1_Layer0.ogg");
+    EXPECT_TRUE(host.has("playQOVMusic(T1_Layer0.ogg,loop)"));
+    EXPECT_TRUE(host.has("preloadQOVMusicAsync(T1_Layer1.ogg)"));
+    EXPECT_EQ(g->m_iBeat, 1);
+
+    host.music.clear();
+    QOVAudioEngine::preloadComplete("T1_Layer1.ogg");
+    EXPECT_TRUE(host.music.empty());
+    EXPECT_EQ(g->m_iBeat, 1);
+    frames(6);
+    EXPECT_NEAR(g->m_fPlayTime, 6 * kDt, 1e-5);
+    // The corner hints blink only in the last layer.
+    EXPECT_FALSE(g->m_pHintLabel1->isVisible());
+    EXPECT_FALSE(g->m_pHintLabel2->isVisible());
+}
+
+TEST_F(GameSceneTest, ASecondGameStartsFromScratch) {
+    GameScene* first = newGame();
+    first->m_ullScore = 1234;
+    first->m_iNextPowerUp = 3;
+    first->m_vPowerUps[0]->SetActive(true, b2Vec2(5, 5));
+    frames(1);
+    GameScene* second = newGame();
+    EXPECT_NE(first, second);
+    EXPECT_EQ(second->m_ullScore, 0u);
+    EXPECT_TRUE(second->m_sTagged.empty());
+    EXPECT_EQ(second->m_iNextPowerUp, 0);
+    for (PowerUp* p : second->m_vPowerUps) EXPECT_FALSE(p->m_bActive);
+    EXPECT_EQ(GameScene::s_iTrack, 0);
+    EXPECT_EQ(second->m_strMusic, "T1_Layer0.ogg");
+}
+
+TEST_F(GameSceneTest, PreloadReportForAGameAlreadyGoneIsDropped) {
+    GameScene* g = newGame(false);
+    (void)g;
+    qe::Director::inst()->replaceScene(qe::Scene::create());
+    frames(1);  // the game is destroyed here
+    QOVAudioEngine::preloadComplete("T1_Layer0.ogg");
+    EXPECT_FALSE(host.has("playQOVMusic(T1_Layer0.ogg,loop)"));
+}
+
+// --- Touches
+
+TEST_F(GameSceneTest, ADoubleTapWithinSixTenthsLaunchesTheBall) {
+    struct Case {
+        int framesBetween;  // 1/60 s each
+        bool launches;
+    };
+    for (const Case c : {Case{30, true}, Case{42, false}}) {
+        SCOPED_TRACE(c.framesBetween);
+        GameScene* g = newGame();
+        GameScene::s_fLastTouchTime = g->m_fPlayTime - 10.0f;
+        tap({240, 80});
+        EXPECT_NE(g->m_pBlaster->m_pBallJoint, nullptr);
+        EXPECT_TRUE(g->m_bIntro);
+        frames(c.framesBetween);
+        tap({300, 80});
+        EXPECT_EQ(g->m_pBlaster->m_pBallJoint == nullptr, c.launches);
+        EXPECT_EQ(g->m_pLaunchHint->isVisible(), !c.launches);
+        EXPECT_EQ(g->m_bIntro, !c.launches);
+        EXPECT_EQ(GameScene::s_fLastTouchTime, g->m_fPlayTime);
+    }
+}
+
+TEST_F(GameSceneTest, ATouchDuringADragIsIgnoredAndAnyEndStopsTheDrag) {
+    GameScene* g = newGame();
+    GameScene::s_fLastTouchTime = g->m_fPlayTime - 10.0f;
+    qe::Touch first;
+    first.id = 1;
+    first.location = {240, 80};
+    qe::TouchSet one;
+    one.add(&first);
+    g->touchesBegan(one);
+    ASSERT_NE(g->m_pBlaster->m_pDragJoint, nullptr);
+    const float touchTime = GameScene::s_fLastTouchTime;
+
+    frames(10);
+    qe::Touch second;
+    second.id = 2;
+    second.location = {100, 80};
+    qe::TouchSet two;
+    two.add(&second);
+    g->touchesBegan(two);  // a second finger: no launch, no new drag time
+    EXPECT_EQ(GameScene::s_fLastTouchTime, touchTime);
+    EXPECT_NE(g->m_pBlaster->m_pBallJoint, nullptr);
+
+    first.location = {300, 80};
+    g->touchesMoved(one);
+    EXPECT_FALSE(g->m_pDragHintLeft->isVisible());
+    EXPECT_FALSE(g->m_pDragHintRight->isVisible());
+    g->touchesEnded(two);  // lifting the second finger ends the drag
+    EXPECT_EQ(g->m_pBlaster->m_pDragJoint, nullptr);
+
+    // Without a drag a move changes nothing.
+    g->m_pDragHintLeft->setVisible(true);
+    g->touchesMoved(one);
+    EXPECT_TRUE(g->m_pDragHintLeft->isVisible());
+}
+
+TEST_F(GameSceneTest, LastTouchTimeOutlivesTheGame) {
+    GameScene* g = newGame();
+    frames(120);
+    GameScene::s_fLastTouchTime = -100.0f;
+    tap({240, 80});
+    const float kept = GameScene::s_fLastTouchTime;
+    EXPECT_GT(kept, 1.9f);
+    g = newGame();
+    EXPECT_EQ(GameScene::s_fLastTouchTime, kept);
+    // Its play time is lower, so the first tap of the new game is a double tap.
+    tap({240, 80});
+    EXPECT_EQ(g->m_pBlaster->m_pBallJoint, nullptr);
+}
+
+// --- Beat clock and music
+
+TEST_F(GameSceneTest, TheBeatFiresOnTheFirstFrameBeyondOneBeatLength) {
+    GameScene* g = newGame();
+    g->m_fBeatLength = 0.5f;
+    g->m_fBeatTimer = 0.0f;
+    const int beat = g->m_iBeat;
+    frames(2, 0.25f);
+    EXPECT_EQ(g->m_fBeatTimer, 0.5f);
+    EXPECT_EQ(g->m_iBeat, beat);
+    frames(1, 0.25f);
+    EXPECT_EQ(g->m_iBeat, beat + 1);
+    EXPECT_EQ(g->m_fBeatTimer, 0.25f);
+}
+
+TEST_F(GameSceneTest, ANewTrackKeepsTheBeatClockOnItsFirstBeat) {
+    GameScene* g = newGame();
+    // The last layer of track 8 (160 a minute) is playing; track 9 (85) is next.
+    GameScene::s_iTrack = 7;
+    GameScene::s_iLayer = 0;
+    GameScene::s_bLayerDue = true;
+    g->m_fBeatLength = 60.0f / 160.0f;
+    g->m_iBeat = 0;
+    g->m_fBeatTimer = g->m_fBeatLength - 0.001f;
+    frames(1);  // the beat fires here and track 9 begins
+    ASSERT_EQ(g->m_strMusic, "T9_Layer0.ogg");
+    EXPECT_FLOAT_EQ(g->m_fBeatLength, 60.0f / 85.0f);
+    // What is left over belongs to the new track's first beat.
+    EXPECT_NEAR(g->m_fBeatTimer, kDt - 0.001f, 1e-4);
+    const int beat = g->m_iBeat;
+    int framesToNextBeat = 0;
+    while (g->m_iBeat == beat) {
+        frames(1);
+        ++framesToNextBeat;
+    }
+    EXPECT_EQ(framesToNextBeat, static_cast<int>(std::ceil((60.0 / 85.0 - (kDt - 0.001)) * 60.0)));
+}
+
+TEST_F(GameSceneTest, TheLayersOfTwoTracksWithTheirUpgradesAndBossWindow) {
+    GameScene* g = newGame();
+    const int loop = GameGlobal::inst().BgAudioLoopBeats.m_iValue;
+    struct Step {
+        std::string file;
+        bool upgrade;
+        bool boss;
+    };
+    // The first layer of the game has already been played by the start.
+    std::vector<Step> seen{{g->m_strMusic, GameScene::s_bUpgradeDue, GameScene::s_bBossWindow}};
+    std::vector<float> beatLengths{g->m_fBeatLength};
+    GameScene::s_bUpgradeDue = false;
+    for (int n = 0; n < 13; ++n) {
+        // Run out the loop; from the third layer on, the spawner's trigger
+        // comes mid-loop and waits for the next start.
+        for (int beat = 1; beat < loop; ++beat) {
+            if (beat == 5) GameScene::s_bLayerDue = true;
+            const std::string before = g->m_strMusic;
+            g->backgroundMusicManager();
+            ASSERT_EQ(g->m_strMusic, before) << "a layer changed mid-loop";
+        }
+        g->backgroundMusicManager();  // beat 0
+        seen.push_back({g->m_strMusic, GameScene::s_bUpgradeDue, GameScene::s_bBossWindow});
+        beatLengths.push_back(g->m_fBeatLength);
+        GameScene::s_bUpgradeDue = false;
+    }
+    const std::vector<std::string> files{"T1_Layer0.ogg", "T1_Layer1.ogg", "T1_Layer2.ogg", "T1_Layer3.ogg",
+                                         "T1_Layer4.ogg", "T1_Layer5.ogg", "T1_Layer6.ogg", "T2_Layer0.ogg",
+                                         "T2_Layer1.ogg", "T2_Layer2.ogg", "T2_Layer3.ogg", "T2_Layer4.ogg",
+                                         "T2_Layer5.ogg", "T2_Layer6.ogg"};
+    ASSERT_EQ(seen.size(), files.size());
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        SCOPED_TRACE(files[i]);
+        const int layer = static_cast<int>(i % 7);
+        EXPECT_EQ(seen[i].file, files[i]);
+        EXPECT_EQ(seen[i].upgrade, (layer == 0 && i > 0) || layer == 3 || layer == 4 || layer == 6);
+        EXPECT_EQ(seen[i].boss, layer == 5);
+        EXPECT_FLOAT_EQ(beatLengths[i], i < 7 ? 60.0f / 148.0f : 60.0f / 145.0f);
+    }
+    // Each layer stopped and unloaded the one before; the next was preloaded.
+    EXPECT_TRUE(host.has("stopQOVMusic(T1_Layer6.ogg)"));
+    EXPECT_TRUE(host.has("unloadQOVMusic(T1_Layer6.ogg)"));
+    EXPECT_TRUE(host.has("preloadQOVMusicAsync(T2_Layer0.ogg)"));
+    EXPECT_TRUE(host.has("preloadQOVMusicAsync(T3_Layer0.ogg)"));
+    EXPECT_TRUE(GameScene::s_bBlinkHints);
+}
+
+TEST_F(GameSceneTest, TrackElevenIsFollowedByTrackOne) {
+    GameScene* g = newGame();
+    GameScene::s_iTrack = 10;
+    GameScene::s_iLayer = 6;
+    GameScene::s_bLayerDue = true;
+    g->m_iBeat = 0;
+    g->backgroundMusicManager();
+    EXPECT_EQ(g->m_strMusic, "T11_Layer6.ogg");
+    EXPECT_TRUE(host.has("preloadQOVMusicAsync(T1_Layer0.ogg)"));
+    g->m_iBeat = 0;
+    GameScene::s_bLayerDue = true;
+    g->backgroundMusicManager();
+    EXPECT_EQ(g->m_strMusic, "T1_Layer0.ogg");
+    EXPECT_FLOAT_EQ(g->m_fBeatLength, 60.0f / 148.0f);
+}
+
+TEST_F(GameSceneTest, CountdownShowsOnlyWhileSomethingIsTagged) {
+    GameScene* g = newGame();
+    Enemy* enemy = untagged(1)[0];
+    frameWithContacts({ballWith(enemy)});
+    ASSERT_EQ(g->m_sTagged.size(), 1u);
+    const int texts[] = {58, 59, 60};
+    for (int beat = 9; beat <= 11; ++beat) {
+        g->m_iBeat = beat;
+        g->backgroundMusicManager();
+        EXPECT_TRUE(g->m_pBigLabel->isVisible());
+        EXPECT_EQ(g->m_pBigLabel->string(), text(texts[beat - 9]));
+    }
+    g->m_iBeat = 13;
+    g->backgroundMusicManager();
+    EXPECT_FALSE(g->m_pBigLabel->isVisible());
+    g->m_iBeat = 25;
+    g->m_sTagged.clear();
+    g->backgroundMusicManager();
+    EXPECT_FALSE(g->m_pBigLabel->isVisible());
+}
+
+TEST_F(GameSceneTest, WeaponTagSoundsWaitForTheQuarterBeat) {
+    GameScene* g = newGame();
+    g->m_bTagSoundPending = true;
+    g->m_fQuarterBeatTimer = 0.0f;
+    const float quarter = 0.25f * g->m_fBeatLength;
+    host.music.clear();
+    int n = 0;
+    while (g->m_fQuarterBeatTimer + kDt <= quarter) {
+        frames(1);
+        ++n;
+    }
+    EXPECT_FALSE(host.has("playQOVSound(T1_Tag.ogg)"));
+    frames(1);
+    EXPECT_EQ(host.count("playQOVSound(T1_Tag.ogg)"), 1);
+    EXPECT_FALSE(g->m_bTagSoundPending);
+    frames(30);
+    EXPECT_EQ(host.count("playQOVSound(T1_Tag.ogg)"), 1);
+}
+
+// --- Pause and leaving
+
+TEST_F(GameSceneTest, PauseFreezesEveryClock) {
+    GameScene* g = newGame();
+    frames(20);
+    g->m_pNotification->showNotification("ACH_1.png", "x", 5);
+    frames(2);
+    g->pauseGame(nullptr);
+    EXPECT_TRUE(g->getInPause());
+    EXPECT_TRUE(qe::Director::inst()->isPaused());
+    EXPECT_TRUE(g->m_pPauseOverlay->isVisible());
+    EXPECT_TRUE(g->m_pPausedLabel->isVisible());
+    EXPECT_TRUE(g->m_pPauseMenu->isVisible());
+    EXPECT_TRUE(host.has("pauseQOVMusic(T1_Layer0.ogg)"));
+    EXPECT_TRUE(GameScene::s_bPaused);
+
+    const float play = g->m_fPlayTime, beat = g->m_fBeatTimer, quarter = g->m_fQuarterBeatTimer;
+    const float respawn = g->m_fRespawnTimer, banner = g->m_pNotification->m_fTimer;
+    const int beatIndex = g->m_iBeat;
+    Enemy* faller = untagged(1)[0];
+    const b2Vec2 enemyAt = faller->m_pBody->GetPosition();
+    frames(90);
+    // A stray beat call while paused does nothing either.
+    g->backgroundMusicManager();
+    EXPECT_EQ(g->m_fPlayTime, play);
+    EXPECT_EQ(g->m_fBeatTimer, beat);
+    EXPECT_EQ(g->m_fQuarterBeatTimer, quarter);
+    EXPECT_EQ(g->m_fRespawnTimer, respawn);
+    EXPECT_EQ(g->m_pNotification->m_fTimer, banner);
+    EXPECT_EQ(g->m_iBeat, beatIndex);
+    EXPECT_EQ(faller->m_pBody->GetPosition().y, enemyAt.y);
+
+    g->resumeGame(nullptr);
+    EXPECT_FALSE(g->getInPause());
+    EXPECT_FALSE(g->m_pPauseMenu->isVisible());
+    EXPECT_FALSE(g->m_pPauseOverlay->isVisible());
+    EXPECT_TRUE(host.has("resumeQOVMusic(T1_Layer0.ogg)"));
+    frames(1);
+    EXPECT_GT(g->m_fPlayTime, play);
+}
+
+// Touches as the engine delivers them: menus first, the game's layer after.
+void touchAt(qe::Point at) {
+    qe::Touch touch;
+    touch.id = 7;
+    touch.location = touch.previousLocation = touch.startLocation = at;
+    qe::TouchSet set;
+    set.add(&touch);
+    qe::TouchDispatcher& touches = qe::Director::inst()->touchDispatcher();
+    touches.dispatch(qe::TouchPhase::Began, set);
+    touches.dispatch(qe::TouchPhase::Ended, set);
+}
+
+TEST_F(GameSceneTest, ThePauseButtonAndMenuTakeTheirTouchesWhilePaused) {
+    GameScene* g = newGame();
+    frames(30);
+    GameScene::s_fLastTouchTime = -50.0f;
+    touchAt({20, 300});  // the pause button, not the game
+    EXPECT_TRUE(g->getInPause());
+    EXPECT_EQ(GameScene::s_fLastTouchTime, -50.0f);
+
+    // The field still takes touches while paused; the play time stands.
+    touchAt({240, 60});
+    EXPECT_EQ(GameScene::s_fLastTouchTime, g->m_fPlayTime);
+
+    touchAt({240, 200});  // Resume
+    EXPECT_FALSE(g->getInPause());
+    EXPECT_FALSE(qe::Director::inst()->isPaused());
+    EXPECT_FALSE(g->m_pPauseMenu->isVisible());
+}
+
+TEST_F(GameSceneTest, PauseBeforeTheMusicStartsCallsNoBridge) {
+    GameScene* g = newGame(false);
+    host.music.clear();
+    g->setInPause(true);
+    EXPECT_TRUE(qe::Director::inst()->isPaused());
+    EXPECT_TRUE(g->m_pPauseOverlay->isVisible());
+    g->setInPause(false);
+    EXPECT_FALSE(qe::Director::inst()->isPaused());
+    EXPECT_TRUE(host.music.empty());
+}
+
+TEST_F(GameSceneTest, TheMainMenuButtonStopsAndUnloadsTheMusic) {
+    GameScene* g = newGame();
+    g->pauseGame(nullptr);
+    host.music.clear();
+    g->mainMenu(nullptr);
+    EXPECT_FALSE(qe::Director::inst()->isPaused());
+    EXPECT_FALSE(g->getInPause());
+    const std::vector<std::string> expected{"resumeQOVMusic(T1_Layer0.ogg)", "stopQOVMusic(T1_Layer0.ogg)",
+                                            "unloadQOVMusic(T1_Layer0.ogg)", "QOVend()"};
+    EXPECT_EQ(host.music, expected);
+    frames(1);
+    EXPECT_NE(dynamic_cast<MainMenuScene*>(runningLayer()), nullptr);
+}
+
+TEST_F(GameSceneTest, LeavingBeforeTheFirstLayerLoadedNeverStartsTheMusic) {
+    GameScene* g = newGame(false);
+    g->mainMenu(nullptr);
+    // The preload finishes after the button, before the scene changes.
+    QOVAudioEngine::preloadComplete("T1_Layer0.ogg");
+    EXPECT_FALSE(host.has("playQOVMusic(T1_Layer0.ogg,loop)"));
+}
+
+TEST_F(GameSceneTest, GameOverFadesFor255Over192SecondsThenShowsTheResults) {
+    GameScene* g = newGame();
+    g->m_ullScore = 777;
+    g->m_uTagTotal = 12;
+    g->m_uBestChain = 5;
+    g->m_pBlaster->m_fHitPoints = 0.0f;
+    frames(1);  // the end begins
+    EXPECT_TRUE(g->m_bGameOver);
+    EXPECT_TRUE(g->m_pGameOverSprite->isVisible());
+    EXPECT_EQ(qe::AudioPlayer::inst()->lastEffectName(), "QOV_blaster_BLAST_v3.ogg");
+    EXPECT_EQ(g->m_fFadeAlpha, 0.0f);
+
+    // 255 / 192 s at 60 frames a second: the 80th frame of the fade reaches 255.
+    const int fadeFrames = static_cast<int>(std::ceil(255.0 / 192.0 * 60.0));
+    frames(fadeFrames - 1);
+    EXPECT_EQ(runningLayer(), g);
+    EXPECT_TRUE(g->m_pBlackScreen->isVisible());
+    EXPECT_GT(g->m_pBlackScreen->opacity(), 250);
+    EXPECT_FALSE(host.has("QOVend()"));
+    frames(1);
+    auto* results = dynamic_cast<GameOverScene*>(runningLayer());
+    ASSERT_NE(results, nullptr);
+    EXPECT_EQ(results->m_ullScore, 777u);
+    EXPECT_EQ(results->m_uTags, 12u);
+    EXPECT_EQ(results->m_uChain, 5u);
+    EXPECT_TRUE(host.has("stopQOVMusic(T1_Layer0.ogg)"));
+    EXPECT_TRUE(host.has("unloadQOVMusic(T1_Layer0.ogg)"));
+    EXPECT_TRUE(host.has("QOVend()"));
+}
+
+}  // namespace
+}  // namespace gt

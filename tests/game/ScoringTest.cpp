@@ -1,0 +1,403 @@
+// Tagging, chains, the smash, power-ups and the Bug Blaster, driven through
+// the scene's contact list.
+
+#include "GameFixture.h"
+#include "engine/AudioPlayer.h"
+#include "engine/BitmapLabel.h"
+#include "engine/Log.h"
+#include "entities/BallManager.h"
+#include "entities/LaserBlastWeapon.h"
+#include "entities/LaserManager.h"
+#include "entities/PowerUp.h"
+#include "entities/Projectile.h"
+#include "text/GameText.h"
+
+namespace gt {
+namespace {
+
+const char* text(int id) { return GameText::sharedManager()->GetText(id); }
+
+class ScoringTest : public GameFixture {
+protected:
+    // The ball hits each enemy in one frame.
+    void tagWithBall(const std::vector<Enemy*>& enemies) {
+        std::vector<contactData> pairs;
+        for (Enemy* enemy : enemies) pairs.push_back(ballWith(enemy));
+        frameWithContacts(pairs);
+    }
+    unsigned long long enemyScore() const { return static_cast<unsigned long long>(GameGlobal::inst().EnemyScore.m_iValue); }
+};
+
+TEST_F(ScoringTest, ThreeTagsThenHomePaysTheChainTimesThree) {
+    GameScene* g = newGame();
+    freeBall();
+    frames(1);
+    const unsigned long long s = enemyScore();
+    // Pairs come in either order.
+    const std::vector<Enemy*> three = untagged(3);
+    frameWithContacts({ballWith(three[0]), {three[1]->m_pFixture, g->m_pBall->m_pFixture}, ballWith(three[2])});
+    EXPECT_EQ(g->m_iChain, 3);
+    EXPECT_EQ(g->m_ullChainPoints, 3 * s);
+    EXPECT_EQ(g->m_ullScore, 3 * s);
+    EXPECT_EQ(g->m_uTagTotal, 3u);
+    EXPECT_EQ(g->m_sTagged.size(), 3u);
+    EXPECT_TRUE(g->m_pChainLabel->isVisible());
+    EXPECT_EQ(g->m_pChainLabel->string(), "x3");
+    EXPECT_EQ(g->m_pTagTotalLabel->string(), "3");
+    EXPECT_EQ(g->m_pScoreLabel->string(), "31,377");
+    EXPECT_EQ(qe::AudioPlayer::inst()->lastEffectName(), "T1_Tag.ogg");
+    EXPECT_EQ(g->m_fSinceHit, 0.0f);
+
+    frameWithContacts({{g->m_pBall->m_pFixture, g->m_pBlaster->m_pFixture}});
+    EXPECT_EQ(g->m_ullScore, 3 * s + 3 * s * 3);
+    EXPECT_EQ(g->m_iChain, 0);
+    EXPECT_EQ(g->m_ullChainPoints, 0u);
+    EXPECT_EQ(g->m_uBestChain, 3u);
+    EXPECT_FALSE(g->m_pChainLabel->isVisible());
+    EXPECT_TRUE(hasPopup(std::string(text(77)) + " x3"));
+    EXPECT_TRUE(hasPopup("(+94131 " + std::string(text(79)) + ")"));
+    EXPECT_FALSE(hasPopup(text(78)));  // below the first range: no repair line
+    EXPECT_EQ(g->m_pScoreLabel->string(), "125,508");
+
+    // Resting on the Blaster again pays nothing more.
+    frameWithContacts({ballHome()});
+    EXPECT_EQ(g->m_ullScore, 3 * s + 3 * s * 3);
+}
+
+TEST_F(ScoringTest, AChainOfOneIsNeitherPaidNorReportedLost) {
+    GameScene* g = newGame();
+    freeBall();
+    tagWithBall(untagged(1));
+    frameWithContacts({ballHome()});
+    EXPECT_EQ(g->m_ullScore, enemyScore());
+    EXPECT_TRUE(g->m_sPopups.empty());
+    EXPECT_EQ(g->m_uBestChain, 0u);
+    frameWithContacts({ballLost()});
+    EXPECT_TRUE(g->m_sPopups.empty());
+    EXPECT_EQ(g->m_iChain, 0);
+}
+
+TEST_F(ScoringTest, AChainOfTenHealsTheBlaster) {
+    GameScene* g = newGame();
+    freeBall();
+    frames(1);
+    g->m_pBlaster->m_fHitPoints = 3.0f;
+    tagWithBall(untagged(10));
+    ASSERT_EQ(g->m_iChain, 10);
+    qt::LogCapture log;
+    frameWithContacts({ballHome()});
+    EXPECT_FLOAT_EQ(g->m_pBlaster->m_fHitPoints, 4.0f);
+    EXPECT_TRUE(log.contains("Awarding :1.000000 points"));
+    EXPECT_TRUE(hasPopup(std::string(text(73)) + " x10"));
+    EXPECT_TRUE(hasPopup(text(78)));
+    EXPECT_EQ(g->m_uBestChain, 10u);
+}
+
+TEST_F(ScoringTest, PayoutRangesPickTheirTexts) {
+    struct Case {
+        int chain;
+        int text;
+        float heal;  // from 2.0 hit points
+    };
+    const Case cases[] = {{9, 77, 0.0f}, {19, 73, 1.0f}, {20, 74, 1.0f}, {35, 75, 1.0f}, {40, 76, 1.0f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.chain);
+        GameScene* g = newGame();
+        freeBall();
+        frames(1);
+        g->m_pBlaster->m_fHitPoints = 2.0f;
+        g->m_iChain = c.chain;
+        g->m_ullChainPoints = 100;
+        frameWithContacts({ballHome()});
+        EXPECT_TRUE(hasPopup(std::string(text(c.text)) + " x" + std::to_string(c.chain)));
+        EXPECT_FLOAT_EQ(g->m_pBlaster->m_fHitPoints, 2.0f + c.heal);
+        EXPECT_EQ(g->m_ullScore, 100u * static_cast<unsigned>(c.chain));
+    }
+}
+
+TEST_F(ScoringTest, LosingTheBallForfeitsTheChainAndDocksIt) {
+    GameScene* g = newGame();
+    freeBall();
+    frames(5);
+    ASSERT_EQ(g->m_pBlaster->m_pBallJoint, nullptr);
+    tagWithBall(untagged(2));
+    const unsigned long long score = g->m_ullScore;
+    frameWithContacts({{g->m_pBall->m_pFixture, g->m_pWorldBounds->m_pFixture}});
+    EXPECT_EQ(g->m_iChain, 0);
+    EXPECT_EQ(g->m_ullChainPoints, 0u);
+    EXPECT_EQ(g->m_iPowerUpTags, 0);
+    EXPECT_EQ(g->m_ullScore, score);
+    EXPECT_NE(g->m_pBlaster->m_pBallJoint, nullptr);
+    EXPECT_FALSE(g->m_pChainLabel->isVisible());
+    EXPECT_TRUE(hasPopup(text(72)));
+    // The tagged enemies still wait for the smash.
+    EXPECT_EQ(g->m_sTagged.size(), 2u);
+}
+
+TEST_F(ScoringTest, AnEnemyStruckByBallAndWeaponInOneFrameIsHitOnce) {
+    GameScene* g = newGame();
+    freeBall();
+    Enemy* enemy = untagged(1)[0];
+    g->m_pLaserManagers[0]->Fire();
+    frames(8);
+    // A bolt in flight.
+    Weapon* bolt = nullptr;
+    for (b2Body* body = g->m_pWorld->GetBodyList(); body && !bolt; body = body->GetNext()) {
+        auto* entity = PhysicsEntity::fromBody(body);
+        if (entity && body->IsEnabled() && hasCategory(entity->m_pFixture, kCat_Player_Weapon))
+            bolt = static_cast<Weapon*>(entity);
+    }
+    ASSERT_NE(bolt, nullptr);
+    frameWithContacts({ballWith(enemy), {bolt->m_pFixture, enemy->m_pFixture}});
+    EXPECT_EQ(g->m_uTagTotal, 1u);
+    EXPECT_EQ(g->m_iChain, 1);
+    EXPECT_TRUE(g->m_bTagSoundPending);
+    // The bolt went back to its pool.
+    EXPECT_FALSE(bolt->m_bActive);
+}
+
+TEST_F(ScoringTest, TheSmashOnBeatTwelvePaysChainTimesChainPoints) {
+    GameScene* g = newGame();
+    freeBall();
+    tagWithBall(untagged(1));
+    const unsigned long long s = enemyScore();
+    ASSERT_EQ(g->m_ullScore, s);
+    Enemy* tagged = *g->m_sTagged.begin();
+    const std::size_t field = g->m_sEnemies.size();
+    g->m_iBeat = 12;
+    g->backgroundMusicManager();
+    EXPECT_EQ(g->m_ullScore, s + 1 * s);
+    EXPECT_TRUE(g->m_sTagged.empty());
+    EXPECT_EQ(g->m_sEnemies.size(), field - 1);
+    EXPECT_EQ(g->m_sEnemies.count(tagged), 0u);
+    EXPECT_EQ(g->m_pScoreLabel->string(), "+20,918");
+    EXPECT_TRUE(hasPopup("+10459"));
+    EXPECT_EQ(qe::AudioPlayer::inst()->lastEffectName(), "T1_Explosion.ogg");
+    // The chain goes on.
+    EXPECT_EQ(g->m_iChain, 1);
+    EXPECT_EQ(std::count(host.unlocks.begin(), host.unlocks.end(), achievementId("Smash single enemy")), 1);
+
+    // Two at once is not a single: no second unlock either way.
+    host.unlocks.clear();
+    for (auto& entry : Achievements::inst().m_aEntries) entry.m_bUnlocked = false;
+    tagWithBall(untagged(2));
+    g->m_iBeat = 28;
+    g->backgroundMusicManager();
+    EXPECT_TRUE(g->m_sTagged.empty());
+    EXPECT_TRUE(host.unlocks.empty());
+    // The next refresh shows the score without the plus.
+    tagWithBall(untagged(1));
+    EXPECT_EQ(g->m_pScoreLabel->string().front(), '1');
+}
+
+TEST_F(ScoringTest, ASmashWithNoChainPaysNothingButStillDestroys) {
+    GameScene* g = newGame();
+    freeBall();
+    tagWithBall(untagged(2));
+    frameWithContacts({ballLost()});
+    const unsigned long long score = g->m_ullScore;
+    g->m_iBeat = 12;
+    g->backgroundMusicManager();
+    EXPECT_EQ(g->m_ullScore, score);
+    EXPECT_TRUE(g->m_sTagged.empty());
+}
+
+TEST_F(ScoringTest, NoSmashWhenTheLoopIsTooShortToReachIt) {
+    GameGlobal::inst().BgAudioLoopBeats.m_iValue = 12;
+    GameScene* g = newGame();
+    freeBall();
+    tagWithBall(untagged(1));
+    for (int i = 0; i < 40; ++i) g->backgroundMusicManager();
+    EXPECT_EQ(g->m_sTagged.size(), 1u);
+}
+
+TEST_F(ScoringTest, RespawningKeepsTheFieldFullOfUntaggedEnemies) {
+    GameScene* g = newGame();
+    const int max = GameGlobal::inst().MaxEnemies.m_iValue;
+    freeBall();
+    for (int round = 0; round < 3; ++round) {
+        tagWithBall(untagged(4));
+        EXPECT_EQ(static_cast<int>(g->m_sEnemies.size() - g->m_sTagged.size()), max);
+    }
+    EXPECT_EQ(g->m_sTagged.size(), 12u);
+}
+
+TEST_F(ScoringTest, TagCountsReleaseThePowerUpsInOrderUntilTheBallIsLost) {
+    GameGlobal& tuning = GameGlobal::inst();
+    tuning.kPowerUp1.m_iValue = 1;
+    tuning.kPowerUp2.m_iValue = 2;
+    tuning.kPowerUp3.m_iValue = 4;
+    tuning.kPowerUp4.m_iValue = 5;
+    tuning.kPowerUp5.m_iValue = 7;
+    GameScene* g = newGame();
+    // Power-ups are released where the enemy was: let the field come down
+    // below the top edge first.
+    frames(150);
+    freeBall();
+    const int released[] = {1, 2, 2, 3, 4, 4, 5, 5, 5, 5};
+    for (int tags = 1; tags <= 10; ++tags) {
+        SCOPED_TRACE(tags);
+        tagWithBall(onField(1));
+        EXPECT_EQ(g->m_iPowerUpTags, tags);
+        EXPECT_EQ(g->m_iNextPowerUp, released[tags - 1]);
+        for (int type = 0; type < 5; ++type) EXPECT_EQ(g->m_vPowerUps[type]->m_bActive, type < released[tags - 1]);
+    }
+    frameWithContacts({ballLost()});
+    EXPECT_EQ(g->m_iNextPowerUp, 0);
+    for (PowerUp* p : g->m_vPowerUps) EXPECT_FALSE(p->m_bActive);
+    freeBall();
+    tagWithBall(onField(1));
+    EXPECT_TRUE(g->m_vPowerUps[0]->m_bActive);
+    EXPECT_EQ(g->m_iNextPowerUp, 1);
+}
+
+TEST_F(ScoringTest, TagsOnTheTetherDoNotCountTowardsPowerUps) {
+    GameScene* g = newGame();
+    ASSERT_NE(g->m_pBlaster->m_pBallJoint, nullptr);
+    tagWithBall(untagged(2));
+    EXPECT_EQ(g->m_iChain, 2);
+    EXPECT_EQ(g->m_iPowerUpTags, 0);
+    EXPECT_EQ(g->m_iTetherTags, 0);
+}
+
+// --- Pick-ups
+
+TEST_F(ScoringTest, EachPickUpFiresItsWeaponAndUnlocksOnce) {
+    struct Case {
+        int type;
+        const char* achievement;
+        int text;
+        const char* voice;
+    };
+    const Case cases[] = {
+        {0, "Zapper", 67, "Zapper_voc.ogg"},
+        {1, "Mox Zapper", 68, "Mox-Zapper_voc.ogg"},
+        {2, "Phaser", 69, "Phaser_voc.ogg"},
+        {3, "Master Blaster", 70, "Master-Blaster_voc.ogg"},
+        {4, "Ghost Blaster", 80, "Ghost_Blaster_voc.ogg"},
+    };
+    GameScene* g = newGame();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.achievement);
+        PowerUp* p = g->m_vPowerUps[c.type];
+        for (int round = 0; round < 2; ++round) {
+            p->SetActive(true, b2Vec2(3, 8));
+            frames(1);
+            frameWithContacts({{g->m_pBlaster->m_pFixture, p->m_pFixture}});
+            EXPECT_FALSE(p->m_bActive);  // spent after the walk
+            EXPECT_TRUE(g->m_bGotPowerUp[c.type]);
+            EXPECT_TRUE(g->m_pPowerUpIcons[c.type]->isVisible());
+            EXPECT_TRUE(hasPopup(text(c.text)));
+            EXPECT_EQ(qe::AudioPlayer::inst()->lastEffectName(), c.voice);
+            EXPECT_EQ(std::count(host.unlocks.begin(), host.unlocks.end(), achievementId(c.achievement)), 1);
+        }
+        switch (c.type) {
+            case 0:
+                EXPECT_TRUE(g->m_pLaserManagers[0]->IsFireing());
+                break;
+            case 1:
+                EXPECT_TRUE(g->m_pLaserManagers[0]->IsFireing());
+                EXPECT_FLOAT_EQ(g->m_pLaserManagers[0]->m_fInterval, 0.005f);
+                break;
+            case 2:
+            case 3:
+                EXPECT_TRUE(g->m_pLaserManagers[c.type - 1]->IsFireing());
+                break;
+            case 4:
+                EXPECT_TRUE(g->m_pBallManager->IsFireing());
+                break;
+        }
+    }
+    // All five: "All Weapons" on the next frame.
+    frames(1);
+    EXPECT_EQ(std::count(host.unlocks.begin(), host.unlocks.end(), achievementId("All Weapons")), 1);
+}
+
+TEST_F(ScoringTest, LosingTheBallNearAPowerUpStartsTheBugBlaster) {
+    GameScene* g = newGame();
+    freeBall();
+    frames(2);
+    g->m_pLaserManagers[1]->Fire();
+    const float fireTime = GameGlobal::inst().BugBlaster_Fire_Time.m_fValue;
+    // A falling power-up right over the Blaster (it enters the world at the
+    // end of this frame's step, so it cannot be picked up first).
+    PowerUp* p = g->m_vPowerUps[2];
+    p->SetActive(true, g->m_pBlaster->m_pBody->GetWorldCenter() + b2Vec2(0.1f, 0.1f));
+    frameWithContacts({ballLost()});
+    EXPECT_FALSE(p->m_bActive);
+    EXPECT_FLOAT_EQ(g->m_fBugBlasterTime, fireTime - kDt);
+    EXPECT_TRUE(g->m_pBlaster->m_bInvulnerable);
+    EXPECT_TRUE(g->m_pBlaster->m_bLaunchLocked);
+    for (LaserManager* lasers : g->m_pLaserManagers) {
+        EXPECT_TRUE(lasers->IsFireing());
+        EXPECT_FALSE(lasers->m_bEndless);
+    }
+    EXPECT_FALSE(g->m_pBallManager->IsFireing());
+    EXPECT_TRUE(g->m_pBugBlasterLabel->isVisible());
+    EXPECT_EQ(g->m_pBugBlasterLabel->string(), std::to_string(static_cast<int>(fireTime) - 1));
+    EXPECT_TRUE(hasPopup(text(85)));
+    EXPECT_EQ(qe::AudioPlayer::inst()->lastEffectName(), "Bug-Blaster_voc.ogg");
+    EXPECT_EQ(std::count(host.unlocks.begin(), host.unlocks.end(), achievementId("Bug Blaster")), 1);
+
+    // The launch is locked meanwhile.
+    freeBall();
+    EXPECT_NE(g->m_pBlaster->m_pBallJoint, nullptr);
+    // Tags do not feed the power-up counter (a rammer: the shield takes the hit).
+    Enemy* rammer = untagged(1)[0];
+    frameWithContacts({{g->m_pBlaster->m_pHitFixture, rammer->m_pFixture}});
+    EXPECT_TRUE(rammer->m_bTagged);
+    EXPECT_EQ(g->m_iPowerUpTags, 0);
+    EXPECT_FLOAT_EQ(g->m_pBlaster->m_fHitPoints, GameGlobal::inst().BlasterHitPoints.m_fValue);
+
+    // A pick-up ends the countdown; the lasers are not told.
+    PowerUp* q = g->m_vPowerUps[0];
+    q->SetActive(true, b2Vec2(3, 8));
+    frames(1);
+    frameWithContacts({{g->m_pBlaster->m_pFixture, q->m_pFixture}});
+    EXPECT_EQ(g->m_fBugBlasterTime, 0.0f);
+    frames(1);
+    EXPECT_FALSE(g->m_pBugBlasterLabel->isVisible());
+    EXPECT_TRUE(g->m_pLaserManagers[1]->IsFireing());
+    EXPECT_TRUE(g->m_pLaserManagers[2]->IsFireing());
+}
+
+TEST_F(ScoringTest, TheBugBlasterCountsDownToZero) {
+    GameGlobal::inst().BugBlaster_Fire_Time.m_fValue = 1.0f;
+    GameScene* g = newGame();
+    freeBall();
+    PowerUp* p = g->m_vPowerUps[0];
+    p->SetActive(true, g->m_pBlaster->m_pBody->GetWorldCenter());
+    frameWithContacts({ballLost()});
+    ASSERT_GT(g->m_fBugBlasterTime, 0.0f);
+    frames(70);
+    EXPECT_EQ(g->m_fBugBlasterTime, 0.0f);
+    EXPECT_FALSE(g->m_pBugBlasterLabel->isVisible());
+}
+
+// --- Damage
+
+TEST_F(ScoringTest, BulletsAndRammingEnemiesDamageTheBlasterWithWarnings) {
+    GameScene* g = newGame();
+    // An enemy ramming: one hit point, a tag, the pending tag sound.
+    Enemy* rammer = untagged(1)[0];
+    frameWithContacts({{g->m_pBlaster->m_pHitFixture, rammer->m_pFixture}});
+    EXPECT_FLOAT_EQ(g->m_pBlaster->m_fHitPoints, 4.0f);
+    EXPECT_TRUE(rammer->m_bTagged);
+    EXPECT_TRUE(g->m_bTagSoundPending);
+    EXPECT_TRUE(g->m_sPopups.empty());  // 4 is above both warning levels
+
+    // Two seconds of shield, then a bullet of 2 takes it to 2: the warning.
+    frames(130);
+    auto* bullet = new Projectile(g->m_pWorld, g, "WHITE_8X8_ENMY_BULLET.png");
+    bullet->m_fDamage = 2.0f;
+    bullet->m_vTarget = b2Vec2(7.5f, 2.5f);
+    bullet->launch({240, 200});
+    frameWithContacts({{bullet->m_pFixture, g->m_pBlaster->m_pHitFixture}});
+    EXPECT_FLOAT_EQ(g->m_pBlaster->m_fHitPoints, 2.0f);
+    EXPECT_TRUE(hasPopup(text(83)));
+    EXPECT_TRUE(hasPopup(text(84)));
+    EXPECT_TRUE(bullet->isIdle());  // put back to sleep
+}
+
+}  // namespace
+}  // namespace gt
