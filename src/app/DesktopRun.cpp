@@ -5,13 +5,16 @@
 
 #include "app/GameApp.h"
 #include "app/SceneRegistry.h"
+#include "app/ServiceOverlay.h"
 #include "engine/AudioPlayer.h"
 #include "engine/Director.h"
 #include "engine/Log.h"
 #include "engine/Resources.h"
 #include "engine/Runner.h"
 #include "engine/StoredSettings.h"
+#include "game/GameScene.h"
 #include "host/DesktopHost.h"
+#include "results/Achievements.h"
 #include "text/GameText.h"
 
 namespace app {
@@ -23,6 +26,16 @@ namespace {
 void loadLanguage(const std::string& code) {
     const std::string file = "GameText_" + (code.empty() ? std::string("en") : code) + ".txt";
     GameText::sharedManager()->readLanguageFile(file.c_str());
+    Achievements::inst().Initialise();
+}
+
+// The game scene on stage, if a game is running.
+GameScene* runningGame() {
+    qe::Node* scene = qe::Director::inst()->runningScene();
+    if (!scene) return nullptr;
+    for (const auto& child : scene->children())
+        if (auto* game = dynamic_cast<GameScene*>(child.get())) return game;
+    return nullptr;
 }
 
 }  // namespace
@@ -55,12 +68,19 @@ int runDesktop(const std::string& executablePath, const CommandLine& options) {
     runnerOptions.screenshotPath = options.screenshot;
     runnerOptions.renderEvery = options.renderEvery;
 
+    // A seed makes a run repeat itself exactly.
+    if (options.haveSeed) GameScene::setSeedOverride(options.seed);
+
     qe::Runner runner(runnerOptions);
     if (!runner.open()) return 1;
     // No Java VM on the desktop: this host plays the music and keeps the
     // leaderboard and achievements.
     qhost::DesktopHost host;
     host.install();
+    host.service().setDashboardHook([&host](qhost::DashboardPage) { DashboardOverlay::open(host.service()); });
+    host.service().setPostNoticeHook([](const std::string& text, bool copied) {
+        showNotice(copied ? "Copied to the clipboard: " + text : "Posted: " + text);
+    });
     // The player's volumes (the options screen sets the engine's) hold for
     // what the host plays too: the game's layered music and its tag sound.
     float musicVolume = -1.0f, effectsVolume = -1.0f;
@@ -73,6 +93,17 @@ int runDesktop(const std::string& executablePath, const CommandLine& options) {
         if (audio->effectsVolume() != effectsVolume) {
             effectsVolume = audio->effectsVolume();
             host.setQOVSoundVolume(effectsVolume);
+        }
+    };
+    // Escape closes the dashboard, or pauses and resumes a game.
+    runner.onKey = [](qe::Key key, bool down) {
+        if (!down || (key != qe::Key::Escape && key != qe::Key::P)) return;
+        if (key == qe::Key::Escape && DashboardOverlay::closeOpen()) return;
+        if (GameScene* game = runningGame()) {
+            if (game->getInPause())
+                game->resumeGame(nullptr);
+            else
+                game->pauseGame(nullptr);
         }
     };
     runner.onQuit = [] {

@@ -13,6 +13,7 @@
 #include "engine/StoredSettings.h"
 #include "engine/Texture2D.h"
 #include "engine/TextureCache.h"
+#include "game/GameScene.h"
 
 namespace {
 
@@ -59,11 +60,11 @@ void GameApp::applicationDidEnterBackground() {
     qe::Director* director = qe::Director::inst();
     director->pause();
     if (qe::Node* running = director->runningScene()) {
-        // By index and on a copy of the pointers: pausing must not change
-        // the children, but be safe if it does.
+        // On a copy of the list: pausing must not change the children, but
+        // be safe if it does.
         const auto children = running->children();
         for (const auto& child : children)
-            (void)child;
+            if (auto* game = dynamic_cast<GameScene*>(child.get())) game->setInPause(true);
     }
     qe::AudioPlayer::inst()->pauseBackgroundMusic();
 }

@@ -45,7 +45,9 @@ Enemy::Enemy(b2World* world, qe::Node* parent, qe::Node* spriteParent, EnemyType
     const float h = m_sWinSize.height;
     if (const b2Body* targetBody = GetTargetBody()) m_vAimPoint = targetBody->GetWorldCenter();
 
-    if (m_pTypeData) m_pSprite = qe::Sprite::createWithSpriteFrameName(m_pTypeData->m_pFirstFrameName);
+    // Without a node to hold it the sprite would not outlive the frame.
+    if (m_pTypeData && m_pSpriteOwner)
+        m_pSprite = qe::Sprite::createWithSpriteFrameName(m_pTypeData->m_pFirstFrameName);
 
     // Somewhere across the field between the edge offsets, in a band a third
     // of the screen high above its top. Two draws, x first.
@@ -58,7 +60,7 @@ Enemy::Enemy(b2World* world, qe::Node* parent, qe::Node* spriteParent, EnemyType
         m_pSprite->setPosition(x, y);
         m_pSprite->setTag(kSpriteTag);
         if (m_bBoss) m_pSprite->setScale(tuning.Boss_Scale.m_fValue);
-        if (m_pSpriteOwner) m_pSpriteOwner->addChild(m_pSprite, kSpriteZ);
+        m_pSpriteOwner->addChild(m_pSprite, kSpriteZ);
 
         b2BodyDef def = bodyDef(b2_dynamicBody, toMetres(qe::Point(x, y)));
         def.fixedRotation = true;

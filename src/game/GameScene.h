@@ -18,8 +18,6 @@
 #include "entities/TetherSurround.h"
 
 class b2World;
-class b2Body;
-struct b2Vec2;
 
 namespace qe {
 class Animate;
@@ -66,9 +64,10 @@ public:
     ~GameScene() override;
     bool init() override;
 
-    // What the loading screen does before a game, done at once: the three
-    // sprite sheets, the game's textures and, when no language was chosen,
-    // the English texts. For a game started without the loading screen.
+    // What the loading screen does before a game, done at once: the game's
+    // textures, the three sprite sheets and the sound effects; and, when no
+    // language was chosen, the English texts and the achievements. For a
+    // game started without the loading screen (command line, tests).
     static void prepareAssets();
 
     // Deterministic runs: every seeding of the game's random generator uses
@@ -125,7 +124,6 @@ public:
 
     // The track number (1 .. 11) the music is on now, for the tag sounds.
     static int trackNumber();
-    static float trackTempo(int trackIndex);  // beats per minute
 
     // --- What happened during one contact walk, worked off after it.
     struct FrameEvents {

@@ -51,11 +51,6 @@ bool isSmashBeat(int beat) { return beat == 12 || beat == 28; }
 
 int GameScene::trackNumber() { return s_iTrack + 1; }
 
-float GameScene::trackTempo(int trackIndex) {
-    if (trackIndex < 0 || trackIndex >= kTrackCount) return GameGlobal::inst().BgAudioBPM.m_fValue;
-    return kTrackTempo[trackIndex];
-}
-
 void GameScene::resetMusicState() {
     s_iTrack = -1;
     s_bFirstLayer = true;

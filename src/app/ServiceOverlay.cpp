@@ -1,0 +1,146 @@
+#include "app/ServiceOverlay.h"
+
+#include <cstdio>
+
+#include "engine/Actions.h"
+#include "engine/BitmapLabel.h"
+#include "engine/Director.h"
+#include "engine/Sprite.h"
+#include "engine/SpriteFrameCache.h"
+#include "engine/TouchDispatcher.h"
+#include "results/ScoreText.h"
+#include "host/LocalService.h"
+#include "results/Achievements.h"
+
+namespace app {
+
+namespace {
+
+constexpr const char* kFont = "MoxaOnePage.fnt";
+DashboardOverlay* s_pOpen = nullptr;
+
+qe::BitmapLabel* addText(qe::Node* parent, const std::string& text, qe::Point at, float scale, qe::Color3B colour,
+                         float anchorX = 0.0f) {
+    qe::BitmapLabel* label = qe::BitmapLabel::create(text, kFont);
+    label->setAnchorPoint({anchorX, 0.5f});
+    label->setPosition(at);
+    label->setScale(scale);
+    label->setColor(colour);
+    parent->addChild(label, 2);
+    return label;
+}
+
+}  // namespace
+
+DashboardOverlay* DashboardOverlay::current() { return s_pOpen; }
+
+DashboardOverlay* DashboardOverlay::open(const qhost::LocalService& service) {
+    qe::Node* scene = qe::Director::inst()->runningScene();
+    if (!scene) return nullptr;
+    closeOpen();
+    auto* overlay = new DashboardOverlay();
+    overlay->initWithService(service);
+    overlay->autorelease();
+    scene->addChild(overlay, kZOrder);
+    s_pOpen = overlay;
+    return overlay;
+}
+
+bool DashboardOverlay::closeOpen() {
+    if (!s_pOpen) return false;
+    DashboardOverlay* overlay = s_pOpen;
+    s_pOpen = nullptr;
+    overlay->removeFromParent(true);
+    return true;
+}
+
+bool DashboardOverlay::initWithService(const qhost::LocalService& service) {
+    qe::Layer::init();
+    setTouchEnabled(true);
+    const qe::Size win = qe::Director::inst()->winSize();
+    // The panel of the UI: deep blue at 85 %, a cyan rim.
+    addChild(qe::LayerColor::create({5, 7, 15, 200}), 0);
+    qe::LayerColor* rim = qe::LayerColor::create({63, 224, 255, 255}, {win.width - 28, win.height - 28});
+    rim->setPosition(14, 14);
+    addChild(rim, 1);
+    qe::LayerColor* panel = qe::LayerColor::create({14, 26, 58, 255}, {win.width - 32, win.height - 32});
+    panel->setPosition(16, 16);
+    addChild(panel, 1);
+
+    addText(this, "Profile", {win.width * 0.5f, win.height - 32}, 0.8f, {63, 224, 255}, 0.5f);
+
+    // Achievements in two columns of fifteen, in the game's order.
+    const Achievements& achievements = Achievements::inst();
+    int unlocked = 0;
+    for (int i = 0; i < Achievements::kAchievementCount; ++i) {
+        const achvEntry& entry = achievements.m_aEntries[i];
+        const bool done = service.isUnlocked(entry.m_strId);
+        unlocked += done;
+        const float x = 28.0f + static_cast<float>(i / 15) * 152.0f;
+        const float y = win.height - 58.0f - static_cast<float>(i % 15) * 16.5f;
+        if (qe::SpriteFrame* frame = qe::SpriteFrameCache::inst()->findSpriteFrame(entry.m_strImage)) {
+            qe::Sprite* icon = qe::Sprite::createWithSpriteFrame(frame);
+            icon->setScale(0.45f);
+            icon->setPosition(x, y);
+            if (!done) {
+                icon->setColor({90, 90, 90});
+                icon->setOpacity(140);
+            }
+            addChild(icon, 2);
+        }
+        std::string text = entry.m_strText.empty() ? achievements.m_aNames[i] : entry.m_strText;
+        const float percent = service.percentComplete(entry.m_strId);
+        if (!done && percent > 0.0f) {
+            char progress[16];
+            std::snprintf(progress, sizeof progress, " %d%%", static_cast<int>(percent));
+            text += progress;
+        }
+        addText(this, text, {x + 11, y}, 0.36f, done ? qe::Color3B{255, 255, 255} : qe::Color3B{120, 130, 150});
+    }
+    char count[32];
+    std::snprintf(count, sizeof count, "%d / %d", unlocked, Achievements::kAchievementCount);
+    addText(this, count, {win.width * 0.5f, 26}, 0.45f, {63, 224, 255}, 0.5f);
+
+    // The ten best posted scores.
+    const float scoresX = 346.0f;
+    addText(this, "Best scores", {scoresX, win.height - 58}, 0.45f, {255, 226, 61});
+    const auto& scores = service.bestScores();
+    for (size_t k = 0; k < scores.size() && k < 10; ++k) {
+        char line[48];
+        std::snprintf(line, sizeof line, "%zu. %s", k + 1, scoreWithCommas(scores[k]).c_str());
+        addText(this, line, {scoresX, win.height - 80.0f - static_cast<float>(k) * 19.0f}, 0.42f, {255, 255, 255});
+    }
+    if (scores.empty()) addText(this, "none yet", {scoresX, win.height - 80}, 0.42f, {120, 130, 150});
+    addText(this, "touch to close", {win.width - 28, 26}, 0.36f, {120, 130, 150}, 1.0f);
+    return true;
+}
+
+void DashboardOverlay::registerWithTouchDispatcher() {
+    qe::Director::inst()->touchDispatcher().addTargetedHandler(this, kTouchPriority, true);
+}
+
+bool DashboardOverlay::touchBegan(qe::Touch*) { return true; }
+
+void DashboardOverlay::touchEnded(qe::Touch*) { closeOpen(); }
+
+void DashboardOverlay::onExit() {
+    if (s_pOpen == this) s_pOpen = nullptr;
+    qe::Layer::onExit();
+}
+
+void showNotice(const std::string& text) {
+    qe::Node* scene = qe::Director::inst()->runningScene();
+    if (!scene) return;
+    const qe::Size win = qe::Director::inst()->winSize();
+    qe::LayerColor* strip = qe::LayerColor::create({14, 26, 58, 220}, {win.width, 26});
+    strip->setPosition(0, win.height - 26);
+    qe::BitmapLabel* label = qe::BitmapLabel::create(text, kFont);
+    label->setScale(0.45f);
+    label->setPosition(win.width * 0.5f, 13);
+    strip->addChild(label);
+    scene->addChild(strip, DashboardOverlay::kZOrder + 1);
+    strip->runAction(qe::Sequence::create(
+        {qe::DelayTime::create(3.0f), qe::CallFunc::create([](qe::Node* node) { node->removeFromParent(true); })}));
+}
+
+}  // namespace app
