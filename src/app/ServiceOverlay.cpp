@@ -97,12 +97,11 @@ bool DashboardOverlay::initWithService(const qhost::LocalService& service) {
         }
         addText(this, text, {x + 11, y}, 0.36f, done ? qe::Color3B{255, 255, 255} : qe::Color3B{120, 130, 150});
     }
-    char count[32];
-    std::snprintf(count, sizeof count, "%d / %d", unlocked, Achievements::kAchievementCount);
-    addText(this, count, {win.width * 0.5f, 26}, 0.45f, {63, 224, 255}, 0.5f);
-
-    // The ten best posted scores.
+    // The ten best posted scores, and the count of unlocks under them.
     const float scoresX = 346.0f;
+    char count[48];
+    std::snprintf(count, sizeof count, "Unlocked %d / %d", unlocked, Achievements::kAchievementCount);
+    addText(this, count, {scoresX, 48}, 0.42f, {63, 224, 255});
     addText(this, "Best scores", {scoresX, win.height - 58}, 0.45f, {255, 226, 61});
     const auto& scores = service.bestScores();
     for (size_t k = 0; k < scores.size() && k < 10; ++k) {

@@ -132,7 +132,12 @@ void Renderer::drawTexturedQuad(Texture2D* texture, const SDL_Rect& src, Point o
         if (!m_bSubmit || !m_pRenderer || !texture->sdlTexture()) return;
         const SDL_FPoint p0 = toPixels(world.apply(offset));
         const SDL_FPoint p1 = toPixels(world.apply({offset.x + quad.width, offset.y + quad.height}));
-        const SDL_FRect dst{std::min(p0.x, p1.x), std::min(p0.y, p1.y), std::fabs(p1.x - p0.x), std::fabs(p1.y - p0.y)};
+        // Edges snapped to whole pixels, each on its own, so quads that
+        // meet (the two background tiles) share an edge with no gap.
+        const float x0 = std::round(std::min(p0.x, p1.x)), x1 = std::round(std::max(p0.x, p1.x));
+        const float y0 = std::round(std::min(p0.y, p1.y)), y1 = std::round(std::max(p0.y, p1.y));
+        if (x1 <= x0 || y1 <= y0) return;
+        const SDL_FRect dst{x0, y0, x1 - x0, y1 - y0};
         int flip = SDL_FLIP_NONE;
         if (flipX != (world.a < 0.0f)) flip |= SDL_FLIP_HORIZONTAL;
         if (flipY != (world.d < 0.0f)) flip |= SDL_FLIP_VERTICAL;
