@@ -7,6 +7,7 @@
 #include "engine/Director.h"
 #include "engine/Layer.h"
 #include "engine/StoredSettings.h"
+#include "game/GameScene.h"
 #include "support/HeadlessStage.h"
 #include "support/TestSupport.h"
 
@@ -56,4 +57,34 @@ TEST(GameApp, FirstNativeInitLaunchesWithFirstRunDefaultsAndLaterOnesOnlyRestore
     EXPECT_EQ(s_iFirstScenesMade, 1);
     EXPECT_EQ(qe::Director::inst()->runningScene(), first);
     EXPECT_EQ(log.count("Run SplashScene"), 1);
+}
+
+TEST(GameApp, BackgroundPausesTheDirectorAndAGameWhichStaysPausedInTheForeground) {
+    qt::HeadlessStage stage;
+    qe::Director* director = qe::Director::inst();
+    GameApp app;  // the operations need no launch
+
+    // No game on stage: only the director (and the menu music) pause.
+    director->runWithScene(qe::Scene::create());
+    app.applicationDidEnterBackground();
+    EXPECT_TRUE(director->isPaused());
+    app.applicationWillEnterForeground();
+    EXPECT_FALSE(director->isPaused());
+    EXPECT_EQ(director->deviceOrientation(), 2);
+
+    // A game on stage is paused and comes back paused.
+    GameScene::prepareAssets();
+    director->replaceScene(GameScene::scene());
+    stage.frames(2);
+    GameScene* game = nullptr;
+    for (const auto& child : director->runningScene()->children())
+        if (auto* g = dynamic_cast<GameScene*>(child.get())) game = g;
+    ASSERT_NE(game, nullptr);
+    ASSERT_FALSE(game->getInPause());
+    app.applicationDidEnterBackground();
+    EXPECT_TRUE(director->isPaused());
+    EXPECT_TRUE(game->getInPause());
+    app.applicationWillEnterForeground();
+    stage.frames(2);
+    EXPECT_TRUE(game->getInPause());
 }
