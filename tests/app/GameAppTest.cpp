@@ -84,7 +84,9 @@ TEST(GameApp, BackgroundPausesTheDirectorAndAGameWhichStaysPausedInTheForeground
     app.applicationDidEnterBackground();
     EXPECT_TRUE(director->isPaused());
     EXPECT_TRUE(game->getInPause());
+    const float playTime = game->m_fPlayTime;
     app.applicationWillEnterForeground();
-    stage.frames(2);
+    stage.frames(30);
     EXPECT_TRUE(game->getInPause());
+    EXPECT_EQ(game->m_fPlayTime, playTime);  // no clock of the game runs
 }
