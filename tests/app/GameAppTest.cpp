@@ -7,6 +7,7 @@
 #include "engine/Director.h"
 #include "engine/Layer.h"
 #include "engine/StoredSettings.h"
+#include "bridge/QOVAudioEngine.h"
 #include "game/GameScene.h"
 #include "support/HeadlessStage.h"
 #include "support/TestSupport.h"
@@ -80,6 +81,10 @@ TEST(GameApp, BackgroundPausesTheDirectorAndAGameWhichStaysPausedInTheForeground
     for (const auto& child : director->runningScene()->children())
         if (auto* g = dynamic_cast<GameScene*>(child.get())) game = g;
     ASSERT_NE(game, nullptr);
+    // No host here: report the first layer ready, as a host would.
+    QOVAudioEngine::preloadComplete("T1_Layer0.ogg");
+    stage.frames(10);
+    ASSERT_GT(game->m_fPlayTime, 0.0f);
     ASSERT_FALSE(game->getInPause());
     app.applicationDidEnterBackground();
     EXPECT_TRUE(director->isPaused());
