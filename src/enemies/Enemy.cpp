@@ -62,21 +62,8 @@ Enemy::Enemy(b2World* world, qe::Node* parent, qe::Node* spriteParent, EnemyType
         if (m_bBoss) m_pSprite->setScale(tuning.Boss_Scale.m_fValue);
         m_pSpriteOwner->addChild(m_pSprite, kSpriteZ);
 
-        b2BodyDef def = bodyDef(b2_dynamicBody, toMetres(qe::Point(x, y)));
-        def.fixedRotation = true;
-        def.allowSleep = true;
-        def.awake = true;
-        def.enabled = true;
-        def.bullet = false;
-        def.gravityScale = 1.0f;
-        m_pBody = m_pWorld ? m_pWorld->CreateBody(&def) : nullptr;
-        if (m_pBody) {
-            // From the unscaled size: a boss's box is a normal enemy's.
-            const qe::Size size = m_pSprite->contentSize();
-            b2PolygonShape box;
-            box.SetAsBox(toMetres(size.width * 0.5f), toMetres(size.height * 0.5f));
-            const b2FixtureDef fixture = enemyFixtureDef(&box);
-            m_pFixture = m_pBody->CreateFixture(&fixture);
+        // From the unscaled size: a boss's box is a normal enemy's.
+        if (createSpriteBox(toMetres(qe::Point(x, y)), FixtureKind::Enemy)) {
             m_pBody->SetLinearDamping(kLinearDamping);
             m_pBody->ApplyLinearImpulse(b2Vec2(0.0f, kDropImpulse), m_pBody->GetWorldCenter(), true);
         }
@@ -144,10 +131,10 @@ void Enemy::moveEnemy(float dt) {
             moveBasic(dt);
             break;
         case kMoveDistract:
-            moveDistract(dt);
+            moveWithDives(dt, true);
             break;
         case kMoveDive:
-            moveDive(dt);
+            moveWithDives(dt, false);
             break;
         default:
             break;
@@ -177,7 +164,7 @@ void Enemy::moveBasic(float dt) {
     m_fMoveTimer = 0.0f;
 }
 
-void Enemy::moveDive(float dt) {
+void Enemy::moveWithDives(float dt, bool restAfterDive) {
     if (m_pDiveManager->m_eState != DiveManager::kDiveIdle) {
         m_pDiveManager->Process(dt);
         return;
@@ -186,25 +173,10 @@ void Enemy::moveDive(float dt) {
     const double u = drawUniform();
     if (u < m_fDiveChance && m_fDiveTimer > m_fRestPeriod) {
         m_pDiveManager->SetState(DiveManager::kDiveShake);
-        // The dive timer keeps running: the next dive may come on any frame
-        // after this one returns.
-        m_fMoveTimer = 0.0f;
-        return;
-    }
-    moveBasic(dt);
-}
-
-void Enemy::moveDistract(float dt) {
-    if (m_pDiveManager->m_eState != DiveManager::kDiveIdle) {
-        m_pDiveManager->Process(dt);
-        return;
-    }
-    m_fDiveTimer += dt;
-    const double u = drawUniform();
-    if (u < m_fDiveChance && m_fDiveTimer > m_fRestPeriod) {
-        m_pDiveManager->SetState(DiveManager::kDiveShake);
-        // A distracting enemy rests its full period before the next dive.
-        m_fDiveTimer = 0.0f;
+        if (restAfterDive)
+            m_fDiveTimer = 0.0f;  // a distracting enemy rests its full period before the next dive
+        else
+            m_fMoveTimer = 0.0f;  // a diving one may dive again on any frame after this one returns
         return;
     }
     moveBasic(dt);

@@ -40,8 +40,9 @@ public:
     virtual void moveEnemy(float dt);
 
     void moveBasic(float dt);
-    void moveDive(float dt);
-    void moveDistract(float dt);
+    // Dive and distract modes: a dive in progress runs; otherwise a dive may
+    // start, and after it a distracting enemy rests a full period.
+    void moveWithDives(float dt, bool restAfterDive);
     // Counts the aim timer down; true when it ran out (aim refreshed).
     bool updateAim(float dt);
     // Takes 50 hit points; true when that tagged it.

@@ -43,20 +43,7 @@ LaserBlastWeapon::LaserBlastWeapon(int index, eType type, PhysicsEntity* owner, 
         m_pSprite->setOpacity(source == kSource_BallWeapon ? kGhostOpacity : kOpacity);
         m_pParent->addChild(m_pSprite, kSpriteZ);
 
-        b2BodyDef def = bodyDef(b2_dynamicBody, toMetres(start));
-        def.fixedRotation = true;
-        def.bullet = false;
-        def.allowSleep = true;
-        def.awake = true;
-        def.gravityScale = 1.0f;
-        m_pBody = m_pWorld ? m_pWorld->CreateBody(&def) : nullptr;
-        if (m_pBody) {
-            const qe::Size size = m_pSprite->contentSize();
-            b2PolygonShape box;
-            box.SetAsBox(toMetres(size.width * 0.5f), toMetres(size.height * 0.5f));
-            const b2FixtureDef fixture = laserBoltFixtureDef(&box);
-            m_pFixture = m_pBody->CreateFixture(&fixture);
-        }
+        createSpriteBox(toMetres(start), FixtureKind::LaserBolt);
     }
     std::snprintf(m_szName, sizeof m_szName, "Laser_%d", index);
 }

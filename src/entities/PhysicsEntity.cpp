@@ -43,6 +43,19 @@ b2BodyDef PhysicsEntity::bodyDef(b2BodyType type, const b2Vec2& position) {
     return def;
 }
 
+bool PhysicsEntity::createSpriteBox(const b2Vec2& position, FixtureKind kind) {
+    if (!m_pWorld || !m_pSprite) return false;
+    b2BodyDef def = bodyDef(b2_dynamicBody, position);
+    def.fixedRotation = true;
+    m_pBody = m_pWorld->CreateBody(&def);
+    const qe::Size size = m_pSprite->contentSize();
+    b2PolygonShape box;
+    box.SetAsBox(toMetres(size.width * 0.5f), toMetres(size.height * 0.5f));
+    const b2FixtureDef fixture = fixtureDefFor(kind, &box);
+    m_pFixture = m_pBody->CreateFixture(&fixture);
+    return true;
+}
+
 qe::Sprite* PhysicsEntity::placeSprite(qe::Sprite* sprite, qe::Node* parent, const qe::Point& at, int z, int tag) {
     if (!sprite || !parent) return nullptr;
     sprite->setPosition(at);

@@ -39,6 +39,10 @@ protected:
     // A body definition at a position in metres with this entity as user
     // data; the rest are Box2D's defaults.
     b2BodyDef bodyDef(b2BodyType type, const b2Vec2& position);
+    // A dynamic body that does not turn, with one box fixture of the given
+    // kind the size of the sprite's content (unscaled), at a position in
+    // metres; sets m_pBody and m_pFixture. False without world or sprite.
+    bool createSpriteBox(const b2Vec2& position, FixtureKind kind);
     // Adds the sprite to `parent` at `at` (pixels) and returns it; null when
     // either is missing, so that no entity keeps a sprite nobody holds.
     static qe::Sprite* placeSprite(qe::Sprite* sprite, qe::Node* parent, const qe::Point& at, int z,

@@ -36,20 +36,7 @@ PowerUp::PowerUp(ePowerUpTypes type, b2World* world, qe::Node* parent) : Physics
         m_pSprite->setTag(kSpriteTag);
         m_pParent->addChild(m_pSprite, kSpriteZ);
 
-        b2BodyDef def = bodyDef(b2_dynamicBody, toMetres(start));
-        def.fixedRotation = true;
-        def.bullet = false;
-        def.allowSleep = true;
-        def.awake = true;
-        def.gravityScale = 1.0f;
-        m_pBody = m_pWorld ? m_pWorld->CreateBody(&def) : nullptr;
-        if (m_pBody) {
-            const qe::Size size = m_pSprite->contentSize();
-            b2PolygonShape box;
-            box.SetAsBox(toMetres(size.width * 0.5f), toMetres(size.height * 0.5f));
-            const b2FixtureDef fixture = powerUpFixtureDef(&box);
-            m_pFixture = m_pBody->CreateFixture(&fixture);
-        }
+        createSpriteBox(toMetres(start), FixtureKind::PowerUp);
     }
     m_bActive = true;
 }
