@@ -47,9 +47,22 @@ Point Renderer::fromPixels(float x, float y) const {
     return {(x - m_fOffsetX) / m_fScale, m_logicalSize.height - (y - m_fOffsetY) / m_fScale};
 }
 
+void Renderer::setCopyState(SDL_Texture* texture, Color4B color, BlendMode blend) {
+    if (texture == m_pCopyTexture && color.r == m_copyColor.r && color.g == m_copyColor.g &&
+        color.b == m_copyColor.b && color.a == m_copyColor.a && blend == m_eCopyBlend)
+        return;
+    SDL_SetTextureColorMod(texture, color.r, color.g, color.b);
+    SDL_SetTextureAlphaMod(texture, color.a);
+    SDL_SetTextureBlendMode(texture, toSdl(blend));
+    m_pCopyTexture = texture;
+    m_copyColor = color;
+    m_eCopyBlend = blend;
+}
+
 void Renderer::beginFrame() {
     computeViewport();
     m_stats = {};
+    m_pCopyTexture = nullptr;  // textures may have been touched outside
     if (!m_bSubmit || !m_pRenderer) return;
     SDL_RenderSetClipRect(m_pRenderer, nullptr);
     SDL_SetRenderDrawColor(m_pRenderer, 0, 0, 0, 255);
@@ -74,6 +87,7 @@ void Renderer::flush() {
     if (m_vIndices.empty()) return;
     if (m_bSubmit && m_pRenderer) {
         SDL_Texture* texture = m_pBatchTexture ? m_pBatchTexture->sdlTexture() : nullptr;
+        m_pCopyTexture = nullptr;
         if (texture) {
             SDL_SetTextureColorMod(texture, 255, 255, 255);
             SDL_SetTextureAlphaMod(texture, 255);
@@ -106,7 +120,6 @@ void Renderer::drawTexturedQuad(Texture2D* texture, const SDL_Rect& src, Point o
 
     if (!world.isAxisAligned() && !skewed && sx > 0.0f) {
         flush();
-        if (!m_bSubmit || !m_pRenderer || !texture->sdlTexture()) return;
         const float sy = det / sx;  // negative when mirrored
         const Point centreLocal{offset.x + quad.width * 0.5f, offset.y + quad.height * 0.5f};
         const SDL_FPoint centre = toPixels(world.apply(centreLocal));
@@ -118,18 +131,16 @@ void Renderer::drawTexturedQuad(Texture2D* texture, const SDL_Rect& src, Point o
         int flip = SDL_FLIP_NONE;
         if (flipX) flip ^= SDL_FLIP_HORIZONTAL;
         if (flipY != (sy < 0.0f)) flip ^= SDL_FLIP_VERTICAL;
-        SDL_Texture* t = texture->sdlTexture();
-        SDL_SetTextureColorMod(t, color.r, color.g, color.b);
-        SDL_SetTextureAlphaMod(t, color.a);
-        SDL_SetTextureBlendMode(t, toSdl(blend));
-        SDL_RenderCopyExF(m_pRenderer, t, &src, &dst, angle, nullptr, static_cast<SDL_RendererFlip>(flip));
         ++m_stats.drawCalls;
+        SDL_Texture* t = texture->sdlTexture();
+        if (!m_bSubmit || !m_pRenderer || !t) return;
+        setCopyState(t, color, blend);
+        SDL_RenderCopyExF(m_pRenderer, t, &src, &dst, angle, nullptr, static_cast<SDL_RendererFlip>(flip));
         return;
     }
 
     if (m_bDirectCopies) {
         flush();
-        if (!m_bSubmit || !m_pRenderer || !texture->sdlTexture()) return;
         const SDL_FPoint p0 = toPixels(world.apply(offset));
         const SDL_FPoint p1 = toPixels(world.apply({offset.x + quad.width, offset.y + quad.height}));
         // Edges snapped to whole pixels, each on its own, so quads that
@@ -141,15 +152,14 @@ void Renderer::drawTexturedQuad(Texture2D* texture, const SDL_Rect& src, Point o
         int flip = SDL_FLIP_NONE;
         if (flipX != (world.a < 0.0f)) flip |= SDL_FLIP_HORIZONTAL;
         if (flipY != (world.d < 0.0f)) flip |= SDL_FLIP_VERTICAL;
+        ++m_stats.drawCalls;
         SDL_Texture* t = texture->sdlTexture();
-        SDL_SetTextureColorMod(t, color.r, color.g, color.b);
-        SDL_SetTextureAlphaMod(t, color.a);
-        SDL_SetTextureBlendMode(t, toSdl(blend));
+        if (!m_bSubmit || !m_pRenderer || !t) return;
+        setCopyState(t, color, blend);
         if (flip == SDL_FLIP_NONE)
             SDL_RenderCopyF(m_pRenderer, t, &src, &dst);
         else
             SDL_RenderCopyExF(m_pRenderer, t, &src, &dst, 0.0, nullptr, static_cast<SDL_RendererFlip>(flip));
-        ++m_stats.drawCalls;
         return;
     }
 

@@ -67,6 +67,9 @@ public:
 private:
     void computeViewport();
     void setBatch(Texture2D* texture, BlendMode blend);
+    // Sets a texture's modulation and blending for a copy, skipping what
+    // is already set.
+    void setCopyState(SDL_Texture* texture, Color4B color, BlendMode blend);
 
     SDL_Renderer* m_pRenderer;
     Size m_logicalSize{480.0f, 320.0f};
@@ -85,6 +88,9 @@ private:
     std::vector<SDL_Vertex> m_vVertices;
     std::vector<int> m_vIndices;
     std::vector<SDL_FRect> m_vPointRects;
+    SDL_Texture* m_pCopyTexture = nullptr;
+    Color4B m_copyColor;
+    BlendMode m_eCopyBlend = BlendMode::Normal;
     Stats m_stats;
 };
 
