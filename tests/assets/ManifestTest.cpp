@@ -96,10 +96,15 @@ TEST_F(Manifest, EveryNameWrittenInTheCodeExists) {
         if (!entry.is_regular_file()) continue;
         const std::string ext = entry.path().extension().string();
         if (ext != ".cpp" && ext != ".h") continue;
+        // The code, without its comment lines (they may quote examples).
         std::ifstream in(entry.path());
-        std::stringstream text;
-        text << in.rdbuf();
-        const std::string source = text.str();
+        std::string source, line;
+        while (std::getline(in, line)) {
+            const size_t start = line.find_first_not_of(" \t");
+            if (start != std::string::npos && line.compare(start, 2, "//") == 0) continue;
+            source += line;
+            source += '\n';
+        }
         for (std::sregex_iterator it(source.begin(), source.end(), literal), end; it != end; ++it) {
             const std::string name = (*it)[1];
             if (kNotAssets.count(name) || name.front() == '_' || name.rfind("Layer", 0) == 0) continue;
