@@ -75,12 +75,22 @@ void Resources::useDefaultSearchPaths(const std::string& executablePath) {
         for (const fs::path& candidate : {dir / "assets", dir.parent_path() / "share" / "quovana" / "assets"})
             if (fs::is_directory(candidate, ec)) addSearchPath(candidate.string());
     }
+    // Off for checking that an installed tree stands on its own.
+    if (const char* fallback = std::getenv("QUOVANA_ASSETS_FALLBACK"); fallback && std::string(fallback) == "0")
+        return;
 #ifdef QUOVANA_INSTALL_ASSETS
     if (fs::is_directory(QUOVANA_INSTALL_ASSETS, ec)) addSearchPath(QUOVANA_INSTALL_ASSETS);
 #endif
 #ifdef QUOVANA_SOURCE_ASSETS
     if (fs::is_directory(QUOVANA_SOURCE_ASSETS, ec)) addSearchPath(QUOVANA_SOURCE_ASSETS);
 #endif
+}
+
+std::string Resources::runningExecutable(const std::string& argv0) {
+    std::error_code ec;
+    const fs::path self = fs::read_symlink("/proc/self/exe", ec);
+    if (!ec && !self.empty()) return self.string();
+    return argv0;
 }
 
 }  // namespace qe
