@@ -27,12 +27,27 @@ struct Candidate {
     qe::Menu* menu;
     qe::MenuItem* item;
     qe::Point centre;  // window points
+    qe::Rect reach;    // what it covers on screen; a slider's thumb, the whole groove
 };
 
-qe::Point itemCentre(const qe::MenuItem* item) {
+Candidate makeCandidate(qe::Menu* menu, qe::MenuItem* item) {
     const qe::Size size = item->contentSize();
-    return item->convertToWorldSpace({size.width * 0.5f, size.height * 0.5f});
+    Candidate c{menu, item, item->convertToWorldSpace({size.width * 0.5f, size.height * 0.5f}), {}};
+    const qe::Point a = item->convertToWorldSpace({0, 0});
+    const qe::Point b = item->convertToWorldSpace({size.width, size.height});
+    float minX = std::min(a.x, b.x), maxX = std::max(a.x, b.x);
+    if (dynamic_cast<SliderTouchLogic*>(menu)) {
+        const float half = (maxX - minX) * 0.5f;
+        minX = menu->convertToWorldSpace({-SliderTouchLogic::kHalfRange, 0}).x - half;
+        maxX = menu->convertToWorldSpace({SliderTouchLogic::kHalfRange, 0}).x + half;
+    }
+    const float minY = std::min(a.y, b.y), maxY = std::max(a.y, b.y);
+    c.reach = {minX, minY, maxX - minX, maxY - minY};
+    return c;
 }
+
+// How far apart two spans are (0 when they overlap).
+float gap(float lo1, float hi1, float lo2, float hi2) { return std::max({0.0f, lo2 - hi1, lo1 - hi2}); }
 
 // Every menu below `node`, shown or not.
 void collectMenus(qe::Node* node, std::vector<qe::Menu*>& out) {
@@ -61,7 +76,7 @@ std::vector<Candidate> reachableItems() {
     for (qe::Menu* menu : menus) {
         if (menu == excluded || !menu->isRunning() || !menu->isTouchEnabled() || !menu->onVisibleBranch()) continue;
         for (qe::MenuItem* item : menu->items())
-            if (item->isVisible() && item->isEnabled()) out.push_back({menu, item, itemCentre(item)});
+            if (item->isVisible() && item->isEnabled()) out.push_back(makeCandidate(menu, item));
     }
     return out;
 }
@@ -323,22 +338,26 @@ void DesktopControls::moveHighlight(Control direction) {
         m_runner.injectTouch(qe::TouchPhase::Ended, kTapFinger, to);
         return;
     }
-    // The nearest item that way, straying sideways counting double, so
-    // the highlight keeps to rows and columns.
-    const qe::Point axis = direction == kLeft    ? qe::Point{-1, 0}
-                           : direction == kRight ? qe::Point{1, 0}
-                           : direction == kUp    ? qe::Point{0, 1}
-                                                 : qe::Point{0, -1};
+    // The nearest item that way. Sideways, what counts is how far its span
+    // is from the current one's (three times over), so the highlight keeps
+    // to rows and columns; among items in line the closer centre wins.
+    const bool horizontal = direction == kLeft || direction == kRight;
+    const float sign = direction == kLeft || direction == kDown ? -1.0f : 1.0f;
+    const qe::Rect& from = current->reach;
     const Candidate* best = nullptr;
     float bestScore = 0.0f;
     for (const Candidate& c : items) {
         if (&c == current) continue;
         const float dx = c.centre.x - current->centre.x;
         const float dy = c.centre.y - current->centre.y;
-        const float along = dx * axis.x + dy * axis.y;
-        const float across = std::fabs(dx * axis.y - dy * axis.x);
+        const float along = (horizontal ? dx : dy) * sign;
         if (along < 1.0f) continue;
-        const float score = along + 2.0f * across;
+        const qe::Rect& to = c.reach;
+        const float apart = horizontal ? gap(from.origin.y, from.origin.y + from.size.height, to.origin.y,
+                                             to.origin.y + to.size.height)
+                                       : gap(from.origin.x, from.origin.x + from.size.width, to.origin.x,
+                                             to.origin.x + to.size.width);
+        const float score = along + 3.0f * apart + 0.25f * std::fabs(horizontal ? dy : dx);
         if (!best || score < bestScore) {
             best = &c;
             bestScore = score;

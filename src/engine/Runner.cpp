@@ -176,9 +176,9 @@ void Runner::toggleFullscreen() {
 }
 
 void Runner::setCursorVisible(bool visible) {
-    if (!m_pWindow || visible == m_bCursorVisible) return;
+    if (visible == m_bCursorVisible) return;
     m_bCursorVisible = visible;
-    SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE);
+    if (m_pWindow) SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE);
 }
 
 void Runner::notePlacement() {

@@ -97,7 +97,8 @@ public:
     Renderer* renderer() const { return m_pRenderer.get(); }
     SDL_Window* window() const { return m_pWindow; }
     void toggleFullscreen();
-    // Shows or hides the mouse pointer over the window (no window: nothing).
+    // Shows or hides the mouse pointer over the window (without a window
+    // only the wish is kept).
     void setCursorVisible(bool visible);
     bool cursorVisible() const { return m_bCursorVisible; }
     // The last size and position the window had while it was neither
