@@ -59,10 +59,11 @@ void collectMenus(qe::Node* node, std::vector<qe::Menu*>& out) {
     }
 }
 
-// The items a key can reach now: enabled, shown, in menus that take touches,
-// in tree order. None during a scene change (touches are off then) or while
-// the dashboard covers everything. In the pause screen the pause button
-// stays out of the way.
+// The items a key can reach now: enabled, shown, on the screen (not still
+// sliding in from beyond its edge), in menus that take touches, in tree
+// order. None during a scene change (touches are off then) or while the
+// dashboard covers everything. In the pause screen the pause button stays
+// out of the way.
 std::vector<Candidate> reachableItems() {
     std::vector<Candidate> out;
     qe::Director* director = qe::Director::inst();
@@ -71,12 +72,17 @@ std::vector<Candidate> reachableItems() {
     if (DashboardOverlay::current()) return out;
     const GameScene* game = runningGame();
     const qe::Menu* excluded = game && game->getInPause() ? game->m_pPauseButtonMenu : nullptr;
+    const qe::Size win = director->winSize();
     std::vector<qe::Menu*> menus;
     collectMenus(scene, menus);
     for (qe::Menu* menu : menus) {
         if (menu == excluded || !menu->isRunning() || !menu->isTouchEnabled() || !menu->onVisibleBranch()) continue;
-        for (qe::MenuItem* item : menu->items())
-            if (item->isVisible() && item->isEnabled()) out.push_back(makeCandidate(menu, item));
+        for (qe::MenuItem* item : menu->items()) {
+            if (!item->isVisible() || !item->isEnabled()) continue;
+            const Candidate c = makeCandidate(menu, item);
+            if (c.centre.x >= 0 && c.centre.x <= win.width && c.centre.y >= 0 && c.centre.y <= win.height)
+                out.push_back(c);
+        }
     }
     return out;
 }

@@ -1,5 +1,6 @@
 #include "engine/Resources.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -90,6 +91,16 @@ std::string Resources::runningExecutable(const std::string& argv0) {
     std::error_code ec;
     const fs::path self = fs::read_symlink("/proc/self/exe", ec);
     if (!ec && !self.empty()) return self.string();
+    // No /proc (a bare chroot): a bare name was found on PATH, as the shell did.
+    if (argv0.empty() || argv0.find('/') != std::string::npos) return argv0;
+    const char* path = std::getenv("PATH");
+    std::string dirs = path ? path : "";
+    for (size_t start = 0; start <= dirs.size();) {
+        const size_t end = std::min(dirs.find(':', start), dirs.size());
+        const fs::path candidate = fs::path(end > start ? dirs.substr(start, end - start) : ".") / argv0;
+        if (fs::is_regular_file(candidate, ec)) return candidate.string();
+        start = end + 1;
+    }
     return argv0;
 }
 

@@ -36,8 +36,8 @@ public:
     void useDefaultSearchPaths(const std::string& executablePath);
 
     // The running program's own path (from /proc/self/exe), whatever
-    // directory it was started from and however it was found; `argv0` when
-    // that cannot be read.
+    // directory it was started from and however it was found; without
+    // /proc, `argv0` looked up on PATH when it is a bare name.
     static std::string runningExecutable(const std::string& argv0);
 
 private:

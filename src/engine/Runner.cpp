@@ -65,6 +65,10 @@ PadButton toPadButton(Uint8 button) {
 constexpr int kStickPress = 16384;
 constexpr int kStickRelease = 10000;
 
+// Frames after the start in which the window manager's first move of the
+// window counts as making room for its frame.
+constexpr long long kFrameOffsetFrames = 30;
+
 // The share of the smooth scale a whole-number scale must keep to be used.
 constexpr float kIntegerScaleFit = 0.875f;
 
@@ -150,6 +154,10 @@ bool Runner::open() {
                                      m_options.windowHeight, flags);
         if (m_pWindow) {
             SDL_SetWindowMinimumSize(m_pWindow, 240, 160);
+            // Where SDL put it; a window manager may still move it to make
+            // room for its frame (see the first move below).
+            SDL_GetWindowPosition(m_pWindow, &m_iCreatedX, &m_iCreatedY);
+            m_bFrameOffsetOpen = !m_options.fullscreen;
             m_pSdlRenderer = SDL_CreateRenderer(m_pWindow, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
             if (!m_pSdlRenderer) m_pSdlRenderer = SDL_CreateRenderer(m_pWindow, -1, SDL_RENDERER_SOFTWARE);
         }
@@ -192,6 +200,10 @@ void Runner::notePlacement() {
 
 WindowPlacement Runner::placement() const {
     WindowPlacement placement = m_placement;
+    if (placement.x != WindowPlacement::kCentred && placement.y != WindowPlacement::kCentred) {
+        placement.x -= m_iFrameOffsetX;
+        placement.y -= m_iFrameOffsetY;
+    }
     if (m_pWindow) placement.fullscreen = (SDL_GetWindowFlags(m_pWindow) & SDL_WINDOW_FULLSCREEN) != 0;
     return placement;
 }
@@ -294,6 +306,19 @@ void Runner::handleEvent(const SDL_Event& event) {
                 case SDL_WINDOWEVENT_FOCUS_GAINED:
                 case SDL_WINDOWEVENT_RESTORED: setBackground(false); break;
                 case SDL_WINDOWEVENT_MOVED:
+                    // A window manager takes a new window's position as that
+                    // of its frame, and moves the window in by the frame's
+                    // edges. Positions are kept as they are to be asked for,
+                    // or the window would creep down by its title bar at
+                    // every start.
+                    if (m_bFrameOffsetOpen && m_iFrames < kFrameOffsetFrames &&
+                        !(SDL_GetWindowFlags(m_pWindow) & SDL_WINDOW_FULLSCREEN)) {
+                        m_iFrameOffsetX = event.window.data1 - m_iCreatedX;
+                        m_iFrameOffsetY = event.window.data2 - m_iCreatedY;
+                    }
+                    m_bFrameOffsetOpen = false;
+                    notePlacement();
+                    break;
                 case SDL_WINDOWEVENT_SIZE_CHANGED: notePlacement(); break;
                 default: break;
             }
@@ -459,6 +484,7 @@ int Runner::run(const std::function<bool()>& launch) {
         director->mainLoop(dt);
         director->setRenderer(m_pRenderer.get());
         ++frame;
+        m_iFrames = frame;
 
         if (lastFrame && !m_options.screenshotPath.empty()) saveScreenshot(m_options.screenshotPath);
         if (m_pWindow) {

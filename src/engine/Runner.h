@@ -140,6 +140,12 @@ private:
     std::map<SDL_JoystickID, Controller> m_controllers;
     std::array<int, static_cast<size_t>(PadButton::Count)> m_padHeld{};  // controllers holding each
     WindowPlacement m_placement;
+    long long m_iFrames = 0;
+    int m_iCreatedX = 0;
+    int m_iCreatedY = 0;
+    bool m_bFrameOffsetOpen = false;
+    int m_iFrameOffsetX = 0;  // how far the window manager moved the new window
+    int m_iFrameOffsetY = 0;
 };
 
 }  // namespace qe

@@ -239,6 +239,21 @@ TEST_F(MenuControlsTest, AHiddenMenuIsPassedOver) {
     EXPECT_EQ(hidden->highlightedItem(), nullptr);
 }
 
+TEST_F(MenuControlsTest, ItemsStillOffTheScreenAreOutOfReach) {
+    qe::Menu* menu = gridScene();
+    items[0]->setPosition(-200, 250);  // a, still to slide in
+    press(SDLK_DOWN);
+    EXPECT_EQ(highlightedIndex(menu), 1);  // the first one on screen: b
+    press(SDLK_UP);
+    press(SDLK_LEFT);
+    EXPECT_EQ(highlightedIndex(menu), 2);  // c, the nearest to the left that can be seen
+    press(SDLK_UP);
+    EXPECT_EQ(highlightedIndex(menu), 1);
+    items[0]->setPosition(100, 250);  // arrived
+    press(SDLK_LEFT);
+    EXPECT_EQ(highlightedIndex(menu), 0);
+}
+
 // --- The game's own screens, with the shipped art
 
 class ScreenControlsTest : public dt::ControlsFixture {};
@@ -286,10 +301,13 @@ TEST_F(ScreenControlsTest, FromTheLanguageFlagsToTheMainMenuByKeys) {
     frames(2);
     qe::Node* now = qe::Director::inst()->runningScene()->children().front().get();
     EXPECT_NE(dynamic_cast<MainMenuScene*>(now), nullptr);
-    // The new screen is highlighted at once, as keys are in use: Start.
-    frame();
+    // The new screen gets a highlight by itself, as keys are in use: Start,
+    // once it has slid in.
     auto* main = dynamic_cast<MainMenuScene*>(now);
     ASSERT_NE(main, nullptr);
+    frame();
+    EXPECT_FALSE(main->m_pStartItem->isSelected());
+    frames(40);
     EXPECT_TRUE(main->m_pStartItem->isSelected());
 }
 
