@@ -246,8 +246,13 @@ void DesktopControls::playFrame(GameScene* game, float dt) {
     Blaster* ship = game->m_pBlaster;
     if (!ship || !ship->m_pSprite) return;
     // The drag ended under us (another touch ended, the ship lost its last
-    // hit point): the finger is off the screen as far as the game knows.
-    if (m_bFingerDown && !ship->m_pDragJoint) m_bFingerDown = false;
+    // hit point): the finger is off the screen as far as the game knows. A
+    // real finger left on the glass would drag nothing either until lifted
+    // and put down again; so here, until the direction is pressed afresh.
+    if (m_bFingerDown && !ship->m_pDragJoint) {
+        m_bFingerDown = false;
+        m_bFingerRefused = true;
+    }
 
     if (m_iPendingTaps > 0) {
         // A drag in progress would swallow the taps: lift it first.
@@ -345,8 +350,9 @@ void DesktopControls::moveHighlight(Control direction) {
         return;
     }
     // The nearest item that way. Sideways, what counts is how far its span
-    // is from the current one's (three times over), so the highlight keeps
-    // to rows and columns; among items in line the closer centre wins.
+    // is from the current one's, ten times over, so an item in line beats a
+    // nearer one beside the line and the highlight keeps to rows and
+    // columns; among items in line the closer centre wins.
     const bool horizontal = direction == kLeft || direction == kRight;
     const float sign = direction == kLeft || direction == kDown ? -1.0f : 1.0f;
     const qe::Rect& from = current->reach;
@@ -363,7 +369,7 @@ void DesktopControls::moveHighlight(Control direction) {
                                              to.origin.y + to.size.height)
                                        : gap(from.origin.x, from.origin.x + from.size.width, to.origin.x,
                                              to.origin.x + to.size.width);
-        const float score = along + 3.0f * apart + 0.25f * std::fabs(horizontal ? dy : dx);
+        const float score = along + 10.0f * apart + 0.25f * std::fabs(horizontal ? dy : dx);
         if (!best || score < bestScore) {
             best = &c;
             bestScore = score;

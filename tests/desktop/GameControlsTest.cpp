@@ -201,6 +201,29 @@ TEST_F(GameControlsTest, AKeyHeldThroughThePauseKeepsTheDragAndNeverLaunches) {
     key(SDLK_RIGHT, false);
 }
 
+TEST_F(GameControlsTest, ATouchThatEndsTheDragEndsItForTheKeysToo) {
+    startGame();
+    key(SDLK_RIGHT, true);
+    frames(5);
+    ASSERT_TRUE(dragging());
+    // The mouse taps while the key drags: its touch is ignored, its end
+    // ends the drag (the game's rules).
+    runner.injectTouch(TouchPhase::Began, 0, {100, 200});
+    runner.injectTouch(TouchPhase::Ended, 0, {100, 200});
+    EXPECT_FALSE(dragging());
+    frames(5);
+    // Still held, but no new touch: that could be a double tap.
+    EXPECT_FALSE(dragging());
+    EXPECT_EQ(recorder->ofPhase(TouchPhase::Began).size(), 2u);  // the key's and the mouse's
+    EXPECT_TRUE(ballDocked());
+    key(SDLK_RIGHT, false);
+    frames(40);
+    key(SDLK_RIGHT, true);
+    frame();
+    EXPECT_TRUE(dragging());  // pressed afresh
+    key(SDLK_RIGHT, false);
+}
+
 TEST_F(GameControlsTest, AGameLeftBehindForgetsItsFinger) {
     startGame();
     key(SDLK_RIGHT, true);

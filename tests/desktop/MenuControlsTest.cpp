@@ -44,16 +44,28 @@ protected:
         ASSERT_TRUE(qt::writeSolidPng(dir + "/on.png", 120, 60, {200, 200, 200, 255}));
     }
 
-    // A scene of five buttons, two rows of two and one below:
+    // A scene of five buttons of 60 x 30 points, two rows of two and one
+    // below:
     //   a     b
     //   c     d
     //      e
-    qe::Menu* gridScene() {
-        const qe::Point places[] = {{100, 250}, {380, 250}, {100, 150}, {380, 150}, {240, 60}};
+    qe::Menu* gridScene() { return layoutScene({{100, 250}, {380, 250}, {100, 150}, {380, 150}, {240, 60}}); }
+
+    // Buttons at these places, of these sizes (points; 60 x 30 when none).
+    qe::Menu* layoutScene(const std::vector<qe::Point>& places, const std::vector<qe::Size>& sizes = {}) {
         std::vector<qe::MenuItem*> list;
-        for (int i = 0; i < 5; ++i) {
-            qe::MenuItemImage* item = qe::MenuItemImage::create(dir + "/off.png", dir + "/on.png",
-                                                                [this, i](qe::Node*) { activated.push_back(i); });
+        for (size_t i = 0; i < places.size(); ++i) {
+            std::string off = dir + "/off.png", on = dir + "/on.png";
+            if (i < sizes.size()) {
+                const int w = static_cast<int>(sizes[i].width), h = static_cast<int>(sizes[i].height);
+                off = dir + "/off_" + std::to_string(w) + "x" + std::to_string(h) + ".png";
+                on = dir + "/on_" + std::to_string(w) + "x" + std::to_string(h) + ".png";
+                EXPECT_TRUE(qt::writeSolidPng(off, w * 2, h * 2, {60, 60, 60, 255}));
+                EXPECT_TRUE(qt::writeSolidPng(on, w * 2, h * 2, {200, 200, 200, 255}));
+            }
+            const int index = static_cast<int>(i);
+            qe::MenuItemImage* item =
+                qe::MenuItemImage::create(off, on, [this, index](qe::Node*) { activated.push_back(index); });
             item->setPosition(places[i]);
             list.push_back(item);
             items.push_back(item);
@@ -122,6 +134,28 @@ TEST_F(MenuControlsTest, TheFirstPressShowsTheFirstItemAndArrowsKeepToRowsAndCol
     // Only the highlighted item shows its selected image.
     for (size_t i = 0; i < items.size(); ++i) EXPECT_EQ(items[i]->isSelected(), i == 1) << i;
     EXPECT_TRUE(activated.empty());
+}
+
+TEST_F(MenuControlsTest, AnItemInLineBeatsANearerOneBesideTheLine) {
+    // The main menu's layout: four wide buttons and a small one below,
+    // between the columns and overlapping both.
+    //   start       options
+    //   highscores  credits
+    //        dashboard
+    const qe::Size wide{145, 33}, small{55, 33};
+    qe::Menu* menu = layoutScene({{160, 170}, {320, 170}, {160, 120}, {320, 120}, {240, 70}},
+                                 {wide, wide, wide, wide, small});
+    press(SDLK_DOWN);  // start
+    struct Move {
+        SDL_Keycode key;
+        int to;
+    };
+    for (const Move m : {Move{SDLK_DOWN, 2}, Move{SDLK_RIGHT, 3}, Move{SDLK_LEFT, 2}, Move{SDLK_DOWN, 4},
+                         Move{SDLK_UP, 2}, Move{SDLK_UP, 0}, Move{SDLK_RIGHT, 1}, Move{SDLK_DOWN, 3},
+                         Move{SDLK_DOWN, 4}}) {
+        press(m.key);
+        EXPECT_EQ(highlightedIndex(menu), m.to) << SDL_GetKeyName(m.key);
+    }
 }
 
 TEST_F(MenuControlsTest, TheHighlightIsDrawnAsAGlowAroundTheItem) {
