@@ -45,10 +45,11 @@ bool parseSize(const char* text, int& w, int& h) {
 std::string usageText() {
     return "Usage: quovana [options]\n"
            "\n"
-           "  --help                 show this text and exit\n"
+           "  -h, --help             show this text and exit\n"
            "  --version              show the version and exit\n"
-           "  --window WxH           window size in pixels (default 960x640; the 480x320 view scales to fit)\n"
-           "  --fullscreen           start in fullscreen (F11 or Alt+Enter toggles)\n"
+           "  --window WxH           window size in pixels (default: as the window was left, else 960x640;\n"
+           "                         the 480x320 view scales to fit)\n"
+           "  --fullscreen           start in fullscreen (F11 or Alt+Enter toggles; remembered)\n"
            "  --headless             no window: software renderer, no sound device, fixed time step\n"
            "  --frames N             stop after N frames\n"
            "  --fixed-dt S           headless time step in seconds (default 0.016667)\n"
@@ -88,6 +89,7 @@ bool parseCommandLine(int argc, const char* const* argv, CommandLine& out, std::
                 error = "--window takes WIDTHxHEIGHT in pixels, e.g. 960x640";
                 return false;
             }
+            out.windowGiven = true;
         } else if (arg == "--frames") {
             if (!value(v)) return false;
             if (!parseLong(v, 1, 1LL << 40, out.frames)) {

@@ -12,6 +12,7 @@ struct CommandLine {
     bool fullscreen = false;
     int windowWidth = 960;
     int windowHeight = 640;
+    bool windowGiven = false;  // --window: this size, not the one remembered
     long long frames = -1;
     float fixedDt = 1.0f / 60.0f;
     bool haveSeed = false;

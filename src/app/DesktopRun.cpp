@@ -3,9 +3,11 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "app/DesktopControls.h"
 #include "app/GameApp.h"
 #include "app/SceneRegistry.h"
 #include "app/ServiceOverlay.h"
+#include "app/WindowSettings.h"
 #include "engine/AudioPlayer.h"
 #include "engine/Director.h"
 #include "engine/Log.h"
@@ -29,15 +31,6 @@ void loadLanguage(const std::string& code) {
     Achievements::inst().Initialise();
 }
 
-// The game scene on stage, if a game is running.
-GameScene* runningGame() {
-    qe::Node* scene = qe::Director::inst()->runningScene();
-    if (!scene) return nullptr;
-    for (const auto& child : scene->children())
-        if (auto* game = dynamic_cast<GameScene*>(child.get())) return game;
-    return nullptr;
-}
-
 }  // namespace
 
 int runDesktop(const std::string& executablePath, const CommandLine& options) {
@@ -52,7 +45,7 @@ int runDesktop(const std::string& executablePath, const CommandLine& options) {
     }
     if (options.headless) setenv("SDL_AUDIODRIVER", "dummy", 1);  // never a real sound card headless
     if (!options.dataDir.empty()) qe::StoredSettings::setDataDirectory(options.dataDir);
-    qe::Resources::inst().useDefaultSearchPaths(executablePath);
+    qe::Resources::inst().useDefaultSearchPaths(qe::Resources::runningExecutable(executablePath));
     if (!options.scene.empty() && !hasScene(options.scene)) {
         std::fprintf(stderr, "quovana: no scene named %s\n", options.scene.c_str());
         return 2;
@@ -67,6 +60,8 @@ int runDesktop(const std::string& executablePath, const CommandLine& options) {
     runnerOptions.frames = options.frames;
     runnerOptions.screenshotPath = options.screenshot;
     runnerOptions.renderEvery = options.renderEvery;
+    // The window as the player left it, unless the command line says otherwise.
+    if (!options.headless) useStoredWindow(runnerOptions, options.windowGiven, options.fullscreen);
 
     // A seed makes a run repeat itself exactly.
     if (options.haveSeed) GameScene::setSeedOverride(options.seed);
@@ -84,7 +79,10 @@ int runDesktop(const std::string& executablePath, const CommandLine& options) {
     // The player's volumes (the options screen sets the engine's) hold for
     // what the host plays too: the game's layered music and its tag sound.
     float musicVolume = -1.0f, effectsVolume = -1.0f;
-    runner.beforeFrame = [&](float) {
+    // Keyboard and controllers, through the touch handlers.
+    DesktopControls controls(runner);
+    runner.beforeFrame = [&](float dt) {
+        controls.beforeFrame(dt);
         qe::AudioPlayer* audio = qe::AudioPlayer::inst();
         if (audio->backgroundMusicVolume() != musicVolume) {
             musicVolume = audio->backgroundMusicVolume();
@@ -93,17 +91,6 @@ int runDesktop(const std::string& executablePath, const CommandLine& options) {
         if (audio->effectsVolume() != effectsVolume) {
             effectsVolume = audio->effectsVolume();
             host.setQOVSoundVolume(effectsVolume);
-        }
-    };
-    // Escape closes the dashboard, or pauses and resumes a game.
-    runner.onKey = [](qe::Key key, bool down) {
-        if (!down || (key != qe::Key::Escape && key != qe::Key::P)) return;
-        if (key == qe::Key::Escape && DashboardOverlay::closeOpen()) return;
-        if (GameScene* game = runningGame()) {
-            if (game->getInPause())
-                game->resumeGame(nullptr);
-            else
-                game->pauseGame(nullptr);
         }
     };
     runner.onQuit = [] {
@@ -118,6 +105,7 @@ int runDesktop(const std::string& executablePath, const CommandLine& options) {
         nativeInit(runnerOptions.windowWidth, runnerOptions.windowHeight);
         return GameApp::instance() != nullptr;
     });
+    if (!options.headless) storeWindow(runner.placement());
     if (GameApp* game = GameApp::instance()) game->applicationWillTerminate();
     return code;
 }

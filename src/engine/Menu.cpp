@@ -1,6 +1,10 @@
 #include "engine/Menu.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/Director.h"
+#include "engine/Renderer.h"
 #include "engine/TouchDispatcher.h"
 
 namespace qe {
@@ -139,10 +143,82 @@ MenuItem* Menu::itemAt(const Point& windowPoint) const {
     return nullptr;
 }
 
+void Menu::setHighlightedItem(MenuItem* item) {
+    if (item && item->parent() != this) item = nullptr;
+    if (item == m_pHighlighted.get()) return;
+    if (m_pHighlighted && m_pHighlighted.get() != m_pSelectedItem) m_pHighlighted->unselected();
+    m_pHighlighted = item;
+    m_uHighlightFrames = 0;
+    if (item) item->selected();
+}
+
+void Menu::visit(Renderer& renderer, const AffineTransform& parentWorld) {
+    Layer::visit(renderer, parentWorld);
+    MenuItem* item = m_pHighlighted.get();
+    if (!isVisible() || !item || item->parent() != this || !item->isVisible()) return;
+    // Over the items, so the outline is never hidden by a neighbour.
+    drawHighlight(renderer, parentWorld * nodeToParentTransform() * item->nodeToParentTransform());
+}
+
+void Menu::drawHighlight(Renderer& renderer, const AffineTransform& world) {
+    // Rings of the player's cyan around a white core line, fading outwards,
+    // with round corners (buttons are pills) and a slow pulse so the eye
+    // finds it.
+    const Size size = m_pHighlighted->contentSize();
+    const float w = size.width, h = size.height;
+    const float radius = std::min(std::min(w, h) * 0.5f, 14.0f);
+    const float pulse = 0.75f + 0.25f * std::sin(static_cast<float>(m_uHighlightFrames++) * 0.1f);
+    const float fade = pulse * static_cast<float>(m_pHighlighted->opacity()) / 255.0f;
+    struct Ring {
+        float gap;  // beyond the item's edge, points
+        float pointSize;
+        Color4B colour;
+    };
+    static constexpr Ring kRings[] = {
+        {0.5f, 1.2f, {255, 255, 255, 220}},
+        {1.5f, 1.6f, {63, 224, 255, 230}},
+        {3.0f, 1.6f, {63, 224, 255, 140}},
+        {4.5f, 1.6f, {63, 224, 255, 70}},
+    };
+    constexpr float kSpacing = 0.6f;  // between the dots of a ring, points
+    const Point centres[4] = {{w - radius, h - radius}, {radius, h - radius}, {radius, radius}, {w - radius, radius}};
+    for (const Ring& ring : kRings) {
+        const float r = radius + ring.gap;
+        m_vHighlightPoints.clear();
+        auto line = [&](Point from, Point to) {
+            const float length = std::hypot(to.x - from.x, to.y - from.y);
+            const int n = std::max(1, static_cast<int>(length / kSpacing));
+            for (int i = 0; i < n; ++i) {
+                const float t = static_cast<float>(i) / static_cast<float>(n);
+                m_vHighlightPoints.push_back(world.apply({from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t}));
+            }
+        };
+        // Counter-clockwise from the right edge; each corner a quarter turn.
+        for (int corner = 0; corner < 4; ++corner) {
+            const float start = static_cast<float>(corner) * kPi * 0.5f;
+            const int n = std::max(2, static_cast<int>(r * kPi * 0.5f / kSpacing));
+            for (int i = 0; i < n; ++i) {
+                const float a = start + kPi * 0.5f * static_cast<float>(i) / static_cast<float>(n);
+                m_vHighlightPoints.push_back(
+                    world.apply({centres[corner].x + r * std::cos(a), centres[corner].y + r * std::sin(a)}));
+            }
+            const float end = start + kPi * 0.5f;
+            const Point next = centres[(corner + 1) % 4];
+            line({centres[corner].x + r * std::cos(end), centres[corner].y + r * std::sin(end)},
+                 {next.x + r * std::cos(end), next.y + r * std::sin(end)});
+        }
+        Color4B c = ring.colour;
+        c.a = static_cast<std::uint8_t>(static_cast<float>(c.a) * fade);
+        renderer.drawPoints(m_vHighlightPoints.data(), static_cast<int>(m_vHighlightPoints.size()), ring.pointSize, c);
+    }
+}
+
 bool Menu::touchBegan(Touch* touch) {
     if (m_bTracking || !onVisibleBranch()) return false;
     m_pSelectedItem = itemAt(touch->location);
     if (!m_pSelectedItem) return false;
+    // A touch on another item takes over from the highlight.
+    if (m_pHighlighted && m_pHighlighted.get() != m_pSelectedItem) setHighlightedItem(nullptr);
     m_pSelectedItem->selected();
     m_bTracking = true;
     m_iTrackedTouch = touch->id;
@@ -153,7 +229,7 @@ void Menu::touchMoved(Touch* touch) {
     if (!m_bTracking || touch->id != m_iTrackedTouch) return;
     MenuItem* item = itemAt(touch->location);
     if (item == m_pSelectedItem) return;
-    if (m_pSelectedItem) m_pSelectedItem->unselected();
+    if (m_pSelectedItem && m_pSelectedItem != m_pHighlighted.get()) m_pSelectedItem->unselected();
     m_pSelectedItem = item;
     if (m_pSelectedItem) m_pSelectedItem->selected();
 }
@@ -164,7 +240,7 @@ void Menu::touchEnded(Touch* touch) {
     MenuItem* item = m_pSelectedItem;
     m_pSelectedItem = nullptr;
     if (item) {
-        item->unselected();
+        if (item != m_pHighlighted.get()) item->unselected();
         item->activate();
     }
 }
@@ -172,7 +248,7 @@ void Menu::touchEnded(Touch* touch) {
 void Menu::touchCancelled(Touch* touch) {
     if (!m_bTracking || touch->id != m_iTrackedTouch) return;
     m_bTracking = false;
-    if (m_pSelectedItem) m_pSelectedItem->unselected();
+    if (m_pSelectedItem && m_pSelectedItem != m_pHighlighted.get()) m_pSelectedItem->unselected();
     m_pSelectedItem = nullptr;
 }
 
@@ -182,6 +258,7 @@ void Menu::onExit() {
         m_pSelectedItem = nullptr;
         m_bTracking = false;
     }
+    setHighlightedItem(nullptr);
     Layer::onExit();
 }
 

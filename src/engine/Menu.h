@@ -4,6 +4,9 @@
 // while held), moving onto another item moves the selection, and lifting
 // the finger activates the item under it, calling its call-back with the
 // item as sender. A hidden menu, or one under a hidden parent, takes none.
+// For the keyboard and controllers one item can be highlighted: it shows
+// selected, with a glowing outline drawn over it, until another item is
+// highlighted, a touch begins on another item, or the menu leaves the stage.
 
 #include <functional>
 #include <initializer_list>
@@ -81,10 +84,22 @@ public:
     // The items in the order they were added (for keyboard navigation).
     std::vector<MenuItem*> items() const;
 
-protected:
-    void registerWithTouchDispatcher() override;
+    // Highlights one of this menu's items (nullptr, or an item of another
+    // node, clears the highlight).
+    void setHighlightedItem(MenuItem* item);
+    MenuItem* highlightedItem() const { return m_pHighlighted.get(); }
+    // True when this menu and everything above it are visible.
     bool onVisibleBranch() const;
 
+    void visit(Renderer& renderer, const AffineTransform& parentWorld) override;
+
+protected:
+    void registerWithTouchDispatcher() override;
+    void drawHighlight(Renderer& renderer, const AffineTransform& world);
+
+    RefPtr<MenuItem> m_pHighlighted;
+    unsigned m_uHighlightFrames = 0;  // drives the glow's pulse
+    std::vector<Point> m_vHighlightPoints;  // reused every frame
     MenuItem* m_pSelectedItem = nullptr;
     bool m_bTracking = false;
     int m_iTrackedTouch = -1;

@@ -1,5 +1,6 @@
 #include "engine/Resources.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -75,12 +76,32 @@ void Resources::useDefaultSearchPaths(const std::string& executablePath) {
         for (const fs::path& candidate : {dir / "assets", dir.parent_path() / "share" / "quovana" / "assets"})
             if (fs::is_directory(candidate, ec)) addSearchPath(candidate.string());
     }
+    // Off for checking that an installed tree stands on its own.
+    if (const char* fallback = std::getenv("QUOVANA_ASSETS_FALLBACK"); fallback && std::string(fallback) == "0")
+        return;
 #ifdef QUOVANA_INSTALL_ASSETS
     if (fs::is_directory(QUOVANA_INSTALL_ASSETS, ec)) addSearchPath(QUOVANA_INSTALL_ASSETS);
 #endif
 #ifdef QUOVANA_SOURCE_ASSETS
     if (fs::is_directory(QUOVANA_SOURCE_ASSETS, ec)) addSearchPath(QUOVANA_SOURCE_ASSETS);
 #endif
+}
+
+std::string Resources::runningExecutable(const std::string& argv0) {
+    std::error_code ec;
+    const fs::path self = fs::read_symlink("/proc/self/exe", ec);
+    if (!ec && !self.empty()) return self.string();
+    // No /proc (a bare chroot): a bare name was found on PATH, as the shell did.
+    if (argv0.empty() || argv0.find('/') != std::string::npos) return argv0;
+    const char* path = std::getenv("PATH");
+    std::string dirs = path ? path : "";
+    for (size_t start = 0; start <= dirs.size();) {
+        const size_t end = std::min(dirs.find(':', start), dirs.size());
+        const fs::path candidate = fs::path(end > start ? dirs.substr(start, end - start) : ".") / argv0;
+        if (fs::is_regular_file(candidate, ec)) return candidate.string();
+        start = end + 1;
+    }
+    return argv0;
 }
 
 }  // namespace qe

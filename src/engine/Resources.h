@@ -31,8 +31,14 @@ public:
 
     // The default search paths for this build: an explicit directory from
     // the environment (QUOVANA_ASSETS), the assets beside the executable or
-    // in its install prefix, then the source tree's assets.
+    // in its install prefix, then the directories compiled in (the install
+    // prefix's and the source tree's) unless QUOVANA_ASSETS_FALLBACK=0.
     void useDefaultSearchPaths(const std::string& executablePath);
+
+    // The running program's own path (from /proc/self/exe), whatever
+    // directory it was started from and however it was found; without
+    // /proc, `argv0` looked up on PATH when it is a bare name.
+    static std::string runningExecutable(const std::string& argv0);
 
 private:
     std::vector<std::string> m_vSearchPaths;

@@ -3,9 +3,12 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <initializer_list>
+#include <utility>
 
 #include "engine/AudioPlayer.h"
 #include "engine/Director.h"
@@ -41,14 +44,54 @@ Key toKey(SDL_Keycode code) {
     }
 }
 
+PadButton toPadButton(Uint8 button) {
+    switch (button) {
+        case SDL_CONTROLLER_BUTTON_A: return PadButton::South;
+        case SDL_CONTROLLER_BUTTON_B: return PadButton::East;
+        case SDL_CONTROLLER_BUTTON_X: return PadButton::West;
+        case SDL_CONTROLLER_BUTTON_Y: return PadButton::North;
+        case SDL_CONTROLLER_BUTTON_START: return PadButton::Start;
+        case SDL_CONTROLLER_BUTTON_BACK: return PadButton::Back;
+        case SDL_CONTROLLER_BUTTON_DPAD_UP: return PadButton::DpadUp;
+        case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return PadButton::DpadDown;
+        case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return PadButton::DpadLeft;
+        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return PadButton::DpadRight;
+        default: return PadButton::Count;
+    }
+}
+
+// The stick counts as pushed past half way and as let go below a third:
+// the gap keeps a stick held near the edge from chattering.
+constexpr int kStickPress = 16384;
+constexpr int kStickRelease = 10000;
+
+// Frames after the start in which the window manager's first move of the
+// window counts as making room for its frame.
+constexpr long long kFrameOffsetFrames = 30;
+
+// The share of the smooth scale a whole-number scale must keep to be used.
+constexpr float kIntegerScaleFit = 0.875f;
+
 }  // namespace
 
-Runner::Runner(RunnerOptions options) : m_options(std::move(options)) {}
+Runner::Runner(RunnerOptions options) : m_options(std::move(options)) {
+    m_placement.width = m_options.windowWidth;
+    m_placement.height = m_options.windowHeight;
+    m_placement.x = m_options.windowX;
+    m_placement.y = m_options.windowY;
+    m_placement.fullscreen = m_options.fullscreen;
+}
 
 Runner::~Runner() {
-    Director::inst()->setRenderer(nullptr);
-    m_pRenderer.reset();
-    setTextureRenderer(nullptr);
+    for (auto& [id, controller] : m_controllers)
+        if (controller.pad) SDL_GameControllerClose(controller.pad);
+    m_controllers.clear();
+    // A runner never opened (tests feeding it events) leaves the stage alone.
+    if (m_pRenderer) {
+        Director::inst()->setRenderer(nullptr);
+        m_pRenderer.reset();
+        setTextureRenderer(nullptr);
+    }
     if (m_pSdlRenderer) SDL_DestroyRenderer(m_pSdlRenderer);
     if (m_pSurface) SDL_FreeSurface(m_pSurface);
     if (m_pWindow) SDL_DestroyWindow(m_pWindow);
@@ -60,6 +103,24 @@ bool Runner::displayAvailable() {
     const bool real = driver && SDL_strcmp(driver, "dummy") != 0 && SDL_strcmp(driver, "offscreen") != 0;
     if (!real) SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return real;
+}
+
+std::vector<SDL_Rect> Runner::displayBounds() {
+    std::vector<SDL_Rect> displays;
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return displays;
+    const int count = SDL_GetNumVideoDisplays();
+    for (int i = 0; i < count; ++i) {
+        SDL_Rect bounds;
+        if (SDL_GetDisplayBounds(i, &bounds) == 0) displays.push_back(bounds);
+    }
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return displays;
+}
+
+bool Runner::integerScalingFits(int outputWidth, int outputHeight) {
+    const float scale = std::min(outputWidth / 480.0f, outputHeight / 320.0f);
+    if (scale < 1.0f) return false;
+    return std::floor(scale) / scale >= kIntegerScaleFit;
 }
 
 bool Runner::open() {
@@ -81,12 +142,22 @@ bool Runner::open() {
                          "(for example: quovana --headless --frames 600 --screenshot shot.png)\n");
             return false;
         }
+        // Controllers are optional: without the subsystem the keyboard and
+        // mouse still play.
+        if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
+            logPrint(LogPriority::Info, kDefaultLogTag, "No game controllers: %s", SDL_GetError());
+        // High-DPI: the renderer's output is in real pixels, so the 2x art
+        // is drawn at full sharpness.
         Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
         if (m_options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-        m_pWindow = SDL_CreateWindow("Quovana", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, m_options.windowWidth,
+        m_pWindow = SDL_CreateWindow("Quovana", m_options.windowX, m_options.windowY, m_options.windowWidth,
                                      m_options.windowHeight, flags);
         if (m_pWindow) {
             SDL_SetWindowMinimumSize(m_pWindow, 240, 160);
+            // Where SDL put it; a window manager may still move it to make
+            // room for its frame (see the first move below).
+            SDL_GetWindowPosition(m_pWindow, &m_iCreatedX, &m_iCreatedY);
+            m_bFrameOffsetOpen = !m_options.fullscreen;
             m_pSdlRenderer = SDL_CreateRenderer(m_pWindow, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
             if (!m_pSdlRenderer) m_pSdlRenderer = SDL_CreateRenderer(m_pWindow, -1, SDL_RENDERER_SOFTWARE);
         }
@@ -107,10 +178,78 @@ bool Runner::open() {
 void Runner::toggleFullscreen() {
     if (!m_pWindow) return;
     const bool full = (SDL_GetWindowFlags(m_pWindow) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-    SDL_SetWindowFullscreen(m_pWindow, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    if (!full) notePlacement();  // the size to come back to
+    if (SDL_SetWindowFullscreen(m_pWindow, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) == 0)
+        m_placement.fullscreen = !full;
+}
+
+void Runner::setCursorVisible(bool visible) {
+    if (visible == m_bCursorVisible) return;
+    m_bCursorVisible = visible;
+    if (m_pWindow) SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE);
+}
+
+void Runner::notePlacement() {
+    if (!m_pWindow) return;
+    const Uint32 flags = SDL_GetWindowFlags(m_pWindow);
+    m_placement.fullscreen = (flags & SDL_WINDOW_FULLSCREEN) != 0;
+    if (flags & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MAXIMIZED | SDL_WINDOW_MINIMIZED)) return;
+    SDL_GetWindowSize(m_pWindow, &m_placement.width, &m_placement.height);
+    SDL_GetWindowPosition(m_pWindow, &m_placement.x, &m_placement.y);
+}
+
+WindowPlacement Runner::placement() const {
+    WindowPlacement placement = m_placement;
+    if (placement.x != WindowPlacement::kCentred && placement.y != WindowPlacement::kCentred) {
+        placement.x -= m_iFrameOffsetX;
+        placement.y -= m_iFrameOffsetY;
+    }
+    if (m_pWindow) placement.fullscreen = (SDL_GetWindowFlags(m_pWindow) & SDL_WINDOW_FULLSCREEN) != 0;
+    return placement;
+}
+
+void Runner::openController(int deviceIndex) {
+    if (!SDL_IsGameController(deviceIndex)) return;
+    SDL_GameController* pad = SDL_GameControllerOpen(deviceIndex);
+    if (!pad) {
+        logPrint(LogPriority::Warn, kDefaultLogTag, "Cannot open game controller %d: %s", deviceIndex, SDL_GetError());
+        return;
+    }
+    const SDL_JoystickID id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad));
+    if (m_controllers.count(id)) {
+        SDL_GameControllerClose(pad);  // already open: the reference SDL just gave is not needed
+        return;
+    }
+    m_controllers[id].pad = pad;
+    const char* name = SDL_GameControllerName(pad);
+    logPrint(LogPriority::Info, kDefaultLogTag, "Game controller connected: %s", name ? name : "(no name)");
+}
+
+void Runner::closeController(SDL_JoystickID id) {
+    auto it = m_controllers.find(id);
+    if (it == m_controllers.end()) return;
+    // Whatever it held is let go, so nothing stays pressed.
+    for (size_t b = 0; b < it->second.held.size(); ++b)
+        if (it->second.held[b]) setPadButton(it->second, static_cast<PadButton>(b), false);
+    if (it->second.pad) SDL_GameControllerClose(it->second.pad);
+    m_controllers.erase(it);
+    logPrint(LogPriority::Info, kDefaultLogTag, "Game controller disconnected");
+}
+
+void Runner::setPadButton(Controller& controller, PadButton button, bool down) {
+    const auto index = static_cast<size_t>(button);
+    if (index >= controller.held.size() || controller.held[index] == down) return;
+    controller.held[index] = down;
+    int& holding = m_padHeld[index];
+    holding += down ? 1 : -1;
+    // Only the first press and the last release are news.
+    if (down ? holding == 1 : holding == 0) {
+        if (onPadButton) onPadButton(button, down);
+    }
 }
 
 Point Runner::windowToPoints(float x, float y) const {
+    if (!m_pRenderer) return {x, y};
     float px = x, py = y;
     if (m_pWindow) {
         int ww = 0, wh = 0, ow = 0, oh = 0;
@@ -166,9 +305,57 @@ void Runner::handleEvent(const SDL_Event& event) {
                 case SDL_WINDOWEVENT_MINIMIZED: setBackground(true); break;
                 case SDL_WINDOWEVENT_FOCUS_GAINED:
                 case SDL_WINDOWEVENT_RESTORED: setBackground(false); break;
+                case SDL_WINDOWEVENT_MOVED:
+                    // A window manager takes a new window's position as that
+                    // of its frame, and moves the window in by the frame's
+                    // edges. Positions are kept as they are to be asked for,
+                    // or the window would creep down by its title bar at
+                    // every start.
+                    if (m_bFrameOffsetOpen && m_iFrames < kFrameOffsetFrames &&
+                        !(SDL_GetWindowFlags(m_pWindow) & SDL_WINDOW_FULLSCREEN)) {
+                        m_iFrameOffsetX = event.window.data1 - m_iCreatedX;
+                        m_iFrameOffsetY = event.window.data2 - m_iCreatedY;
+                    }
+                    m_bFrameOffsetOpen = false;
+                    notePlacement();
+                    break;
+                case SDL_WINDOWEVENT_SIZE_CHANGED: notePlacement(); break;
                 default: break;
             }
             break;
+        case SDL_CONTROLLERDEVICEADDED: openController(event.cdevice.which); break;
+        case SDL_CONTROLLERDEVICEREMOVED: closeController(event.cdevice.which); break;
+        case SDL_CONTROLLERBUTTONDOWN:
+        case SDL_CONTROLLERBUTTONUP: {
+            auto it = m_controllers.find(event.cbutton.which);
+            const PadButton button = toPadButton(event.cbutton.button);
+            if (it != m_controllers.end() && button != PadButton::Count)
+                setPadButton(it->second, button, event.type == SDL_CONTROLLERBUTTONDOWN);
+            break;
+        }
+        case SDL_CONTROLLERAXISMOTION: {
+            auto it = m_controllers.find(event.caxis.which);
+            if (it == m_controllers.end()) break;
+            PadButton minus, plus;
+            if (event.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX) {
+                minus = PadButton::StickLeft;
+                plus = PadButton::StickRight;
+            } else if (event.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY) {
+                minus = PadButton::StickUp;  // SDL's y grows downwards
+                plus = PadButton::StickDown;
+            } else {
+                break;
+            }
+            const int value = event.caxis.value;
+            Controller& controller = it->second;
+            for (const auto& [button, sign] : {std::pair{minus, -1}, std::pair{plus, 1}}) {
+                const int push = value * sign;
+                const bool held = controller.held[static_cast<size_t>(button)];
+                if (!held && push >= kStickPress) setPadButton(controller, button, true);
+                if (held && push < kStickRelease) setPadButton(controller, button, false);
+            }
+            break;
+        }
         case SDL_KEYDOWN:
         case SDL_KEYUP: {
             const bool down = event.type == SDL_KEYDOWN;
@@ -183,6 +370,7 @@ void Runner::handleEvent(const SDL_Event& event) {
         }
         case SDL_MOUSEBUTTONDOWN:
             if (event.button.button == SDL_BUTTON_LEFT && event.button.which != SDL_TOUCH_MOUSEID) {
+                if (onPointerDown) onPointerDown();
                 m_bMouseDown = true;
                 injectTouch(TouchPhase::Began, 0, windowToPoints(static_cast<float>(event.button.x), static_cast<float>(event.button.y)));
             }
@@ -200,11 +388,13 @@ void Runner::handleEvent(const SDL_Event& event) {
         case SDL_FINGERDOWN:
         case SDL_FINGERMOTION:
         case SDL_FINGERUP: {
+            if (!m_pRenderer) break;
             int ow = 0, oh = 0;
             SDL_GetRendererOutputSize(m_pSdlRenderer, &ow, &oh);
             const Point at = m_pRenderer->fromPixels(event.tfinger.x * ow, event.tfinger.y * oh);
             auto it = m_fingers.find(event.tfinger.fingerId);
             if (event.type == SDL_FINGERDOWN) {
+                if (onPointerDown) onPointerDown();
                 // Ids 1 and up; the mouse is 0.
                 int id = 1;
                 for (bool taken = true; taken; ++id) {
@@ -285,10 +475,16 @@ int Runner::run(const std::function<bool()>& launch) {
         const bool lastFrame = m_options.frames >= 0 && frame + 1 >= m_options.frames;
         const bool draw = !m_options.headless || lastFrame || m_options.renderEvery <= 1 ||
                           frame % m_options.renderEvery == 0;
+        if (m_pWindow) {
+            int ow = 0, oh = 0;
+            SDL_GetRendererOutputSize(m_pSdlRenderer, &ow, &oh);
+            m_pRenderer->setIntegerScaling(integerScalingFits(ow, oh));
+        }
         director->setRenderer(draw ? m_pRenderer.get() : nullptr);
         director->mainLoop(dt);
         director->setRenderer(m_pRenderer.get());
         ++frame;
+        m_iFrames = frame;
 
         if (lastFrame && !m_options.screenshotPath.empty()) saveScreenshot(m_options.screenshotPath);
         if (m_pWindow) {

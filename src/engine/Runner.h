@@ -2,14 +2,17 @@
 // The desktop's frame loop: a resizable window with vsync and the real
 // frame time, or a headless run on the software renderer with a fixed time
 // step, as fast as it goes. Turns the mouse and fingers into touch sets,
-// focus changes into background and foreground, and keys into key events.
+// focus changes into background and foreground, keys into key events and
+// game-controller buttons (hot-plugged) into button events.
 
 #include <SDL.h>
 
+#include <array>
 #include <functional>
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/Application.h"
 #include "engine/Renderer.h"
@@ -17,10 +20,33 @@
 
 namespace qe {
 
+// A game controller's buttons by place (south is A on most pads). The left
+// stick pushed past its dead zone counts as four buttons of its own.
+enum class PadButton {
+    South, East, West, North, Start, Back,
+    DpadUp, DpadDown, DpadLeft, DpadRight,
+    StickUp, StickDown, StickLeft, StickRight,
+    Count
+};
+
+// Where the window is and how big, in screen coordinates.
+struct WindowPlacement {
+    static constexpr int kCentred = static_cast<int>(SDL_WINDOWPOS_CENTERED);
+    static constexpr int kMinWidth = 240;
+    static constexpr int kMinHeight = 160;
+    int width = 960;
+    int height = 640;
+    int x = kCentred;
+    int y = kCentred;
+    bool fullscreen = false;
+};
+
 struct RunnerOptions {
     bool headless = false;
     int windowWidth = 960;   // pixels; the 480 x 320 view scales to fit
     int windowHeight = 640;
+    int windowX = WindowPlacement::kCentred;
+    int windowY = WindowPlacement::kCentred;
     bool fullscreen = false;
     float fixedDt = 1.0f / 60.0f;  // headless time step, seconds
     long long frames = -1;         // stop after this many frames (-1: never)
@@ -51,25 +77,54 @@ public:
     // Key events, and the window being closed (Escape etc. go to the key
     // handler first; the game decides).
     std::function<void(Key key, bool down)> onKey;
+    // Controller buttons: down when the first controller presses one, up
+    // when the last lets go (a controller unplugged lets go of its own).
+    std::function<void(PadButton button, bool down)> onPadButton;
+    // A mouse button or a finger went down on the window (before its touch
+    // is dispatched).
+    std::function<void()> onPointerDown;
     std::function<void()> onQuit;
     // Runs before every frame with the dt it will get (autoplay hooks).
     std::function<void(float dt)> beforeFrame;
 
     // Feeds input as if it came from the window (tests, autoplay).
     void injectTouch(TouchPhase phase, int id, Point windowPoint);
+    // Handles one event as the frame loop does (tests push made-up ones).
+    void handleEvent(const SDL_Event& event);
     void requestStop() { m_bStop = true; }
 
     bool saveScreenshot(const std::string& path);
     Renderer* renderer() const { return m_pRenderer.get(); }
     SDL_Window* window() const { return m_pWindow; }
     void toggleFullscreen();
+    // Shows or hides the mouse pointer over the window (without a window
+    // only the wish is kept).
+    void setCursorVisible(bool visible);
+    bool cursorVisible() const { return m_bCursorVisible; }
+    // The last size and position the window had while it was neither
+    // fullscreen nor maximised, and whether it is fullscreen now.
+    WindowPlacement placement() const;
+    int controllerCount() const { return static_cast<int>(m_controllers.size()); }
 
     static bool displayAvailable();
+    // The bounds of every display (empty without a video driver).
+    static std::vector<SDL_Rect> displayBounds();
+    // Whole-number scaling for this output size: when the largest whole
+    // scale still fills most of the output (a sharper picture for a thin
+    // border); otherwise the view scales smoothly to fill it.
+    static bool integerScalingFits(int outputWidth, int outputHeight);
 
 private:
-    void handleEvent(const SDL_Event& event);
+    struct Controller {
+        SDL_GameController* pad = nullptr;
+        std::array<bool, static_cast<size_t>(PadButton::Count)> held{};
+    };
     Point windowToPoints(float x, float y) const;
     void setBackground(bool background);
+    void openController(int deviceIndex);
+    void closeController(SDL_JoystickID id);
+    void setPadButton(Controller& controller, PadButton button, bool down);
+    void notePlacement();
 
     RunnerOptions m_options;
     SDL_Window* m_pWindow = nullptr;
@@ -79,8 +134,18 @@ private:
     bool m_bStop = false;
     bool m_bInBackground = false;
     bool m_bMouseDown = false;
+    bool m_bCursorVisible = true;
     std::map<SDL_FingerID, Touch> m_fingers;
     Touch m_mouseTouch;
+    std::map<SDL_JoystickID, Controller> m_controllers;
+    std::array<int, static_cast<size_t>(PadButton::Count)> m_padHeld{};  // controllers holding each
+    WindowPlacement m_placement;
+    long long m_iFrames = 0;
+    int m_iCreatedX = 0;
+    int m_iCreatedY = 0;
+    bool m_bFrameOffsetOpen = false;
+    int m_iFrameOffsetX = 0;  // how far the window manager moved the new window
+    int m_iFrameOffsetY = 0;
 };
 
 }  // namespace qe

@@ -28,6 +28,48 @@ bool toPixelRect(const Rect& r, SDL_Rect& out) {
 
 }  // namespace
 
+bool sheetTextureName(const PlistValue& root, const std::string& plistName, std::string& textureName) {
+    const PlistValue* frames = root.get("frames");
+    if (!frames || !frames->isDict()) return false;
+    const PlistValue* metadata = root.get("metadata");
+    std::string name = metadata ? metadata->getString("textureFileName") : std::string();
+    if (name.empty()) {
+        // Packers that leave it out mean the image of the same name.
+        const size_t dot = plistName.find_last_of('.');
+        name = (dot == std::string::npos ? plistName : plistName.substr(0, dot)) + ".png";
+    } else {
+        name = siblingName(plistName, name);
+    }
+    textureName = std::move(name);
+    return true;
+}
+
+int extractSheetFrames(const PlistValue& root, int texturePixelsWide, int texturePixelsHigh,
+                       std::vector<SheetFrame>& out) {
+    const PlistValue* frames = root.get("frames");
+    if (!frames || !frames->isDict()) return 0;
+    int rejected = 0;
+    for (size_t i = 0; i < frames->size(); ++i) {
+        const PlistValue* entry = frames->at(i);
+        Rect rect;
+        SDL_Rect pixels{};
+        const bool rotated = entry->getBool("rotated");
+        if (!entry->isDict() || !parsePlistRect(entry->getString("frame"), rect) || !toPixelRect(rect, pixels) ||
+            rotated || pixels.x + pixels.w > texturePixelsWide || pixels.y + pixels.h > texturePixelsHigh) {
+            ++rejected;
+            continue;
+        }
+        SheetFrame& frame = out.emplace_back();
+        frame.name = frames->keyAt(i);
+        frame.rect = pixels;
+        if (!parsePlistPoint(entry->getString("offset", "{0,0}"), frame.offset)) frame.offset = {0, 0};
+        if (!parsePlistSize(entry->getString("sourceSize"), frame.originalSize) ||
+            frame.originalSize.width < pixels.w || frame.originalSize.height < pixels.h)
+            frame.originalSize = {static_cast<float>(pixels.w), static_cast<float>(pixels.h)};
+    }
+    return rejected;
+}
+
 SpriteFrameCache* SpriteFrameCache::inst() {
     static SpriteFrameCache cache;
     return &cache;
@@ -36,19 +78,10 @@ SpriteFrameCache* SpriteFrameCache::inst() {
 bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plistName) {
     PlistValue root;
     if (!readPropertyList(plistName, root)) return false;
-    const PlistValue* frames = root.get("frames");
-    const PlistValue* metadata = root.get("metadata");
-    if (!frames || !frames->isDict()) {
+    std::string textureName;
+    if (!sheetTextureName(root, plistName, textureName)) {
         logPrint(LogPriority::Warn, kDefaultLogTag, "Sheet %s has no frames", plistName.c_str());
         return false;
-    }
-    std::string textureName = metadata ? metadata->getString("textureFileName") : std::string();
-    if (textureName.empty()) {
-        // Packers that leave it out mean the image of the same name.
-        const size_t dot = plistName.find_last_of('.');
-        textureName = (dot == std::string::npos ? plistName : plistName.substr(0, dot)) + ".png";
-    } else {
-        textureName = siblingName(plistName, textureName);
     }
     Texture2D* texture = TextureCache::inst()->addImage(textureName);
     if (!texture) {
@@ -57,26 +90,10 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plistName) {
         return false;
     }
 
-    int rejected = 0;
-    for (size_t i = 0; i < frames->size(); ++i) {
-        const std::string& name = frames->keyAt(i);
-        const PlistValue* entry = frames->at(i);
-        Rect rect;
-        Point offset;
-        Size original;
-        SDL_Rect pixels{};
-        const bool rotated = entry->getBool("rotated");
-        if (!entry->isDict() || !parsePlistRect(entry->getString("frame"), rect) || !toPixelRect(rect, pixels) ||
-            rotated || pixels.x + pixels.w > texture->pixelsWide() || pixels.y + pixels.h > texture->pixelsHigh()) {
-            ++rejected;
-            continue;
-        }
-        if (!parsePlistPoint(entry->getString("offset", "{0,0}"), offset)) offset = {0, 0};
-        if (!parsePlistSize(entry->getString("sourceSize"), original) || original.width < pixels.w ||
-            original.height < pixels.h)
-            original = {static_cast<float>(pixels.w), static_cast<float>(pixels.h)};
-        addSpriteFrame(SpriteFrame::create(texture, pixels, offset, original), name);
-    }
+    std::vector<SheetFrame> frames;
+    const int rejected = extractSheetFrames(root, texture->pixelsWide(), texture->pixelsHigh(), frames);
+    for (const SheetFrame& frame : frames)
+        addSpriteFrame(SpriteFrame::create(texture, frame.rect, frame.offset, frame.originalSize), frame.name);
     if (rejected)
         logPrint(LogPriority::Warn, kDefaultLogTag, "Sheet %s: %d frames skipped (bad or rotated rectangles)",
                  plistName.c_str(), rejected);

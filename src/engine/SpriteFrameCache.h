@@ -5,11 +5,33 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 #include "engine/Ref.h"
 #include "engine/SpriteFrame.h"
 
 namespace qe {
+
+class PlistValue;
+
+// One frame a sheet description names, checked against its texture.
+struct SheetFrame {
+    std::string name;
+    SDL_Rect rect{0, 0, 0, 0};  // pixels, top-left origin, inside the texture
+    Point offset;               // pixels, y up
+    Size originalSize;          // pixels, at least the rectangle's size
+};
+
+// The texture a parsed sheet description names, resolved beside the
+// description ("dir/Sheet.plist" and "Sheet.png" give "dir/Sheet.png"; no
+// name gives the description's own name with ".png"). False, `textureName`
+// untouched, when the description has no "frames" dictionary.
+bool sheetTextureName(const PlistValue& root, const std::string& plistName, std::string& textureName);
+// The frames of a parsed description that fit a texture of the given pixel
+// size, in name order, appended to `out`. Returns how many were skipped
+// (bad, rotated or outside the texture).
+int extractSheetFrames(const PlistValue& root, int texturePixelsWide, int texturePixelsHigh,
+                       std::vector<SheetFrame>& out);
 
 class SpriteFrameCache {
 public:
