@@ -23,7 +23,7 @@ struct SheetFrame {
 };
 
 // The texture a parsed sheet description names, resolved beside the
-// description ("dir/Sheet.plist" and "Sheet.png" give "dir/Sheet.png"; no
+// description (a sheet in dir/ naming its picture gives dir/ and that name; no
 // name gives the description's own name with ".png"). False, `textureName`
 // untouched, when the description has no "frames" dictionary.
 bool sheetTextureName(const PlistValue& root, const std::string& plistName, std::string& textureName);
