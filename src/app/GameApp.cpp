@@ -13,6 +13,7 @@
 #include "engine/StoredSettings.h"
 #include "engine/Texture2D.h"
 #include "engine/TextureCache.h"
+#include "frontend/SplashScene.h"
 #include "game/GameScene.h"
 
 namespace {
@@ -50,9 +51,8 @@ bool GameApp::applicationDidFinishLaunching() {
     director->setDeviceOrientation(2);
     qe::log("Run SplashScene");
     qe::Node* first = app::makeScene(s_strFirstScene);
-    if (!first && s_strFirstScene != "splash") first = app::makeScene("splash");
-    if (!first) first = app::makeScene("demo");
-    if (first) director->runWithScene(first);
+    if (!first) first = SplashScene::scene();
+    director->runWithScene(first);
     return true;
 }
 
