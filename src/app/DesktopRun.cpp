@@ -16,6 +16,7 @@
 #include "engine/StoredSettings.h"
 #include "game/GameScene.h"
 #include "host/DesktopHost.h"
+#include "host/MusicDecoder.h"
 #include "results/Achievements.h"
 #include "text/GameText.h"
 
@@ -72,6 +73,9 @@ int runDesktop(const std::string& executablePath, const CommandLine& options) {
     // leaderboard and achievements.
     qhost::DesktopHost host;
     host.install();
+    // Headless runs go by frames, not by the clock: their music is ready on
+    // the same frame every time.
+    qhost::MusicDecoder::setSynchronous(options.headless);
     host.service().setDashboardHook([&host](qhost::DashboardPage) { DashboardOverlay::open(host.service()); });
     host.service().setPostNoticeHook([](const std::string& text, bool copied) {
         showNotice(copied ? "Copied to the clipboard: " + text : "Posted: " + text);

@@ -18,6 +18,12 @@ MusicDecoder::~MusicDecoder() {
 }
 
 void MusicDecoder::decode(std::string path, Done done) {
+    if (s_bSynchronous) {
+        Mix_Chunk* chunk = Mix_LoadWAV(path.c_str());
+        std::string error = chunk ? std::string() : std::string(Mix_GetError());
+        qe::postToMainThread([done = std::move(done), chunk, error = std::move(error)] { done(chunk, error); });
+        return;
+    }
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_vJobs.push_back({std::move(path), std::move(done)});

@@ -27,6 +27,11 @@ public:
     MusicDecoder& operator=(const MusicDecoder&) = delete;
 
     void decode(std::string path, Done done);
+    // Decode on the calling thread instead, reporting on the next frame all
+    // the same: a headless run then takes the same frames every time,
+    // however busy the machine is (the game's layers start on reports).
+    static void setSynchronous(bool on) { s_bSynchronous = on; }
+    static bool synchronous() { return s_bSynchronous; }
     // Forgets every decode that has not started yet.
     void cancelQueued();
 
@@ -42,6 +47,7 @@ private:
     std::deque<Job> m_vJobs;
     bool m_bStopping = false;
     std::thread m_worker;  // started with the first job
+    static inline bool s_bSynchronous = false;
 };
 
 }  // namespace qhost
