@@ -2,7 +2,10 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
+#include <memory>
 
+#include "app/Autoplay.h"
 #include "app/GameApp.h"
 #include "app/SceneRegistry.h"
 #include "app/ServiceOverlay.h"
@@ -84,7 +87,27 @@ int runDesktop(const std::string& executablePath, const CommandLine& options) {
     // The player's volumes (the options screen sets the engine's) hold for
     // what the host plays too: the game's layered music and its tag sound.
     float musicVolume = -1.0f, effectsVolume = -1.0f;
-    runner.beforeFrame = [&](float) {
+    // --autoplay: the bot touches the screen before every frame.
+    std::unique_ptr<Autoplay> bot;
+    if (options.autoplay) {
+        AutoplayOptions play;
+        play.seed = options.haveSeed ? options.seed : static_cast<long>(std::time(nullptr));
+        play.games = options.games;
+        play.fixedDt = options.fixedDt;
+        play.jitterDt = options.jitterDt && options.headless;
+        play.soakActions = options.soakActions;
+        play.quitToMenu = options.quitToMenu;
+        play.flushEvery = options.flushEvery;
+        bot = std::make_unique<Autoplay>(play, [&runner](qe::TouchPhase phase, int id, qe::Point at) {
+            runner.injectTouch(phase, id, at);
+        });
+        if (play.jitterDt) runner.headlessDt = [&bot] { return bot->nextDt(); };
+    }
+    runner.beforeFrame = [&](float dt) {
+        if (bot) {
+            bot->beforeFrame(dt);
+            if (bot->done()) runner.requestStop();
+        }
         qe::AudioPlayer* audio = qe::AudioPlayer::inst();
         if (audio->backgroundMusicVolume() != musicVolume) {
             musicVolume = audio->backgroundMusicVolume();
@@ -119,6 +142,7 @@ int runDesktop(const std::string& executablePath, const CommandLine& options) {
         return GameApp::instance() != nullptr;
     });
     if (GameApp* game = GameApp::instance()) game->applicationWillTerminate();
+    if (bot) bot->printSummary();
     return code;
 }
 

@@ -274,7 +274,7 @@ int Runner::run(const std::function<bool()>& launch) {
         }
         if (m_bStop) break;
 
-        float dt = m_options.fixedDt;
+        float dt = m_options.headless && headlessDt ? headlessDt() : m_options.fixedDt;
         if (!m_options.headless) {
             const Uint64 now = SDL_GetPerformanceCounter();
             dt = std::clamp(static_cast<float>(now - last) / static_cast<float>(frequency), 0.0f, kMaxFrameTime);
