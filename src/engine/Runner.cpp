@@ -10,7 +10,9 @@
 #include "engine/AudioPlayer.h"
 #include "engine/Director.h"
 #include "engine/Log.h"
+#include "engine/MainThread.h"
 #include "engine/Texture2D.h"
+#include "engine/TextureCache.h"
 
 namespace qe {
 
@@ -46,6 +48,11 @@ Key toKey(SDL_Keycode code) {
 Runner::Runner(RunnerOptions options) : m_options(std::move(options)) {}
 
 Runner::~Runner() {
+    // Nothing more will be delivered: let go of what loads in flight were
+    // bringing, and of the sounds.
+    TextureCache::inst()->cancelAsyncLoads();
+    discardMainThreadTasks();
+    AudioPlayer::inst()->close();
     Director::inst()->setRenderer(nullptr);
     m_pRenderer.reset();
     setTextureRenderer(nullptr);
