@@ -60,7 +60,13 @@ std::string usageText() {
            "  --log-level LEVEL      verbose, debug, info, warn or error (default debug)\n"
            "  --scene NAME           start at a scene instead of the splash: splash, language, menu, options,\n"
            "                         tutorial, credits, highscores, loading, game, gameover\n"
-           "  --language CODE        texts for a scene reached with --scene: en fr it ge sp ko ch (default en)\n";
+           "  --language CODE        texts for a scene reached with --scene: en fr it ge sp ko ch (default en)\n"
+           "  --autoplay             a bot plays (through touches only); one line per game on standard output\n"
+           "  --games N              autoplay: stop after N finished games\n"
+           "  --jitter-dt            autoplay, headless: random steps of 0.005-0.05 s and now and then a 0.25 s stall\n"
+           "  --soak-actions         autoplay: pause, background, memory warnings, quitting games, menu detours\n"
+           "  --quit-to-menu         autoplay: leave the game-over screen for the main menu, not play again\n"
+           "  --flush-every N        autoplay: flush the stored settings every N frames\n";
 }
 
 bool parseCommandLine(int argc, const char* const* argv, CommandLine& out, std::string& error) {
@@ -138,6 +144,22 @@ bool parseCommandLine(int argc, const char* const* argv, CommandLine& out, std::
                 return false;
             }
             out.language = v;
+        } else if (arg == "--autoplay") {
+            out.autoplay = true;
+        } else if (arg == "--games" || arg == "--flush-every") {
+            if (!value(v)) return false;
+            long long n = 0;
+            if (!parseLong(v, 1, 2147483647LL, n)) {
+                error = arg + " takes a positive whole number";
+                return false;
+            }
+            (arg == "--games" ? out.games : out.flushEvery) = static_cast<int>(n);
+        } else if (arg == "--jitter-dt") {
+            out.jitterDt = true;
+        } else if (arg == "--soak-actions") {
+            out.soakActions = true;
+        } else if (arg == "--quit-to-menu") {
+            out.quitToMenu = true;
         } else if (arg == "--log-level") {
             if (!value(v)) return false;
             out.logLevel = v;

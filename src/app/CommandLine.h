@@ -23,6 +23,13 @@ struct CommandLine {
     int renderEvery = 1;
     std::string scene;     // start at this scene instead of the splash
     std::string language;  // en, fr, it, ge, sp, ko, ch: the texts of a scene reached with --scene
+    // The bot (app/Autoplay.h) and its soak options.
+    bool autoplay = false;
+    int games = -1;  // stop after this many finished games
+    bool jitterDt = false;
+    bool soakActions = false;
+    bool quitToMenu = false;
+    int flushEvery = 0;
 };
 
 // Parses argv into options. On a bad option writes one line to `error`

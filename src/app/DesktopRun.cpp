@@ -2,7 +2,10 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
+#include <memory>
 
+#include "app/Autoplay.h"
 #include "app/DesktopControls.h"
 #include "app/GameApp.h"
 #include "app/SceneRegistry.h"
@@ -85,8 +88,28 @@ int runDesktop(const std::string& executablePath, const CommandLine& options) {
     float musicVolume = -1.0f, effectsVolume = -1.0f;
     // Keyboard and controllers, through the touch handlers.
     DesktopControls controls(runner);
+    // --autoplay: the bot touches the screen before every frame.
+    std::unique_ptr<Autoplay> bot;
+    if (options.autoplay) {
+        AutoplayOptions play;
+        play.seed = options.haveSeed ? options.seed : static_cast<long>(std::time(nullptr));
+        play.games = options.games;
+        play.fixedDt = options.fixedDt;
+        play.jitterDt = options.jitterDt && options.headless;
+        play.soakActions = options.soakActions;
+        play.quitToMenu = options.quitToMenu;
+        play.flushEvery = options.flushEvery;
+        bot = std::make_unique<Autoplay>(play, [&runner](qe::TouchPhase phase, int id, qe::Point at) {
+            runner.injectTouch(phase, id, at);
+        });
+        if (play.jitterDt) runner.headlessDt = [&bot] { return bot->nextDt(); };
+    }
     runner.beforeFrame = [&](float dt) {
         controls.beforeFrame(dt);
+        if (bot) {
+            bot->beforeFrame(dt);
+            if (bot->done()) runner.requestStop();
+        }
         qe::AudioPlayer* audio = qe::AudioPlayer::inst();
         if (audio->backgroundMusicVolume() != musicVolume) {
             musicVolume = audio->backgroundMusicVolume();
@@ -111,6 +134,7 @@ int runDesktop(const std::string& executablePath, const CommandLine& options) {
     });
     if (!options.headless) storeWindow(runner.placement());
     if (GameApp* game = GameApp::instance()) game->applicationWillTerminate();
+    if (bot) bot->printSummary();
     return code;
 }
 

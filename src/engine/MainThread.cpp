@@ -29,6 +29,14 @@ int runMainThreadTasks() {
     return count;
 }
 
+void discardMainThreadTasks() {
+    std::vector<std::function<void()>> dropped;
+    {
+        std::lock_guard<std::mutex> lock(s_mutex);
+        dropped.swap(s_vPending);
+    }
+}
+
 int pendingMainThreadTasks() {
     std::lock_guard<std::mutex> lock(s_mutex);
     return static_cast<int>(s_vPending.size());

@@ -14,6 +14,10 @@ void postToMainThread(std::function<void()> task);
 // call). Main thread only. Returns how many ran.
 int runMainThreadTasks();
 
+// Drops every task not yet run, letting go of what they hold (shutting
+// down: nothing will run them). Main thread only.
+void discardMainThreadTasks();
+
 // Number of tasks waiting (tests).
 int pendingMainThreadTasks();
 

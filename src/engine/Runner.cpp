@@ -13,7 +13,9 @@
 #include "engine/AudioPlayer.h"
 #include "engine/Director.h"
 #include "engine/Log.h"
+#include "engine/MainThread.h"
 #include "engine/Texture2D.h"
+#include "engine/TextureCache.h"
 
 namespace qe {
 
@@ -88,6 +90,11 @@ Runner::~Runner() {
     m_controllers.clear();
     // A runner never opened (tests feeding it events) leaves the stage alone.
     if (m_pRenderer) {
+        // Nothing more will be delivered: let go of what loads in flight were
+        // bringing, and of the sounds.
+        TextureCache::inst()->cancelAsyncLoads();
+        discardMainThreadTasks();
+        AudioPlayer::inst()->close();
         Director::inst()->setRenderer(nullptr);
         m_pRenderer.reset();
         setTextureRenderer(nullptr);
@@ -464,7 +471,7 @@ int Runner::run(const std::function<bool()>& launch) {
         }
         if (m_bStop) break;
 
-        float dt = m_options.fixedDt;
+        float dt = m_options.headless && headlessDt ? headlessDt() : m_options.fixedDt;
         if (!m_options.headless) {
             const Uint64 now = SDL_GetPerformanceCounter();
             dt = std::clamp(static_cast<float>(now - last) / static_cast<float>(frequency), 0.0f, kMaxFrameTime);

@@ -86,6 +86,8 @@ public:
     std::function<void()> onQuit;
     // Runs before every frame with the dt it will get (autoplay hooks).
     std::function<void(float dt)> beforeFrame;
+    // Headless: the time step of each frame in place of the fixed one.
+    std::function<float()> headlessDt;
 
     // Feeds input as if it came from the window (tests, autoplay).
     void injectTouch(TouchPhase phase, int id, Point windowPoint);

@@ -3,6 +3,8 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <memory>
+
 #include "engine/Log.h"
 #include "engine/MainThread.h"
 #include "engine/Resources.h"
@@ -14,6 +16,27 @@ TextureCache* TextureCache::inst() {
     return &cache;
 }
 
+namespace {
+
+// A decoded picture on its way to the main thread; freed if it never gets
+// there (the task is dropped at shutdown).
+struct DecodedSurface {
+    SDL_Surface* surface = nullptr;
+    explicit DecodedSurface(SDL_Surface* s) : surface(s) {}
+    ~DecodedSurface() {
+        if (surface) SDL_FreeSurface(surface);
+    }
+    DecodedSurface(const DecodedSurface&) = delete;
+    DecodedSurface& operator=(const DecodedSurface&) = delete;
+    SDL_Surface* take() {
+        SDL_Surface* out = surface;
+        surface = nullptr;
+        return out;
+    }
+};
+
+}  // namespace
+
 TextureCache::~TextureCache() {
     {
         std::lock_guard<std::mutex> lock(m_mutex);
@@ -21,6 +44,22 @@ TextureCache::~TextureCache() {
     }
     m_wake.notify_all();
     if (m_worker.joinable()) m_worker.join();
+}
+
+void TextureCache::cancelAsyncLoads() {
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_bStopping = true;
+    }
+    m_wake.notify_all();
+    if (m_worker.joinable()) m_worker.join();
+    std::deque<Job> dropped;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        dropped.swap(m_jobs);
+        m_bStopping = false;
+    }
+    m_iPending = 0;
 }
 
 Texture2D* TextureCache::textureForKey(const std::string& name) const {
@@ -50,7 +89,6 @@ void TextureCache::addImageAsync(const std::string& name, Ref* target, LoadedCal
         if (callback) callback(cached);
         return;
     }
-    if (target) target->retain();
     ++m_iPending;
     startWorker();
     {
@@ -76,15 +114,15 @@ void TextureCache::workerLoop() {
             m_jobs.pop_front();
         }
         // Decoding is the slow part and touches no renderer state.
-        SDL_Surface* surface = job.path.empty() ? nullptr : IMG_Load(job.path.c_str());
-        std::string error = surface || job.path.empty() ? std::string() : IMG_GetError();
-        postToMainThread([this, job = std::move(job), surface, error]() mutable {
-            --m_iPending;
+        auto decoded = std::make_shared<DecodedSurface>(job.path.empty() ? nullptr : IMG_Load(job.path.c_str()));
+        std::string error = decoded->surface || job.path.empty() ? std::string() : IMG_GetError();
+        postToMainThread([this, job = std::move(job), decoded, error]() mutable {
+            if (m_iPending > 0) --m_iPending;
             Texture2D* texture = textureForKey(job.name);
             if (texture) {
-                if (surface) SDL_FreeSurface(surface);  // loaded meanwhile
-            } else if (surface) {
-                texture = Texture2D::createFromSurface(surface, job.path);
+                // Loaded meanwhile: the decoded copy goes with the task.
+            } else if (decoded->surface) {
+                texture = Texture2D::createFromSurface(decoded->take(), job.path);
                 if (texture) m_textures[job.name] = texture;
             } else if (job.path.empty()) {
                 logPrint(LogPriority::Warn, kDefaultLogTag, "Image not found: %s", job.name.c_str());
@@ -92,7 +130,7 @@ void TextureCache::workerLoop() {
                 logPrint(LogPriority::Warn, kDefaultLogTag, "Cannot decode image %s: %s", job.path.c_str(), error.c_str());
             }
             if (job.callback) job.callback(texture);
-            if (job.target) job.target->release();
+            job.target.reset();
         });
     }
 }

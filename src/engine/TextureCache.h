@@ -34,6 +34,11 @@ public:
     void addImageAsync(const std::string& name, Ref* target, LoadedCallback callback);
     // Requests not yet called back.
     int pendingAsyncLoads() const { return m_iPending; }
+    // Shutting down: the loads not yet called back never will be. Their
+    // targets are let go and their pictures freed (with the main-thread
+    // tasks that carry them, see discardMainThreadTasks). A later request
+    // starts the worker again.
+    void cancelAsyncLoads();
 
     void removeTexture(Texture2D* texture);
     // Drops textures nobody else holds.
@@ -48,7 +53,7 @@ private:
     struct Job {
         std::string name;
         std::string path;
-        Ref* target;
+        RefPtr<Ref> target;
         LoadedCallback callback;
     };
     void startWorker();

@@ -19,7 +19,7 @@ class PhysicsEntity;
 class LaserManager : public WeaponManager {
 public:
     // Ordered by address: the free bolt of lowest address leaves first.
-    using BoltSet = std::set<Weapon*>;
+    using BoltSet = std::set<Weapon*, ByCreation>;
 
     static constexpr float kEndless = -1.0f;
 

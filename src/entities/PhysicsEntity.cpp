@@ -3,8 +3,15 @@
 #include <cassert>
 #include <cstdint>
 
+namespace {
+std::uint64_t nextSerial() {
+    static std::uint64_t s_uCount = 0;
+    return ++s_uCount;
+}
+}  // namespace
+
 PhysicsEntity::PhysicsEntity(b2World* world, qe::Node* parent, qe::Node* owner)
-    : m_pWorld(world), m_pParent(parent), m_pSpriteOwner(owner ? owner : parent) {}
+    : m_pWorld(world), m_pParent(parent), m_pSpriteOwner(owner ? owner : parent), m_uSerial(nextSerial()) {}
 
 PhysicsEntity::~PhysicsEntity() {
     if (m_pSpriteOwner && m_pSprite) m_pSpriteOwner->removeChild(m_pSprite, true);

@@ -6,6 +6,8 @@
 
 #include <box2d/box2d.h>
 
+#include <cstdint>
+
 #include "engine/Node.h"
 #include "engine/Sprite.h"
 #include "entities/CollisionCategories.h"
@@ -34,6 +36,11 @@ public:
     qe::Node* m_pParent;              // where the subclass adds the sprite
     qe::Node* m_pSpriteOwner;         // where the sprite is removed from
     float m_fHalfWidth = 0.0f;        // metres; set by subclasses that need it
+    // Order of making, from one count for the process: the identity that
+    // ordered sets of entities go by. Addresses would do as well, but they
+    // differ from run to run, and the order in which pooled bolts are used
+    // or tagged ships destroyed changes the physics.
+    const std::uint64_t m_uSerial;
 
 protected:
     // A body definition at a position in metres with this entity as user
@@ -47,4 +54,9 @@ protected:
     // either is missing, so that no entity keeps a sprite nobody holds.
     static qe::Sprite* placeSprite(qe::Sprite* sprite, qe::Node* parent, const qe::Point& at, int z,
                                    int tag = qe::Node::kInvalidTag);
+};
+
+// Orders entities by the order they were made (see m_uSerial).
+struct ByCreation {
+    bool operator()(const PhysicsEntity* a, const PhysicsEntity* b) const { return a->m_uSerial < b->m_uSerial; }
 };

@@ -15,6 +15,7 @@
 #include "engine/Geometry.h"
 #include "engine/Layer.h"
 #include "engine/Touch.h"
+#include "entities/PhysicsEntity.h"
 #include "entities/TetherSurround.h"
 
 class b2World;
@@ -127,7 +128,7 @@ public:
 
     // --- What happened during one contact walk, worked off after it.
     struct FrameEvents {
-        // Each enemy once, in ascending order of identity.
+        // Each enemy once, in the order they were made.
         std::vector<Enemy*> hitEnemies;
         std::vector<Projectile*> spentProjectiles;
         std::vector<Weapon*> spentWeapons;
@@ -176,8 +177,8 @@ public:
     int m_iNextPowerUp = 0;
     qe::Sprite* m_pPowerUpIcons[kPowerUpCount] = {};
     ContactListener* m_pContactListener = nullptr;
-    std::set<Enemy*> m_sEnemies;
-    std::set<Enemy*> m_sTagged;
+    std::set<Enemy*, ByCreation> m_sEnemies;
+    std::set<Enemy*, ByCreation> m_sTagged;
     std::set<TextPopup*> m_sPopups;
     TagDisplayCache* m_pTagDisplayCache = nullptr;
 

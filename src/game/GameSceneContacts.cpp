@@ -37,7 +37,7 @@ void GameScene::FrameEvents::clear() {
 }
 
 void GameScene::FrameEvents::addHitEnemy(Enemy* enemy) {
-    auto at = std::lower_bound(hitEnemies.begin(), hitEnemies.end(), enemy, std::less<Enemy*>());
+    auto at = std::lower_bound(hitEnemies.begin(), hitEnemies.end(), enemy, ByCreation());
     if (at == hitEnemies.end() || *at != enemy) hitEnemies.insert(at, enemy);
 }
 

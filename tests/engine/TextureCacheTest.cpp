@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <thread>
 #include <vector>
 
@@ -45,4 +46,29 @@ TEST(TextureCache, AsynchronousLoadsCallBackOnTheMainThreadOnceEach) {
     bool immediate = false;
     qe::TextureCache::inst()->addImageAsync(dir + "/a.png", nullptr, [&](qe::Texture2D* t) { immediate = t != nullptr; });
     EXPECT_TRUE(immediate);
+}
+
+TEST(TextureCache, LoadsCancelledAtShutdownLetGoOfTheirTargetsAndNeverCallBack) {
+    qt::HeadlessStage stage;
+    const std::string dir = qt::makeTempDirectory("cancel");
+    ASSERT_TRUE(qt::writeSolidPng(dir + "/c.png", 256, 256, {0, 0, 255, 255}));
+    qe::RefPtr<qe::Layer> target = qe::Layer::create();
+    qe::AutoreleasePool::inst().drain();
+    const unsigned int refsBefore = target->refCount();
+    int calls = 0;
+    for (int i = 0; i < 4; ++i)
+        qe::TextureCache::inst()->addImageAsync(dir + "/c.png", target.get(), [&](qe::Texture2D*) { ++calls; });
+    // Let some decodes finish and wait on the main thread, others not start.
+    for (int i = 0; i < 50 && qe::pendingMainThreadTasks() == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    qe::TextureCache::inst()->cancelAsyncLoads();
+    qe::discardMainThreadTasks();
+    EXPECT_EQ(target->refCount(), refsBefore);
+    EXPECT_EQ(qe::TextureCache::inst()->pendingAsyncLoads(), 0);
+    stage.frames(3);
+    EXPECT_EQ(calls, 0);
+
+    // The cache still works afterwards.
+    qe::TextureCache::inst()->addImageAsync(dir + "/c.png", nullptr, [&](qe::Texture2D* t) { calls += t ? 1 : 100; });
+    ASSERT_TRUE(stage.framesUntil([&] { return calls != 0; }, 600));
+    EXPECT_EQ(calls, 1);
 }

@@ -1,0 +1,52 @@
+#include "app/AutoplayPath.h"
+
+#include <cmath>
+
+namespace app {
+
+float foldIntoWalls(float x, float left, float right) {
+    const float width = right - left;
+    if (!(width > 0.0f)) return left;
+    const float period = 2.0f * width;
+    float u = std::fmod(x - left, period);
+    if (u < 0.0f) u += period;
+    if (u > width) u = period - u;
+    return left + u;
+}
+
+Crossing predictCrossing(qe::Point position, qe::Point velocity, float lineY, const Walls& walls, float horizon) {
+    Crossing crossing;
+    if (position.y <= lineY) {
+        crossing.found = true;
+        crossing.x = foldIntoWalls(position.x, walls.left, walls.right);
+        return crossing;
+    }
+    const float vy = velocity.y;
+    if (std::fabs(vy) < 1e-3f) return crossing;
+    float time = 0.0f;
+    if (vy > 0.0f) {
+        // Up to the top, then all the way down at the same speed.
+        const float top = std::fmax(walls.top, position.y);
+        time = (top - position.y) / vy + (top - lineY) / vy;
+    } else {
+        time = (position.y - lineY) / -vy;
+    }
+    if (!(time <= horizon)) return crossing;
+    crossing.found = true;
+    crossing.time = time;
+    crossing.x = foldIntoWalls(position.x + velocity.x * time, walls.left, walls.right);
+    return crossing;
+}
+
+Crossing predictStraightCrossing(qe::Point position, qe::Point velocity, float lineY, float horizon) {
+    Crossing crossing;
+    if (velocity.y >= -1e-3f || position.y < lineY) return crossing;
+    const float time = (position.y - lineY) / -velocity.y;
+    if (!(time <= horizon)) return crossing;
+    crossing.found = true;
+    crossing.time = time;
+    crossing.x = position.x + velocity.x * time;
+    return crossing;
+}
+
+}  // namespace app

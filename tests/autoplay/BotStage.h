@@ -1,0 +1,157 @@
+#pragma once
+// The bot on the headless stage: a host whose music preloads report back
+// on the next frame (as the desktop's do), a finger injector that feeds the
+// director's touch dispatcher as the window does, and a frame loop that
+// lets the bot act before every frame.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "app/Autoplay.h"
+#include "bridge/HostBackend.h"
+#include "bridge/QOVAudioEngine.h"
+#include "engine/Director.h"
+#include "engine/MainThread.h"
+#include "engine/StoredSettings.h"
+#include "engine/Touch.h"
+#include "engine/TouchDispatcher.h"
+#include "game/GameScene.h"
+#include "support/HeadlessStage.h"
+#include "support/TestSupport.h"
+
+namespace at {
+
+class QuietHost final : public qov::HostBackend {
+public:
+    int preloads = 0;
+
+    void setQOVSoundVolume(float) override {}
+    float getQOVSoundVolume() override { return 1.0f; }
+    void stopQOVSound(const char*) override {}
+    void playQOVSound(const char*) override {}
+    void preloadQOVSound(const char*) override {}
+    void setQOVMusicVolume(float) override {}
+    float getQOVMusicVolume() override { return 1.0f; }
+    bool isQOVMusicPlaying(const char*) override { return false; }
+    void rewindQOVMusic(const char*) override {}
+    void resumeQOVMusic(const char*) override {}
+    void pauseQOVMusic(const char*) override {}
+    void stopQOVMusic(const char*) override {}
+    void unloadQOVMusic(const char*) override {}
+    void playQOVMusic(const char*, bool) override {}
+    // Reported on the main thread at the start of a later frame.
+    void preloadQOVMusicAsync(const char* name) override {
+        ++preloads;
+        qe::postToMainThread([file = std::string(name)] { QOVAudioEngine::preloadComplete(file.c_str()); });
+    }
+    void QOVend() override {}
+    void postFacebook(const char*) override {}
+    void showLeaderboard() override {}
+    void showAchievements() override {}
+    void showDashboard() override {}
+    void submitData() override {}
+    void logoutUser() override {}
+    bool isUserLoggedIn() override { return true; }
+    void postScore(const char*) override {}
+    void updateAchievementPercentage(const char*, float) override {}
+    void unlockAchievement(const char*) override {}
+};
+
+// Touches as the window's fingers make them.
+struct Fingers {
+    std::map<int, qe::Touch> touches;
+    int delivered = 0;
+
+    void operator()(qe::TouchPhase phase, int id, qe::Point at) {
+        qe::Touch& touch = touches[id];
+        if (phase == qe::TouchPhase::Began) {
+            touch.id = id;
+            touch.startLocation = touch.previousLocation = touch.location = at;
+        } else {
+            touch.previousLocation = touch.location;
+            touch.location = at;
+        }
+        qe::TouchSet set;
+        set.add(&touch);
+        qe::Director::inst()->touchDispatcher().dispatch(phase, set);
+        ++delivered;
+    }
+};
+
+class BotStage {
+public:
+    explicit BotStage(const std::string& label) {
+        qe::StoredSettings::setDataDirectory(qt::makeTempDirectory(label));
+        qe::StoredSettings::inst()->reload();
+        qov::installHost(&host);
+        // Every game of a test starts from the same process-wide touch time.
+        GameScene::s_fLastTouchTime = 0.0f;
+        output = std::tmpfile();
+    }
+    ~BotStage() {
+        bot.reset();
+        stage.reset();
+        qov::installHost(nullptr);
+        GameScene::clearSeedOverride();
+        if (output) std::fclose(output);
+    }
+    BotStage(const BotStage&) = delete;
+    BotStage& operator=(const BotStage&) = delete;
+
+    app::Autoplay& start(const app::AutoplayOptions& options) {
+        bot = std::make_unique<app::Autoplay>(options, std::ref(fingers), output);
+        return *bot;
+    }
+
+    // One frame with the step the bot asks for (the fixed one without
+    // jitter), drawn only now and then as the soak's runs are.
+    void frame() {
+        const float dt = bot->nextDt();
+        bot->beforeFrame(dt);
+        qe::Director* director = qe::Director::inst();
+        director->setRenderer(++frames % kDrawEvery == 0 ? &stage->renderer() : nullptr);
+        stage->frames(1, dt);
+        director->setRenderer(&stage->renderer());
+    }
+    template <typename Predicate>
+    bool framesUntil(Predicate done, int limit) {
+        for (int i = 0; i < limit; ++i) {
+            if (done()) return true;
+            frame();
+        }
+        return done();
+    }
+
+    // What the bot wrote.
+    std::string printed() const {
+        std::string text;
+        std::fflush(output);
+        std::rewind(output);
+        char buffer[512];
+        while (std::fgets(buffer, sizeof buffer, output)) text += buffer;
+        return text;
+    }
+
+    // The game on stage, if any.
+    static GameScene* game() {
+        qe::Node* running = qe::Director::inst()->runningScene();
+        if (!running) return nullptr;
+        for (const auto& child : running->children())
+            if (auto* layer = dynamic_cast<GameScene*>(child.get())) return layer;
+        return nullptr;
+    }
+
+    static constexpr int kDrawEvery = 30;
+    QuietHost host;
+    Fingers fingers;
+    long long frames = 0;
+    std::unique_ptr<qt::HeadlessStage> stage = std::make_unique<qt::HeadlessStage>();
+    std::unique_ptr<app::Autoplay> bot;
+    std::FILE* output = nullptr;
+};
+
+}  // namespace at
