@@ -457,6 +457,7 @@ int Runner::run(const std::function<bool()>& launch) {
     const Uint64 frequency = SDL_GetPerformanceFrequency();
     Uint64 last = SDL_GetPerformanceCounter();
     long long frame = 0;
+    bool shot = false;
     const bool vsync = m_pWindow && m_pSdlRenderer && [this] {
         SDL_RendererInfo info;
         return SDL_GetRendererInfo(m_pSdlRenderer, &info) == 0 && (info.flags & SDL_RENDERER_PRESENTVSYNC);
@@ -493,7 +494,7 @@ int Runner::run(const std::function<bool()>& launch) {
         ++frame;
         m_iFrames = frame;
 
-        if (lastFrame && !m_options.screenshotPath.empty()) saveScreenshot(m_options.screenshotPath);
+        if (lastFrame && !m_options.screenshotPath.empty()) shot = saveScreenshot(m_options.screenshotPath);
         if (m_pWindow) {
             SDL_RenderPresent(m_pSdlRenderer);
             if (!vsync) {
@@ -505,7 +506,12 @@ int Runner::run(const std::function<bool()>& launch) {
         }
         if (lastFrame) break;
     }
-    if (!m_options.screenshotPath.empty() && m_options.frames < 0) saveScreenshot(m_options.screenshotPath);
+    // Stopped before the last frame (window closed, the bot done, a signal):
+    // the picture is of the scene as it stands now.
+    if (!m_options.screenshotPath.empty() && !shot) {
+        director->drawScene();
+        saveScreenshot(m_options.screenshotPath);
+    }
     return 0;
 }
 
