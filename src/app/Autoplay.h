@@ -39,6 +39,12 @@ struct AutoplayOptions {
     bool soakActions = false;      // pause, background, memory warnings, quitting, detours in the menus
     bool quitToMenu = false;       // on the game-over screen go to the main menu instead of playing again
     int flushEvery = 0;            // frames between flushes of the stored settings (0: only the game's own)
+    // For long games: for the first calmMinutes of play, short flights that
+    // end after one catch, rests with the ball docked, no swipes. Shorter
+    // chains grow the enemies more slowly (an upgrade grows them by the best
+    // chain since the last), so the game stays playable for far longer; then
+    // the bot plays as usual until the game ends.
+    float calmMinutes = 0.0f;
 };
 
 // One game as the bot saw it end.
@@ -146,6 +152,7 @@ private:
     void backgroundCycle(int frames);
 
     // --- In a game
+    bool calm(const GameScene& game) const;
     void playGame(GameScene& game, float dt);
     void playDocked(GameScene& game, float dt);
     void playFree(GameScene& game, float dt);
@@ -215,6 +222,7 @@ private:
     bool m_bWasDocked = true;
     bool m_bWasFalling = false;
     int m_iPowerUpsPicked = 0;
+    int m_iFlightCatches = 0;  // catches since the ball last left the ship
 
     // Soak actions of this game, by play time (negative: none).
     float m_fNextPause = -1.0f;

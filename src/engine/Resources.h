@@ -31,7 +31,8 @@ public:
 
     // The default search paths for this build: an explicit directory from
     // the environment (QUOVANA_ASSETS), the assets beside the executable or
-    // in its install prefix, then the source tree's assets.
+    // in its install prefix, then the source tree's assets. With
+    // QUOVANA_ASSETS_ONLY=1 the environment's directory is the only one.
     void useDefaultSearchPaths(const std::string& executablePath);
 
 private:
