@@ -598,7 +598,6 @@ void Autoplay::launch(GameScene& game, float dt) {
             // then the first tap of the double tap.
             liftFinger();
             const float a = chooseLaunchDirection(game);
-            m_fLaunchTarget = a;
             float distance = 120.0f;
             qe::Point at(centre.x + distance * a, centre.y + distance * std::sqrt(1.0f - a * a));
             // Keep the point on the glass (the direction is all that counts).
