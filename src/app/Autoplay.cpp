@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "app/GameApp.h"
+#include "config/GameGlobal.h"
 #include "enemies/Enemy.h"
 #include "engine/Director.h"
 #include "engine/Menu.h"
@@ -58,6 +59,8 @@ constexpr float kMinSwipeSpeed = 90.0f;
 constexpr float kMaxSwipeSpeed = 240.0f;
 constexpr int kSwipeSteps = 8;
 constexpr float kSwipeDuration = 0.35f;
+// A calm game rests with the ball docked this long between flights (s).
+constexpr float kCalmRest = 4.0f;
 // Play time between the two taps of a double tap must stay under 0.6 s;
 // give up on a launch that has not happened after this long.
 constexpr float kLaunchRetry = 0.7f;
@@ -505,6 +508,10 @@ void Autoplay::runSoakActions(GameScene& game) {
     }
 }
 
+bool Autoplay::calm(const GameScene& game) const {
+    return m_options.calmMinutes > 0.0f && game.m_fPlayTime < m_options.calmMinutes * 60.0f;
+}
+
 void Autoplay::playGame(GameScene& game, float dt) {
     if (game.m_bLeaving || !game.m_bStarted) return;  // nothing moves before the music
     if (game.m_bGameOver) {
@@ -549,11 +556,33 @@ void Autoplay::playGame(GameScene& game, float dt) {
 void Autoplay::playDocked(GameScene& game, float dt) {
     m_fDockedTime += dt;
     m_bWasFalling = false;
+    m_iFlightCatches = 0;
+    const Blaster* blaster = game.m_pBlaster;
+    const float shipX = kPTM_Ratio * blaster->m_pBody->GetPosition().x;
+    const b2AABB hull = blaster->m_pFixture->GetAABB(0);
+    const float hullHalf = kPTM_Ratio * 0.5f * (hull.upperBound.x - hull.lowerBound.x);
+    const float width = game.m_winSize.width;
+    collectThreats(game);
+    m_fShipSpeed = kPTM_Ratio * blaster->m_pBody->GetLinearVelocity().x;
+    bool threatened = false;
+    for (const Threat& threat : m_vThreats)
+        if (threat.start < 0.6f && danger(threat, shipX, shipX) > 0.0f) threatened = true;
+
     // The ball rides on the Blaster: a good moment to fetch a power-up,
-    // unless one has kept us waiting too long already.
+    // unless one has kept us waiting too long already. A calm game rests a
+    // while before the next launch. Either way, out of harm's way first: the
+    // launch waits while something is about to hit.
     float target = 0.0f;
-    if (m_iLaunchStage == 0 && m_fDockedTime < 6.0f && choosePowerUp(game, 1e9f, -1.0f, target)) {
-        dragTo(game, target);
+    const bool fetch = m_iLaunchStage == 0 && m_fDockedTime < 6.0f && choosePowerUp(game, 1e9f, -1.0f, target);
+    const bool rest = calm(game) && m_fDockedTime < kCalmRest;
+    if (fetch || (m_iLaunchStage == 0 && (rest || threatened))) {
+        if (!fetch) target = m_fCommandX;
+        target = std::clamp(safestX(shipX, target, hullHalf, width - hullHalf, 4.0f, fetch ? 1.0f : 0.05f), hullHalf,
+                            width - hullHalf);
+        if (!m_bFingerDown) m_fCommandX = shipX;
+        const float speed = threatened || fetch ? kDashSpeed : kCalmSpeed;
+        m_fCommandX += std::clamp(target - m_fCommandX, -speed * dt, speed * dt);
+        dragTo(game, m_fCommandX);
         return;
     }
     launch(game, dt);
@@ -569,7 +598,6 @@ void Autoplay::launch(GameScene& game, float dt) {
             // then the first tap of the double tap.
             liftFinger();
             const float a = chooseLaunchDirection(game);
-            m_fLaunchTarget = a;
             float distance = 120.0f;
             qe::Point at(centre.x + distance * a, centre.y + distance * std::sqrt(1.0f - a * a));
             // Keep the point on the glass (the direction is all that counts).
@@ -799,19 +827,34 @@ void Autoplay::playFree(GameScene& game, float dt) {
     const b2Vec2 v = toPoints(ball->m_pBody->GetLinearVelocity());
 
     const bool falling = v.y < 0.0f;
-    if (m_bWasFalling && !falling && p.y < hullTop + radius + 30.0f) ++m_stats.catches;
+    if (m_bWasFalling && !falling && p.y < hullTop + radius + 30.0f) {
+        ++m_stats.catches;
+        ++m_iFlightCatches;
+    }
     m_bWasFalling = falling;
 
     const Crossing c = predictCrossing({p.x, p.y}, {v.x, v.y}, hullTop + radius,
                                        {radius, width - radius, height - radius}, 10.0f);
-    const float ideal = c.found ? c.x : p.x;
+    float ideal = c.found ? c.x : p.x;
     const float ballTime = c.found ? c.time : 10.0f;
+    // A calm game keeps its flights short: after the first catch of a
+    // flight the ball is let go by (unless its chain would heal the ship),
+    // rests on the ship for a while, and goes up again.
+    const bool letGo = calm(game) && m_iFlightCatches >= 1 && falling && c.found &&
+                       !(game.m_iChain >= GameGlobal::inst().ComboRange1.m_iValue &&
+                         blaster->m_fHitPoints < GameGlobal::inst().BlasterHitPoints.m_fValue);
+    if (letGo) {
+        const float clear = hullHalf + radius + 24.0f;
+        ideal = c.x + (c.x > width * 0.5f ? -clear : clear);
+    }
     collectThreats(game);
     m_fShipSpeed = kPTM_Ratio * blaster->m_pBody->GetLinearVelocity().x;
 
     float target = 0.0f;
     if (choosePowerUp(game, ballTime, ideal, target)) {
         target = safestX(shipX, target, target - 6.0f, target + 6.0f, 2.0f, 1.0f);
+    } else if (letGo) {
+        target = safestX(shipX, ideal, ideal - 4.0f, ideal + 4.0f, 4.0f, 1.0f);
     } else if (ballTime < 1.5f) {
         // Catch it on the middle part of the hull.
         const float slack = hullHalf * 0.7f;
@@ -847,7 +890,7 @@ void Autoplay::playFree(GameScene& game, float dt) {
     // the ship sideways. The game bends a free ball after a ship that moves
     // away from it at more than 2 m/s, so the ball takes the swipe's
     // direction and about its speed.
-    if (!falling && m_fSwipeTime <= 0.0f && !m_bSwipeDecided && p.y < hullTop + 140.0f) {
+    if (!calm(game) && !falling && m_fSwipeTime <= 0.0f && !m_bSwipeDecided && p.y < hullTop + 140.0f) {
         m_bSwipeDecided = true;
         chooseSwipe(game, p, v, shipX, hullHalf);
     }

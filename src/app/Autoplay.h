@@ -39,6 +39,12 @@ struct AutoplayOptions {
     bool soakActions = false;      // pause, background, memory warnings, quitting, detours in the menus
     bool quitToMenu = false;       // on the game-over screen go to the main menu instead of playing again
     int flushEvery = 0;            // frames between flushes of the stored settings (0: only the game's own)
+    // For long games: for the first calmMinutes of play, short flights that
+    // end after one catch, rests with the ball docked, no swipes. Shorter
+    // chains grow the enemies more slowly (an upgrade grows them by the best
+    // chain since the last), so the game stays playable for far longer; then
+    // the bot plays as usual until the game ends.
+    float calmMinutes = 0.0f;
 };
 
 // One game as the bot saw it end.
@@ -146,6 +152,7 @@ private:
     void backgroundCycle(int frames);
 
     // --- In a game
+    bool calm(const GameScene& game) const;
     void playGame(GameScene& game, float dt);
     void playDocked(GameScene& game, float dt);
     void playFree(GameScene& game, float dt);
@@ -189,32 +196,36 @@ private:
     bool m_bFingerDown = false;
     qe::Point m_fingerAt;
     float m_fGrabOffset = 0.0f;  // finger x less the ship's x when the drag began
-    float m_fCommandX = 0.0f;    // where the ship is being taken (points)
-    float m_fShipSpeed = 0.0f;   // points per second, this frame
-    float m_fSwipeSpeed = 0.0f;  // points per second
-    float m_fSwipeTime = 0.0f;   // seconds of swipe left
-    bool m_bSwipeDecided = false;  // for this way up of the ball
-    float m_fFlatTime = 0.0f;      // seconds the ball has moved flat
-    float m_fUnstickTime = 0.0f;
-    float m_fUnstickDirection = 1.0f;
-    float m_fLastHitPoints = -1.0f;
     bool m_bTapDown = false;
     qe::Point m_tapAt;
-    float m_fCooldown = 0.0f;  // seconds before the next front-end action
-    const void* m_pLastRunning = nullptr;  // the running scene of the last front-end frame
-    const void* m_pScreen = nullptr;       // the front-end layer the decisions below are for
+
+    // The front end.
+    float m_fCooldown = 0.0f;              // seconds before the next action
+    const void* m_pLastRunning = nullptr;  // the running scene of the last frame
+    const void* m_pScreen = nullptr;       // the layer the decisions below are for
     int m_iScreenChoice = 0;
     int m_iScreenTaps = 0;
+
+    // The ship and the ball.
+    float m_fCommandX = 0.0f;      // where the ship is being taken (points)
+    float m_fShipSpeed = 0.0f;     // points per second, this frame
+    float m_fSwipeSpeed = 0.0f;    // points per second
+    float m_fSwipeTime = 0.0f;     // seconds of swipe left
+    bool m_bSwipeDecided = false;  // for this way up of the ball
+    float m_fFlatTime = 0.0f;      // seconds the ball has moved flat
+    float m_fUnstickTime = 0.0f;   // seconds of moving away from a flat ball left
+    float m_fUnstickDirection = 1.0f;
+    float m_fLastHitPoints = -1.0f;
 
     // The launch: 0 idle, 1 first tap made, 2 second tap made (waiting to
     // see the ball go).
     int m_iLaunchStage = 0;
-    float m_fLaunchTarget = 0.0f;  // horizontal part of the launch direction
     float m_fLaunchWait = 0.0f;
     float m_fDockedTime = 0.0f;
     bool m_bWasDocked = true;
     bool m_bWasFalling = false;
     int m_iPowerUpsPicked = 0;
+    int m_iFlightCatches = 0;  // catches since the ball last left the ship
 
     // Soak actions of this game, by play time (negative: none).
     float m_fNextPause = -1.0f;

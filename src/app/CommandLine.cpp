@@ -66,7 +66,8 @@ std::string usageText() {
            "  --jitter-dt            autoplay, headless: random steps of 0.005-0.05 s and now and then a 0.25 s stall\n"
            "  --soak-actions         autoplay: pause, background, memory warnings, quitting games, menu detours\n"
            "  --quit-to-menu         autoplay: leave the game-over screen for the main menu, not play again\n"
-           "  --flush-every N        autoplay: flush the stored settings every N frames\n";
+           "  --flush-every N        autoplay: flush the stored settings every N frames\n"
+           "  --calm M               autoplay: the first M minutes of each game with short flights and rests\n";
 }
 
 bool parseCommandLine(int argc, const char* const* argv, CommandLine& out, std::string& error) {
@@ -160,6 +161,12 @@ bool parseCommandLine(int argc, const char* const* argv, CommandLine& out, std::
             out.soakActions = true;
         } else if (arg == "--quit-to-menu") {
             out.quitToMenu = true;
+        } else if (arg == "--calm") {
+            if (!value(v)) return false;
+            if (!parseFloat(v, 0.0f, 100000.0f, out.calmMinutes)) {
+                error = "--calm takes minutes of play time";
+                return false;
+            }
         } else if (arg == "--log-level") {
             if (!value(v)) return false;
             out.logLevel = v;

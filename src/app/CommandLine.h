@@ -30,6 +30,7 @@ struct CommandLine {
     bool soakActions = false;
     bool quitToMenu = false;
     int flushEvery = 0;
+    float calmMinutes = 0.0f;
 };
 
 // Parses argv into options. On a bad option writes one line to `error`

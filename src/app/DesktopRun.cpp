@@ -99,6 +99,7 @@ int runDesktop(const std::string& executablePath, const CommandLine& options) {
         play.soakActions = options.soakActions;
         play.quitToMenu = options.quitToMenu;
         play.flushEvery = options.flushEvery;
+        play.calmMinutes = options.calmMinutes;
         bot = std::make_unique<Autoplay>(play, [&runner](qe::TouchPhase phase, int id, qe::Point at) {
             runner.injectTouch(phase, id, at);
         });

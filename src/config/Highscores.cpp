@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "config/SettingsKeys.h"
+#include "engine/Log.h"
 #include "engine/StoredSettings.h"
 
 namespace {
@@ -34,8 +35,16 @@ Highscores& Highscores::inst() {
 Highscores::Highscores() {
     const qe::StoredSettings* store = qe::StoredSettings::inst();
     if (!store) return;
-    for (int position = 1; position <= kNumHighscores; ++position)
-        m_lScores.push_back(parseStoredScore(store->getStringForKey(highscoreKey(position), kDefaultHighscore).c_str()));
+    for (int position = 1; position <= kNumHighscores; ++position) {
+        const std::string key = highscoreKey(position);
+        const std::string text = store->getStringForKey(key, kDefaultHighscore);
+        const unsigned long long score = parseStoredScore(text.c_str());
+        // A damaged or hand-edited file: say what was not taken.
+        if (score == 0 && text != "0")
+            qe::logPrint(qe::LogPriority::Warn, qe::kDefaultLogTag, "Stored %s \"%s\" is not a score; reading 0",
+                         key.c_str(), text.c_str());
+        m_lScores.push_back(score);
+    }
 }
 
 bool Highscores::addScore(unsigned long long score) {

@@ -218,11 +218,13 @@ void Enemy::tag() {
     }
     if (m_pSprite) {
         if (m_pTypeData && !m_pTypeData->m_pTaggedFrames.empty()) {
-            std::vector<qe::SpriteFrame*> frames;
-            frames.reserve(m_pTypeData->m_pTaggedFrames.size());
-            for (const auto& frame : m_pTypeData->m_pTaggedFrames) frames.push_back(frame.get());
-            qe::Animation* animation = qe::Animation::create(frames, kTaggedFrameDelay, "tagged");
-            m_pAnimAction = qe::Repeat::create(qe::Animate::create(animation), 1);
+            if (!m_pTypeData->m_pTaggedAnimation) {
+                std::vector<qe::SpriteFrame*> frames;
+                frames.reserve(m_pTypeData->m_pTaggedFrames.size());
+                for (const auto& frame : m_pTypeData->m_pTaggedFrames) frames.push_back(frame.get());
+                m_pTypeData->m_pTaggedAnimation = qe::Animation::create(frames, kTaggedFrameDelay, "tagged");
+            }
+            m_pAnimAction = qe::Repeat::create(qe::Animate::create(m_pTypeData->m_pTaggedAnimation.get()), 1);
             m_pSprite->runAction(m_pAnimAction.get());
         }
         m_pSprite->setColor(kTaggedColour);

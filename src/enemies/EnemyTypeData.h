@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/Animation.h"
 #include "engine/Ref.h"
 #include "engine/SpriteFrame.h"
 
@@ -40,4 +41,7 @@ struct EnemyTypeData {
     std::vector<qe::RefPtr<qe::SpriteFrame>> m_pTaggedFrames;
     // The frame an enemy's sprite is created from.
     std::string m_pFirstFrameName;
+    // The tagged animation over m_pTaggedFrames, made at the first tag and
+    // shared by every enemy of the type (a tag then allocates no frame list).
+    qe::RefPtr<qe::Animation> m_pTaggedAnimation;
 };

@@ -6,7 +6,10 @@
 
 namespace qe {
 
-ActionManager::~ActionManager() { removeAll(); }
+ActionManager::~ActionManager() {
+    removeAll();
+    for (Entry* entry : m_vSpare) delete entry;
+}
 
 ActionManager::Entry* ActionManager::find(Node* target) const {
     auto it = m_index.find(target);
@@ -17,7 +20,16 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
     if (!action || !target) return;
     Entry* entry = find(target);
     if (!entry) {
-        entry = new Entry{target, {}, paused};
+        // A spare entry keeps the room its action list had: a node's first
+        // action then allocates nothing here but the index's slot.
+        if (!m_vSpare.empty()) {
+            entry = m_vSpare.back();
+            m_vSpare.pop_back();
+            entry->target = target;
+            entry->paused = paused;
+        } else {
+            entry = new Entry{target, {}, paused};
+        }
         target->retain();
         m_vEntries.push_back(entry);
         m_index[target] = entry;
@@ -102,16 +114,22 @@ void ActionManager::sweep() {
                       actions.end());
     }
     // Releasing a target may destroy it, and its destructor may call back in
-    // here: detach the finished entries first.
+    // here: detach the finished entries first. (The list borrows the
+    // member's storage; a call from such a destructor gets its own.)
     std::vector<Entry*> finished;
+    finished.swap(m_vFinished);
     auto keep = std::stable_partition(m_vEntries.begin(), m_vEntries.end(), [](Entry* e) { return !e->actions.empty(); });
     finished.assign(keep, m_vEntries.end());
     m_vEntries.erase(keep, m_vEntries.end());
     for (Entry* entry : finished) m_index.erase(entry->target);
     for (Entry* entry : finished) {
-        entry->target->release();
-        delete entry;
+        Node* target = entry->target;
+        entry->target = nullptr;
+        m_vSpare.push_back(entry);
+        target->release();
     }
+    finished.clear();
+    if (finished.capacity() > m_vFinished.capacity()) m_vFinished.swap(finished);
 }
 
 void ActionManager::removeAll() {

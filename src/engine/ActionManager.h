@@ -40,6 +40,8 @@ private:
 
     std::vector<Entry*> m_vEntries;
     std::unordered_map<Node*, Entry*> m_index;
+    std::vector<Entry*> m_vSpare;     // finished entries, kept for reuse
+    std::vector<Entry*> m_vFinished;  // storage for sweep
     bool m_bUpdating = false;
     bool m_bNeedsSweep = false;
 };

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <string>
 
 #include "engine/Log.h"
 #include "engine/TextureCache.h"
@@ -9,9 +11,13 @@
 namespace qe {
 
 ParticleSystem* ParticleSystem::create(const std::string& plistFile) {
+    // Each file is read and parsed once: effects made during play (a smash
+    // makes one) then cost no file access and no parse.
+    static std::map<std::string, ParticleConfig> s_configs;
+    if (auto it = s_configs.find(plistFile); it != s_configs.end()) return createWithConfig(it->second);
     ParticleConfig config;
     if (!loadParticleConfig(plistFile, config)) return nullptr;
-    return createWithConfig(config);
+    return createWithConfig(s_configs.emplace(plistFile, config).first->second);
 }
 
 ParticleSystem* ParticleSystem::createWithConfig(const ParticleConfig& config) {

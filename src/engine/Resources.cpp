@@ -68,7 +68,12 @@ std::vector<std::uint8_t> Resources::readFile(const std::string& name) const {
 
 void Resources::useDefaultSearchPaths(const std::string& executablePath) {
     m_vSearchPaths.clear();
-    if (const char* env = std::getenv("QUOVANA_ASSETS"); env && *env) addSearchPath(env);
+    if (const char* env = std::getenv("QUOVANA_ASSETS"); env && *env) {
+        addSearchPath(env);
+        // Only there: a run that takes files away (the fault runs) must not
+        // find them in the other places.
+        if (const char* only = std::getenv("QUOVANA_ASSETS_ONLY"); only && std::string(only) == "1") return;
+    }
     std::error_code ec;
     if (!executablePath.empty()) {
         fs::path exe = fs::weakly_canonical(fs::path(executablePath), ec);

@@ -33,6 +33,7 @@ public:
     // the environment (QUOVANA_ASSETS), the assets beside the executable or
     // in its install prefix, then the directories compiled in (the install
     // prefix's and the source tree's) unless QUOVANA_ASSETS_FALLBACK=0.
+    // With QUOVANA_ASSETS_ONLY=1 the environment's directory is the only one.
     void useDefaultSearchPaths(const std::string& executablePath);
 
     // The running program's own path (from /proc/self/exe), whatever

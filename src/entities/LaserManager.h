@@ -18,7 +18,7 @@ class PhysicsEntity;
 
 class LaserManager : public WeaponManager {
 public:
-    // Ordered by address: the free bolt of lowest address leaves first.
+    // Ordered by creation: the free bolt made first leaves first.
     using BoltSet = std::set<Weapon*, ByCreation>;
 
     static constexpr float kEndless = -1.0f;

@@ -32,16 +32,17 @@ TagDisplayCache::~TagDisplayCache() {
 
 TextPopup* TagDisplayCache::getInst() {
     if (m_sFree.empty()) return nullptr;
-    TextPopup* popup = *m_sFree.begin();
-    m_sFree.erase(m_sFree.begin());
-    m_sInUse.insert(popup);
+    // The set's own node moves over: lending allocates nothing.
+    auto node = m_sFree.extract(m_sFree.begin());
+    TextPopup* popup = node.value();
+    m_sInUse.insert(std::move(node));
     return popup;
 }
 
 bool TagDisplayCache::returnInst(TextPopup* popup) {
     if (!popup) return false;
-    if (m_sInUse.erase(popup) != 0) {
-        m_sFree.insert(popup);
+    if (auto node = m_sInUse.extract(popup); !node.empty()) {
+        m_sFree.insert(std::move(node));
         return true;
     }
     // Already back (returned twice): nothing to do. A popup this pool never

@@ -146,6 +146,8 @@ public:
     void walkContacts(FrameEvents& events);
     void tagHitEnemies(const FrameEvents& events);
     void refreshCounters();
+    // The score label: the score with commas, after a "+" for a smash.
+    void showScore(bool plus);
     void returnSpentWeapons(const FrameEvents& events);
     void onBallLost(FrameEvents& events);
     void onBallHome();

@@ -69,9 +69,17 @@ void GameScene::tagHitEnemies(const FrameEvents& events) {
     }
 }
 
+void GameScene::showScore(bool plus) {
+    // Formatted in place: no text is made on the heap for it.
+    char text[kScoreTextSize + 1];
+    text[0] = '+';
+    formatScoreWithCommas(m_ullScore, text + 1, kScoreTextSize);
+    m_pScoreLabel->setString(plus ? text : text + 1);
+}
+
 void GameScene::refreshCounters() {
     char text[32];
-    m_pScoreLabel->setString(scoreWithCommas(m_ullScore));
+    showScore(false);
     std::snprintf(text, sizeof text, "%u", m_uTagTotal);
     m_pTagTotalLabel->setString(text);
     std::snprintf(text, sizeof text, "%u", m_uUpgradeCountdown);
@@ -159,7 +167,7 @@ void GameScene::onBallHome() {
     m_ullChainPoints = 0;
     m_iChain = 0;
     m_iTetherTags = 0;
-    m_pScoreLabel->setString(scoreWithCommas(m_ullScore));
+    showScore(false);
 }
 
 void GameScene::clearTagged() {
@@ -177,7 +185,7 @@ void GameScene::clearTagged() {
         addPopup({m_winSize.width * 0.5f, m_winSize.height * 0.5f - 30.0f}, text, 1.0f, qe::colors::kWhite, 3.0f,
                  0.5f, 0.2f, 9, true);
         m_ullScore += payout;
-        m_pScoreLabel->setString("+" + scoreWithCommas(m_ullScore));
+        showScore(true);
     }
 
     int destroyed = 0;

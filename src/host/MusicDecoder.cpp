@@ -3,9 +3,27 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include <memory>
+
 #include "engine/MainThread.h"
 
 namespace qhost {
+
+namespace {
+
+// A decoded chunk on its way to the main thread; freed if it never gets
+// there (the task is dropped at shutdown).
+struct PendingChunk {
+    Mix_Chunk* chunk = nullptr;
+    explicit PendingChunk(Mix_Chunk* c) : chunk(c) {}
+    ~PendingChunk() {
+        if (chunk) Mix_FreeChunk(chunk);
+    }
+    PendingChunk(const PendingChunk&) = delete;
+    PendingChunk& operator=(const PendingChunk&) = delete;
+};
+
+}  // namespace
 
 MusicDecoder::~MusicDecoder() {
     {
@@ -49,9 +67,13 @@ void MusicDecoder::run() {
         }
         // Decoding converts to the open device's format; the mixer only reads
         // its spec here, which changes only when the device is reopened.
-        Mix_Chunk* chunk = Mix_LoadWAV(job.strPath.c_str());
-        std::string error = chunk ? std::string() : std::string(Mix_GetError());  // the error is per thread
-        qe::postToMainThread([done = std::move(job.done), chunk, error = std::move(error)] { done(chunk, error); });
+        auto pending = std::make_shared<PendingChunk>(Mix_LoadWAV(job.strPath.c_str()));
+        std::string error = pending->chunk ? std::string() : std::string(Mix_GetError());  // the error is per thread
+        qe::postToMainThread([done = std::move(job.done), pending, error = std::move(error)] {
+            Mix_Chunk* chunk = pending->chunk;
+            pending->chunk = nullptr;  // the receiver owns it now
+            done(chunk, error);
+        });
     }
     // SDL keeps per-thread data (its error text) that it frees by itself
     // only for threads it started.

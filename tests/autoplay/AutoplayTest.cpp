@@ -6,21 +6,23 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
 #include <regex>
 #include <vector>
 
 #include "BotStage.h"
+#include "ReversedHeap.h"
 #include "app/AutoplayPath.h"
 #include "app/CommandLine.h"
 #include "config/GameGlobal.h"
 #include "engine/Menu.h"
 #include "entities/Ball.h"
 #include "entities/Blaster.h"
+#include "entities/LaserManager.h"
 #include "frontend/LoadingScene.h"
 #include "frontend/MainMenuScene.h"
 #include "frontend/SplashScene.h"
 #include "frontend/TutorialScene.h"
+#include "game/RandomColour.h"
 #include "results/GameOverScene.h"
 
 namespace {
@@ -114,13 +116,20 @@ struct Snapshot {
     bool operator==(const Snapshot&) const = default;
 };
 
+// The bot plays with every laser of the Blaster firing (fired again after a
+// lost ball stops them): many enemies are tagged in the same frame, where
+// the order they are worked off in shows.
 Snapshot playFor(int frames, long seed) {
     BotStage stage("autoplay-same");
     AutoplayOptions options;
     options.seed = seed;
     stage.start(options);
     GameScene* game = startGame(stage);
-    for (int i = 0; i < frames && BotStage::game() == game; ++i) stage.frame();
+    for (int i = 0; i < frames && BotStage::game() == game; ++i) {
+        for (LaserManager* lasers : game->m_pLaserManagers)
+            if (lasers && !lasers->IsFireing()) lasers->Fire();
+        stage.frame();
+    }
     EXPECT_EQ(BotStage::game(), game);
     if (BotStage::game() != game) return {};
     return {game->m_ullScore,
@@ -131,25 +140,21 @@ Snapshot playFor(int frames, long seed) {
             game->m_pBall->m_pBody->GetPosition().y};
 }
 
-// Off until the cause is found: it passes when run by hand and fails under
-// ctest or with the machine loaded, so something the game or the bot does
-// still follows the clock (a seeded run must not).
-TEST(Autoplay, DISABLED_TheSameSeedPlaysTheSameGameWhateverTheHeapLooks) {
+TEST(Autoplay, TheSameSeedPlaysTheSameGameWhateverTheHeapLooks) {
+    // The first game of a run seeds the generator once more at its first
+    // spawn (the colour generator is made then): compare later games.
+    RandomColour::inst();
     // Long enough for smashes, chains paid out and a power-up released.
     constexpr int kFrames = 70 * 60;
     const Snapshot first = playFor(kFrames, 91);
     EXPECT_GE(first.tags, 20u);
 
-    // Shuffle the heap, so that everything the second game allocates lands
-    // at other addresses, in another order.
-    std::vector<void*> blocks;
-    for (int i = 0; i < 4000; ++i) blocks.push_back(std::malloc(static_cast<size_t>(16 + (i * 37) % 700)));
-    for (size_t i = 0; i < blocks.size(); i += 2) {
-        std::free(blocks[i]);
-        blocks[i] = nullptr;
-    }
+    // Everything the second game makes lands at ever lower addresses: the
+    // reverse order of the first game's.
+    if (!at::reversedHeapAvailable()) GTEST_SKIP() << "no reversed heap under the sanitizers";
+    at::setReversedHeap(true);
     const Snapshot second = playFor(kFrames, 91);
-    for (void* block : blocks) std::free(block);
+    at::setReversedHeap(false);
 
     EXPECT_EQ(first, second);
     EXPECT_FALSE(first == playFor(kFrames, 92)) << "another seed played the very same game";

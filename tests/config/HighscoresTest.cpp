@@ -70,8 +70,16 @@ TEST_F(HighscoresTest, FiveTrillionSurvivesARestart) {
 
 TEST_F(HighscoresTest, StoredTextsThatAreNotNumbersReadAsZero) {
     storeScores(store(), {"abc", "12abc", "-1", "", "99999999999999999999"});
+    qt::LogCapture log;
     Highscores table;
     EXPECT_EQ(table.m_lScores, Scores(5, 0));
+    // Each one is named in the log; a stored "0" is not.
+    EXPECT_TRUE(log.contains("Stored HS3 \"-1\" is not a score; reading 0"));
+    EXPECT_EQ(log.lines().size(), 5u);
+    storeScores(store(), {"0", "0", "0", "0", "0"});
+    log.clear();
+    Highscores zeros;
+    EXPECT_TRUE(log.lines().empty());
 
     storeScores(store(), {"18446744073709551615", "007", " 7", "+7", "7 "});
     Highscores wide;

@@ -251,6 +251,34 @@ TEST_F(ScoringTest, TagCountsReleaseThePowerUpsInOrderUntilTheBallIsLost) {
     EXPECT_EQ(g->m_iNextPowerUp, 1);
 }
 
+TEST_F(ScoringTest, EnemiesStruckInOneFrameAreWorkedOffInTheOrderTheyWereMadeWhateverTheirAddresses) {
+    GameGlobal& tuning = GameGlobal::inst();
+    tuning.kPowerUp1.m_iValue = 2;
+    GameScene* g = newGame();
+    frames(150);
+    freeBall();
+    // Smash a few, so that ships made since take their memory: then some
+    // newer ship has a lower address than an older one.
+    tagWithBall(onField(6));
+    g->clearTagged();
+    frames(150);
+    frameWithContacts({ballLost()});
+    Enemy *older = nullptr, *newer = nullptr;
+    for (Enemy* a : onField(50))
+        for (Enemy* b : onField(50))
+            if (a->m_uSerial < b->m_uSerial && std::less<Enemy*>()(b, a)) older = a, newer = b;
+    if (!older) GTEST_SKIP() << "the heap gave every new ship a higher address";
+    freeBall();
+    ASSERT_EQ(g->m_iPowerUpTags, 0);
+    // Both in one frame: the second worked off reaches the threshold, and
+    // the power-up appears where it was.
+    const b2Vec2 at = toMetres(newer->m_pSprite->position());
+    tagWithBall({newer, older});
+    ASSERT_TRUE(g->m_vPowerUps[0]->m_bActive);
+    EXPECT_FLOAT_EQ(g->m_vPowerUps[0]->m_pBody->GetPosition().x, at.x);
+    EXPECT_FLOAT_EQ(g->m_vPowerUps[0]->m_pBody->GetPosition().y, at.y);
+}
+
 TEST_F(ScoringTest, TagsOnTheTetherDoNotCountTowardsPowerUps) {
     GameScene* g = newGame();
     ASSERT_NE(g->m_pBlaster->m_pBallJoint, nullptr);

@@ -1,0 +1,339 @@
+// The game's own frame: GameScene::tick in an ordinary game (the autoplay
+// bot playing, 50 enemies, a chain running, popups) and in the busiest one
+// (the Bug Blaster firing from all three of the Blaster's laser pools while
+// the Ghost Blaster fires its three, bosses among the 50 enemies). Reports
+// the median and 99th-percentile tick time and heap allocations per tick
+// over 10,000 frames (all ticks, and the quiet ones in which nothing was
+// tagged, made or popped up); the whole frame drawn at 960 x 640 on the software
+// renderer; and the loading screen's time, with the textures still to load
+// and already cached.
+//
+// The bench keeps its games alive (the Blaster's hit points are topped up
+// and the weapons fired again when the ball is lost): it measures, it does
+// not play.
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <benchmark/benchmark.h>
+
+#include <stdlib.h>
+
+#include <map>
+#include <memory>
+#include <string>
+
+#include "AllocationCounter.h"
+#include "FrameStats.h"
+#include "app/Autoplay.h"
+#include "bridge/HostBackend.h"
+#include "bridge/QOVAudioEngine.h"
+#include "config/GameGlobal.h"
+#include "enemies/Enemy.h"
+#include "engine/Director.h"
+#include "engine/Log.h"
+#include "engine/MainThread.h"
+#include "engine/Renderer.h"
+#include "engine/Resources.h"
+#include "engine/SpriteFrameCache.h"
+#include "engine/StoredSettings.h"
+#include "engine/Texture2D.h"
+#include "engine/TextureCache.h"
+#include "engine/TouchDispatcher.h"
+#include "entities/BallManager.h"
+#include "entities/Blaster.h"
+#include "entities/LaserManager.h"
+#include "frontend/LoadingScene.h"
+#include "game/GameScene.h"
+
+namespace {
+
+constexpr float kDt = 1.0f / 60.0f;
+constexpr int kWarmUpFrames = 30 * 60;
+constexpr int kFrames = 10000;
+
+// Music preloads report back on the next frame, as the desktop's do.
+class BenchHost final : public qov::HostBackend {
+public:
+    void setQOVSoundVolume(float) override {}
+    float getQOVSoundVolume() override { return 1.0f; }
+    void stopQOVSound(const char*) override {}
+    void playQOVSound(const char*) override {}
+    void preloadQOVSound(const char*) override {}
+    void setQOVMusicVolume(float) override {}
+    float getQOVMusicVolume() override { return 1.0f; }
+    bool isQOVMusicPlaying(const char*) override { return false; }
+    void rewindQOVMusic(const char*) override {}
+    void resumeQOVMusic(const char*) override {}
+    void pauseQOVMusic(const char*) override {}
+    void stopQOVMusic(const char*) override {}
+    void unloadQOVMusic(const char*) override {}
+    void playQOVMusic(const char*, bool) override {}
+    void preloadQOVMusicAsync(const char* name) override {
+        qe::postToMainThread([file = std::string(name)] { QOVAudioEngine::preloadComplete(file.c_str()); });
+    }
+    void QOVend() override {}
+    void postFacebook(const char*) override {}
+    void showLeaderboard() override {}
+    void showAchievements() override {}
+    void showDashboard() override {}
+    void submitData() override {}
+    void logoutUser() override {}
+    bool isUserLoggedIn() override { return true; }
+    void postScore(const char*) override {}
+    void updateAchievementPercentage(const char*, float) override {}
+    void unlockAchievement(const char*) override {}
+};
+
+GameScene* gameOnStage() {
+    qe::Node* running = qe::Director::inst()->runningScene();
+    if (!running) return nullptr;
+    for (const auto& child : running->children())
+        if (auto* game = dynamic_cast<GameScene*>(child.get())) return game;
+    return nullptr;
+}
+
+// A director on the software renderer, a game on it and the bot playing.
+struct GameStage {
+    SDL_Surface* surface = nullptr;
+    SDL_Renderer* sdl = nullptr;
+    std::unique_ptr<qe::Renderer> renderer;
+    BenchHost host;
+    std::map<int, qe::Touch> touches;
+    std::unique_ptr<app::Autoplay> bot;
+    GameScene* game = nullptr;
+    bool busiest = false;
+
+    GameStage(int width, int height, bool busy) : busiest(busy) {
+        surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
+        sdl = SDL_CreateSoftwareRenderer(surface);
+        qe::setTextureRenderer(sdl);
+        renderer = std::make_unique<qe::Renderer>(sdl);
+        renderer->setLogicalSize({480.0f, 320.0f});
+        qe::Director* director = qe::Director::inst();
+        director->reset();
+        director->setDesignSize({320.0f, 480.0f});
+        director->setDeviceOrientation(2);
+        director->setHasView(true);
+        director->setRenderer(renderer.get());
+        qov::installHost(&host);
+        if (busiest) GameGlobal::inst().BugBlaster_Fire_Time.m_fValue = 1e6f;  // fires for as long as we measure
+
+        app::AutoplayOptions options;
+        options.seed = busiest ? 2024 : 7;
+        bot = std::make_unique<app::Autoplay>(options, [this](qe::TouchPhase phase, int id, qe::Point at) {
+            qe::Touch& touch = touches[id];
+            if (phase == qe::TouchPhase::Began) {
+                touch.id = id;
+                touch.startLocation = touch.previousLocation = touch.location = at;
+            } else {
+                touch.previousLocation = touch.location;
+                touch.location = at;
+            }
+            qe::TouchSet set;
+            set.add(&touch);
+            qe::Director::inst()->touchDispatcher().dispatch(phase, set);
+        }, nullptr);
+        GameScene::prepareAssets();
+        director->runWithScene(GameScene::scene());
+        for (int i = 0; i < 10 && !(gameOnStage() && gameOnStage()->m_bStarted); ++i) director->mainLoop(kDt);
+        game = gameOnStage();
+        // The frames below call tick themselves, to time it alone.
+        if (game) game->unschedule(&GameScene::tick);
+        for (int i = 0; i < kWarmUpFrames && game; ++i) frame(false);
+    }
+
+    ~GameStage() {
+        bot.reset();
+        qe::Director* director = qe::Director::inst();
+        director->reset();
+        director->setRenderer(nullptr);
+        qe::runMainThreadTasks();
+        qe::SpriteFrameCache::inst()->removeAllSpriteFrames();
+        qe::TextureCache::inst()->removeAllTextures();
+        qe::AutoreleasePool::inst().drain();
+        renderer.reset();
+        qe::setTextureRenderer(nullptr);
+        SDL_DestroyRenderer(sdl);
+        SDL_FreeSurface(surface);
+        qov::installHost(nullptr);
+    }
+
+    void keepAlive() {
+        Blaster* blaster = game->m_pBlaster;
+        blaster->m_fHitPoints = GameGlobal::inst().BlasterHitPoints.m_fValue;
+        if (!busiest) return;
+        // Losing the ball stops every weapon: fire again.
+        GameScene::s_bBossWindow = true;
+        game->m_fBossChance = 1.0f;
+        if (game->m_fBugBlasterTime <= 0.0f) game->startBugBlaster();
+        for (LaserManager* lasers : game->m_pLaserManagers)
+            if (lasers && !lasers->IsFireing()) lasers->Fire(1e6f);
+        if (game->m_pBallManager && !game->m_pBallManager->IsFireing()) game->m_pBallManager->Fire();
+    }
+
+    // One frame: the bot, the tick (timed, its allocations counted), then
+    // the rest of the director's frame, drawn or not.
+    struct Tick {
+        double milliseconds;
+        long long allocations;
+        bool quiet;  // nothing tagged, made or popped up in it
+    };
+    Tick frame(bool draw) {
+        keepAlive();
+        bot->beforeFrame(kDt);
+        const unsigned int tags = game->m_uTagTotal;
+        const size_t popups = game->m_sPopups.size();
+        const int bodies = game->m_pWorld->GetBodyCount();
+        const size_t children = game->children().size();
+        const long long before = bench::allocations();
+        const auto start = bench::Clock::now();
+        game->tick(kDt);
+        const Tick tick{bench::millisecondsSince(start), bench::allocations() - before,
+                        tags == game->m_uTagTotal && popups >= game->m_sPopups.size() &&
+                            bodies == game->m_pWorld->GetBodyCount() && children == game->children().size()};
+        qe::Director* director = qe::Director::inst();
+        director->setRenderer(draw ? renderer.get() : nullptr);
+        director->mainLoop(kDt);
+        director->setRenderer(renderer.get());
+        return tick;
+    }
+
+    int bosses() const {
+        int count = 0;
+        for (const Enemy* enemy : game->m_sEnemies) count += enemy->m_bBoss && !enemy->m_bTagged;
+        return count;
+    }
+};
+
+void reportTicks(benchmark::State& state, bool busiest) {
+    GameStage stage(480, 320, busiest);
+    if (!stage.game) {
+        state.SkipWithError("no game");
+        return;
+    }
+    bench::FrameStats stats;
+    stats.reserve(kFrames);
+    long long allocations = 0, framesWithAllocations = 0, peak = 0, popups = 0, chainFrames = 0;
+    long long quiet = 0, quietAllocations = 0;
+    for (auto _ : state) {
+        const GameStage::Tick tick = stage.frame(false);
+        stats.add(tick.milliseconds);
+        allocations += tick.allocations;
+        quiet += tick.quiet;
+        if (tick.quiet) quietAllocations += tick.allocations;
+        framesWithAllocations += tick.allocations > 0;
+        peak = std::max(peak, tick.allocations);
+        popups += static_cast<long long>(stage.game->m_sPopups.size());
+        chainFrames += stage.game->m_iChain > 0;
+    }
+    const double n = static_cast<double>(stats.count());
+    state.counters["median_ms"] = stats.percentile(50);
+    state.counters["p99_ms"] = stats.percentile(99);
+    state.counters["allocs_per_tick"] = static_cast<double>(allocations) / n;
+    state.counters["ticks_allocating_pct"] = 100.0 * static_cast<double>(framesWithAllocations) / n;
+    state.counters["max_allocs_in_a_tick"] = static_cast<double>(peak);
+    // Ticks in which nothing was tagged, made or popped up.
+    state.counters["quiet_ticks_pct"] = 100.0 * static_cast<double>(quiet) / n;
+    state.counters["allocs_per_quiet_tick"] = quiet ? static_cast<double>(quietAllocations) / static_cast<double>(quiet) : 0.0;
+    state.counters["enemies"] = static_cast<double>(stage.game->m_sEnemies.size() - stage.game->m_sTagged.size());
+    state.counters["bosses"] = stage.bosses();
+    state.counters["popups_avg"] = static_cast<double>(popups) / n;
+    state.counters["chain_running_pct"] = 100.0 * static_cast<double>(chainFrames) / n;
+}
+
+void BM_GameTickOrdinary(benchmark::State& state) { reportTicks(state, false); }
+void BM_GameTickBusiest(benchmark::State& state) { reportTicks(state, true); }
+
+// The whole frame of the busiest game, drawn at 960 x 640.
+void BM_GameFrameDrawn960x640(benchmark::State& state) {
+    GameStage stage(960, 640, state.range(0) != 0);
+    if (!stage.game) {
+        state.SkipWithError("no game");
+        return;
+    }
+    bench::FrameStats stats;
+    long long allocations = 0;
+    for (auto _ : state) {
+        const long long before = bench::allocations();
+        const auto start = bench::Clock::now();
+        stage.frame(true);
+        stats.add(bench::millisecondsSince(start));
+        allocations += bench::allocations() - before;
+    }
+    state.counters["median_ms"] = stats.percentile(50);
+    state.counters["p99_ms"] = stats.percentile(99);
+    state.counters["allocs_per_frame"] = static_cast<double>(allocations) / static_cast<double>(stats.count());
+    state.counters["draw_calls"] = stage.renderer->stats().drawCalls;
+}
+
+// From the loading screen's first frame to the game's first tick: cold
+// (every texture decoded) and warm (all cached, as from the second game on).
+void BM_LoadingScreen(benchmark::State& state) {
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 960, 640, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(surface);
+    qe::setTextureRenderer(sdl);
+    auto renderer = std::make_unique<qe::Renderer>(sdl);
+    renderer->setLogicalSize({480.0f, 320.0f});
+    BenchHost host;
+    qov::installHost(&host);
+    qe::Director* director = qe::Director::inst();
+    const bool warm = state.range(0) != 0;
+    bench::FrameStats stats;
+    long long frames = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        director->reset();
+        director->setDesignSize({320.0f, 480.0f});
+        director->setDeviceOrientation(2);
+        director->setHasView(true);
+        director->setRenderer(renderer.get());
+        if (!warm) {
+            qe::SpriteFrameCache::inst()->removeAllSpriteFrames();
+            qe::TextureCache::inst()->removeAllTextures();
+            qe::AutoreleasePool::inst().drain();
+        }
+        state.ResumeTiming();
+        const auto start = bench::Clock::now();
+        director->runWithScene(LoadingScene::scene());
+        long long n = 0;
+        for (; n < 100000 && !(gameOnStage() && gameOnStage()->m_bStarted); ++n) director->mainLoop(kDt);
+        stats.add(bench::millisecondsSince(start));
+        frames += n;
+    }
+    state.counters["median_ms"] = stats.percentile(50);
+    state.counters["frames"] = static_cast<double>(frames) / static_cast<double>(stats.count());
+    director->reset();
+    director->setRenderer(nullptr);
+    qe::runMainThreadTasks();
+    qe::SpriteFrameCache::inst()->removeAllSpriteFrames();
+    qe::TextureCache::inst()->removeAllTextures();
+    qe::AutoreleasePool::inst().drain();
+    renderer.reset();
+    qe::setTextureRenderer(nullptr);
+    SDL_DestroyRenderer(sdl);
+    SDL_FreeSurface(surface);
+    qov::installHost(nullptr);
+}
+
+}  // namespace
+
+BENCHMARK(BM_GameTickOrdinary)->Iterations(kFrames)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GameTickBusiest)->Iterations(kFrames)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GameFrameDrawn960x640)->Arg(0)->Arg(1)->Iterations(1200)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadingScreen)->Arg(0)->Arg(1)->Iterations(5)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv) {
+    qe::setLogLevel(qe::LogPriority::Error);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    SDL_Init(SDL_INIT_EVENTS);
+    IMG_Init(IMG_INIT_PNG);
+    qe::Resources::inst().useDefaultSearchPaths(argc > 0 ? argv[0] : "");
+    // Settings the games write go to a scratch directory, not the player's.
+    char scratch[] = "/tmp/quovana-bench-XXXXXX";
+    if (mkdtemp(scratch)) qe::StoredSettings::setDataDirectory(scratch);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    SDL_Quit();
+    return 0;
+}
