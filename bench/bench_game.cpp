@@ -44,6 +44,7 @@
 #include "entities/LaserManager.h"
 #include "frontend/LoadingScene.h"
 #include "game/GameScene.h"
+#include "support/QuietHost.h"
 
 namespace {
 
@@ -52,36 +53,9 @@ constexpr int kWarmUpFrames = 30 * 60;
 constexpr int kFrames = 10000;
 
 // Music preloads report back on the next frame, as the desktop's do.
-class BenchHost final : public qov::HostBackend {
+class BenchHost final : public ts::QuietHost {
 public:
-    void setQOVSoundVolume(float) override {}
-    float getQOVSoundVolume() override { return 1.0f; }
-    void stopQOVSound(const char*) override {}
-    void playQOVSound(const char*) override {}
-    void preloadQOVSound(const char*) override {}
-    void setQOVMusicVolume(float) override {}
-    float getQOVMusicVolume() override { return 1.0f; }
-    bool isQOVMusicPlaying(const char*) override { return false; }
-    void rewindQOVMusic(const char*) override {}
-    void resumeQOVMusic(const char*) override {}
-    void pauseQOVMusic(const char*) override {}
-    void stopQOVMusic(const char*) override {}
-    void unloadQOVMusic(const char*) override {}
-    void playQOVMusic(const char*, bool) override {}
-    void preloadQOVMusicAsync(const char* name) override {
-        qe::postToMainThread([file = std::string(name)] { QOVAudioEngine::preloadComplete(file.c_str()); });
-    }
-    void QOVend() override {}
-    void postFacebook(const char*) override {}
-    void showLeaderboard() override {}
-    void showAchievements() override {}
-    void showDashboard() override {}
-    void submitData() override {}
-    void logoutUser() override {}
-    bool isUserLoggedIn() override { return true; }
-    void postScore(const char*) override {}
-    void updateAchievementPercentage(const char*, float) override {}
-    void unlockAchievement(const char*) override {}
+    BenchHost() : ts::QuietHost(true) {}
 };
 
 GameScene* gameOnStage() {

@@ -21,44 +21,15 @@
 #include "engine/TouchDispatcher.h"
 #include "game/GameScene.h"
 #include "support/HeadlessStage.h"
+#include "support/QuietHost.h"
 #include "support/TestSupport.h"
 
 namespace at {
 
-class QuietHost final : public qov::HostBackend {
+// Preloads report back on a later frame, as the desktop's do.
+class QuietHost final : public ts::QuietHost {
 public:
-    int preloads = 0;
-
-    void setQOVSoundVolume(float) override {}
-    float getQOVSoundVolume() override { return 1.0f; }
-    void stopQOVSound(const char*) override {}
-    void playQOVSound(const char*) override {}
-    void preloadQOVSound(const char*) override {}
-    void setQOVMusicVolume(float) override {}
-    float getQOVMusicVolume() override { return 1.0f; }
-    bool isQOVMusicPlaying(const char*) override { return false; }
-    void rewindQOVMusic(const char*) override {}
-    void resumeQOVMusic(const char*) override {}
-    void pauseQOVMusic(const char*) override {}
-    void stopQOVMusic(const char*) override {}
-    void unloadQOVMusic(const char*) override {}
-    void playQOVMusic(const char*, bool) override {}
-    // Reported on the main thread at the start of a later frame.
-    void preloadQOVMusicAsync(const char* name) override {
-        ++preloads;
-        qe::postToMainThread([file = std::string(name)] { QOVAudioEngine::preloadComplete(file.c_str()); });
-    }
-    void QOVend() override {}
-    void postFacebook(const char*) override {}
-    void showLeaderboard() override {}
-    void showAchievements() override {}
-    void showDashboard() override {}
-    void submitData() override {}
-    void logoutUser() override {}
-    bool isUserLoggedIn() override { return true; }
-    void postScore(const char*) override {}
-    void updateAchievementPercentage(const char*, float) override {}
-    void unlockAchievement(const char*) override {}
+    QuietHost() : ts::QuietHost(true) {}
 };
 
 // Touches as the window's fingers make them.

@@ -19,12 +19,13 @@
 #include "engine/Touch.h"
 #include "engine/TouchDispatcher.h"
 #include "support/HeadlessStage.h"
+#include "support/QuietHost.h"
 #include "support/TestSupport.h"
 
 namespace st {
 
 // The service side of the bridge, installed for as long as it lives.
-class RecordingService final : public qov::HostBackend {
+class RecordingService final : public ts::QuietHost {
 public:
     bool loggedIn = true;
     std::vector<std::string> calls;  // service calls only, as "name(args)"
@@ -44,24 +45,6 @@ public:
         for (const std::string& c : calls) n += c.rfind(prefix, 0) == 0;
         return n;
     }
-
-    // Music and sounds: not what these tests look at.
-    void setQOVSoundVolume(float) override {}
-    float getQOVSoundVolume() override { return 1.0f; }
-    void stopQOVSound(const char*) override {}
-    void playQOVSound(const char*) override {}
-    void preloadQOVSound(const char*) override {}
-    void setQOVMusicVolume(float) override {}
-    float getQOVMusicVolume() override { return 1.0f; }
-    bool isQOVMusicPlaying(const char*) override { return false; }
-    void rewindQOVMusic(const char*) override {}
-    void resumeQOVMusic(const char*) override {}
-    void pauseQOVMusic(const char*) override {}
-    void stopQOVMusic(const char*) override {}
-    void unloadQOVMusic(const char*) override {}
-    void playQOVMusic(const char*, bool) override {}
-    void preloadQOVMusicAsync(const char*) override {}
-    void QOVend() override {}
 
     void postFacebook(const char* text) override { calls.push_back(std::string("postFacebook(") + text + ")"); }
     void showLeaderboard() override { calls.push_back("showLeaderboard()"); }

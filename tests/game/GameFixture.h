@@ -26,11 +26,12 @@
 #include "game/GameScene.h"
 #include "results/Achievements.h"
 #include "support/HeadlessStage.h"
+#include "support/QuietHost.h"
 #include "support/TestSupport.h"
 
 namespace gt {
 
-class GameHost final : public qov::HostBackend {
+class GameHost final : public ts::QuietHost {
 public:
     std::vector<std::string> music;    // music and sound calls, in order
     std::vector<std::string> unlocks;  // achievement identifiers
@@ -39,14 +40,9 @@ public:
     int count(const std::string& call) const { return static_cast<int>(std::count(music.begin(), music.end(), call)); }
     bool has(const std::string& call) const { return count(call) > 0; }
 
-    void setQOVSoundVolume(float) override {}
-    float getQOVSoundVolume() override { return 1.0f; }
     void stopQOVSound(const char* name) override { add("stopQOVSound", name); }
     void playQOVSound(const char* name) override { add("playQOVSound", name); }
     void preloadQOVSound(const char* name) override { add("preloadQOVSound", name); }
-    void setQOVMusicVolume(float) override {}
-    float getQOVMusicVolume() override { return 1.0f; }
-    bool isQOVMusicPlaying(const char*) override { return false; }
     void rewindQOVMusic(const char* name) override { add("rewindQOVMusic", name); }
     void resumeQOVMusic(const char* name) override { add("resumeQOVMusic", name); }
     void pauseQOVMusic(const char* name) override { add("pauseQOVMusic", name); }
@@ -57,16 +53,7 @@ public:
     }
     void preloadQOVMusicAsync(const char* name) override { add("preloadQOVMusicAsync", name); }
     void QOVend() override { music.push_back("QOVend()"); }
-
-    void postFacebook(const char*) override {}
-    void showLeaderboard() override {}
-    void showAchievements() override {}
-    void showDashboard() override {}
-    void submitData() override {}
-    void logoutUser() override {}
     bool isUserLoggedIn() override { return loggedIn; }
-    void postScore(const char*) override {}
-    void updateAchievementPercentage(const char*, float) override {}
     void unlockAchievement(const char* id) override { unlocks.push_back(id); }
 
 private:
