@@ -2,6 +2,9 @@
 
 #include <SDL_image.h>
 
+#include <chrono>
+#include <thread>
+
 #include "engine/Director.h"
 #include "engine/MainThread.h"
 #include "engine/Resources.h"
@@ -43,7 +46,13 @@ HeadlessStage::~HeadlessStage() {
 }
 
 void HeadlessStage::frames(int count, float dt) {
-    for (int i = 0; i < count; ++i) qe::Director::inst()->mainLoop(dt);
+    for (int i = 0; i < count; ++i) {
+        qe::Director::inst()->mainLoop(dt);
+        // A real frame waits for the display, and the texture worker runs
+        // meanwhile; without that wait a loaded machine can starve the
+        // worker for hundreds of headless frames.
+        if (qe::TextureCache::inst()->pendingAsyncLoads() > 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
 }
 
 SDL_Color HeadlessStage::pixelAt(qe::Point point) const {
