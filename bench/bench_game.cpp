@@ -18,7 +18,6 @@
 
 #include <stdlib.h>
 
-#include <map>
 #include <memory>
 #include <string>
 
@@ -32,18 +31,17 @@
 #include "engine/Director.h"
 #include "engine/Log.h"
 #include "engine/MainThread.h"
-#include "engine/Renderer.h"
 #include "engine/Resources.h"
 #include "engine/SpriteFrameCache.h"
 #include "engine/StoredSettings.h"
-#include "engine/Texture2D.h"
 #include "engine/TextureCache.h"
-#include "engine/TouchDispatcher.h"
 #include "entities/BallManager.h"
 #include "entities/Blaster.h"
 #include "entities/LaserManager.h"
 #include "frontend/LoadingScene.h"
 #include "game/GameScene.h"
+#include "support/Fingers.h"
+#include "support/HeadlessStage.h"
 #include "support/QuietHost.h"
 
 namespace {
@@ -68,46 +66,22 @@ GameScene* gameOnStage() {
 
 // A director on the software renderer, a game on it and the bot playing.
 struct GameStage {
-    SDL_Surface* surface = nullptr;
-    SDL_Renderer* sdl = nullptr;
-    std::unique_ptr<qe::Renderer> renderer;
+    qt::HeadlessStage headless;
     BenchHost host;
-    std::map<int, qe::Touch> touches;
+    ts::Fingers fingers;
     std::unique_ptr<app::Autoplay> bot;
     GameScene* game = nullptr;
     bool busiest = false;
 
-    GameStage(int width, int height, bool busy) : busiest(busy) {
-        surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
-        sdl = SDL_CreateSoftwareRenderer(surface);
-        qe::setTextureRenderer(sdl);
-        renderer = std::make_unique<qe::Renderer>(sdl);
-        renderer->setLogicalSize({480.0f, 320.0f});
-        qe::Director* director = qe::Director::inst();
-        director->reset();
-        director->setDesignSize({320.0f, 480.0f});
-        director->setDeviceOrientation(2);
-        director->setHasView(true);
-        director->setRenderer(renderer.get());
+    GameStage(int width, int height, bool busy) : headless(width, height), busiest(busy) {
         qov::installHost(&host);
         if (busiest) GameGlobal::inst().BugBlaster_Fire_Time.m_fValue = 1e6f;  // fires for as long as we measure
 
         app::AutoplayOptions options;
         options.seed = busiest ? 2024 : 7;
-        bot = std::make_unique<app::Autoplay>(options, [this](qe::TouchPhase phase, int id, qe::Point at) {
-            qe::Touch& touch = touches[id];
-            if (phase == qe::TouchPhase::Began) {
-                touch.id = id;
-                touch.startLocation = touch.previousLocation = touch.location = at;
-            } else {
-                touch.previousLocation = touch.location;
-                touch.location = at;
-            }
-            qe::TouchSet set;
-            set.add(&touch);
-            qe::Director::inst()->touchDispatcher().dispatch(phase, set);
-        }, nullptr);
+        bot = std::make_unique<app::Autoplay>(options, std::ref(fingers), nullptr);
         GameScene::prepareAssets();
+        qe::Director* director = qe::Director::inst();
         director->runWithScene(GameScene::scene());
         for (int i = 0; i < 10 && !(gameOnStage() && gameOnStage()->m_bStarted); ++i) director->mainLoop(kDt);
         game = gameOnStage();
@@ -118,17 +92,6 @@ struct GameStage {
 
     ~GameStage() {
         bot.reset();
-        qe::Director* director = qe::Director::inst();
-        director->reset();
-        director->setRenderer(nullptr);
-        qe::runMainThreadTasks();
-        qe::SpriteFrameCache::inst()->removeAllSpriteFrames();
-        qe::TextureCache::inst()->removeAllTextures();
-        qe::AutoreleasePool::inst().drain();
-        renderer.reset();
-        qe::setTextureRenderer(nullptr);
-        SDL_DestroyRenderer(sdl);
-        SDL_FreeSurface(surface);
         qov::installHost(nullptr);
     }
 
@@ -166,9 +129,9 @@ struct GameStage {
                         tags == game->m_uTagTotal && popups >= game->m_sPopups.size() &&
                             bodies == game->m_pWorld->GetBodyCount() && children == game->children().size()};
         qe::Director* director = qe::Director::inst();
-        director->setRenderer(draw ? renderer.get() : nullptr);
+        director->setRenderer(draw ? &headless.renderer() : nullptr);
         director->mainLoop(kDt);
-        director->setRenderer(renderer.get());
+        director->setRenderer(&headless.renderer());
         return tick;
     }
 
@@ -237,17 +200,13 @@ void BM_GameFrameDrawn960x640(benchmark::State& state) {
     state.counters["median_ms"] = stats.percentile(50);
     state.counters["p99_ms"] = stats.percentile(99);
     state.counters["allocs_per_frame"] = static_cast<double>(allocations) / static_cast<double>(stats.count());
-    state.counters["draw_calls"] = stage.renderer->stats().drawCalls;
+    state.counters["draw_calls"] = stage.headless.renderer().stats().drawCalls;
 }
 
 // From the loading screen's first frame to the game's first tick: cold
 // (every texture decoded) and warm (all cached, as from the second game on).
 void BM_LoadingScreen(benchmark::State& state) {
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 960, 640, 32, SDL_PIXELFORMAT_RGBA32);
-    SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(surface);
-    qe::setTextureRenderer(sdl);
-    auto renderer = std::make_unique<qe::Renderer>(sdl);
-    renderer->setLogicalSize({480.0f, 320.0f});
+    qt::HeadlessStage stage(960, 640);
     BenchHost host;
     qov::installHost(&host);
     qe::Director* director = qe::Director::inst();
@@ -260,7 +219,7 @@ void BM_LoadingScreen(benchmark::State& state) {
         director->setDesignSize({320.0f, 480.0f});
         director->setDeviceOrientation(2);
         director->setHasView(true);
-        director->setRenderer(renderer.get());
+        director->setRenderer(&stage.renderer());
         if (!warm) {
             qe::SpriteFrameCache::inst()->removeAllSpriteFrames();
             qe::TextureCache::inst()->removeAllTextures();
@@ -276,16 +235,6 @@ void BM_LoadingScreen(benchmark::State& state) {
     }
     state.counters["median_ms"] = stats.percentile(50);
     state.counters["frames"] = static_cast<double>(frames) / static_cast<double>(stats.count());
-    director->reset();
-    director->setRenderer(nullptr);
-    qe::runMainThreadTasks();
-    qe::SpriteFrameCache::inst()->removeAllSpriteFrames();
-    qe::TextureCache::inst()->removeAllTextures();
-    qe::AutoreleasePool::inst().drain();
-    renderer.reset();
-    qe::setTextureRenderer(nullptr);
-    SDL_DestroyRenderer(sdl);
-    SDL_FreeSurface(surface);
     qov::installHost(nullptr);
 }
 

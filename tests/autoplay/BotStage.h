@@ -20,6 +20,7 @@
 #include "engine/Touch.h"
 #include "engine/TouchDispatcher.h"
 #include "game/GameScene.h"
+#include "support/Fingers.h"
 #include "support/HeadlessStage.h"
 #include "support/QuietHost.h"
 #include "support/TestSupport.h"
@@ -32,26 +33,7 @@ public:
     QuietHost() : ts::QuietHost(true) {}
 };
 
-// Touches as the window's fingers make them.
-struct Fingers {
-    std::map<int, qe::Touch> touches;
-    int delivered = 0;
-
-    void operator()(qe::TouchPhase phase, int id, qe::Point at) {
-        qe::Touch& touch = touches[id];
-        if (phase == qe::TouchPhase::Began) {
-            touch.id = id;
-            touch.startLocation = touch.previousLocation = touch.location = at;
-        } else {
-            touch.previousLocation = touch.location;
-            touch.location = at;
-        }
-        qe::TouchSet set;
-        set.add(&touch);
-        qe::Director::inst()->touchDispatcher().dispatch(phase, set);
-        ++delivered;
-    }
-};
+using Fingers = ts::Fingers;
 
 class BotStage {
 public:
