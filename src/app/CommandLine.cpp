@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "game/GameScene.h"
+
 namespace app {
 
 namespace {
@@ -55,6 +57,7 @@ std::string usageText() {
            "  --fixed-dt S           headless time step in seconds (default 0.016667)\n"
            "  --render-every N       headless: draw only every Nth frame (the last is always drawn)\n"
            "  --seed N               seed the game's random numbers with N instead of the clock\n"
+           "  --track N              start every game on track N (1-11) of the soundtrack\n"
            "  --screenshot FILE      write the last frame as a PNG\n"
            "  --data-dir DIR         keep settings and scores in DIR (default $XDG_DATA_HOME/quovana)\n"
            "  --log-level LEVEL      verbose, debug, info, warn or error (default debug)\n"
@@ -126,6 +129,14 @@ bool parseCommandLine(int argc, const char* const* argv, CommandLine& out, std::
             }
             out.haveSeed = true;
             out.seed = static_cast<long>(n);
+        } else if (arg == "--track") {
+            if (!value(v)) return false;
+            long long n = 0;
+            if (!parseLong(v, 1, GameScene::kTrackCount, n)) {
+                error = "--track takes a track number from 1 to 11";
+                return false;
+            }
+            out.track = static_cast<int>(n);
         } else if (arg == "--screenshot") {
             if (!value(v)) return false;
             out.screenshot = v;

@@ -17,6 +17,7 @@ struct CommandLine {
     float fixedDt = 1.0f / 60.0f;
     bool haveSeed = false;
     long seed = 0;
+    int track = 0;  // 1..11: every game starts on this track; 0: on the first
     std::string screenshot;
     std::string dataDir;
     std::string logLevel;

@@ -69,6 +69,7 @@ int runDesktop(const std::string& executablePath, const CommandLine& options) {
 
     // A seed makes a run repeat itself exactly.
     if (options.haveSeed) GameScene::setSeedOverride(options.seed);
+    if (options.track > 0) GameScene::setFirstTrack(options.track);
 
     qe::Runner runner(runnerOptions);
     if (!runner.open()) return 1;

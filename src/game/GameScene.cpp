@@ -92,6 +92,7 @@ const app::SceneRegistration kGameSceneRegistration("game", [] {
 
 float GameScene::s_fLastTouchTime = 0.0f;
 int GameScene::s_iTrack = -1;
+int GameScene::s_iFirstTrack = 0;
 bool GameScene::s_bFirstLayer = true;
 int GameScene::s_iLayer = 0;
 bool GameScene::s_bLayerDue = true;
@@ -139,6 +140,7 @@ void GameScene::prepareAssets() {
 
 void GameScene::setSeedOverride(long seed) { game::setSeedOverride(seed); }
 void GameScene::clearSeedOverride() { game::clearSeedOverride(); }
+void GameScene::setFirstTrack(int track) { s_iFirstTrack = track >= 1 && track <= kTrackCount ? track - 1 : 0; }
 
 bool GameScene::init() {
     GameGlobal& g = GameGlobal::inst();
@@ -266,7 +268,9 @@ bool GameScene::init() {
     s_pLiveScene = this;
     QOVAudioEngine* music = QOVAudioEngine::sharedEngine();
     music->registerPreloadCompletionFunc(this, &GameScene::thunk::callback);
-    music->preloadQOVMusicAsync("T1_Layer0.ogg");
+    char first[32];
+    std::snprintf(first, sizeof first, "T%d_Layer0.ogg", s_iFirstTrack + 1);
+    music->preloadQOVMusicAsync(first);
     m_fBeatTimer = 0.0f;
     m_fQuarterBeatTimer = 0.0f;
     m_bTagSoundPending = false;

@@ -75,6 +75,9 @@ public:
     // this value instead of the current time (process-wide).
     static void setSeedOverride(long seed);
     static void clearSeedOverride();
+    // Every game from now on starts on this track (1 .. kTrackCount; any
+    // other number: the first), for hearing or checking one track's music.
+    static void setFirstTrack(int track);
 
     // Kept from the sound-thread design; they do nothing but the last.
     void startTimer(qe::Ref* object);
@@ -280,6 +283,7 @@ public:
     static float s_fLastTouchTime;
     // Music tracks and layers: set again at the start of every game.
     static int s_iTrack;  // index of the current track, -1 before the first
+    static int s_iFirstTrack;  // index of the track a game starts on
     static bool s_bFirstLayer;
     static int s_iLayer;  // next layer to play, 0 .. 6
     static bool s_bLayerDue;

@@ -52,7 +52,8 @@ bool isSmashBeat(int beat) { return beat == 12 || beat == 28; }
 int GameScene::trackNumber() { return s_iTrack + 1; }
 
 void GameScene::resetMusicState() {
-    s_iTrack = -1;
+    // The first layer step moves on to the track after this one.
+    s_iTrack = s_iFirstTrack - 1;
     s_bFirstLayer = true;
     s_iLayer = 0;
     s_bLayerDue = true;

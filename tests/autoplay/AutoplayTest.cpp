@@ -341,6 +341,14 @@ TEST(AutoplayOptions, AreReadFromTheCommandLine) {
         EXPECT_FALSE(app::parseCommandLine(3, args, other, error)) << bad;
         EXPECT_NE(error.find("--games"), std::string::npos);
     }
+    for (const auto& [text, track] : {std::pair{"1", 1}, {"11", 11}, {"0", -1}, {"12", -1}, {"x", -1}}) {
+        app::CommandLine withTrack;
+        const char* args[] = {"quovana", "--track", text};
+        EXPECT_EQ(app::parseCommandLine(3, args, withTrack, error), track > 0) << text;
+        if (track > 0) {
+            EXPECT_EQ(withTrack.track, track);
+        }
+    }
     app::CommandLine other;
     const char* missing[] = {"quovana", "--flush-every"};
     EXPECT_FALSE(app::parseCommandLine(2, missing, other, error));

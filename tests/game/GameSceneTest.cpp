@@ -153,6 +153,21 @@ TEST_F(GameSceneTest, ASecondGameStartsFromScratch) {
     EXPECT_EQ(second->m_strMusic, "T1_Layer0.ogg");
 }
 
+TEST_F(GameSceneTest, AGameCanStartOnAnotherTrack) {
+    GameScene::setFirstTrack(5);
+    GameScene* g = newGame(false);
+    EXPECT_EQ(host.music, std::vector<std::string>{"preloadQOVMusicAsync(T5_Layer0.ogg)"});
+    QOVAudioEngine::preloadComplete("T5_Layer0.ogg");
+    EXPECT_EQ(g->m_strMusic, "T5_Layer0.ogg");
+    EXPECT_FLOAT_EQ(g->m_fBeatLength, 60.0f / 155.0f);
+    EXPECT_TRUE(host.has("preloadQOVMusicAsync(T5_Layer1.ogg)"));
+    // Out of range: the first track again.
+    GameScene::setFirstTrack(12);
+    GameScene* second = newGame();
+    EXPECT_EQ(second->m_strMusic, "T1_Layer0.ogg");
+    GameScene::setFirstTrack(0);
+}
+
 TEST_F(GameSceneTest, PreloadReportForAGameAlreadyGoneIsDropped) {
     GameScene* g = newGame(false);
     (void)g;
