@@ -161,8 +161,8 @@ void Autoplay::printSummary() {
                  "pickups=%d pauses=%d "
                  "backgrounds=%d flushes=%d frames=%lld playtime=%.1f wall=%.2f maxrss_kb=%ld\n",
                  m_iGamesFinished, m_stats.quits, m_stats.launches, m_stats.ballsLost, m_stats.catches, m_stats.swipes, m_stats.unsticks, m_stats.hitsTaken, m_stats.heals,
-                 m_stats.pickups, m_stats.pauses, m_stats.backgrounds, m_stats.flushes, m_llFrames, m_dPlayTime,
-                 wallSeconds() - m_dWallStart, usage.ru_maxrss);
+                 m_stats.pickups, m_stats.pauses, m_stats.backgrounds, m_stats.flushes, m_llFrames,
+                 m_dPlayTime + (m_bInGame ? m_current.playTime : 0.0), wallSeconds() - m_dWallStart, usage.ru_maxrss);
     std::fflush(m_pOut);
 }
 

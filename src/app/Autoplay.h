@@ -79,7 +79,8 @@ public:
     void beforeFrame(float dt);
     // The asked-for number of games has been played.
     bool done() const;
-    // "autoplay: done ..." with the totals and the peak memory.
+    // "autoplay: done ..." with the totals (play time of every game, the one
+    // still running included) and the peak memory.
     void printSummary();
 
     const std::vector<AutoplayResult>& results() const { return m_vResults; }
