@@ -31,6 +31,7 @@
 #include "engine/Director.h"
 #include "engine/Log.h"
 #include "engine/MainThread.h"
+#include "engine/OnStage.h"
 #include "engine/Resources.h"
 #include "engine/SpriteFrameCache.h"
 #include "engine/StoredSettings.h"
@@ -56,13 +57,7 @@ public:
     BenchHost() : ts::QuietHost(true) {}
 };
 
-GameScene* gameOnStage() {
-    qe::Node* running = qe::Director::inst()->runningScene();
-    if (!running) return nullptr;
-    for (const auto& child : running->children())
-        if (auto* game = dynamic_cast<GameScene*>(child.get())) return game;
-    return nullptr;
-}
+GameScene* gameOnStage() { return qe::onStage<GameScene>(); }
 
 // A director on the software renderer, a game on it and the bot playing.
 struct GameStage {

@@ -11,6 +11,7 @@
 #include "config/GameGlobal.h"
 #include "enemies/Enemy.h"
 #include "engine/Director.h"
+#include "engine/OnStage.h"
 #include "engine/Menu.h"
 #include "engine/StoredSettings.h"
 #include "engine/Transition.h"
@@ -76,17 +77,7 @@ std::uint64_t streamSeed(long seed, std::uint64_t stream) {
     return static_cast<std::uint64_t>(seed) * 0x9E3779B97F4A7C15ull + stream * 0xD1B54A32D192ED03ull + 1;
 }
 
-// The layer of type T on stage: the running scene itself (the splash fades
-// straight into the language layer) or one of its children.
-template <typename T>
-T* onStage() {
-    qe::Node* running = qe::Director::inst()->runningScene();
-    if (!running) return nullptr;
-    if (auto* layer = dynamic_cast<T*>(running)) return layer;
-    for (const auto& child : running->children())
-        if (auto* layer = dynamic_cast<T*>(child.get())) return layer;
-    return nullptr;
-}
+using qe::onStage;
 
 GameScene* runningGame() { return onStage<GameScene>(); }
 

@@ -15,6 +15,7 @@
 #include "app/CommandLine.h"
 #include "config/GameGlobal.h"
 #include "engine/Menu.h"
+#include "engine/OnStage.h"
 #include "entities/Ball.h"
 #include "entities/Blaster.h"
 #include "entities/LaserManager.h"
@@ -30,15 +31,7 @@ namespace {
 using app::AutoplayOptions;
 using at::BotStage;
 
-template <typename T>
-T* onStage() {
-    qe::Node* running = qe::Director::inst()->runningScene();
-    if (!running) return nullptr;
-    if (auto* layer = dynamic_cast<T*>(running)) return layer;
-    for (const auto& child : running->children())
-        if (auto* layer = dynamic_cast<T*>(child.get())) return layer;
-    return nullptr;
-}
+using qe::onStage;
 
 // A game on stage without the front end, as --scene game starts one.
 GameScene* startGame(BotStage& stage) {

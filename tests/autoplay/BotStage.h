@@ -16,6 +16,7 @@
 #include "bridge/QOVAudioEngine.h"
 #include "engine/Director.h"
 #include "engine/MainThread.h"
+#include "engine/OnStage.h"
 #include "engine/StoredSettings.h"
 #include "engine/Touch.h"
 #include "engine/TouchDispatcher.h"
@@ -90,13 +91,7 @@ public:
     }
 
     // The game on stage, if any.
-    static GameScene* game() {
-        qe::Node* running = qe::Director::inst()->runningScene();
-        if (!running) return nullptr;
-        for (const auto& child : running->children())
-            if (auto* layer = dynamic_cast<GameScene*>(child.get())) return layer;
-        return nullptr;
-    }
+    static GameScene* game() { return qe::onStage<GameScene>(); }
 
     static constexpr int kDrawEvery = 30;
     QuietHost host;

@@ -14,6 +14,7 @@
 #include "engine/AudioPlayer.h"
 #include "engine/Director.h"
 #include "engine/Layer.h"
+#include "engine/OnStage.h"
 #include "engine/Resources.h"
 #include "engine/StoredSettings.h"
 #include "engine/Touch.h"
@@ -201,17 +202,7 @@ private:
 
 inline void tap(qe::Point at) { Finger().tap(at); }
 
-// The screen of type T on stage: the running scene itself or one of its
-// children; nullptr when another screen runs.
-template <typename T>
-T* onStage() {
-    qe::Node* scene = qe::Director::inst()->runningScene();
-    if (!scene) return nullptr;
-    if (auto* self = dynamic_cast<T*>(scene)) return self;
-    for (const auto& child : scene->children())
-        if (auto* layer = dynamic_cast<T*>(child.get())) return layer;
-    return nullptr;
-}
+using qe::onStage;
 
 // Runs the given scene and lets it enter the stage.
 inline void show(qt::HeadlessStage& stage, qe::Node* scene) {
