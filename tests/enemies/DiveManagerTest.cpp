@@ -13,18 +13,8 @@
 
 namespace {
 
-class DiveManagerTest : public qt::PlayfieldTest {
+class DiveManagerTest : public qt::EnemyFieldTest {
 protected:
-    void SetUp() override {
-        qt::PlayfieldTest::SetUp();
-        m_sprites.addType(kBlue1, "32x32Blue_1_a", 5);
-        m_pTarget = std::make_unique<qt::TargetStub>(&m_world, b2Vec2(7.5f, 2.5f));
-    }
-    void TearDown() override {
-        m_pTarget.reset();
-        qt::PlayfieldTest::TearDown();
-    }
-
     // An enemy resting on the field at `position` (metres), done entering.
     std::unique_ptr<Enemy> makeEnemy(int mode, const b2Vec2& position) {
         auto enemy = std::make_unique<Enemy>(&m_world, m_pLayer.get(), m_pLayer.get(),
@@ -39,8 +29,6 @@ protected:
         return enemy;
     }
 
-    EnemySprites m_sprites;
-    std::unique_ptr<qt::TargetStub> m_pTarget;
 };
 
 TEST_F(DiveManagerTest, ShakeWobblesThenAttacksOnTheFrameItRunsOut) {

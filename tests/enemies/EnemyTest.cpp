@@ -20,25 +20,13 @@ namespace {
 constexpr float kW = 480.0f;
 constexpr float kH = 320.0f;
 
-class EnemyTest : public qt::PlayfieldTest {
+class EnemyTest : public qt::EnemyFieldTest {
 protected:
-    void SetUp() override {
-        qt::PlayfieldTest::SetUp();
-        m_sprites.addType(kBlue1, "32x32Blue_1_a", 5);
-        m_pTarget = std::make_unique<qt::TargetStub>(&m_world, b2Vec2(7.5f, 2.5f));
-    }
-    void TearDown() override {
-        m_pTarget.reset();
-        qt::PlayfieldTest::TearDown();
-    }
-
     std::unique_ptr<Enemy> makeEnemy(bool boss = false, TagDisplayCache* cache = nullptr, bool withTarget = true) {
         return std::make_unique<Enemy>(&m_world, m_pLayer.get(), m_pLayer.get(), m_sprites.getDataForType(kBlue1), boss,
                                        withTarget ? m_pTarget.get() : nullptr, cache);
     }
 
-    EnemySprites m_sprites;
-    std::unique_ptr<qt::TargetStub> m_pTarget;
 };
 
 TEST_F(EnemyTest, ConstructionDrawsPositionThenHoverHeight) {

@@ -9,6 +9,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "engine/Layer.h"
 #include "engine/Resources.h"
 #include "engine/SpriteFrameCache.h"
+#include "enemies/EnemySprites.h"
 #include "entities/PhysicsEntity.h"
 #include "support/HeadlessStage.h"
 #include "support/TestSupport.h"
@@ -148,6 +150,24 @@ public:
         fixture.filter.maskBits = 0;  // meets nothing: only its position matters
         m_pFixture = m_pBody->CreateFixture(&fixture);
     }
+};
+
+// The playfield with one enemy type (blue, five frames) and a target for
+// enemies to shoot and dive at.
+class EnemyFieldTest : public PlayfieldTest {
+protected:
+    void SetUp() override {
+        PlayfieldTest::SetUp();
+        m_sprites.addType(kBlue1, "32x32Blue_1_a", 5);
+        m_pTarget = std::make_unique<TargetStub>(&m_world, b2Vec2(7.5f, 2.5f));
+    }
+    void TearDown() override {
+        m_pTarget.reset();
+        PlayfieldTest::TearDown();
+    }
+
+    EnemySprites m_sprites;
+    std::unique_ptr<TargetStub> m_pTarget;
 };
 
 // The next raw draw of the generator, without disturbing the sequence the
