@@ -3,6 +3,7 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <csignal>
 #include <cstdio>
@@ -18,6 +19,14 @@
 #include "engine/TextureCache.h"
 
 namespace qe {
+
+namespace {
+
+// Set while the program's libraries are loaded, before main: the start
+// that the first frame's log line counts from.
+const std::chrono::steady_clock::time_point s_programStart = std::chrono::steady_clock::now();
+
+}  // namespace
 
 namespace {
 
@@ -495,8 +504,13 @@ int Runner::run(const std::function<bool()>& launch) {
         m_iFrames = frame;
 
         if (lastFrame && !m_options.screenshotPath.empty()) shot = saveScreenshot(m_options.screenshotPath);
+        if (m_pWindow) SDL_RenderPresent(m_pSdlRenderer);
+        if (draw && m_pRenderer && !m_bFirstFrameLogged) {
+            m_bFirstFrameLogged = true;
+            const std::chrono::duration<double, std::milli> since = std::chrono::steady_clock::now() - s_programStart;
+            logPrint(LogPriority::Info, kDefaultLogTag, "First frame drawn %.1f ms after start", since.count());
+        }
         if (m_pWindow) {
-            SDL_RenderPresent(m_pSdlRenderer);
             if (!vsync) {
                 // No vsync to pace us: sleep out the rest of the frame.
                 const double spent = static_cast<double>(SDL_GetPerformanceCounter() - last) / frequency;

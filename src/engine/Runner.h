@@ -143,6 +143,7 @@ private:
     std::array<int, static_cast<size_t>(PadButton::Count)> m_padHeld{};  // controllers holding each
     WindowPlacement m_placement;
     long long m_iFrames = 0;
+    bool m_bFirstFrameLogged = false;
     int m_iCreatedX = 0;
     int m_iCreatedY = 0;
     bool m_bFrameOffsetOpen = false;

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "app/WindowSettings.h"
+#include "engine/Director.h"
+#include "engine/Layer.h"
 #include "engine/Runner.h"
 #include "engine/StoredSettings.h"
 #include "support/TestSupport.h"
@@ -168,6 +170,29 @@ TEST(RunnerEvents, AWindowCloseStopsTheLoopAfterTellingTheGame) {
     runner.beforeFrame = [&](float) { ++frames; };
     EXPECT_EQ(runner.run([] { return true; }), 0);
     EXPECT_EQ(frames, 0);
+}
+
+TEST(RunnerFrames, TheFirstDrawnFrameIsLoggedOnceWithItsTime) {
+    qt::LogCapture log;
+    qe::RunnerOptions options;
+    options.headless = true;
+    options.frames = 9;
+    options.renderEvery = 4;  // draws frames 0, 4 and 8
+    qe::Runner runner(options);
+    ASSERT_TRUE(runner.open());
+    EXPECT_EQ(runner.run([] {
+        qe::Director::inst()->runWithScene(qe::Scene::create());
+        return true;
+    }),
+              0);
+    int lines = 0;
+    for (const auto& line : log.lines()) {
+        if (line.message.rfind("First frame drawn ", 0) != 0) continue;
+        ++lines;
+        EXPECT_NE(line.message.find(" ms after start"), std::string::npos) << line.message;
+    }
+    EXPECT_EQ(lines, 1);
+    qe::Director::inst()->reset();
 }
 
 }  // namespace
