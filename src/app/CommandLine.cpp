@@ -49,6 +49,8 @@ std::string usageText() {
            "\n"
            "  -h, --help             show this text and exit\n"
            "  --version              show the version and exit\n"
+           "  --licenses             show the licences of the libraries and fonts the game uses and exit\n"
+           "  --man                  print the manual page (roff) and exit\n"
            "  --window WxH           window size in pixels (default: as the window was left, else 960x640;\n"
            "                         the 480x320 view scales to fit)\n"
            "  --fullscreen           start in fullscreen (F11 or Alt+Enter toggles; remembered)\n"
@@ -59,7 +61,9 @@ std::string usageText() {
            "  --seed N               seed the game's random numbers with N instead of the clock\n"
            "  --track N              start every game on track N (1-11) of the soundtrack\n"
            "  --screenshot FILE      write the last frame as a PNG\n"
-           "  --data-dir DIR         keep settings and scores in DIR (default $XDG_DATA_HOME/quovana)\n"
+           "  --data-dir DIR         keep settings and scores in DIR (default $XDG_DATA_HOME/quovana, else\n"
+           "                         ~/.local/share/quovana; with no HOME and no absolute XDG_DATA_HOME,\n"
+           "                         quovana-data in the current directory)\n"
            "  --log-level LEVEL      verbose, debug, info, warn or error (default debug)\n"
            "  --scene NAME           start at a scene instead of the splash: splash, language, menu, options,\n"
            "                         tutorial, credits, highscores, loading, game, gameover\n"
@@ -89,6 +93,10 @@ bool parseCommandLine(int argc, const char* const* argv, CommandLine& out, std::
             out.help = true;
         } else if (arg == "--version") {
             out.version = true;
+        } else if (arg == "--licenses") {
+            out.licenses = true;
+        } else if (arg == "--man") {
+            out.man = true;
         } else if (arg == "--headless") {
             out.headless = true;
         } else if (arg == "--fullscreen") {

@@ -8,6 +8,8 @@ namespace app {
 struct CommandLine {
     bool help = false;
     bool version = false;
+    bool man = false;       // print the manual page
+    bool licenses = false;  // print the third-party licences
     bool headless = false;
     bool fullscreen = false;
     int windowWidth = 960;

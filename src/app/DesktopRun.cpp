@@ -64,6 +64,7 @@ int runDesktop(const std::string& executablePath, const CommandLine& options) {
     runnerOptions.frames = options.frames;
     runnerOptions.screenshotPath = options.screenshot;
     runnerOptions.renderEvery = options.renderEvery;
+    runnerOptions.windowIcon = "quovana_icon.png";
     // The window as the player left it, unless the command line says otherwise.
     if (!options.headless) useStoredWindow(runnerOptions, options.windowGiven, options.fullscreen);
 

@@ -8,6 +8,8 @@
 
 #include "app/CommandLine.h"
 #include "app/DesktopRun.h"
+#include "app/ManPage.h"
+#include "app/ThirdPartyNotices.h"
 
 int main(int argc, char** argv) {
     app::CommandLine options;
@@ -18,6 +20,14 @@ int main(int argc, char** argv) {
     }
     if (options.help) {
         std::fputs(app::usageText().c_str(), stdout);
+        return 0;
+    }
+    if (options.man) {
+        std::fputs(app::manPage(app::usageText(), QUOVANA_VERSION).c_str(), stdout);
+        return 0;
+    }
+    if (options.licenses) {
+        std::fputs(app::thirdPartyNotices(), stdout);
         return 0;
     }
     if (options.version) {

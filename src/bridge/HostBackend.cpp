@@ -2,7 +2,7 @@
 
 #include <atomic>
 
-#include "bridge/JniSupport.h"
+#include "bridge/HostCall.h"
 #include "bridge/QOVAudioEngineJni.h"
 #include "bridge/QOVOpenFeintJni.h"
 
@@ -56,7 +56,7 @@ void installHost(HostBackend* host) { s_pInstalledHost.store(host); }
 HostBackend* installedHost() { return s_pInstalledHost.load(); }
 
 HostBackend& activeHost() {
-    if (javaVM()) return jniHost();
+    if (javaHostPresent()) return jniHost();
     if (HostBackend* host = installedHost()) return *host;
     return jniHost();
 }

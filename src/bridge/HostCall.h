@@ -1,9 +1,9 @@
 #pragma once
 // The one call sequence every exported bridge function runs: look the method
 // up, turn the arguments into JNI values, call, clean up. A host method is
-// described once (HostMethods.h); its result kind picks the JNI call.
-
-#include <jni.h>
+// described once (HostMethods.h); its result kind picks the JNI call. Nothing
+// here needs the JNI headers, so a build without them keeps the bridges (every
+// call then fails as it does with no Java VM).
 
 #include <array>
 #include <type_traits>
@@ -42,22 +42,28 @@ struct HostArgument {
 
 inline constexpr int kMaxHostArguments = 2;
 
-// Makes the static call through `invoke`, which stores the result in `result`
-// (may be null for no result). False, with the reason logged, when the call
-// could not be made or the Java method threw; `result` is then untouched.
-using HostInvoker = void (*)(JNIEnv* env, jclass classID, jmethodID methodID, const jvalue* args, void* result);
+// What a host method answers, which picks the JNI call that makes it.
+enum class HostAnswer { Nothing, Float, Flag };
+
+// Makes the static call and stores its answer in `result` (a float or a
+// bool, as `answer` says; null for Nothing). False, with the reason logged,
+// when the call could not be made or the Java method threw; `result` is then
+// untouched.
 bool runHostCall(const char* tag, const char* name, const char* signature, const HostArgument* arguments,
-                 int argumentCount, HostInvoker invoke, void* result);
+                 int argumentCount, HostAnswer answer, void* result);
+
+// True when a Java host loaded the library and handed over its VM.
+bool javaHostPresent();
 
 template <typename R>
-void invokeStatic(JNIEnv* env, jclass classID, jmethodID methodID, const jvalue* args, void* result) {
+constexpr HostAnswer hostAnswerOf() {
     if constexpr (std::is_void_v<R>) {
-        env->CallStaticVoidMethodA(classID, methodID, args);
+        return HostAnswer::Nothing;
     } else if constexpr (std::is_same_v<R, float>) {
-        *static_cast<float*>(result) = env->CallStaticFloatMethodA(classID, methodID, args);
+        return HostAnswer::Float;
     } else {
         static_assert(std::is_same_v<R, bool>, "host methods answer nothing, a float or a boolean");
-        *static_cast<bool*>(result) = env->CallStaticBooleanMethodA(classID, methodID, args) != JNI_FALSE;
+        return HostAnswer::Flag;
     }
 }
 
@@ -67,12 +73,12 @@ R callHostStatic(const HostMethod<R>& method, Args... args) {
     const std::array<HostArgument, sizeof...(Args)> arguments{HostArgument(args)...};
     const int count = static_cast<int>(arguments.size());
     if constexpr (std::is_void_v<R>) {
-        runHostCall(method.tag, method.name, method.signature, arguments.data(), count, &invokeStatic<R>,
+        runHostCall(method.tag, method.name, method.signature, arguments.data(), count, HostAnswer::Nothing,
                     nullptr);
     } else {
         R result = method.failureResult;
         R answer{};
-        if (runHostCall(method.tag, method.name, method.signature, arguments.data(), count, &invokeStatic<R>,
+        if (runHostCall(method.tag, method.name, method.signature, arguments.data(), count, hostAnswerOf<R>(),
                         &answer))
             result = answer;
         return result;

@@ -1,5 +1,6 @@
 #include "bridge/HostMethodLookup.h"
 
+#include "bridge/JavaCall.h"
 #include "bridge/JniSupport.h"
 #include "engine/Log.h"
 
@@ -17,7 +18,7 @@ bool findHostStaticMethod(HostMethodInfo& info, const char* methodName, const ch
                           const char* logTag) {
     JavaVM* vm = qov::javaVM();
     if (!vm) {
-        qe::logPrint(qe::LogPriority::Debug, logTag, "Failed to get the JNI environment: no Java VM is recorded");
+        qe::logPrint(qe::LogPriority::Debug, logTag, "%s", qov::kNoJavaVmMessage);
         return false;
     }
 

@@ -3,8 +3,6 @@
 // host activity's static method of the same name (without "JNI"). Names are
 // file names, passed through unchanged.
 
-#include <jni.h>
-
 extern "C" {
 
 void setQOVSoundVolumeJNI(float volume);
@@ -23,9 +21,5 @@ void unloadQOVMusicJNI(const char* name);
 void playQOVMusicJNI(const char* name, bool loop);
 void preloadQOVMusicAsyncJNI(const char* name);
 void QOVendJNI();
-
-// The native method of com.hlk.qov.QOVMusic: the host's report that a
-// preload has finished. Any thread; see the definition for the hand-over.
-JNIEXPORT void JNICALL Java_com_hlk_qov_QOVMusic_nativePreloadComplete(JNIEnv* env, jobject caller, jstring name);
 
 }

@@ -15,6 +15,7 @@
 #include "engine/Director.h"
 #include "engine/Log.h"
 #include "engine/MainThread.h"
+#include "engine/Resources.h"
 #include "engine/Texture2D.h"
 #include "engine/TextureCache.h"
 
@@ -139,6 +140,15 @@ bool Runner::integerScalingFits(int outputWidth, int outputHeight) {
     return std::floor(scale) / scale >= kIntegerScaleFit;
 }
 
+SDL_Surface* Runner::loadIcon(const std::string& name) {
+    const std::string path = Resources::inst().fullPath(name);
+    SDL_Surface* icon = path.empty() ? nullptr : IMG_Load(path.c_str());
+    if (!icon)
+        logPrint(LogPriority::Warn, kDefaultLogTag, "Window icon %s %s", name.c_str(),
+                 path.empty() ? "not found" : "could not be read");
+    return icon;
+}
+
 bool Runner::open() {
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");  // fingers come as fingers only
@@ -170,6 +180,12 @@ bool Runner::open() {
                                      m_options.windowHeight, flags);
         if (m_pWindow) {
             SDL_SetWindowMinimumSize(m_pWindow, 240, 160);
+            if (!m_options.windowIcon.empty()) {
+                if (SDL_Surface* icon = loadIcon(m_options.windowIcon)) {
+                    SDL_SetWindowIcon(m_pWindow, icon);
+                    SDL_FreeSurface(icon);
+                }
+            }
             // Where SDL put it; a window manager may still move it to make
             // room for its frame (see the first move below).
             SDL_GetWindowPosition(m_pWindow, &m_iCreatedX, &m_iCreatedY);

@@ -52,6 +52,7 @@ struct RunnerOptions {
     long long frames = -1;         // stop after this many frames (-1: never)
     std::string screenshotPath;    // PNG of the last frame
     int renderEvery = 1;           // headless: draw only every Nth frame
+    std::string windowIcon;        // asset name of the window's icon ("": none)
 };
 
 class Runner {
@@ -111,6 +112,9 @@ public:
     static bool displayAvailable();
     // The bounds of every display (empty without a video driver).
     static std::vector<SDL_Rect> displayBounds();
+    // An image asset as a window icon (the caller frees it); nullptr, with
+    // a warning, when it is missing or cannot be read.
+    static SDL_Surface* loadIcon(const std::string& name);
     // Whole-number scaling for this output size: when the largest whole
     // scale still fills most of the output (a sharper picture for a thin
     // border); otherwise the view scales smoothly to fill it.
