@@ -19,15 +19,31 @@ fail() {
 
 cmake --install "$build" --prefix "$prefix" >/dev/null
 
-for f in bin/quovana lib/libquovana.so share/quovana/assets/GameText_en.txt share/quovana/assets/BlasterSheet.png \
-         share/applications/quovana.desktop share/icons/hicolor/256x256/apps/quovana.png; do
+for f in bin/quovana lib/quovana/libquovana.so share/quovana/assets/GameText_en.txt share/quovana/assets/BlasterSheet.png \
+         share/quovana/assets/quovana_icon.png share/applications/quovana.desktop \
+         share/icons/hicolor/256x256/apps/quovana.png share/man/man6/quovana.6.gz share/doc/quovana/copyright \
+         share/doc/quovana/changelog.Debian.gz; do
   [ -e "$prefix/$f" ] || fail "not installed: $f"
 done
-[ -e "$prefix/share/quovana/assets/quovana_icon.png" ] && fail "the icon went into the assets as well"
+# The library is the program's own: nothing of it in the public library path.
+[ -z "$(find "$prefix/lib" -maxdepth 1 -name 'libquovana*' -print -quit)" ] || fail "libquovana is in $prefix/lib"
 
 # The library comes from the prefix, not from the build tree.
 lib=$(ldd "$prefix/bin/quovana" | awk '/libquovana\.so/ {print $3}')
-[ "$(readlink -f "$lib")" = "$(readlink -f "$prefix/lib/libquovana.so")" ] || fail "libquovana resolves to '$lib'"
+[ "$(readlink -f "$lib")" = "$(readlink -f "$prefix/lib/quovana/libquovana.so")" ] || fail "libquovana resolves to '$lib'"
+
+# The manual page lists what --help lists; --licenses is the copyright file.
+gzip -dc "$prefix/share/man/man6/quovana.6.gz" | grep -q 'data\\-dir' || fail "the manual page has no --data-dir"
+"$prefix/bin/quovana" --licenses | cmp -s - "$prefix/share/doc/quovana/copyright" ||
+  fail "--licenses differs from the installed copyright file"
+# Every library the game links, but the C and C++ runtime, has its notice.
+for needed in $(readelf -d "$prefix/lib/quovana/libquovana.so" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p'); do
+  case $needed in
+    libc.so.* | libm.so.* | libstdc++.so.* | libgcc_s.so.* | ld-linux*) continue ;;
+  esac
+  grep -qE "^Files:.*(^| )$needed( |$)" "$prefix/share/doc/quovana/copyright" ||
+    fail "the copyright file has no notice for $needed"
+done
 
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy QUOVANA_ASSETS_FALLBACK=0
 unset QUOVANA_ASSETS
