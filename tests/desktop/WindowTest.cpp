@@ -9,6 +9,7 @@
 #include "app/WindowSettings.h"
 #include "engine/Director.h"
 #include "engine/Layer.h"
+#include "engine/Resources.h"
 #include "engine/Runner.h"
 #include "engine/StoredSettings.h"
 #include "support/TestSupport.h"
@@ -193,6 +194,20 @@ TEST(RunnerFrames, TheFirstDrawnFrameIsLoggedOnceWithItsTime) {
     }
     EXPECT_EQ(lines, 1);
     qe::Director::inst()->reset();
+}
+
+TEST(RunnerIcon, TheGamesIconLoadsAndAMissingOneIsOnlyAWarning) {
+    qe::Resources::inst().useDefaultSearchPaths("");
+    SDL_Surface* icon = qe::Runner::loadIcon("quovana_icon.png");
+    ASSERT_NE(icon, nullptr);
+    EXPECT_EQ(icon->w, 256);
+    EXPECT_EQ(icon->h, 256);
+    EXPECT_TRUE(SDL_ISPIXELFORMAT_ALPHA(icon->format->format));
+    SDL_FreeSurface(icon);
+
+    qt::LogCapture log;
+    EXPECT_EQ(qe::Runner::loadIcon("no_such_icon.png"), nullptr);
+    EXPECT_TRUE(log.contains("Window icon no_such_icon.png not found"));
 }
 
 }  // namespace
