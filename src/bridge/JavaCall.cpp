@@ -1,9 +1,10 @@
+#include "bridge/JavaCall.h"
+
 #include <jni.h>
 
 #include <string>
 
 #include "bridge/HostMethodLookup.h"
-#include "bridge/JavaCall.h"
 #include "bridge/JniSupport.h"
 #include "bridge/ModifiedUtf8.h"
 #include "engine/Log.h"
