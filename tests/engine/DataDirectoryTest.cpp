@@ -35,11 +35,7 @@ protected:
         }
     }
     static void set(const char* name, const char* value) {
-        if (value) {
-            setenv(name, value, 1);
-        } else {
-            unsetenv(name);
-        }
+        restore(name, value ? std::optional<std::string>(value) : std::nullopt);
     }
 
 private:
