@@ -88,11 +88,27 @@ void CreditsScene::touchesBegan(const qe::TouchSet&) {
         qe::Director::inst()->replaceScene(MainMenuScene::scene());
         return;
     }
-    m_pPages[static_cast<size_t>(m_iPage)]->setVisible(false);
-    ++m_iPage;
-    m_pPages[static_cast<size_t>(m_iPage)]->setVisible(true);
+    showPage(m_iPage + 1);
+}
+
+void CreditsScene::showPage(int index) {
+    if (index < 0 || index >= static_cast<int>(m_pPages.size())) return;
+    for (const qe::RefPtr<qe::Node>& page : m_pPages) page->setVisible(false);
+    m_pPages[static_cast<size_t>(index)]->setVisible(true);
+    m_iPage = index;
 }
 
 namespace {
 const app::SceneRegistration kCreditsReg("credits", [] { return static_cast<qe::Node*>(CreditsScene::scene()); });
+// The later pages on their own, for screenshots: credits2 to credits6.
+qe::Node* creditsAtPage(int index) {
+    qe::Scene* scene = CreditsScene::scene();
+    if (auto* credits = dynamic_cast<CreditsScene*>(scene->children().front().get())) credits->showPage(index);
+    return scene;
+}
+const app::SceneRegistration kCredits2Reg("credits2", [] { return creditsAtPage(1); });
+const app::SceneRegistration kCredits3Reg("credits3", [] { return creditsAtPage(2); });
+const app::SceneRegistration kCredits4Reg("credits4", [] { return creditsAtPage(3); });
+const app::SceneRegistration kCredits5Reg("credits5", [] { return creditsAtPage(4); });
+const app::SceneRegistration kCredits6Reg("credits6", [] { return creditsAtPage(5); });
 }  // namespace

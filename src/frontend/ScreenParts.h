@@ -23,6 +23,12 @@ inline constexpr float kSlideTime = 0.3f;
 // Pixels per metre of the physics world; screens log it at set-up.
 inline constexpr double kLoggedPTMRatio = 32.0;
 
+// The panel the front-end backgrounds draw (window points, origin bottom
+// left); every label and button of those screens stays on it.
+inline constexpr qe::Rect kPanel{12.0f, 8.0f, 456.0f, 254.0f};
+// The panel of the pause picture.
+inline constexpr qe::Rect kPausePanel{120.0f, 108.0f, 240.0f, 200.0f};
+
 inline constexpr qe::Color3B kBlack{0, 0, 0};
 inline constexpr qe::Color3B kOrange{255, 127, 0};
 

@@ -145,11 +145,24 @@ void TutorialScene::touchesBegan(const qe::TouchSet&) {
             qe::Director::inst()->replaceScene(OptionsScene::scene());
         return;
     }
-    m_vPages[static_cast<size_t>(m_iPage)]->setVisible(false);
-    ++m_iPage;
-    m_vPages[static_cast<size_t>(m_iPage)]->setVisible(true);
+    showPage(m_iPage + 1);
+}
+
+void TutorialScene::showPage(int index) {
+    if (index < 0 || index >= static_cast<int>(m_vPages.size())) return;
+    for (qe::Sprite* page : m_vPages) page->setVisible(false);
+    m_vPages[static_cast<size_t>(index)]->setVisible(true);
+    m_iPage = index;
 }
 
 namespace {
 const app::SceneRegistration kTutorialReg("tutorial", [] { return static_cast<qe::Node*>(TutorialScene::scene()); });
+// The later pages on their own, for screenshots.
+qe::Node* tutorialAtPage(int index) {
+    qe::Scene* scene = TutorialScene::scene();
+    if (auto* tutorial = dynamic_cast<TutorialScene*>(scene->children().front().get())) tutorial->showPage(index);
+    return scene;
+}
+const app::SceneRegistration kTutorial2Reg("tutorial2", [] { return tutorialAtPage(1); });
+const app::SceneRegistration kTutorial3Reg("tutorial3", [] { return tutorialAtPage(2); });
 }  // namespace
