@@ -15,6 +15,8 @@
 namespace {
 
 constexpr int kLoadingText = 88;
+// The label's centre: its descenders stay 16 points above the bottom edge.
+constexpr float kLabelY = 32.0f;
 
 // Plain pictures: no sheet description is looked for beside them.
 constexpr const char* kNotSheets[] = {"fps_images.plist", "TILE_1.plist", "IN_GAME_HUD_EMPTY.plist", "fire4x4.plist"};
@@ -65,9 +67,10 @@ bool LoadingScene::init() {
         picture->setPosition(win.width * 0.5f, win.height * 0.5f);
         addChild(picture, 0);
     }
-    // Right edge 5 points in from the window's right edge.
+    screen::addBackdrop(this);
+    // In the bottom right corner, keeping the screen's margin from both edges.
     qe::BitmapLabel* label = screen::makeTextLabel(kLoadingText);
-    label->setPosition(win.width - 5.0f - label->contentSize().width * 0.5f, 20.0f);
+    label->setPosition(win.width - screen::kMargin - label->contentSize().width * 0.5f, kLabelY);
     addChild(label);
     m_pImageNames = textureNames();
     m_iLoadIndex = 0;
@@ -107,6 +110,8 @@ void LoadingScene::imageDidLoad(qe::Texture2D*) {
 }
 
 void LoadingScene::loadSounds() {
+    // The large and dark faces now, not at the first SMASH! of the game.
+    qe::BitmapLabel::preloadFaces(screen::kLabelFont);
     qe::AudioPlayer* audio = qe::AudioPlayer::inst();
     for (const std::string& sound : soundNames()) {
         qe::log("Preloading %s", sound.c_str());

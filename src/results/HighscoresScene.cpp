@@ -34,7 +34,8 @@ bool HighscoresScene::init() {
     screen::addBackground(this);
     qe::BitmapLabel* hint = screen::makeTextLabel(kHintText);
     hint->setPosition(win.width * 0.5f, 40.0f);
-    hint->setColor(screen::kBlack);
+    hint->setColor(screen::kPanelHint);
+    screen::fitWidth(hint, win.width - 2.0f * screen::kMargin);
     addChild(hint);
     qe::BitmapLabel* title = screen::makeTextLabel(kTitleText);
     title->setPosition(win.width * 0.5f, win.height - 40.0f);
@@ -54,7 +55,7 @@ void HighscoresScene::latestScore(unsigned long long latest) {
         std::snprintf(text, sizeof text, "%s%s", number, scoreWithCommas(score).c_str());
         qe::BitmapLabel* row = qe::BitmapLabel::create(text, screen::kLabelFont);
         row->setPosition(win.width * 0.5f, win.height - 40.0f * static_cast<float>(position + 1));
-        row->setColor(screen::kBlack);
+        row->setColor(screen::kPanelText);
         // Only the first row equal to the latest score stands out.
         if (latest != 0 && score == latest && !highlighted) {
             row->setScale(kHighlightScale);

@@ -40,8 +40,8 @@ constexpr float kW = 480.0f;
 constexpr float kH = 320.0f;
 constexpr float kMargin = 16.0f;
 constexpr float kCloseMargin = 8.0f;  // what the game places nearer the edge
-// Rounding of glyph cells to whole texture pixels.
-constexpr float kSlack = 0.5f;
+// Glyph cells carry the 1.5-point outline beyond the text's own width.
+constexpr float kSlack = 1.5f;
 
 struct Box {
     float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
@@ -132,8 +132,8 @@ struct Screen {
     Box panel{0, 0, kW, kH};          // where its labels and buttons must stay
     // Things placed nearer the edge on purpose (kCloseMargin applies).
     std::function<bool(const qe::Node* scene, const qe::Node*)> close = nullptr;
-    // Only these lie on the panel (the rest on the plain window); all when null.
-    std::function<bool(const qe::Node* scene, const qe::Node*)> onPanel = nullptr;
+    // Only these are looked at (the rest lies under an overlay); all when null.
+    std::function<bool(const qe::Node* scene, const qe::Node*)> only = nullptr;
     std::function<void(qe::Node* scene)> after = nullptr;  // once settled
 };
 
@@ -171,8 +171,7 @@ const std::vector<Screen>& screens() {
         list.push_back({"splash", [] { return static_cast<qe::Node*>(SplashScene::scene()); }, 0.0f});
         list.push_back({"language", [] { return inScene(LanguageScene::node()); }, 0.0f, kFrontPanel});
         // Looked at as made: it hands over to the game as soon as it runs.
-        list.push_back({"loading", [] { return inScene(LoadingScene::node()); }, -1.0f, {0, 0, kW, kH},
-                        [](const qe::Node*, const qe::Node* node) { return dynamic_cast<const qe::BitmapLabel*>(node); }});
+        list.push_back({"loading", [] { return inScene(LoadingScene::node()); }, -1.0f, kFrontPanel});
         list.push_back({"menu", [] { return static_cast<qe::Node*>(MainMenuScene::scene()); }, 2.5f, kFrontPanel});
         list.push_back({"options", [] { return static_cast<qe::Node*>(OptionsScene::scene()); }, 2.0f, kFrontPanel});
         for (int page = 0; page < 3; ++page)
@@ -193,7 +192,8 @@ const std::vector<Screen>& screens() {
                         isPauseButton});
         Screen pause{"pause", [] { return static_cast<qe::Node*>(GameScene::scene()); }, 0.1f,
                      toBox(screen::kPausePanel), isPauseButton};
-        pause.onPanel = [](const qe::Node* scene, const qe::Node* node) {
+        // What the pause picture covers is not looked at.
+        pause.only = [](const qe::Node* scene, const qe::Node* node) {
             const GameScene* game = gameIn(scene);
             return game && (isUnder(node, game->m_pPauseMenu) || node == game->m_pPausedLabel ||
                             node == game->m_pPausedSubLabel);
@@ -242,6 +242,10 @@ TEST_P(MarginsTest, EverythingKeepsItsMarginAndNoCaptionsOverlap) {
     }
     std::vector<Item> items;
     collect(scene.get(), nullptr, items);
+    if (screen.only)
+        items.erase(std::remove_if(items.begin(), items.end(),
+                                   [&](const Item& item) { return !screen.only(scene.get(), item.node); }),
+                    items.end());
     // The splash is a picture alone.
     if (std::string(screen.name) != "splash") {
         ASSERT_FALSE(items.empty()) << "nothing to look at";
@@ -253,8 +257,7 @@ TEST_P(MarginsTest, EverythingKeepsItsMarginAndNoCaptionsOverlap) {
         const float margin = close ? kCloseMargin : kMargin;
         EXPECT_TRUE(item.box.inside(view, margin))
             << item.what << " at " << item.box.str() << " is within " << margin << " points of the window's edge";
-        const bool panelled = !screen.onPanel || screen.onPanel(scene.get(), item.node);
-        if (panelled && !close) {
+        if (!close) {
             EXPECT_TRUE(item.box.inside(screen.panel, 0.0f))
                 << item.what << " at " << item.box.str() << " is not inside the panel " << screen.panel.str();
         }
