@@ -15,6 +15,7 @@
 namespace {
 
 constexpr int kLoadingText = 88;
+constexpr const char* kBackdropTexture = "TILE_1.png";
 // The label's centre: its descenders stay 16 points above the bottom edge.
 constexpr float kLabelY = 32.0f;
 
@@ -67,7 +68,6 @@ bool LoadingScene::init() {
         picture->setPosition(win.width * 0.5f, win.height * 0.5f);
         addChild(picture, 0);
     }
-    screen::addBackdrop(this);
     // In the bottom right corner, keeping the screen's margin from both edges.
     qe::BitmapLabel* label = screen::makeTextLabel(kLoadingText);
     label->setPosition(win.width - screen::kMargin - label->contentSize().width * 0.5f, kLabelY);
@@ -102,6 +102,9 @@ void LoadingScene::imageDidLoad(qe::Texture2D*) {
     // A missing description is skipped quietly; the game then lacks its frames.
     if (!isExcludedSheet(sheet) && qe::Resources::inst().exists(sheet))
         qe::SpriteFrameCache::inst()->addSpriteFramesWithFile(sheet);
+    // The drifting tiles join the screen once their own load is in, so the
+    // loads still go strictly one after another.
+    if (m_pImageNames[static_cast<size_t>(m_iLoadIndex)] == kBackdropTexture) screen::addBackdrop(this);
     ++m_iLoadIndex;
     if (m_iLoadIndex == static_cast<int>(m_pImageNames.size()))
         loadSounds();

@@ -13,6 +13,7 @@
 #include "enemies/Enemy.h"
 #include "engine/Animation.h"
 #include "engine/AudioPlayer.h"
+#include "engine/Actions.h"
 #include "engine/BitmapLabel.h"
 #include "engine/Director.h"
 #include "engine/Log.h"
@@ -98,6 +99,15 @@ std::uint8_t toByte(float value) { return toByte(static_cast<int>(value)); }
 const app::SceneRegistration kGameSceneRegistration("game", [] {
     GameScene::prepareAssets();
     return static_cast<qe::Node*>(GameScene::scene());
+});
+// A game paused a moment after it starts, for screenshots of the pause screen.
+const app::SceneRegistration kPausedGameRegistration("pause", [] {
+    GameScene::prepareAssets();
+    qe::Scene* scene = GameScene::scene();
+    if (auto* game = dynamic_cast<GameScene*>(scene->children().front().get()))
+        game->runAction(qe::Sequence::create(
+            {qe::DelayTime::create(0.2f), qe::CallFunc::create([game] { game->setInPause(true); })}));
+    return static_cast<qe::Node*>(scene);
 });
 
 }  // namespace
