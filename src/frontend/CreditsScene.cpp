@@ -105,11 +105,7 @@ void CreditsScene::showPage(int index) {
 namespace {
 const app::SceneRegistration kCreditsReg("credits", [] { return static_cast<qe::Node*>(CreditsScene::scene()); });
 // The later pages on their own, for screenshots: credits2 to credits6.
-qe::Node* creditsAtPage(int index) {
-    qe::Scene* scene = CreditsScene::scene();
-    if (auto* credits = dynamic_cast<CreditsScene*>(scene->children().front().get())) credits->showPage(index);
-    return scene;
-}
+qe::Node* creditsAtPage(int index) { return screen::sceneAtPage<CreditsScene>(index); }
 const app::SceneRegistration kCredits2Reg("credits2", [] { return creditsAtPage(1); });
 const app::SceneRegistration kCredits3Reg("credits3", [] { return creditsAtPage(2); });
 const app::SceneRegistration kCredits4Reg("credits4", [] { return creditsAtPage(3); });

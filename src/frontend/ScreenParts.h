@@ -7,6 +7,7 @@
 
 #include "engine/BitmapLabel.h"
 #include "engine/Geometry.h"
+#include "engine/Layer.h"
 #include "engine/Menu.h"
 #include "engine/Sprite.h"
 
@@ -72,5 +73,15 @@ qe::Point titleRestingPlace();
 void slideThen(qe::Node* node, qe::Point target, std::function<void()> then);
 
 void playSlideSound();
+
+// A new scene of the paged screen T (its scene() holds one T) showing page
+// `index` from 0; for screenshots and tests.
+template <typename T>
+qe::Scene* sceneAtPage(int index) {
+    qe::Scene* scene = T::scene();
+    if (!scene->children().empty())
+        if (auto* layer = dynamic_cast<T*>(scene->children().front().get())) layer->showPage(index);
+    return scene;
+}
 
 }  // namespace screen

@@ -163,11 +163,7 @@ void TutorialScene::showPage(int index) {
 namespace {
 const app::SceneRegistration kTutorialReg("tutorial", [] { return static_cast<qe::Node*>(TutorialScene::scene()); });
 // The later pages on their own, for screenshots.
-qe::Node* tutorialAtPage(int index) {
-    qe::Scene* scene = TutorialScene::scene();
-    if (auto* tutorial = dynamic_cast<TutorialScene*>(scene->children().front().get())) tutorial->showPage(index);
-    return scene;
-}
+qe::Node* tutorialAtPage(int index) { return screen::sceneAtPage<TutorialScene>(index); }
 const app::SceneRegistration kTutorial2Reg("tutorial2", [] { return tutorialAtPage(1); });
 const app::SceneRegistration kTutorial3Reg("tutorial3", [] { return tutorialAtPage(2); });
 }  // namespace

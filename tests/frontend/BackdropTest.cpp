@@ -40,7 +40,8 @@ TEST(Backdrop, TilesDriftSlowlyBehindEveryScreen) {
         ASSERT_TRUE(backdrop);
         // Behind everything else of the screen.
         for (const auto& child : layer->children()) {
-            if (child.get() != backdrop) EXPECT_LT(backdrop->zOrder(), child->zOrder());
+            if (child.get() == backdrop) continue;
+            EXPECT_LT(backdrop->zOrder(), child->zOrder());
         }
         ASSERT_EQ(backdrop->children().size(), 2u);  // the two tiles
         const qe::Node* tile = backdrop->children().front().get();

@@ -159,12 +159,6 @@ qe::Node* inScene(T* layer) {
     return scene;
 }
 
-template <typename T>
-qe::Node* atPage(qe::Scene* scene, int page) {
-    if (auto* layer = dynamic_cast<T*>(scene->children().front().get())) layer->showPage(page);
-    return scene;
-}
-
 const std::vector<Screen>& screens() {
     static const std::vector<Screen> s_screens = [] {
         std::vector<Screen> list;
@@ -176,11 +170,11 @@ const std::vector<Screen>& screens() {
         list.push_back({"options", [] { return static_cast<qe::Node*>(OptionsScene::scene()); }, 2.0f, kFrontPanel});
         for (int page = 0; page < 3; ++page)
             list.push_back({page == 0 ? "tutorial1" : page == 1 ? "tutorial2" : "tutorial3",
-                            [page] { return atPage<TutorialScene>(TutorialScene::scene(), page); }, 0.5f,
+                            [page] { return static_cast<qe::Node*>(screen::sceneAtPage<TutorialScene>(page)); }, 0.5f,
                             kFrontPanel});
         static const char* kCredits[] = {"credits1", "credits2", "credits3", "credits4", "credits5", "credits6"};
         for (int page = 0; page < CreditsScene::kPageCount; ++page)
-            list.push_back({kCredits[page], [page] { return atPage<CreditsScene>(CreditsScene::scene(), page); },
+            list.push_back({kCredits[page], [page] { return static_cast<qe::Node*>(screen::sceneAtPage<CreditsScene>(page)); },
                             0.5f, kFrontPanel});
         list.push_back({"highscores", [] { return static_cast<qe::Node*>(HighscoresScene::scene(0)); }, 0.0f,
                         kFrontPanel});
