@@ -29,6 +29,7 @@
 #include "frontend/SplashScene.h"
 #include "frontend/TutorialScene.h"
 #include "game/GameScene.h"
+#include "results/AchievementNotification.h"
 #include "results/Achievements.h"
 #include "results/GameOverScene.h"
 #include "results/HighscoresScene.h"
@@ -196,6 +197,31 @@ const std::vector<Screen>& screens() {
             if (GameScene* game = gameIn(scene)) game->setInPause(true);
         };
         list.push_back(pause);
+        // The achievement banner, fully in, with the widest achievement text
+        // of the language: its labels on the banner, clear of each other.
+        Screen banner{"banner", [] { return static_cast<qe::Node*>(GameScene::scene()); }, 0.1f,
+                      {0, 18, 326, 62}, isPauseButton};
+        banner.only = [](const qe::Node* scene, const qe::Node* node) {
+            const GameScene* game = gameIn(scene);
+            return game && game->m_pNotification &&
+                   (node == game->m_pNotification->m_pTitle.get() || node == game->m_pNotification->m_pPoints.get());
+        };
+        banner.after = [](qe::Node* scene) {
+            GameScene* game = gameIn(scene);
+            if (!game || !game->m_pNotification) return;
+            const qe::FontAtlas* font = qe::FontAtlas::get(screen::kLabelFont);
+            const achvEntry* widest = nullptr;
+            int points = 0;
+            for (const achvEntry& entry : Achievements::inst().m_aEntries) {
+                if (!widest || font->measure(entry.m_strText).width > font->measure(widest->m_strText).width)
+                    widest = &entry;
+                points = std::max(points, entry.m_iPoints);
+            }
+            game->m_pNotification->showNotification(widest->m_strImage, widest->m_strText, points);
+            game->m_pNotification->tick(0.6f);  // slid in
+            game->m_pNotification->tick(0.1f);  // and showing
+        };
+        list.push_back(banner);
         return list;
     }();
     return s_screens;
