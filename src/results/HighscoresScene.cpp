@@ -14,6 +14,8 @@ constexpr int kHintText = 9;
 constexpr int kTitleText = 3;
 constexpr qe::Color3B kTitleColour{255, 0, 0};
 constexpr float kHighlightScale = 1.1f;
+// The title stands out large (drawn from the font's large face).
+constexpr float kTitleScale = 1.3f;
 }  // namespace
 
 qe::Scene* HighscoresScene::scene(unsigned long long latest) {
@@ -40,6 +42,8 @@ bool HighscoresScene::init() {
     qe::BitmapLabel* title = screen::makeTextLabel(kTitleText);
     title->setPosition(win.width * 0.5f, win.height - 40.0f);
     title->setColor(kTitleColour);
+    title->setScale(kTitleScale);
+    screen::fitWidth(title, win.width - 2.0f * screen::kMargin);
     addChild(title);
     return true;
 }
