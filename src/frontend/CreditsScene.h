@@ -17,6 +17,9 @@ public:
     bool init() override;
 
     void touchesBegan(const qe::TouchSet& touches) override;
+    // Shows page `index` (from 0) alone; an index without a page changes
+    // nothing. For screenshots and tests.
+    void showPage(int index);
 
     int m_iPage = 0;
     std::vector<qe::RefPtr<qe::Node>> m_pPages;

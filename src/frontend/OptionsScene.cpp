@@ -63,8 +63,10 @@ bool OptionsScene::init() {
         slider->setPosition(x, y);
         addChild(slider);
         qe::BitmapLabel* label = screen::makeTextLabel(textId);
-        label->setColor(screen::kBlack);
+        label->setColor(screen::kPanelText);
         label->setPosition(-150.0f, 0.0f);
+        // Left of the groove, clear of the window's edge.
+        screen::fitWidth(label, 2.0f * (150.0f - 100.0f - 6.0f));
         slider->addChild(label);
         return slider;
     };

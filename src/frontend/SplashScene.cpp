@@ -30,6 +30,7 @@ bool SplashScene::init() {
     m_sWinSize = qe::Director::inst()->winSize();
     // Touches are taken, and ignored: the splash cannot be skipped.
     setTouchEnabled(true);
+    screen::addBackdrop(this);
     if (qe::Sprite* picture = qe::Sprite::create("Default.png")) {
         picture->setPosition(m_sWinSize.width * 0.5f, m_sWinSize.height * 0.5f);
         addChild(picture, 0);
