@@ -223,6 +223,68 @@ TEST_F(EffectsTest, PopupTakesItsLabelAlong) {
     EXPECT_EQ(m_pScene->children().size(), 0u);
 }
 
+// Wherever a popup is put, the whole text stays 8 points inside the
+// 480 x 320 view while it rises or sinks; one that fits is not moved.
+TEST_F(EffectsTest, PopupStartsWhereItsWholeWayStaysInsideTheView) {
+    const struct {
+        const char* what;
+        qe::Point at;
+        const char* text;
+        float duration, startScale, endScale, delay;
+        bool sink;
+        bool moved;
+    } cases[] = {
+        {"tag over a ship still above the top", {240, 335}, "TAG!", 0.7f, 0.75f, 1.0f, 0.0f, false, true},
+        {"tag just under the top", {240, 305}, "TAG!", 0.7f, 0.75f, 1.0f, 0.0f, false, true},
+        {"top left corner", {0, 320}, "TAG!", 0.7f, 0.75f, 1.0f, 0.0f, false, true},
+        {"right edge, growing", {478, 150}, "Chain x12", 1.5f, 0.75f, 2.0f, 0.0f, false, true},
+        {"delayed, rising", {240, 300}, "Repair", 1.5f, 0.75f, 2.0f, 0.8f, false, true},
+        {"sinking from low down", {100, 40}, "+1,000", 1.5f, 1.2f, 0.2f, 0.0f, true, true},
+        {"middle of the field", {240, 160}, "TAG!", 0.7f, 0.75f, 1.0f, 0.0f, false, false},
+        {"wider than the view", {30, 160}, "A TEXT FAR TOO LONG TO FIT ACROSS THE VIEW", 1.0f, 3.0f, 3.0f, 0.0f, false,
+         true},
+    };
+    for (const auto& c : cases) {
+        TextPopup popup(m_pScene, c.at, c.text, c.duration, {255, 255, 0}, c.startScale, c.endScale, c.delay, 11,
+                        c.sink);
+        ASSERT_NE(popup.m_pLabel, nullptr);
+        const qe::Size size = popup.m_pLabel->contentSize();
+        ASSERT_GT(size.height, 0.0f) << "no font: nothing to keep inside";
+        EXPECT_EQ(popup.m_pLabel->position() != c.at, c.moved) << c.what;
+        const bool fits = size.width * std::max(c.startScale, c.endScale) <= 480.0f - 16.0f;
+        if (!fits) {
+            EXPECT_EQ(popup.m_pLabel->position().x, 240.0f) << c.what;  // centred on the room there is
+        }
+        for (int frame = 0; popup.tick(kStep); ++frame) {
+            ASSERT_LT(frame, 1000);
+            const qe::Point p = popup.m_pLabel->position();
+            const float halfW = size.width * popup.m_pLabel->scale() * 0.5f;
+            const float halfH = size.height * popup.m_pLabel->scale() * 0.5f;
+            if (fits) {
+                EXPECT_GE(p.x - halfW, 8.0f - 1e-3f) << c.what << " frame " << frame;
+                EXPECT_LE(p.x + halfW, 472.0f + 1e-3f) << c.what << " frame " << frame;
+            }
+            EXPECT_GE(p.y - halfH, 8.0f - 1e-3f) << c.what << " frame " << frame;
+            EXPECT_LE(p.y + halfH, 312.0f + 1e-3f) << c.what << " frame " << frame;
+        }
+    }
+}
+
+TEST_F(EffectsTest, TagPopupIsKeptInsideTheViewWhenReset) {
+    // Made as the tag pool makes its popups, then lent to a ship.
+    TextPopup tag(m_pScene, {0.0f, 0.0f}, "TAG!", 0.7f, {255, 255, 0}, 0.75f, 1.0f, 0.0f, 11, false);
+    tag.setEnabled(false);
+    const float halfH = tag.m_pLabel->contentSize().height * 0.5f;  // at its end scale, 1
+    ASSERT_GT(halfH, 0.0f);
+    tag.reset({240.0f, 340.0f});
+    tag.setEnabled(true);
+    // 0.4 s at 20 px/s: 8 points of rise, so it starts 8 + 8 + half its height under the top.
+    EXPECT_NEAR(tag.m_pLabel->position().y, 320.0f - 16.0f - halfH, 1e-3f);
+    EXPECT_EQ(tag.m_pLabel->position().x, 240.0f);
+    tag.reset({240.0f, 100.0f});
+    EXPECT_EQ(tag.m_pLabel->position(), qe::Point(240.0f, 100.0f));
+}
+
 // --- Tag popup pool
 
 TEST_F(EffectsTest, TagPoolLendsLowestAddressFirstAndRunsDry) {
