@@ -25,7 +25,8 @@ float wayOf(float component, float position, float middle) {
 
 }  // namespace
 
-Ball::Ball(b2World* world, qe::Node* parent) : PhysicsEntity(world, parent), m_winSize(qe::Director::inst()->winSize()) {
+Ball::Ball(b2World* world, qe::Node* parent)
+    : PhysicsEntity(world, parent), m_winSize(qe::Director::inst()->winSize()) {
     GameGlobal& g = GameGlobal::inst();
     const qe::Size win = m_winSize;
     const qe::Point home(win.width / 2.0f, g.BlasterBallOffset.m_fValue + g.BlasterElevation.m_fValue);

@@ -98,8 +98,8 @@ TEST_F(EffectsTest, BackgroundTilesScrollDownAndWrapKeepingTheirOvershoot) {
     for (const auto& c : cases) {
         BackgroundScroller fresh(m_pScene);
         for (float left = c.seconds; left > 0.0f; left -= std::min(left, c.frame)) fresh.tick(std::min(left, c.frame));
-        EXPECT_EQ(fresh.m_pTileA->position(), qe::Point(240.0f, c.a)) << c.seconds << " s in " << c.frame << " s frames";
-        EXPECT_EQ(fresh.m_pTileB->position(), qe::Point(240.0f, c.b)) << c.seconds << " s in " << c.frame << " s frames";
+        EXPECT_EQ(fresh.m_pTileA->position(), qe::Point(240.0f, c.a)) << c.seconds << " s, " << c.frame << " s frames";
+        EXPECT_EQ(fresh.m_pTileB->position(), qe::Point(240.0f, c.b)) << c.seconds << " s, " << c.frame << " s frames";
     }
 
     bg.SetColour({255, 0, 0});
