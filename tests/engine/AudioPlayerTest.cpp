@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "engine/AudioPlayer.h"
+#include "engine/EffectVoices.h"
 #include "engine/Resources.h"
 #include "support/TestSupport.h"
 
@@ -257,4 +258,34 @@ TEST_F(AudioPlayerTest, WithoutADeviceTheGameLogicStillHolds) {
     m_pPlayer->close();
     openDevice();
     EXPECT_NE(m_pPlayer->playEffect("beep.wav"), 0u);
+}
+
+TEST_F(AudioPlayerTest, AFourthCopyOfAnEffectHaltsTheOldestAndOlderCopiesSoftenMostRecentFirst) {
+    openDevice();
+    unsigned int ids[5];
+    for (unsigned int& id : ids) {
+        id = m_pPlayer->playEffect("long.wav");
+        ASSERT_NE(id, 0u);
+    }
+    const unsigned int other = m_pPlayer->playEffect("tune.wav");
+    EXPECT_FALSE(m_pPlayer->isEffectPlaying(ids[0]));
+    EXPECT_FALSE(m_pPlayer->isEffectPlaying(ids[1]));
+    for (int i = 2; i < 5; ++i) EXPECT_TRUE(m_pPlayer->isEffectPlaying(ids[i])) << "copy " << i;
+    EXPECT_TRUE(m_pPlayer->isEffectPlaying(other)) << "another sound is not counted with them";
+    EXPECT_EQ(qe::EffectVoices::inst().playing("long.wav"), qe::EffectVoices::kMaxCopies);
+
+    // The newest at full level, each older one 6 dB under the next.
+    const int newest = Mix_Volume(m_pPlayer->channelOfEffect(ids[4]), -1);
+    const int middle = Mix_Volume(m_pPlayer->channelOfEffect(ids[3]), -1);
+    const int oldest = Mix_Volume(m_pPlayer->channelOfEffect(ids[2]), -1);
+    EXPECT_EQ(newest, MIX_MAX_VOLUME);
+    EXPECT_NEAR(middle, MIX_MAX_VOLUME / 2, 1);
+    EXPECT_NEAR(oldest, MIX_MAX_VOLUME / 4, 1);
+    EXPECT_EQ(Mix_Volume(m_pPlayer->channelOfEffect(other), -1), MIX_MAX_VOLUME);
+
+    // A channel freed from a softened copy plays its next sound at full level.
+    m_pPlayer->stopAllEffects();
+    const unsigned int fresh = m_pPlayer->playEffect("long.wav");
+    EXPECT_EQ(Mix_Volume(m_pPlayer->channelOfEffect(fresh), -1), MIX_MAX_VOLUME);
+    EXPECT_EQ(qe::EffectVoices::inst().playing("long.wav"), 1);
 }
