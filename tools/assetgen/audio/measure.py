@@ -44,3 +44,33 @@ def spectrum_body(x):
     f = np.fft.rfftfreq(len(m), 1.0 / SR)
     total = float(p.sum()) + 1e-30
     return float((f * p).sum() / total), float(p[f >= BODY_HZ].sum() / total)
+
+
+def tag_chain(tag, interval, count=40, max_copies=None, older_db=0.0, volume=0.35):
+    """A long chain: the tag sound started every `interval` seconds, as the game's players
+    sound it (at most max_copies at once, the oldest halted, each older copy turned down by
+    older_db whenever a new one starts). Returns (peak dBFS, envelope depth dB): the depth is
+    the 90th over the 10th percentile of the 5 ms RMS envelope once the chain is under way;
+    a chain that has become one continuous buzz has little depth left."""
+    tag = np.atleast_2d(tag).mean(axis=0) * volume
+    step = int(round(interval * SR))
+    out = np.zeros(step * count + len(tag))
+    voices = []                                   # [start, gain]
+    for k in range(count):
+        start = k * step
+        voices = [v for v in voices if v[0] + len(tag) > start]
+        if max_copies is not None and len(voices) >= max_copies:
+            voices.pop(0)
+        for v in voices:
+            v[1] *= 10 ** (older_db / 20.0)
+        voices.append([start, 1.0])
+        nxt = start + step
+        for v0, g in voices:                      # what sounds until the next start
+            seg = tag[start - v0:nxt - v0]
+            out[start:start + len(seg)] += g * seg
+    peak = float(np.abs(out).max())
+    w = int(0.005 * SR)
+    body = out[step * 4:step * count]
+    env = np.sqrt((body[: len(body) // w * w].reshape(-1, w) ** 2).mean(axis=1))
+    lo, hi = np.percentile(env, 10), np.percentile(env, 90)
+    return 20 * np.log10(max(peak, 1e-12)), float(20 * np.log10(max(hi, 1e-12) / max(lo, 1e-12)))
