@@ -13,37 +13,13 @@
 #include "engine/AudioPlayer.h"
 #include "engine/EffectVoices.h"
 #include "engine/Resources.h"
+#include "support/SineWav.h"
 #include "support/TestSupport.h"
 
 namespace {
 
-// A mono 16-bit PCM sine, the simplest file SDL_mixer decodes.
 void writeWav(const std::string& path, int milliseconds) {
-    const std::uint32_t rate = 22050;
-    const std::uint32_t samples = rate * static_cast<std::uint32_t>(milliseconds) / 1000;
-    std::string bytes;
-    auto u32 = [&](std::uint32_t v) {
-        for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
-    };
-    auto u16 = [&](std::uint16_t v) {
-        bytes.push_back(static_cast<char>(v & 0xFF));
-        bytes.push_back(static_cast<char>(v >> 8));
-    };
-    bytes += "RIFF";
-    u32(36 + samples * 2);
-    bytes += "WAVEfmt ";
-    u32(16);
-    u16(1);  // PCM
-    u16(1);  // mono
-    u32(rate);
-    u32(rate * 2);
-    u16(2);
-    u16(16);
-    bytes += "data";
-    u32(samples * 2);
-    for (std::uint32_t i = 0; i < samples; ++i)
-        u16(static_cast<std::uint16_t>(static_cast<std::int16_t>(8000 * std::sin(i * 2 * 3.14159265 * 440 / rate))));
-    std::ofstream(path, std::ios::binary) << bytes;
+    qt::writeSineWav(path, 22050, static_cast<unsigned>(milliseconds), 440.0, 8000);
 }
 
 // Polls until the condition holds; false after the time limit.

@@ -12,39 +12,8 @@
 #include "engine/AudioPlayer.h"
 #include "engine/MixOutput.h"
 #include "engine/Resources.h"
+#include "support/SineWav.h"
 #include "support/TestSupport.h"
-
-namespace {
-
-// A mono 16-bit sine near full scale.
-void writeLoudWav(const std::string& path, double hz) {
-    const std::uint32_t rate = 44100, samples = rate;
-    std::string bytes;
-    auto u32 = [&](std::uint32_t v) {
-        for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
-    };
-    auto u16 = [&](std::uint16_t v) {
-        bytes.push_back(static_cast<char>(v & 0xFF));
-        bytes.push_back(static_cast<char>(v >> 8));
-    };
-    bytes += "RIFF";
-    u32(36 + samples * 2);
-    bytes += "WAVEfmt ";
-    u32(16);
-    u16(1);
-    u16(1);
-    u32(rate);
-    u32(rate * 2);
-    u16(2);
-    u16(16);
-    bytes += "data";
-    u32(samples * 2);
-    for (std::uint32_t i = 0; i < samples; ++i)
-        u16(static_cast<std::uint16_t>(static_cast<std::int16_t>(30000 * std::sin(i * 2 * 3.14159265 * hz / rate))));
-    std::ofstream(path, std::ios::binary) << bytes;
-}
-
-}  // namespace
 
 TEST(MixOutput, ARecordedPileUpOfLoudSoundsStaysUnderMinusOneDbfsAndKeepsTheGamesPace) {
     const std::string dir = qt::makeTempDirectory("mix");
@@ -52,7 +21,7 @@ TEST(MixOutput, ARecordedPileUpOfLoudSoundsStaysUnderMinusOneDbfsAndKeepsTheGame
     const std::vector<std::string> saved = qe::Resources::inst().searchPaths();
     qe::Resources::inst().setSearchPaths({dir});
     const char* names[] = {"a.wav", "b.wav", "c.wav", "d.wav"};
-    for (int i = 0; i < 4; ++i) writeLoudWav(dir + "/" + names[i], 110.0 * (i + 1));
+    for (int i = 0; i < 4; ++i) qt::writeSineWav(dir + "/" + names[i], 44100, 1000, 110.0 * (i + 1), 30000);  // near full scale
     setenv("SDL_AUDIODRIVER", "disk", 1);
     setenv("SDL_DISKAUDIOFILE", recording.c_str(), 1);
     setenv("SDL_DISKAUDIODELAY", "1", 1);
