@@ -62,14 +62,14 @@ void MixOutput::attach() {
 void MixOutput::detach() {
     if (m_bLocked) SDL_UnlockAudioDevice(m_uDevice);  // closing joins the mixer's thread
     m_bLocked = false;
+    if (!m_pLimiter) return;
+    Mix_SetPostMix(nullptr, nullptr);  // waits for a buffer in progress: the figures are ours now
     if (m_bPaced)
         logPrint(LogPriority::Info, kDefaultLogTag, "Mix: %llu frames recorded for %.0f frames of play",
                  mixedFrames(), m_dGameFrames);
-    if (m_pLimiter)
-        logPrint(LogPriority::Info, kDefaultLogTag, "Mix: the limiter took off at most %.1f dB",
-                 std::fabs(20.0f * std::log10(std::max(lowestGain(), 1e-6f))));
+    logPrint(LogPriority::Info, kDefaultLogTag, "Mix: the limiter took off at most %.1f dB",
+             std::fabs(20.0f * std::log10(std::max(lowestGain(), 1e-6f))));
     m_bPaced = false;
-    if (m_pLimiter) Mix_SetPostMix(nullptr, nullptr);
     m_pLimiter.reset();
 }
 
