@@ -115,10 +115,6 @@ unsigned int AudioPlayer::playEffect(const std::string& name, bool loop) {
     if (!m_bOpen || !chunk) return 0;
     const int channel = EffectVoices::inst().play(name, chunk, loop ? -1 : 0);
     if (channel < 0) return 0;  // every effect channel busy: this one is dropped
-    if (channel >= kChannels) {
-        Mix_HaltChannel(channel);  // not ours to track
-        return 0;
-    }
     const unsigned int id = m_uNextId++;
     if (m_uNextId == 0) m_uNextId = 1;
     m_uChannelId[channel] = id;
