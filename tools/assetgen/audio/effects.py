@@ -88,22 +88,23 @@ def tag(track):
     pitched where the music is thin so it reads above it."""
     r = np.random.default_rng(5000 + track)
     f0 = hz(84 + tonic_pc(track))
-    n = secs(0.24)           # short: a fast chain of them stays a run of notes, not a buzz
+    n = secs(0.24)           # gone within about 0.1 s: a chain on the quarter beat stays notes, not a buzz
     if track == 5:
-        y = pulse(f0, n, 0.25) * perc(n, 0.09)
-        y[: secs(0.025)] = pulse(f0 * 2, secs(0.025), 0.25) * perc(secs(0.025), 0.09)
+        y = pulse(f0, n, 0.25) * perc(n, 0.04)
+        y[: secs(0.025)] = pulse(f0 * 2, secs(0.025), 0.25) * perc(secs(0.025), 0.04)
         y += 0.3 * pulse(f0 * 4, n, 0.5) * perc(n, 0.03)
     else:
         style = {4: "bell", 9: "bell", 10: "bell"}.get(track, "pluck")
         if style == "bell":
-            y = ins.fm(f0, 0.06, r, ratio=3.0, index=2.6, idecay=0.08, decay=0.16, r=0.12)[:n]
+            y = ins.fm(f0, 0.04, r, ratio=3.0, index=2.6, idecay=0.05, decay=0.07, r=0.05)[:n]
         else:
-            y = ins.synth(f0, 0.07, {"osc": [("saw", 0, 0.8), ("square", 12, 0.35)], "cut": 2500,
-                                     "env": 12000, "fdecay": 0.05, "q": 1.2, "a": 0.001, "d": 0.07,
-                                     "s": 0.0, "r": 0.07}, r)[:n]
+            y = ins.synth(f0, 0.04, {"osc": [("saw", 0, 0.8), ("square", 12, 0.35)], "cut": 2500,
+                                     "env": 12000, "fdecay": 0.04, "q": 1.2, "a": 0.001, "d": 0.035,
+                                     "s": 0.0, "r": 0.04}, r)[:n]
         y = np.pad(y, (0, max(0, n - len(y))))
         y = y / (np.abs(y).max() + 1e-9)
-        y += 0.45 * ins.fm(f0 * 4, 0.03, r, ratio=1.41, index=1.2, idecay=0.03, decay=0.06, r=0.05)[:n]
+        ping = ins.fm(f0 * 4, 0.02, r, ratio=1.41, index=1.2, idecay=0.02, decay=0.04, r=0.03)[:n]
+        y[:len(ping)] += 0.45 * ping
     y = fade_out(y, 0.02)
     # little limiting: a pluck squashed flat sustains, and a fast chain of them buzzes
     return level(small_room(y, 77 + track, 0.35, 0.12), EFFECT_TARGET, max_limit=TAG_MAX_LIMIT_DB)
