@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <memory>
 
@@ -14,6 +15,7 @@
 #include "engine/AudioPlayer.h"
 #include "engine/Director.h"
 #include "engine/Log.h"
+#include "engine/MixOutput.h"
 #include "engine/Resources.h"
 #include "engine/Runner.h"
 #include "engine/StoredSettings.h"
@@ -47,7 +49,9 @@ int runDesktop(const std::string& executablePath, const CommandLine& options) {
         }
         qe::setLogLevel(level);
     }
-    if (options.headless) setenv("SDL_AUDIODRIVER", "dummy", 1);  // never a real sound card headless
+    // Never a real sound card headless; SDL's disk driver (a recording of the mix) is kept.
+    const char* driver = std::getenv("SDL_AUDIODRIVER");
+    if (options.headless && !(driver && std::strcmp(driver, "disk") == 0)) setenv("SDL_AUDIODRIVER", "dummy", 1);
     if (!options.dataDir.empty()) qe::StoredSettings::setDataDirectory(options.dataDir);
     qe::Resources::inst().useDefaultSearchPaths(qe::Resources::runningExecutable(executablePath));
     if (!options.scene.empty() && !hasScene(options.scene)) {
@@ -108,6 +112,7 @@ int runDesktop(const std::string& executablePath, const CommandLine& options) {
         if (play.jitterDt) runner.headlessDt = [&bot] { return bot->nextDt(); };
     }
     runner.beforeFrame = [&](float dt) {
+        qe::MixOutput::inst().advance(dt);  // a recorded mix keeps the game's pace
         controls.beforeFrame(dt);
         if (bot) {
             bot->beforeFrame(dt);
