@@ -93,6 +93,11 @@ void CreditsScene::touchesBegan(const qe::TouchSet&) {
     m_pPages[static_cast<size_t>(m_iPage)]->setVisible(true);
 }
 
+bool CreditsScene::keyBackClicked() {
+    qe::Director::inst()->replaceScene(MainMenuScene::scene());
+    return true;
+}
+
 namespace {
 const app::SceneRegistration kCreditsReg("credits", [] { return static_cast<qe::Node*>(CreditsScene::scene()); });
 }  // namespace

@@ -17,6 +17,8 @@ public:
     bool init() override;
 
     void touchesBegan(const qe::TouchSet& touches) override;
+    // Back to the main menu from any page.
+    bool keyBackClicked() override;
 
     int m_iPage = 0;
     std::vector<qe::RefPtr<qe::Node>> m_pPages;

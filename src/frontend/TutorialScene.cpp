@@ -7,6 +7,7 @@
 #include "engine/Director.h"
 #include "engine/Log.h"
 #include "frontend/LoadingScene.h"
+#include "frontend/MainMenuScene.h"
 #include "frontend/OptionsScene.h"
 #include "frontend/ScreenParts.h"
 
@@ -148,6 +149,14 @@ void TutorialScene::touchesBegan(const qe::TouchSet&) {
     m_vPages[static_cast<size_t>(m_iPage)]->setVisible(false);
     ++m_iPage;
     m_vPages[static_cast<size_t>(m_iPage)]->setVisible(true);
+}
+
+bool TutorialScene::keyBackClicked() {
+    if (s_iTutorialType != 0)
+        qe::Director::inst()->replaceScene(MainMenuScene::scene());
+    else
+        qe::Director::inst()->replaceScene(OptionsScene::scene());
+    return true;
 }
 
 namespace {

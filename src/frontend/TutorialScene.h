@@ -22,6 +22,8 @@ public:
     // Turns touches on, a moment after the screen appears.
     void enableTouch();
     void touchesBegan(const qe::TouchSet& touches) override;
+    // Back where it was opened from: the options, or the main menu.
+    bool keyBackClicked() override;
 
     qe::Size m_sWinSize;
     int m_iPage = 0;
