@@ -56,7 +56,10 @@ protected:
     // The loop sees the stop before it runs a frame, as after a window close.
     bool loopStops() {
         int ran = 0;
-        runner.beforeFrame = [&](float) { ++ran; };
+        runner.beforeFrame = [&](float) {
+            ++ran;
+            runner.requestStop();  // one frame at most, should it go on
+        };
         runner.run([] { return true; });
         runner.beforeFrame = nullptr;
         return ran == 0;

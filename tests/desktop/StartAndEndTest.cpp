@@ -9,6 +9,7 @@
 
 #include "app/CommandLine.h"
 #include "desktop/ProgramRun.h"
+#include "engine/Runner.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -116,6 +117,26 @@ TEST(LanguageOption, WithoutASceneItIsTheRunsLanguageAndTheLanguageScreenIsSkipp
         dt::runProgram({"--headless", "--frames", "100", "--fixed-dt", "0.05", "--log-level", "debug"}, headlessEnv());
     EXPECT_FALSE(asks.errLines("LanguageScene::init()").empty());
     EXPECT_TRUE(asks.errLines("Processing GameText").empty());
+}
+
+}  // namespace
+
+namespace {
+
+// In a real window the program opens a sound device, as a player's run
+// does; with no sound card the sound library complains, at length. Needs
+// an X display (ctest runs it under xvfb-run); skipped without one.
+TEST(RealWindowRun, NoSoundLibraryNoiseAtTheDefaultLevel) {
+    if (!qe::Runner::displayAvailable()) GTEST_SKIP() << "no display (run under xvfb-run)";
+    const dt::EnvChanges env = headlessEnv({{"SDL_AUDIODRIVER", ""}, {"SDL_VIDEODRIVER", "x11"}});
+    const dt::ProgramResult run = dt::runProgram({"--frames", "20", "--scene", "menu"}, env);
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_TRUE(run.errLines("ALSA lib").empty()) << run.err;
+    EXPECT_TRUE(run.errLines("D/").empty()) << run.err;
+    EXPECT_FALSE(run.errLines("First frame drawn").empty()) << run.err;
+    // With the debug level they are there to read, in the log's own form.
+    const dt::ProgramResult debug = dt::runProgram({"--frames", "20", "--scene", "menu", "--log-level", "debug"}, env);
+    EXPECT_TRUE(debug.errLines("ALSA lib").empty()) << debug.err;
 }
 
 }  // namespace
