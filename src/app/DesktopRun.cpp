@@ -59,6 +59,8 @@ int runDesktop(const std::string& executablePath, const CommandLine& options) {
         std::fprintf(stderr, "quovana: %s\n", missingAssetsMessage(resources).c_str());
         return 1;
     }
+    if (const std::string warning = assetsVariableWarning(resources); !warning.empty())
+        qe::logPrint(qe::LogPriority::Warn, qe::kDefaultLogTag, "%s", warning.c_str());
     if (viewOnly(options)) {
         qe::StoredSettings::inst()->setMemoryOnly(true);
         qe::logPrint(qe::LogPriority::Info, qe::kDefaultLogTag,

@@ -16,5 +16,8 @@ namespace app {
 bool startAssetsFound(const qe::Resources& resources);
 // The line to print when they are not: names the directories looked at.
 std::string missingAssetsMessage(const qe::Resources& resources);
+// QUOVANA_ASSETS names a directory without them while another directory
+// has them: the warning to give (the run goes on with those), or "".
+std::string assetsVariableWarning(const qe::Resources& resources);
 
 }  // namespace app

@@ -48,6 +48,16 @@ TEST(MissingAssets, WithoutThemTheProgramSaysWhereItLookedAndFails) {
     }
 }
 
+TEST(MissingAssets, AWrongAssetsVariableIsToldWhenOthersAreFound) {
+    const std::string wrong = qt::makeTempDirectory("wrong-assets");
+    const dt::ProgramResult run = dt::runProgram({"--headless", "--frames", "5"},
+                                                 headlessEnv({{"QUOVANA_ASSETS", wrong}, {"QUOVANA_ASSETS_FALLBACK", ""}}));
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    const auto lines = run.errLines("QUOVANA_ASSETS=" + wrong + " holds none");
+    ASSERT_EQ(lines.size(), 1u) << run.err;
+    EXPECT_NE(lines[0].find(QUOVANA_SOURCE_ASSETS), std::string::npos) << lines[0];
+}
+
 TEST(MissingAssets, OneFileMissingIsLoggedAndTheGameGoesOn) {
     const std::string dir = assetsWithout({"Default.png"});
     const dt::ProgramResult run = dt::runProgram({"--headless", "--frames", "30"},
