@@ -150,3 +150,23 @@ TEST(RealWindowRun, NoSoundLibraryNoiseAtTheDefaultLevel) {
 }
 
 }  // namespace
+
+namespace {
+
+// A window run remembers its placement on the way out; a viewed screen
+// does not, and creates nothing in the data directory.
+TEST(RealWindowRun, ViewingAScreenInAWindowStoresNothing) {
+    if (!qe::Runner::displayAvailable()) GTEST_SKIP() << "no display (run under xvfb-run)";
+    const std::string data = qt::makeTempDirectory("window-view");
+    const dt::EnvChanges env = {{"XDG_DATA_HOME", data}, {"HOME", data}, {"SDL_AUDIODRIVER", "dummy"},
+                                {"SDL_VIDEODRIVER", "x11"}};
+    const dt::ProgramResult view = dt::runProgram({"--frames", "10", "--scene", "options"}, env);
+    EXPECT_EQ(view.exitCode, 0) << view.err;
+    EXPECT_TRUE(fs::is_empty(data)) << "the view wrote into " << data;
+    // A run of the game itself keeps the window for next time.
+    const dt::ProgramResult play = dt::runProgram({"--frames", "10"}, env);
+    EXPECT_EQ(play.exitCode, 0) << play.err;
+    EXPECT_TRUE(fs::exists(fs::path(data) / "quovana" / "settings.xml"));
+}
+
+}  // namespace
