@@ -15,10 +15,10 @@ public:
     static qe::Scene* scene();
     static CreditsScene* node();
     bool init() override;
-
-    void touchesBegan(const qe::TouchSet& touches) override;
     // Back to the main menu from any page.
     bool keyBackClicked() override;
+
+    void touchesBegan(const qe::TouchSet& touches) override;
 
     int m_iPage = 0;
     std::vector<qe::RefPtr<qe::Node>> m_pPages;

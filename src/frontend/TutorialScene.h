@@ -19,11 +19,12 @@ public:
     static void SetTutorialType(int type) { s_iTutorialType = type; }
     static int TutorialType() { return s_iTutorialType; }
 
+    // Back where it was opened from: the options, or the main menu.
+    bool keyBackClicked() override;
+
     // Turns touches on, a moment after the screen appears.
     void enableTouch();
     void touchesBegan(const qe::TouchSet& touches) override;
-    // Back where it was opened from: the options, or the main menu.
-    bool keyBackClicked() override;
 
     qe::Size m_sWinSize;
     int m_iPage = 0;
