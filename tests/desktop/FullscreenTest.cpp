@@ -80,8 +80,10 @@ protected:
 };
 
 TEST_F(FullscreenTest, ThePictureFillsTheScreenCentredAndTheWindowSizeIsKept) {
+    // The picture a few frames after the toggle: right at once, not after
+    // the window has settled by some later resize.
     const std::string shot = directory + "/full.png";
-    const qe::WindowPlacement placement = runWindow(40, {10}, shot);
+    const qe::WindowPlacement placement = runWindow(14, {10}, shot);
     EXPECT_TRUE(placement.fullscreen);
     // What comes back next time is the window, not the screen.
     EXPECT_EQ(placement.width, 960);
@@ -124,7 +126,7 @@ TEST_F(FullscreenTest, ThePictureFillsTheScreenCentredAndTheWindowSizeIsKept) {
 
 TEST_F(FullscreenTest, BackFromFullscreenIsTheWindowAsItWas) {
     const std::string shot = directory + "/back.png";
-    const qe::WindowPlacement placement = runWindow(50, {10, 30}, shot);
+    const qe::WindowPlacement placement = runWindow(18, {10, 14}, shot);
     EXPECT_FALSE(placement.fullscreen);
     EXPECT_EQ(placement.width, 960);
     EXPECT_EQ(placement.height, 640);
