@@ -179,6 +179,7 @@ bool StoredSettings::writeFileAtomically(const std::string& path, const std::str
 }
 
 bool StoredSettings::flush() {
+    if (m_bMemoryOnly) return true;
     pugi::xml_document doc;
     auto declaration = doc.append_child(pugi::node_declaration);
     declaration.append_attribute("version") = "1.0";

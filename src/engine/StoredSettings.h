@@ -43,6 +43,11 @@ public:
     // old file or the new one, never a mix. False (logged) on failure.
     bool flush();
 
+    // Memory only: values change as ever, but flush writes nothing (a run
+    // that only views a screen must leave the player's file alone).
+    void setMemoryOnly(bool memoryOnly) { m_bMemoryOnly = memoryOnly; }
+    bool isMemoryOnly() const { return m_bMemoryOnly; }
+
     // Forgets everything in memory and reads the file again (tests, and a
     // change of data directory).
     void reload();
@@ -58,6 +63,7 @@ private:
 
     std::map<std::string, std::string> m_values;
     std::string m_strPath;
+    bool m_bMemoryOnly = false;
 };
 
 }  // namespace qe

@@ -102,6 +102,11 @@ void CreditsScene::showPage(int index) {
     m_iPage = index;
 }
 
+bool CreditsScene::keyBackClicked() {
+    qe::Director::inst()->replaceScene(MainMenuScene::scene());
+    return true;
+}
+
 namespace {
 const app::SceneRegistration kCreditsReg("credits", [] { return static_cast<qe::Node*>(CreditsScene::scene()); });
 // The later pages on their own, for screenshots: credits2 to credits6.

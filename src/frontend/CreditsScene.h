@@ -15,6 +15,8 @@ public:
     static qe::Scene* scene();
     static CreditsScene* node();
     bool init() override;
+    // Back to the main menu from any page.
+    bool keyBackClicked() override;
 
     void touchesBegan(const qe::TouchSet& touches) override;
     // Shows page `index` (from 0) alone; an index without a page changes

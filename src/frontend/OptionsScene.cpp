@@ -141,6 +141,11 @@ void OptionsScene::showMainMenu(qe::Node*) {
     qe::Director::inst()->replaceScene(MainMenuScene::scene());
 }
 
+bool OptionsScene::keyBackClicked() {
+    showMainMenu(nullptr);
+    return true;
+}
+
 void OptionsScene::showTutorial(qe::Node*) {
     qe::AudioPlayer::inst()->playEffect("QOV_MENU_TUTORIAL.ogg");
     qe::Director::inst()->replaceScene(TutorialScene::scene());

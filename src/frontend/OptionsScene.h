@@ -20,6 +20,8 @@ public:
     // Buttons.
     void showMainMenu(qe::Node* sender);
     void showTutorial(qe::Node* sender);
+    // As the back button.
+    bool keyBackClicked() override;
 
     // The entrance chain: each runs when the slide before it ends.
     void logoMoveDone();

@@ -7,6 +7,7 @@
 #include "engine/Sprite.h"
 #include "engine/Transition.h"
 #include "frontend/LanguageScene.h"
+#include "frontend/MainMenuScene.h"
 #include "frontend/ScreenParts.h"
 
 namespace {
@@ -47,6 +48,11 @@ bool SplashScene::init() {
 }
 
 void SplashScene::fadeOut() {
+    // The language is known already: no need to ask.
+    if (LanguageScene::chosenBeforeStart()) {
+        qe::Director::inst()->replaceScene(qe::TransitionFade::create(kFadeTime, MainMenuScene::scene(), qe::colors::kBlack));
+        return;
+    }
     // The language layer itself is the incoming scene.
     LanguageScene* language = LanguageScene::node();
     if (!language) return;

@@ -7,6 +7,7 @@
 #include "engine/Director.h"
 #include "engine/Log.h"
 #include "frontend/LoadingScene.h"
+#include "frontend/MainMenuScene.h"
 #include "frontend/OptionsScene.h"
 #include "frontend/ScreenParts.h"
 
@@ -158,6 +159,14 @@ void TutorialScene::showPage(int index) {
     for (qe::Sprite* page : m_vPages) page->setVisible(false);
     m_vPages[static_cast<size_t>(index)]->setVisible(true);
     m_iPage = index;
+}
+
+bool TutorialScene::keyBackClicked() {
+    if (s_iTutorialType != 0)
+        qe::Director::inst()->replaceScene(MainMenuScene::scene());
+    else
+        qe::Director::inst()->replaceScene(OptionsScene::scene());
+    return true;
 }
 
 namespace {

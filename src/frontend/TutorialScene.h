@@ -19,6 +19,9 @@ public:
     static void SetTutorialType(int type) { s_iTutorialType = type; }
     static int TutorialType() { return s_iTutorialType; }
 
+    // Back where it was opened from: the options, or the main menu.
+    bool keyBackClicked() override;
+
     // Turns touches on, a moment after the screen appears.
     void enableTouch();
     void touchesBegan(const qe::TouchSet& touches) override;

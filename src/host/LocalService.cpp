@@ -71,7 +71,7 @@ void LocalService::load() {
 }
 
 bool LocalService::submitData() {
-    if (!m_bDirty) return true;
+    if (!m_bDirty || m_bMemoryOnly) return true;
     pugi::xml_document doc;
     pugi::xml_node declaration = doc.append_child(pugi::node_declaration);
     declaration.append_attribute("version") = "1.0";

@@ -45,6 +45,8 @@ public:
     void postScore(const std::string& score);
     // Writes the file atomically when anything changed; false if that failed.
     bool submitData();
+    // Memory only: records are kept as ever, but nothing reaches the file.
+    void setMemoryOnly(bool memoryOnly) { m_bMemoryOnly = memoryOnly; }
 
     void showDashboard(DashboardPage page);
     // Copies the text to the clipboard (when a video subsystem is up) and
@@ -76,6 +78,7 @@ private:
     std::vector<std::uint64_t> m_vBestScores;
     bool m_bLoggedIn = true;
     bool m_bDirty = false;
+    bool m_bMemoryOnly = false;
     std::function<void(DashboardPage)> m_fnDashboard;
     std::function<void(const std::string&, bool)> m_fnPostNotice;
 };

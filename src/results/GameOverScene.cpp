@@ -191,6 +191,11 @@ void GameOverScene::onQuitPressed(qe::Node*) { gotoHighscores(); }
 
 void GameOverScene::onRetryPressed(qe::Node*) { qe::Director::inst()->replaceScene(LoadingScene::scene()); }
 
+bool GameOverScene::keyBackClicked() {
+    onQuitPressed(nullptr);
+    return true;
+}
+
 void GameOverScene::gotoHighscores() { qe::Director::inst()->replaceScene(MainMenuScene::scene()); }
 
 void GameOverScene::syncDefaults() {

@@ -75,6 +75,11 @@ void HighscoresScene::touchesBegan(const qe::TouchSet&) {
     qe::Director::inst()->replaceScene(MainMenuScene::scene());
 }
 
+bool HighscoresScene::keyBackClicked() {
+    qe::Director::inst()->replaceScene(MainMenuScene::scene());
+    return true;
+}
+
 namespace {
 const app::SceneRegistration kHighscoresReg("highscores",
                                             [] { return static_cast<qe::Node*>(HighscoresScene::scene(0)); });
