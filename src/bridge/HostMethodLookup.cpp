@@ -1,5 +1,10 @@
 #include "bridge/HostMethodLookup.h"
 
+#include <atomic>
+#include <mutex>
+#include <string>
+#include <vector>
+
 #include "bridge/JniSupport.h"
 #include "engine/Log.h"
 
@@ -11,7 +16,82 @@ void clearPendingException(JNIEnv* env) {
     if (env->ExceptionCheck()) env->ExceptionClear();
 }
 
+std::atomic<jclass> s_hostClass{nullptr};  // global reference
+
+// Method IDs stay valid while their class is loaded, which the global
+// reference sees to. Lookups that fail are not kept: each is logged.
+struct CachedMethod {
+    std::string name;
+    std::string signature;
+    jmethodID id;
+};
+std::mutex s_methodsMutex;
+std::vector<CachedMethod> s_methods;
+
+jmethodID cachedMethod(const char* name, const char* signature) {
+    std::lock_guard<std::mutex> lock(s_methodsMutex);
+    for (const CachedMethod& m : s_methods)
+        if (m.name == name && m.signature == signature) return m.id;
+    return nullptr;
+}
+
+void cacheMethod(const char* name, const char* signature, jmethodID id) {
+    std::lock_guard<std::mutex> lock(s_methodsMutex);
+    s_methods.push_back({name, signature, id});
+}
+
+// The global reference made from a local one (which is deleted); if another
+// thread got there first, its reference is kept and ours let go.
+jclass keepHostClass(JNIEnv* env, jclass local) {
+    auto global = static_cast<jclass>(env->NewGlobalRef(local));
+    env->DeleteLocalRef(local);
+    if (!global) return nullptr;
+    jclass expected = nullptr;
+    if (!s_hostClass.compare_exchange_strong(expected, global)) {
+        env->DeleteGlobalRef(global);
+        return expected;
+    }
+    return global;
+}
+
+// A local reference to the host class for this call, or nullptr.
+jclass hostClassForCall(JNIEnv* env) {
+    jclass global = s_hostClass.load();
+    if (!global) {
+        jclass local = env->FindClass(kHostActivityClass);
+        if (!local) {
+            clearPendingException(env);
+            return nullptr;
+        }
+        global = keepHostClass(env, local);
+        if (!global) return nullptr;
+    }
+    return static_cast<jclass>(env->NewLocalRef(global));
+}
+
 }  // namespace
+
+namespace qov {
+
+void rememberHostClass(JNIEnv* env) {
+    if (s_hostClass.load()) return;
+    jclass local = env->FindClass(kHostActivityClass);
+    if (!local) {
+        clearPendingException(env);
+        return;
+    }
+    keepHostClass(env, local);
+}
+
+void forgetHostClass(JNIEnv* env) {
+    {
+        std::lock_guard<std::mutex> lock(s_methodsMutex);
+        s_methods.clear();
+    }
+    if (jclass global = s_hostClass.exchange(nullptr)) env->DeleteGlobalRef(global);
+}
+
+}  // namespace qov
 
 bool findHostStaticMethod(HostMethodInfo& info, const char* methodName, const char* signature,
                           const char* logTag) {
@@ -36,19 +116,22 @@ bool findHostStaticMethod(HostMethodInfo& info, const char* methodName, const ch
     }
     if (!env) return false;
 
-    jclass classID = env->FindClass(kHostActivityClass);
+    jclass classID = hostClassForCall(env);
     if (!classID) {
-        clearPendingException(env);
         qe::logPrint(qe::LogPriority::Debug, logTag, "Failed to find class of %s", kHostActivityClass);
         return false;
     }
 
-    jmethodID methodID = env->GetStaticMethodID(classID, methodName, signature);
+    jmethodID methodID = cachedMethod(methodName, signature);
     if (!methodID) {
-        clearPendingException(env);
-        env->DeleteLocalRef(classID);
-        qe::logPrint(qe::LogPriority::Debug, logTag, "Failed to find static method id of %s", methodName);
-        return false;
+        methodID = env->GetStaticMethodID(classID, methodName, signature);
+        if (!methodID) {
+            clearPendingException(env);
+            env->DeleteLocalRef(classID);
+            qe::logPrint(qe::LogPriority::Debug, logTag, "Failed to find static method id of %s", methodName);
+            return false;
+        }
+        cacheMethod(methodName, signature, methodID);
     }
 
     info.env = env;
