@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 namespace qe {
 
@@ -50,25 +51,61 @@ std::string imageSizeProblem(ImageSize size) {
     return text;
 }
 
+bool pngChunksWhole(const unsigned char* bytes, std::size_t length, std::string& error) {
+    std::size_t pos = sizeof kPngSignature;
+    while (pos < length) {
+        if (length - pos < 12) break;
+        const std::uint32_t dataLength = bigEndian32(bytes + pos);
+        char type[5] = {};
+        std::memcpy(type, bytes + pos + 4, 4);
+        for (char& c : type)
+            if (c && !((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'))) c = '?';
+        if (dataLength > 0x7FFFFFFFu || dataLength > length - pos - 12) {
+            error = std::string("truncated PNG (chunk ") + type + " runs past the end of the file)";
+            return false;
+        }
+        if (std::memcmp(type, "IEND", 4) == 0) return true;
+        pos += 12 + dataLength;
+    }
+    error = "truncated PNG (no end chunk)";
+    return false;
+}
+
 SDL_Surface* loadImage(SDL_RWops* stream, std::string& error) {
     if (!stream) {
         error = SDL_GetError();
         return nullptr;
     }
-    unsigned char header[kPngHeaderBytes];
-    const std::size_t got = SDL_RWread(stream, header, 1, sizeof header);
-    ImageSize size;
-    SDL_Surface* surface = nullptr;
-    if (readPngSize(header, got, size, error)) {
-        error = imageSizeProblem(size);
-        if (error.empty()) {
-            // Only the PNG decoder: a file that is something else is refused
-            // above, not handed to whichever decoder recognises it.
-            if (SDL_RWseek(stream, 0, RW_SEEK_SET) == 0) surface = IMG_LoadPNG_RW(stream);
-            if (!surface) error = IMG_GetError();
+    // Whole in memory, so the decoder can read nothing that is not there.
+    const Sint64 fileBytes = SDL_RWsize(stream);
+    std::vector<unsigned char> bytes;
+    if (fileBytes < 0) {
+        error = SDL_GetError();
+    } else if (static_cast<std::uint64_t>(fileBytes) > kMaxImageFileBytes) {
+        char text[96];
+        std::snprintf(text, sizeof text, "the file is %lld bytes, over the limit of %llu MiB",
+                      static_cast<long long>(fileBytes), static_cast<unsigned long long>(kMaxImageFileBytes >> 20));
+        error = text;
+    } else {
+        bytes.resize(static_cast<std::size_t>(fileBytes));
+        if (!bytes.empty() && SDL_RWread(stream, bytes.data(), bytes.size(), 1) != 1) {
+            error = SDL_GetError();
+            bytes.clear();
         }
     }
     SDL_RWclose(stream);
+    if (!error.empty()) return nullptr;
+
+    ImageSize size;
+    if (!readPngSize(bytes.data(), bytes.size(), size, error)) return nullptr;
+    error = imageSizeProblem(size);
+    if (!error.empty() || !pngChunksWhole(bytes.data(), bytes.size(), error)) return nullptr;
+    // Only the PNG decoder: a file that is something else was refused
+    // above, not handed to whichever decoder recognises it.
+    SDL_RWops* memory = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    SDL_Surface* surface = memory ? IMG_LoadPNG_RW(memory) : nullptr;
+    if (!surface) error = IMG_GetError();
+    if (memory) SDL_RWclose(memory);
     return surface;
 }
 
