@@ -3,8 +3,8 @@
 // loads decode on a worker thread and are uploaded and called back on the
 // main thread, one call-back per request. Images are checked before they are
 // decoded (see ImageFile.h). A name that failed to load (missing, damaged,
-// too large) is remembered and logged once: later requests answer nullptr at
-// once until the cache is reloaded or emptied.
+// too large) is remembered and logged once: later requests fail without
+// reading the file again until the cache is reloaded or emptied.
 
 #include <condition_variable>
 #include <deque>
