@@ -159,8 +159,9 @@ bool Runner::open() {
         return false;
     }
     if (m_options.headless) {
+        // The textures' own format: blits between the two take SDL's fast paths.
         m_pSurface = SDL_CreateRGBSurfaceWithFormat(0, m_options.windowWidth, m_options.windowHeight, 32,
-                                                    SDL_PIXELFORMAT_RGBA32);
+                                                    kTexturePixelFormat);
         m_pSdlRenderer = m_pSurface ? SDL_CreateSoftwareRenderer(m_pSurface) : nullptr;
     } else {
         if (!displayAvailable()) {
