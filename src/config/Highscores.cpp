@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "config/SettingsKeys.h"
 #include "engine/Log.h"
@@ -25,6 +27,43 @@ unsigned long long parseStoredScore(const char* text) {
     return value;
 }
 
+// The five stored scores, in key order; absent keys read as 0.
+std::vector<unsigned long long> storedScores(const qe::StoredSettings::Values& values) {
+    std::vector<unsigned long long> scores;
+    for (int position = 1; position <= Highscores::kNumHighscores; ++position) {
+        auto it = values.find(highscoreKey(position));
+        scores.push_back(parseStoredScore(it == values.end() ? kDefaultHighscore : it->second.c_str()));
+    }
+    return scores;
+}
+
+// Another copy of the game on the same data directory keeps its own table:
+// the merged table is the five best of the file's and of the scores this
+// copy added since it last read or wrote the file (those in its table that
+// the file did not hold then), so neither copy's new scores are lost and
+// none is counted twice.
+void mergeStoredHighscores(const qe::StoredSettings::Values& base, const qe::StoredSettings::Values& mine,
+                           const qe::StoredSettings::Values& disk, qe::StoredSettings::Values& merged) {
+    // No table in either yet: nothing to write.
+    if (!mine.count(highscoreKey(1)) && !disk.count(highscoreKey(1))) return;
+    std::vector<unsigned long long> known = storedScores(base);
+    std::vector<unsigned long long> scores = storedScores(disk);
+    for (unsigned long long score : storedScores(mine)) {
+        auto it = std::find(known.begin(), known.end(), score);
+        if (it != known.end())
+            known.erase(it);
+        else
+            scores.push_back(score);
+    }
+    std::sort(scores.begin(), scores.end(), std::greater<>());
+    scores.resize(Highscores::kNumHighscores, 0);
+    for (int position = 1; position <= Highscores::kNumHighscores; ++position) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%llu", scores[static_cast<size_t>(position) - 1]);
+        merged[highscoreKey(position)] = text;
+    }
+}
+
 }  // namespace
 
 Highscores& Highscores::inst() {
@@ -33,8 +72,9 @@ Highscores& Highscores::inst() {
 }
 
 Highscores::Highscores() {
-    const qe::StoredSettings* store = qe::StoredSettings::inst();
+    qe::StoredSettings* store = qe::StoredSettings::inst();
     if (!store) return;
+    store->setMergeRule("highscores", mergeStoredHighscores);
     for (int position = 1; position <= kNumHighscores; ++position) {
         const std::string key = highscoreKey(position);
         const std::string text = store->getStringForKey(key, kDefaultHighscore);
@@ -59,7 +99,12 @@ bool Highscores::addScore(unsigned long long score) {
             std::snprintf(text, sizeof text, "%llu", kept);
             store->setStringForKey(highscoreKey(position++), text);
         }
-        store->flush();
+        // The flush merges in what another copy of the game stored meanwhile.
+        if (store->flush()) {
+            for (int place = 1; place <= kNumHighscores; ++place)
+                m_lScores[static_cast<size_t>(place) - 1] =
+                    parseStoredScore(store->getStringForKey(highscoreKey(place), kDefaultHighscore).c_str());
+        }
     }
     return std::find(m_lScores.begin(), m_lScores.end(), score) != m_lScores.end();
 }

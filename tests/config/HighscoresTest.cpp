@@ -11,8 +11,11 @@ using Scores = std::vector<unsigned long long>;
 
 namespace {
 
+// The scores as a run of the program finds them: in the file.
 void storeScores(qe::StoredSettings& store, const std::vector<const char*>& texts) {
     for (std::size_t i = 0; i < texts.size(); ++i) store.setStringForKey(highscoreKey(static_cast<int>(i) + 1), texts[i]);
+    ASSERT_TRUE(store.flush());
+    store.reload();
 }
 
 }  // namespace
@@ -45,6 +48,7 @@ TEST_F(HighscoresTest, AddScoreKeepsTheFiveBest) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.m_uScore);
+        startEmpty();
         storeScores(store(), {"50", "40", "30", "20", "10"});
         Highscores table;
         ASSERT_EQ(table.m_lScores, (Scores{50, 40, 30, 20, 10}));
