@@ -37,22 +37,40 @@ std::vector<unsigned long long> storedScores(const qe::StoredSettings::Values& v
     return scores;
 }
 
-// Another copy of the game on the same data directory keeps its own table:
-// the merged table is the five best of the file's and of the scores this
-// copy added since it last read or wrote the file (those in its table that
-// the file did not hold then), so neither copy's new scores are lost and
-// none is counted twice.
+// The table's five texts as they are (absent keys as empty).
+std::vector<std::string> tableTexts(const qe::StoredSettings::Values& values) {
+    std::vector<std::string> texts;
+    for (int position = 1; position <= Highscores::kNumHighscores; ++position) {
+        auto it = values.find(highscoreKey(position));
+        texts.push_back(it == values.end() ? std::string() : it->second);
+    }
+    return texts;
+}
+
+// Another copy of the game on the same data directory keeps its own table.
+// When only one of the two changed the table since this copy last read or
+// wrote the file, that one's table is kept as it is. When both did, the
+// merged table is the five best of the file's and of the scores this copy
+// added (those in its table that the file did not hold then), so neither
+// copy's new scores are lost and none is counted twice.
 void mergeStoredHighscores(const qe::StoredSettings::Values& base, const qe::StoredSettings::Values& mine,
                            const qe::StoredSettings::Values& disk, qe::StoredSettings::Values& merged) {
-    // No table in either yet: nothing to write.
-    if (!mine.count(highscoreKey(1)) && !disk.count(highscoreKey(1))) return;
+    const std::vector<std::string> baseTexts = tableTexts(base);
+    if (tableTexts(disk) == baseTexts) return;  // the other copy added nothing: ours, as merged already
+    if (tableTexts(mine) == baseTexts) {
+        for (int position = 1; position <= Highscores::kNumHighscores; ++position) {
+            auto it = disk.find(highscoreKey(position));
+            if (it != disk.end()) merged[it->first] = it->second;
+        }
+        return;
+    }
     std::vector<unsigned long long> known = storedScores(base);
     std::vector<unsigned long long> scores = storedScores(disk);
     for (unsigned long long score : storedScores(mine)) {
         auto it = std::find(known.begin(), known.end(), score);
         if (it != known.end())
             known.erase(it);
-        else
+        else if (score != 0)
             scores.push_back(score);
     }
     std::sort(scores.begin(), scores.end(), std::greater<>());
