@@ -7,6 +7,10 @@
 
 #include <string>
 
+namespace pugi {
+class xml_document;
+}
+
 namespace qe {
 
 enum class DataFileStatus {
@@ -26,5 +30,9 @@ DataFileStatus readDataFile(const std::string& path, std::string& contents, std:
 // one. A link at `path` is replaced, not followed. Clears the temporary
 // files of writers that died. False (logged) on failure.
 bool replaceDataFile(const std::string& path, const std::string& contents);
+
+// The text of an XML data file: the declaration (version 1.0, UTF-8) put
+// before `document`'s nodes, indented by two spaces.
+std::string dataFileXml(pugi::xml_document& document);
 
 }  // namespace qe

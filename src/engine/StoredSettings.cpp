@@ -5,7 +5,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <pugixml.hpp>
-#include <sstream>
 
 #include "engine/DataFile.h"
 #include "engine/DataFolderLock.h"
@@ -43,18 +42,13 @@ bool parseSettings(const std::string& text, StoredSettings::Values& out, std::st
 
 std::string formatSettings(const StoredSettings::Values& values) {
     pugi::xml_document doc;
-    auto declaration = doc.append_child(pugi::node_declaration);
-    declaration.append_attribute("version") = "1.0";
-    declaration.append_attribute("encoding") = "UTF-8";
     pugi::xml_node root = doc.append_child("settings");
     for (const auto& [key, value] : values) {
         pugi::xml_node node = root.append_child("value");
         node.append_attribute("key") = key.c_str();
         node.text() = value.c_str();
     }
-    std::ostringstream out;
-    doc.save(out, "  ", pugi::format_default, pugi::encoding_utf8);
-    return out.str();
+    return dataFileXml(doc);
 }
 
 }  // namespace

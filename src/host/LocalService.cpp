@@ -10,7 +10,6 @@
 #include <filesystem>
 #include <functional>
 #include <pugixml.hpp>
-#include <sstream>
 
 #include "engine/DataFile.h"
 #include "engine/DataFolderLock.h"
@@ -69,9 +68,6 @@ bool parseProfile(const std::string& text, AchievementMap& achievements, std::ve
 
 std::string formatProfile(const AchievementMap& achievements, const std::vector<std::uint64_t>& scores) {
     pugi::xml_document doc;
-    pugi::xml_node declaration = doc.append_child(pugi::node_declaration);
-    declaration.append_attribute("version") = "1.0";
-    declaration.append_attribute("encoding") = "UTF-8";
     pugi::xml_node root = doc.append_child("service");
     for (const auto& [id, record] : achievements) {
         pugi::xml_node node = root.append_child("achievement");
@@ -82,9 +78,7 @@ std::string formatProfile(const AchievementMap& achievements, const std::vector<
         node.append_attribute("percent") = percent;
     }
     for (const std::uint64_t score : scores) root.append_child("score").text() = static_cast<unsigned long long>(score);
-    std::ostringstream out;
-    doc.save(out, "  ", pugi::format_default, pugi::encoding_utf8);
-    return out.str();
+    return qe::dataFileXml(doc);
 }
 
 }  // namespace

@@ -23,6 +23,19 @@ struct PendingChunk {
     PendingChunk& operator=(const PendingChunk&) = delete;
 };
 
+// Reports a decode (just made on this thread) on the main thread. Shutting
+// down, or a signal stopping the game, may drop the task before it runs;
+// the chunk is then freed with it.
+void postDecoded(MusicDecoder::Done done, Mix_Chunk* decoded) {
+    auto pending = std::make_shared<PendingChunk>(decoded);
+    std::string error = decoded ? std::string() : std::string(Mix_GetError());  // the error is per thread
+    qe::postToMainThread([done = std::move(done), pending, error = std::move(error)] {
+        Mix_Chunk* chunk = pending->chunk;
+        pending->chunk = nullptr;  // the receiver owns it now
+        done(chunk, error);
+    });
+}
+
 }  // namespace
 
 MusicDecoder::~MusicDecoder() {
@@ -37,9 +50,7 @@ MusicDecoder::~MusicDecoder() {
 
 void MusicDecoder::decode(std::string path, Done done) {
     if (s_bSynchronous) {
-        Mix_Chunk* chunk = Mix_LoadWAV(path.c_str());
-        std::string error = chunk ? std::string() : std::string(Mix_GetError());
-        qe::postToMainThread([done = std::move(done), chunk, error = std::move(error)] { done(chunk, error); });
+        postDecoded(std::move(done), Mix_LoadWAV(path.c_str()));
         return;
     }
     {
@@ -67,13 +78,7 @@ void MusicDecoder::run() {
         }
         // Decoding converts to the open device's format; the mixer only reads
         // its spec here, which changes only when the device is reopened.
-        auto pending = std::make_shared<PendingChunk>(Mix_LoadWAV(job.strPath.c_str()));
-        std::string error = pending->chunk ? std::string() : std::string(Mix_GetError());  // the error is per thread
-        qe::postToMainThread([done = std::move(job.done), pending, error = std::move(error)] {
-            Mix_Chunk* chunk = pending->chunk;
-            pending->chunk = nullptr;  // the receiver owns it now
-            done(chunk, error);
-        });
+        postDecoded(std::move(job.done), Mix_LoadWAV(job.strPath.c_str()));
     }
     // SDL keeps per-thread data (its error text) that it frees by itself
     // only for threads it started.
