@@ -14,7 +14,7 @@ public:
     // How long a writer waits for another before it goes on without the
     // lock (a copy stopped with the lock held must not hang this one, nor
     // keep a signal from stopping it), in milliseconds.
-    static constexpr int kWaitMilliseconds = 2000;
+    static constexpr int kWaitMilliseconds = 1000;
 
     // Takes the lock, waiting at most kWaitMilliseconds; held() says whether
     // it was taken (a failure is logged, and the caller goes on unlocked).

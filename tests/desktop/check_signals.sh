@@ -2,7 +2,9 @@
 # SIGTERM, SIGINT and SIGHUP (the terminal closed) stop a running game
 # promptly and cleanly, with the stored settings written, even with a FIFO
 # at each stored file's name (once a start that blocked for good in the
-# open, where no signal could stop it).
+# open, where no signal could stop it), or with the data folder's lock held
+# by a copy of the game that is stuck (the flush waits a little, then
+# writes without it).
 #   check_signals.sh BUILD_DIR WORK_DIR
 set -uo pipefail
 build=$1
@@ -17,11 +19,16 @@ fail() {
 }
 
 for signal in TERM INT HUP; do
-  for data in plain fifos; do
+  for data in plain fifos locked; do
     dir="$work/$signal-$data"
     mkdir -p "$dir"
+    holder=""
     if [ "$data" = fifos ]; then
       for name in settings.xml service.xml quovana.lock; do mkfifo "$dir/$name"; done
+    elif [ "$data" = locked ]; then
+      # Held for longer than the game waits for it.
+      flock -o "$dir/quovana.lock" sleep 10 </dev/null >/dev/null 2>&1 &
+      holder=$!
     fi
     "$build/quovana" --headless --scene game --autoplay --seed 3 --render-every 97 --data-dir "$dir" \
       --log-level info >"$dir.out" 2>"$dir.err" &
@@ -42,6 +49,7 @@ for signal in TERM INT HUP; do
       fail "SIG$signal ($data): still running 5 s later"
       kill -KILL "$pid" 2>/dev/null
       wait "$pid" 2>/dev/null
+      [ -z "$holder" ] || kill "$holder" 2>/dev/null
       continue
     fi
     wait "$pid"
@@ -56,6 +64,11 @@ for signal in TERM INT HUP; do
     if [ "$data" = fifos ]; then
       grep -q "Settings file $dir/settings.xml is unreadable (a FIFO)" "$dir.err" ||
         fail "SIG$signal ($data): the FIFO at settings.xml is not named in the log"
+    elif [ "$data" = locked ]; then
+      grep -q "Cannot take the lock $dir/quovana.lock" "$dir.err" ||
+        fail "SIG$signal ($data): the lock held elsewhere is not named in the log"
+      kill "$holder" 2>/dev/null
+      wait "$holder" 2>/dev/null
     fi
   done
 done
