@@ -56,7 +56,10 @@ std::vector<std::string> tableTexts(const qe::StoredSettings::Values& values) {
 void mergeStoredHighscores(const qe::StoredSettings::Values& base, const qe::StoredSettings::Values& mine,
                            const qe::StoredSettings::Values& disk, qe::StoredSettings::Values& merged) {
     const std::vector<std::string> baseTexts = tableTexts(base);
-    if (tableTexts(disk) == baseTexts) return;  // the other copy added nothing: ours, as merged already
+    const std::vector<std::string> diskTexts = tableTexts(disk);
+    // The other copy added nothing, or the file holds no table (as for any
+    // key the file lacks, ours is kept): ours, as merged already.
+    if (diskTexts == baseTexts || diskTexts == std::vector<std::string>(Highscores::kNumHighscores)) return;
     if (tableTexts(mine) == baseTexts) {
         for (int position = 1; position <= Highscores::kNumHighscores; ++position) {
             auto it = disk.find(highscoreKey(position));

@@ -118,6 +118,8 @@ TEST_F(HighscoresTest, AddScoreMergesWithScoresAnotherCopyStored) {
         {"pushed out by the other's", {"50", "40", "30", "20", "10"}, otherBetter.c_str(), 15, {90, 80, 70, 60, 50}, false},
         {"file removed meanwhile", {"50", "40", "0", "0", "0"}, nullptr, 45, {50, 45, 40, 0, 0}, true},
         {"file damaged meanwhile", {"50", "40", "0", "0", "0"}, "<settings><value", 45, {50, 45, 40, 0, 0}, true},
+        {"file without a table", {"50", "40", "0", "0", "0"},
+         "<settings><value key=\"PLAYEDONCE\">true</value></settings>", 45, {50, 45, 40, 0, 0}, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
