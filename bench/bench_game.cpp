@@ -184,14 +184,16 @@ void BM_GameFrameDrawn960x640(benchmark::State& state) {
         return;
     }
     bench::FrameStats stats;
-    long long allocations = 0;
+    long long allocations = 0, copies = 0;
     for (auto _ : state) {
         const long long before = bench::allocations();
         const auto start = bench::Clock::now();
         stage.frame(true);
         stats.add(bench::millisecondsSince(start));
         allocations += bench::allocations() - before;
+        copies += stage.headless.renderer().stats().tintedCopiesMade;
     }
+    state.counters["tinted_copies_made"] = static_cast<double>(copies);
     state.counters["median_ms"] = stats.percentile(50);
     state.counters["p99_ms"] = stats.percentile(99);
     state.counters["allocs_per_frame"] = static_cast<double>(allocations) / static_cast<double>(stats.count());

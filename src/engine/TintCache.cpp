@@ -8,7 +8,7 @@ namespace {
 
 bool same(const TintCache::Key& a, const TintCache::Key& b) {
     return a.color.r == b.color.r && a.color.g == b.color.g && a.color.b == b.color.b && a.color.a == b.color.a &&
-           a.overBlack == b.overBlack;
+           a.overBlack == b.overBlack && a.scale == b.scale;
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #pragma once
-// Copies of one texture with a colour and opacity already multiplied in,
+// Copies of one texture with a colour and opacity already multiplied in
+// (and enlarged, where it is drawn enlarged),
 // for the software renderer: there a colour-modulated blit costs several
 // times a plain one, and a few colours (a sheet's enemies, the background's
 // level colour, the HUD at rest) are drawn frame after frame. A colour gets
@@ -23,9 +24,12 @@ public:
     // overBlack: the copy is the texture already drawn over opaque black,
     // to be copied without blending where nothing lies below but the
     // cleared frame.
+    // scale: the copy is this many times the texture's size, for a
+    // texture drawn enlarged by a whole factor (the enemies' sheet).
     struct Key {
         Color4B color;
         bool overBlack = false;
+        int scale = 1;
     };
 
     TintCache() = default;

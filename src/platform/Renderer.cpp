@@ -22,6 +22,17 @@ bool overlaps(const SDL_FRect& a, const SDL_FRect& b) {
 // Larger textures (the font pages, the Blaster's sheet) are tinted as they
 // are drawn: their copies would cost tens of megabytes for small glyphs.
 constexpr long long kMaxTintedPixels = 1536 * 1024;
+// Enlarged copies: up to this factor, and this many pixels in the copy.
+constexpr int kMaxCopyScale = 4;
+constexpr long long kMaxScaledPixels = 4096 * 1024;
+
+// The whole factor dst is larger than src by, or 1.
+int wholeScale(const SDL_Rect& src, const SDL_FRect& dst) {
+    if (src.w <= 0 || src.h <= 0) return 1;
+    const int k = static_cast<int>(std::lround(dst.w / static_cast<float>(src.w)));
+    if (k < 2 || k > kMaxCopyScale) return 1;
+    return dst.w == static_cast<float>(k * src.w) && dst.h == static_cast<float>(k * src.h) ? k : 1;
+}
 
 }  // namespace
 
@@ -80,25 +91,27 @@ bool Renderer::landsOnClear(const SDL_FRect& dst) {
     return clear;
 }
 
-SDL_Texture* Renderer::makeTintedCopy(Texture2D* texture, Color4B color, bool overBlack, SDL_BlendMode blend) {
+SDL_Texture* Renderer::makeTintedCopy(Texture2D* texture, const TintCache::Key& key, SDL_BlendMode blend) {
     SDL_Texture* own = texture->sdlTexture();
     SDL_Texture* copy = SDL_CreateTexture(m_pRenderer, kTexturePixelFormat, SDL_TEXTUREACCESS_TARGET,
-                                          texture->pixelsWide(), texture->pixelsHigh());
+                                          texture->pixelsWide() * key.scale, texture->pixelsHigh() * key.scale);
     if (!copy) return nullptr;
     SDL_Texture* target = SDL_GetRenderTarget(m_pRenderer);
     if (SDL_SetRenderTarget(m_pRenderer, copy) != 0) {
         SDL_DestroyTexture(copy);
         return nullptr;
     }
-    // SDL's own modulated blit makes the copy, so drawing the copy plainly
-    // gives what drawing the texture tinted gave. Over black, the copy is
-    // the whole draw, blending and all.
-    SDL_SetRenderDrawColor(m_pRenderer, 0, 0, 0, overBlack ? 255 : 0);
+    // SDL's own modulated (and stretched) blit makes the copy, so drawing
+    // the copy plainly gives what drawing the texture tinted gave. Over
+    // black, the copy is the whole draw, blending and all.
+    SDL_SetRenderDrawColor(m_pRenderer, 0, 0, 0, key.overBlack ? 255 : 0);
     SDL_RenderClear(m_pRenderer);
-    SDL_SetTextureColorMod(own, color.r, color.g, color.b);
-    SDL_SetTextureAlphaMod(own, color.a);
-    SDL_SetTextureBlendMode(own, overBlack ? blend : SDL_BLENDMODE_NONE);
+    SDL_SetTextureColorMod(own, key.color.r, key.color.g, key.color.b);
+    SDL_SetTextureAlphaMod(own, key.color.a);
+    SDL_SetTextureBlendMode(own, key.overBlack ? blend : SDL_BLENDMODE_NONE);
     SDL_RenderCopy(m_pRenderer, own, nullptr, nullptr);
+    SDL_SetTextureBlendMode(copy, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(copy, SDL_ScaleModeLinear);
     SDL_SetRenderTarget(m_pRenderer, target);
     const SDL_Rect clip = viewport();
     SDL_RenderSetClipRect(m_pRenderer, &clip);
@@ -107,15 +120,16 @@ SDL_Texture* Renderer::makeTintedCopy(Texture2D* texture, Color4B color, bool ov
     return copy;
 }
 
-SDL_Texture* Renderer::copySource(Texture2D* texture, Color4B& color, SDL_BlendMode& blend, bool overClear) {
+SDL_Texture* Renderer::copySource(Texture2D* texture, Color4B& color, SDL_BlendMode& blend, bool overClear, int scale) {
     SDL_Texture* own = texture->sdlTexture();
-    if (isPlain(color) && !overClear) return own;
-    if (static_cast<long long>(texture->pixelsWide()) * texture->pixelsHigh() > kMaxTintedPixels) return own;
-    const TintCache::Key key{color, overClear};
+    if (isPlain(color) && !overClear && scale == 1) return own;
+    const long long pixels = static_cast<long long>(texture->pixelsWide()) * texture->pixelsHigh();
+    if (pixels > kMaxTintedPixels || pixels * scale * scale > std::max(kMaxTintedPixels, kMaxScaledPixels)) return own;
+    const TintCache::Key key{color, overClear, scale};
     TintCache& tints = texture->tints();
     SDL_Texture* copy = tints.find(key, m_uFrame);
     if (!copy && tints.wantsCopy(key, m_uFrame)) {
-        copy = makeTintedCopy(texture, color, overClear, blend);
+        copy = makeTintedCopy(texture, key, blend);
         tints.add(key, copy, m_uFrame);
     }
     if (!copy) return own;
@@ -214,7 +228,7 @@ void Renderer::drawTexturedQuad(Texture2D* texture, const SDL_Rect& src, Point o
         untracked();
         Color4B c = color;
         SDL_BlendMode mode = toSdl(blend);
-        if (m_bDirectCopies) t = copySource(texture, c, mode, false);
+        if (m_bDirectCopies) t = copySource(texture, c, mode, false, 1);
         setCopyState(t, c, mode);
         SDL_RenderCopyExF(m_pRenderer, t, &src, &dst, angle, nullptr, static_cast<SDL_RendererFlip>(flip));
         return;
@@ -238,7 +252,11 @@ void Renderer::drawTexturedQuad(Texture2D* texture, const SDL_Rect& src, Point o
         if (!m_bSubmit || !m_pRenderer || !t) return;
         Color4B c = color;
         SDL_BlendMode mode = toSdl(blend);
-        t = copySource(texture, c, mode, landsOnClear(dst));
+        const int scale = wholeScale(src, dst);
+        SDL_Texture* own = t;
+        t = copySource(texture, c, mode, landsOnClear(dst), scale);
+        // An enlarged copy is read at its own size, one pixel per pixel.
+        const SDL_Rect from = t != own && scale > 1 ? SDL_Rect{src.x * scale, src.y * scale, src.w * scale, src.h * scale} : src;
         setCopyState(t, c, mode);
         const bool whole = src.x == 0 && src.y == 0 && src.w == texture->pixelsWide() && src.h == texture->pixelsHigh();
         // Pieces only at one texture pixel per output pixel, where
@@ -247,9 +265,9 @@ void Renderer::drawTexturedQuad(Texture2D* texture, const SDL_Rect& src, Point o
             dst.w == static_cast<float>(src.w) && dst.h == static_cast<float>(src.h))
             copyPieces(t, texture, dst);
         else if (flip == SDL_FLIP_NONE)
-            SDL_RenderCopyF(m_pRenderer, t, &src, &dst);
+            SDL_RenderCopyF(m_pRenderer, t, &from, &dst);
         else
-            SDL_RenderCopyExF(m_pRenderer, t, &src, &dst, 0.0, nullptr, static_cast<SDL_RendererFlip>(flip));
+            SDL_RenderCopyExF(m_pRenderer, t, &from, &dst, 0.0, nullptr, static_cast<SDL_RendererFlip>(flip));
         return;
     }
 

@@ -11,7 +11,9 @@
 // The software renderer also spends most of a frame in colour-modulated
 // blits of the full-screen layers, so there a tinted texture is drawn from
 // a copy with its colour multiplied in (once the colour has held for a few
-// frames), an opaque texture that lands on nothing but the cleared frame is
+// frames) and at its drawn size where it is drawn enlarged by a whole
+// factor (SDL's linear stretch of every enemy was a third of the busiest
+// frame), an opaque texture that lands on nothing but the cleared frame is
 // copied without blending, and a mostly clear image (the HUD frame) is drawn
 // as its visible pieces. Each gives the pixels SDL's modulated blit gives.
 
@@ -20,6 +22,7 @@
 #include <vector>
 
 #include "engine/Geometry.h"
+#include "engine/TintCache.h"
 
 namespace qe {
 
@@ -80,8 +83,10 @@ private:
     void setCopyState(SDL_Texture* texture, Color4B color, SDL_BlendMode blend);
     // The software renderer's source for a copy: a tinted copy when one is
     // kept (color and blend then become plain), else the texture itself.
-    SDL_Texture* copySource(Texture2D* texture, Color4B& color, SDL_BlendMode& blend, bool overClear);
-    SDL_Texture* makeTintedCopy(Texture2D* texture, Color4B color, bool overBlack, SDL_BlendMode blend);
+    // scale: a whole factor the texture is drawn enlarged by (1: none); a
+    // copy returned is that much larger.
+    SDL_Texture* copySource(Texture2D* texture, Color4B& color, SDL_BlendMode& blend, bool overClear, int scale);
+    SDL_Texture* makeTintedCopy(Texture2D* texture, const TintCache::Key& key, SDL_BlendMode blend);
     // Whether dst (output pixels) covers only the cleared frame so far, and
     // noting that it is drawn now. untracked() ends the tracking for the
     // frame (a draw whose extent we do not follow).
