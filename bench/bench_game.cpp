@@ -77,21 +77,10 @@ struct WindowStage {
         if (SDL_GetRendererInfo(sdl, &info) == 0) name = info.name;
         qe::setTextureRenderer(sdl);
         renderer = std::make_unique<qe::Renderer>(sdl);
-        qe::Director* director = qe::Director::inst();
-        director->reset();
-        director->setDesignSize({320.0f, 480.0f});
-        director->setDeviceOrientation(2);
-        director->setHasView(true);
-        director->setRenderer(renderer.get());
+        qt::startDirectorOn(renderer.get());
     }
     ~WindowStage() {
-        qe::Director* director = qe::Director::inst();
-        director->reset();
-        director->setRenderer(nullptr);
-        qe::runMainThreadTasks();
-        qe::SpriteFrameCache::inst()->removeAllSpriteFrames();
-        qe::TextureCache::inst()->removeAllTextures();
-        qe::AutoreleasePool::inst().drain();
+        if (renderer) qt::stopDirectorAndTextures();
         renderer.reset();
         qe::setTextureRenderer(nullptr);
         if (sdl) SDL_DestroyRenderer(sdl);

@@ -22,23 +22,11 @@ HeadlessStage::HeadlessStage(int pixelsWide, int pixelsHigh) {
     m_pSdlRenderer = SDL_CreateSoftwareRenderer(m_pSurface);
     qe::setTextureRenderer(m_pSdlRenderer);
     m_pRenderer = std::make_unique<qe::Renderer>(m_pSdlRenderer);
-    qe::Director* director = qe::Director::inst();
-    director->reset();
-    director->setDesignSize({320.0f, 480.0f});
-    director->setDeviceOrientation(2);
-    director->setHasView(true);
-    director->setRenderer(m_pRenderer.get());
+    startDirectorOn(m_pRenderer.get());
 }
 
 HeadlessStage::~HeadlessStage() {
-    qe::Director* director = qe::Director::inst();
-    director->reset();
-    director->setRenderer(nullptr);
-    qe::runMainThreadTasks();
-    // Textures belong to this renderer: let them go with it.
-    qe::SpriteFrameCache::inst()->removeAllSpriteFrames();
-    qe::TextureCache::inst()->removeAllTextures();
-    qe::AutoreleasePool::inst().drain();
+    stopDirectorAndTextures();
     m_pRenderer.reset();
     qe::setTextureRenderer(nullptr);
     SDL_DestroyRenderer(m_pSdlRenderer);
@@ -67,6 +55,26 @@ SDL_Color HeadlessStage::pixelAt(qe::Point point) const {
 }
 
 bool HeadlessStage::savePng(const char* path) const { return IMG_SavePNG(m_pSurface, path) == 0; }
+
+void startDirectorOn(qe::Renderer* renderer) {
+    qe::Director* director = qe::Director::inst();
+    director->reset();
+    director->setDesignSize({320.0f, 480.0f});
+    director->setDeviceOrientation(2);
+    director->setHasView(true);
+    director->setRenderer(renderer);
+}
+
+void stopDirectorAndTextures() {
+    qe::Director* director = qe::Director::inst();
+    director->reset();
+    director->setRenderer(nullptr);
+    qe::runMainThreadTasks();
+    // Textures belong to the renderer: let them go with it.
+    qe::SpriteFrameCache::inst()->removeAllSpriteFrames();
+    qe::TextureCache::inst()->removeAllTextures();
+    qe::AutoreleasePool::inst().drain();
+}
 
 bool writeSolidPng(const std::string& path, int width, int height, SDL_Color color) {
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
