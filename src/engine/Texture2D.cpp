@@ -17,6 +17,9 @@ constexpr int kPieceCell = 16;
 // Images smaller than this are drawn whole: a few copies cost more than
 // the pixels they would skip.
 constexpr int kPieceMinimumPixels = 256 * 256;
+// Sheets and font pages, larger than any screen-sized image, are only ever
+// drawn a frame at a time: not worth reading through at load.
+constexpr long long kPieceMaximumPixels = 2048 * 1024;
 // Pieces are kept only when they leave out at least this share of the image.
 constexpr float kPieceMinimumSaving = 0.25f;
 
@@ -120,7 +123,7 @@ void Texture2D::survey(const SDL_Surface* surface) {
     }
     m_bOpaque = opaque;
     const long long area = static_cast<long long>(surface->w) * surface->h;
-    if (opaque || area < kPieceMinimumPixels) return;
+    if (opaque || area < kPieceMinimumPixels || area > kPieceMaximumPixels) return;
     std::vector<SDL_Rect> pieces = visibleCells(surface);
     long long covered = 0;
     for (const SDL_Rect& piece : pieces) covered += static_cast<long long>(piece.w) * piece.h;
