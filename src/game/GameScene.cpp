@@ -167,6 +167,7 @@ bool GameScene::init() {
     m_pAchievementSheet = qe::SpriteBatch::create("Achievements.png");
     addChild(m_pAchievementSheet, 100);
     m_pNotification = new AchievementNotification(this, m_pAchievementSheet);
+    m_achievements.setBanner(m_pNotification);
     m_pTagDisplayCache = new TagDisplayCache(this);
     m_pBackground = new BackgroundScroller(this);
     m_pHud = new Hud(this);

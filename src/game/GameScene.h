@@ -17,6 +17,8 @@
 #include "engine/Touch.h"
 #include "entities/PhysicsEntity.h"
 #include "entities/TetherSurround.h"
+#include "game/AchievementLadder.h"
+#include "game/TrackSounds.h"
 
 class b2World;
 
@@ -162,6 +164,7 @@ public:
     void addPopup(const qe::Point& at, const char* text, float duration, const qe::Color3B& colour,
                   float startScale, float endScale, float delay, int z, bool sink);
     unsigned int playEffect(const char* name);
+    unsigned int playEffect(const std::string& name);
 
     // ------------------------------------------------------------------
     // State. Public in the manner of the game's other objects, whose
@@ -297,6 +300,10 @@ public:
     static GameScene* s_pLiveScene;
 
 private:
+    // The achievements this game has unlocked, and the track sounds by name.
+    AchievementLadder m_achievements;
+    TrackSounds m_sounds;
+
     void buildLabels();
     void buildPowerUpIcons();
     void buildPauseControls();

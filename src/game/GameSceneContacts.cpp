@@ -6,10 +6,10 @@
 #include <box2d/box2d.h>
 
 #include <algorithm>
-#include <cstdio>
 
 #include "config/GameGlobal.h"
 #include "enemies/Enemy.h"
+#include "engine/Assert.h"
 #include "engine/Sprite.h"
 #include "entities/Ball.h"
 #include "entities/BallManager.h"
@@ -68,9 +68,7 @@ void GameScene::walkContacts(FrameEvents& events) {
                 if (enemy->m_fInvincibleTime == 0.0f) {
                     events.addHitEnemy(enemy);
                     if (m_pBlaster->m_pBallJoint) m_iTetherTags += 1;
-                    char name[32];
-                    std::snprintf(name, sizeof name, "T%d_Tag.ogg", trackNumber());
-                    playEffect(name);
+                    playEffect(m_sounds.tag(trackNumber()));
                     events.anyHit = true;
                 }
             } else if (hasCategory(other, kCat_Projectile) && entity) {
@@ -166,6 +164,7 @@ void GameScene::returnSpentWeapons(const FrameEvents& events) {
         LaserBlastWeapon* bolt = weapon->IsLaser();
         if (!bolt) continue;  // ball weapons stay where they are
         const int type = static_cast<int>(bolt->m_eType);
+        QE_ASSERT(type >= 0 && type <= 5, "laser bolt type out of range");
         if (type < 0 || type > 5) continue;
         const int pool = type / 2;
         if (bolt->m_eSource == Weapon::kSource_Blaster) {

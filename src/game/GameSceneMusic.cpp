@@ -135,9 +135,7 @@ void GameScene::backgroundMusicManager() {
     }
 
     if (isSmashBeat(m_iBeat) && !m_sTagged.empty()) {
-        char explosion[32];
-        std::snprintf(explosion, sizeof explosion, "T%d_Explosion.ogg", trackNumber());
-        playEffect(explosion);
+        playEffect(m_sounds.explosion(trackNumber()));
         clearTagged();
     }
 

@@ -7,6 +7,7 @@
 
 #include "bridge/QOVAudioEngine.h"
 #include "config/GameGlobal.h"
+#include "engine/Assert.h"
 #include "engine/BitmapLabel.h"
 #include "engine/Director.h"
 #include "engine/Log.h"
@@ -19,7 +20,6 @@
 #include "entities/PowerUp.h"
 #include "frontend/MainMenuScene.h"
 #include "game/GameScene.h"
-#include "results/Achievements.h"
 #include "text/GameText.h"
 
 namespace {
@@ -28,16 +28,16 @@ constexpr qe::Color3B kPickUpColour{175, 0, 255};
 
 // What each power-up type gives: achievement, text and voice.
 struct PickUp {
-    const char* achievement;
+    AchievementId achievement;
     int text;
     const char* voice;
 };
 constexpr PickUp kPickUps[GameScene::kPowerUpCount] = {
-    {"Zapper", 67, "Zapper_voc.ogg"},
-    {"Mox Zapper", 68, "Mox-Zapper_voc.ogg"},
-    {"Phaser", 69, "Phaser_voc.ogg"},
-    {"Master Blaster", 70, "Master-Blaster_voc.ogg"},
-    {"Ghost Blaster", 80, "Ghost_Blaster_voc.ogg"},
+    {AchievementId::Zapper, 67, "Zapper_voc.ogg"},
+    {AchievementId::MoxZapper, 68, "Mox-Zapper_voc.ogg"},
+    {AchievementId::Phaser, 69, "Phaser_voc.ogg"},
+    {AchievementId::MasterBlaster, 70, "Master-Blaster_voc.ogg"},
+    {AchievementId::GhostBlaster, 80, "Ghost_Blaster_voc.ogg"},
 };
 
 }  // namespace
@@ -96,6 +96,7 @@ void GameScene::onPowerUpPickedUp(PowerUp* powerUp) {
     m_fBugBlasterTime = 0.0f;
 
     const int type = static_cast<int>(powerUp->m_eType);
+    QE_ASSERT(type >= 0 && type < kPowerUpCount, "power-up type out of range");
     if (type < 0 || type >= kPowerUpCount) return;
     switch (type) {
         case 0:
@@ -116,7 +117,7 @@ void GameScene::onPowerUpPickedUp(PowerUp* powerUp) {
             break;
     }
     const PickUp& pickUp = kPickUps[type];
-    Achievements::inst().Unlock(pickUp.achievement, m_pNotification);
+    m_achievements.unlock(pickUp.achievement);
     m_bGotPowerUp[type] = true;
     if (m_pPowerUpIcons[type]) m_pPowerUpIcons[type]->setVisible(true);
     addPopup({m_winSize.width * 0.5f, m_winSize.height * 0.5f}, GameText::sharedManager()->GetText(pickUp.text), 1.0f,
@@ -128,7 +129,7 @@ void GameScene::startBugBlaster() {
     const float fireTime = GameGlobal::inst().BugBlaster_Fire_Time.m_fValue;
     addPopup({m_winSize.width * 0.5f, m_winSize.height * 0.5f}, GameText::sharedManager()->GetText(85), 1.0f,
              kPickUpColour, 1.0f, 3.0f, 0.0f, 9, false);
-    Achievements::inst().Unlock("Bug Blaster", m_pNotification);
+    m_achievements.unlock(AchievementId::BugBlaster);
     for (LaserManager* lasers : m_pLaserManagers)
         if (lasers) lasers->Fire(fireTime);
     m_fBugBlasterTime = fireTime;

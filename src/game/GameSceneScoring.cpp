@@ -19,7 +19,6 @@
 #include "entities/PowerUp.h"
 #include "entities/TextPopup.h"
 #include "game/GameScene.h"
-#include "results/Achievements.h"
 #include "results/ScoreText.h"
 #include "text/GameText.h"
 
@@ -195,5 +194,5 @@ void GameScene::clearTagged() {
         destroyed += 1;
     }
     m_sTagged.clear();
-    if (destroyed == 1) Achievements::inst().Unlock("Smash single enemy", m_pNotification);
+    if (destroyed == 1) m_achievements.unlock(AchievementId::SmashSingleEnemy);
 }

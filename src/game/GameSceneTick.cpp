@@ -11,6 +11,7 @@
 #include "config/GameGlobal.h"
 #include "enemies/Enemy.h"
 #include "engine/Animation.h"
+#include "engine/Assert.h"
 #include "engine/AudioPlayer.h"
 #include "engine/BitmapLabel.h"
 #include "engine/Director.h"
@@ -26,7 +27,6 @@
 #include "entities/TextPopup.h"
 #include "game/GameScene.h"
 #include "results/AchievementNotification.h"
-#include "results/Achievements.h"
 #include "results/GameOverScene.h"
 
 namespace {
@@ -75,9 +75,7 @@ void GameScene::tick(float dt) {
     m_fQuarterBeatTimer += dt;
     if (m_fQuarterBeatTimer > 0.25f * m_fBeatLength) {
         if (m_bTagSoundPending) {
-            char name[32];
-            std::snprintf(name, sizeof name, "T%d_Tag.ogg", trackNumber());
-            QOVAudioEngine::sharedEngine()->playQOVSound(name);
+            QOVAudioEngine::sharedEngine()->playQOVSound(m_sounds.tag(trackNumber()).c_str());
             m_bTagSoundPending = false;
         }
         m_fQuarterBeatTimer -= 0.25f * m_fBeatLength;
@@ -85,32 +83,8 @@ void GameScene::tick(float dt) {
 
     // 4. Achievements; each rung of a ladder is tried only when the one
     // below it holds.
-    Achievements& achievements = Achievements::inst();
-    if (m_ullScore >= 1000000ull) {
-        achievements.Unlock("Score Million", m_pNotification);
-        if (m_ullScore >= 1000000000ull) {
-            achievements.Unlock("Score Billion", m_pNotification);
-            if (m_ullScore >= 1000000000000ull) achievements.Unlock("Score Trillion", m_pNotification);
-        }
-    }
-    static const struct {
-        std::uint32_t threshold;
-        const char* name;
-    } kChainLadder[] = {{100, "Tag 100"}, {200, "Tag 200"}, {300, "Tag 300"}, {400, "Tag 400"}, {500, "Tag 500"}},
-      kTagLadder[] = {{1000, "Smash 1000"},   {2000, "Smash 2000"},   {5000, "Smash 5000"},
-                      {10000, "Smash 10000"}, {15000, "Smash 15000"}, {20000, "Smash 20000"}};
-    for (const auto& rung : kChainLadder) {
-        if (m_uBestChain < rung.threshold) break;
-        achievements.Unlock(rung.name, m_pNotification);
-    }
-    for (const auto& rung : kTagLadder) {
-        if (m_uTagTotal < rung.threshold) break;
-        achievements.Unlock(rung.name, m_pNotification);
-    }
-    if (m_fPlayTime >= 900.0f) achievements.Unlock("15 minutes", m_pNotification);
-    if (m_fPlayTime >= 1800.0f) achievements.Unlock("30 minutes", m_pNotification);
-    if (std::all_of(std::begin(m_bGotPowerUp), std::end(m_bGotPowerUp), [](bool got) { return got; }))
-        achievements.Unlock("All Weapons", m_pNotification);
+    m_achievements.tick({m_ullScore, m_uBestChain, m_uTagTotal, m_fPlayTime,
+                         std::all_of(std::begin(m_bGotPowerUp), std::end(m_bGotPowerUp), [](bool got) { return got; })});
 
     // 5.
     for (LaserManager* lasers : m_pLaserManagers)
@@ -263,6 +237,7 @@ void GameScene::runGameOverSequence(float dt) {
 
 void GameScene::updateBallEffectColours() {
     const int state = static_cast<int>(m_pBlaster->m_eState);
+    QE_ASSERT(state >= 0 && state <= 2, "Blaster state out of range");
     if (!m_pBallEffect || state < 0 || state > 2) return;
     // A new emitter in the new colours takes over; the old one stops and
     // lets its live particles run out, so the trail does not jump.
@@ -291,7 +266,9 @@ void GameScene::tickBugBlasterCountdown(float dt) {
     m_pBugBlasterLabel->setString(text);
 }
 
-unsigned int GameScene::playEffect(const char* name) {
+unsigned int GameScene::playEffect(const char* name) { return playEffect(std::string(name)); }
+
+unsigned int GameScene::playEffect(const std::string& name) {
     const unsigned int id = qe::AudioPlayer::inst()->playEffect(name);
     m_iLastEffect = static_cast<int>(id);
     return id;
