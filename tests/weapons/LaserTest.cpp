@@ -107,6 +107,7 @@ TEST_F(LaserTest, BoltIsBuiltParkedAndTranslucentForAGhost) {
     for (Weapon::eSource source : {Weapon::kSource_Blaster, Weapon::kSource_BallWeapon}) {
         LaserBlastWeapon bolt(7, LaserBlastWeapon::kLaser_Tip_Left, m_pOwner.get(), &m_world, m_pLayer.get(), source);
         EXPECT_STREQ(bolt.m_szName, "Laser_7");
+        EXPECT_EQ(bolt.m_iIndex, 7);
         EXPECT_EQ(bolt.m_eSource, source);
         EXPECT_EQ(bolt.IsLaser(), &bolt);
         EXPECT_EQ(bolt.IsBall(), nullptr);
@@ -396,7 +397,7 @@ TEST_F(LaserTest, FreeSetDestroysTheWeaponsOfADictionary) {
     for (int i = 0; i < 3; ++i) {
         auto* bolt = new LaserBlastWeapon(i, LaserBlastWeapon::kLaser_Tip_Right, m_pOwner.get(), &m_world,
                                           m_pLayer.get(), Weapon::kSource_Blaster);
-        set.emplace(bolt->m_szName, WeaponWrapper::create(bolt));
+        set.emplace(bolt->m_iIndex, WeaponWrapper::create(bolt));
     }
     qe::RefPtr<WeaponWrapper> kept = set.begin()->second;
     EXPECT_EQ(bodyCount(), bodies + 3);
