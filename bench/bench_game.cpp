@@ -78,7 +78,7 @@ struct GameStage {
         GameScene::prepareAssets();
         qe::Director* director = qe::Director::inst();
         director->runWithScene(GameScene::scene());
-        for (int i = 0; i < 10 && !(gameOnStage() && gameOnStage()->m_bStarted); ++i) director->mainLoop(kDt);
+        for (int i = 0; i < 10 && !(gameOnStage() && gameOnStage()->music().started()); ++i) director->mainLoop(kDt);
         game = gameOnStage();
         // The frames below call tick themselves, to time it alone.
         if (game) game->unschedule(&GameScene::tick);
@@ -95,7 +95,7 @@ struct GameStage {
         blaster->m_fHitPoints = GameGlobal::inst().BlasterHitPoints.m_fValue;
         if (!busiest) return;
         // Losing the ball stops every weapon: fire again.
-        GameScene::s_bBossWindow = true;
+        game->music().setBossWindow(true);
         game->m_fBossChance = 1.0f;
         if (game->m_fBugBlasterTime <= 0.0f) game->startBugBlaster();
         for (LaserManager* lasers : game->m_pLaserManagers)
@@ -224,7 +224,7 @@ void BM_LoadingScreen(benchmark::State& state) {
         const auto start = bench::Clock::now();
         director->runWithScene(LoadingScene::scene());
         long long n = 0;
-        for (; n < 100000 && !(gameOnStage() && gameOnStage()->m_bStarted); ++n) director->mainLoop(kDt);
+        for (; n < 100000 && !(gameOnStage() && gameOnStage()->music().started()); ++n) director->mainLoop(kDt);
         stats.add(bench::millisecondsSince(start));
         frames += n;
     }

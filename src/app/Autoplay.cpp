@@ -165,7 +165,7 @@ float Autoplay::nextDt() {
     GameScene* game = runningGame();
     // A game waiting for its music: the wait's length is the host's, so its
     // first step must not depend on how many frames it took.
-    if (game && !game->m_bStarted) return m_options.fixedDt;
+    if (game && !game->music().started()) return m_options.fixedDt;
     Random& random = game ? m_gameJitter : m_frontJitter;
     if (random.chance(0.005)) return 0.25f;
     return random.range(0.005f, 0.05f);
@@ -238,7 +238,7 @@ void Autoplay::beforeFrame(float dt) {
     }
 
     GameScene* game = runningGame();
-    if (game && game->m_bStarted && !game->getInPause() && !game->m_bLeaving) ++m_current.frames;
+    if (game && game->music().started() && !game->getInPause() && !game->m_bLeaving) ++m_current.frames;
 
     // A tap is a touch that begins on one frame and ends on the next.
     if (m_bTapDown) {
@@ -504,7 +504,7 @@ bool Autoplay::calm(const GameScene& game) const {
 }
 
 void Autoplay::playGame(GameScene& game, float dt) {
-    if (game.m_bLeaving || !game.m_bStarted) return;  // nothing moves before the music
+    if (game.m_bLeaving || !game.music().started()) return;  // nothing moves before the music
     if (game.m_bGameOver) {
         liftFinger();
         return;

@@ -91,16 +91,6 @@ const app::SceneRegistration kGameSceneRegistration("game", [] {
 }  // namespace
 
 float GameScene::s_fLastTouchTime = 0.0f;
-int GameScene::s_iTrack = -1;
-int GameScene::s_iFirstTrack = 0;
-bool GameScene::s_bFirstLayer = true;
-int GameScene::s_iLayer = 0;
-bool GameScene::s_bLayerDue = true;
-bool GameScene::s_bBossWindow = false;
-bool GameScene::s_bUpgradeDue = false;
-bool GameScene::s_bTintBackground = false;
-bool GameScene::s_bBlinkHints = false;
-bool GameScene::s_bPaused = false;
 GameScene* GameScene::s_pLiveScene = nullptr;
 
 // --- Making a game
@@ -140,7 +130,7 @@ void GameScene::prepareAssets() {
 
 void GameScene::setSeedOverride(long seed) { game::setSeedOverride(seed); }
 void GameScene::clearSeedOverride() { game::clearSeedOverride(); }
-void GameScene::setFirstTrack(int track) { s_iFirstTrack = track >= 1 && track <= kTrackCount ? track - 1 : 0; }
+void GameScene::setFirstTrack(int track) { MusicSequencer::setFirstTrack(track); }
 
 bool GameScene::init() {
     GameGlobal& g = GameGlobal::inst();
@@ -251,8 +241,7 @@ bool GameScene::init() {
     }
 
     // 17. Beat length, music and upgrade state.
-    m_fBeatLength = 60.0f / g.BgAudioBPM.m_fValue;
-    resetMusicState();
+    m_music.reset(g.BgAudioBPM.m_fValue);
     m_iKillsTillUpgrade = killsTillUpgrade();
     m_uUpgradeCountdown = 5u * static_cast<unsigned int>(killsTillUpgrade());
     m_bGameOver = false;
@@ -269,12 +258,9 @@ bool GameScene::init() {
     s_pLiveScene = this;
     QOVAudioEngine* music = QOVAudioEngine::sharedEngine();
     music->registerPreloadCompletionFunc(this, &GameScene::thunk::callback);
-    char first[32];
-    std::snprintf(first, sizeof first, "T%d_Layer0.ogg", s_iFirstTrack + 1);
-    music->preloadQOVMusicAsync(first);
-    m_fBeatTimer = 0.0f;
-    m_fQuarterBeatTimer = 0.0f;
-    m_bTagSoundPending = false;
+    music->preloadQOVMusicAsync(m_music.firstLayerFile().c_str());
+    m_music.setBeatClock(m_music.beatLength(), 0.0f);
+    m_music.setQuarterBeatTimer(0.0f);
     return true;
 }
 

@@ -18,7 +18,7 @@
 #include "entities/PhysicsEntity.h"
 #include "entities/TetherSurround.h"
 #include "game/AchievementLadder.h"
-#include "game/TrackSounds.h"
+#include "game/MusicSequencer.h"
 
 class b2World;
 
@@ -55,8 +55,8 @@ class GameScene : public qe::Layer {
 public:
     static constexpr int kPowerUpCount = 5;
     static constexpr int kLaserManagerCount = 3;
-    static constexpr int kTrackCount = 11;
-    static constexpr int kLayerCount = 7;
+    static constexpr int kTrackCount = MusicSequencer::kTrackCount;
+    static constexpr int kLayerCount = MusicSequencer::kLayerCount;
 
     // --- Making a game
     // A new engine scene holding a new game.
@@ -130,6 +130,10 @@ public:
 
     // The track number (1 .. 11) the music is on now, for the tag sounds.
     static int trackNumber();
+
+    // The parts the scene conducts.
+    MusicSequencer& music() { return m_music; }
+    const MusicSequencer& music() const { return m_music; }
 
     // --- What happened during one contact walk, worked off after it.
     struct FrameEvents {
@@ -236,7 +240,6 @@ public:
     BackgroundScroller* m_pBackground = nullptr;
     EnemySprites m_enemySprites;
     int m_iLastEffect = 0;
-    float m_fBeatLength = 0.0f;  // s
     TetherSurround m_tether;
     bool m_bInPause = false;
     qe::Menu* m_pPauseMenu = nullptr;
@@ -248,14 +251,6 @@ public:
     float m_fBugBlasterTime = 0.0f;  // s
     int m_iPowerUpTags = 0;
     bool m_bGotPowerUp[kPowerUpCount] = {};
-    std::string m_strMusic;
-
-    // Beat clock.
-    float m_fBeatTimer = 0.0f;         // s
-    float m_fQuarterBeatTimer = 0.0f;  // s
-    bool m_bTagSoundPending = false;
-    int m_iBeat = 0;  // beat within the loop
-    bool m_bStarted = false;
 
     // Enemy template and upgrade state.
     unsigned long long m_ullEnemyScore = 0;
@@ -284,25 +279,14 @@ public:
     // Play time of the last touch that began and was not ignored; kept
     // across games on purpose (s).
     static float s_fLastTouchTime;
-    // Music tracks and layers: set again at the start of every game.
-    static int s_iTrack;  // index of the current track, -1 before the first
-    static int s_iFirstTrack;  // index of the track a game starts on
-    static bool s_bFirstLayer;
-    static int s_iLayer;  // next layer to play, 0 .. 6
-    static bool s_bLayerDue;
-    static bool s_bBossWindow;
-    static bool s_bUpgradeDue;
-    static bool s_bTintBackground;
-    static bool s_bBlinkHints;
-    static bool s_bPaused;
     // The game the music bridge reports to; a report for any other target
     // (a game already torn down) is dropped.
     static GameScene* s_pLiveScene;
 
 private:
-    // The achievements this game has unlocked, and the track sounds by name.
+    // The achievements this game has unlocked.
     AchievementLadder m_achievements;
-    TrackSounds m_sounds;
+    MusicSequencer m_music;
 
     void buildLabels();
     void buildPowerUpIcons();
@@ -311,7 +295,6 @@ private:
     void buildDragHints();
     void buildEnemies();
     void buildGameOverPresentation();
-    void resetMusicState();
     void tickIntroHints(float dt);
     void tickCornerHints();
     void tintBackground();
@@ -321,5 +304,4 @@ private:
     void tickBugBlasterCountdown(float dt);
     void upgradeEnemies();
     Enemy* makeEnemy(b2World* world, qe::Node* node, PhysicsEntity* target, bool boss);
-    void shutDownMusic();
 };

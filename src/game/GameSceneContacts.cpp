@@ -68,7 +68,7 @@ void GameScene::walkContacts(FrameEvents& events) {
                 if (enemy->m_fInvincibleTime == 0.0f) {
                     events.addHitEnemy(enemy);
                     if (m_pBlaster->m_pBallJoint) m_iTetherTags += 1;
-                    playEffect(m_sounds.tag(trackNumber()));
+                    playEffect(m_music.tagSound());
                     events.anyHit = true;
                 }
             } else if (hasCategory(other, kCat_Projectile) && entity) {
@@ -102,7 +102,7 @@ void GameScene::walkContacts(FrameEvents& events) {
                 m_pBlaster->ProjectileHit(1.0f);
                 showDamageWarnings();
                 events.addHitEnemy(static_cast<Enemy*>(entity));
-                m_bTagSoundPending = true;
+                m_music.requestTagSound();
                 events.anyHit = true;
             }
             continue;
@@ -113,7 +113,7 @@ void GameScene::walkContacts(FrameEvents& events) {
         if (b2Fixture* enemyFixture = WeaponCollision(pair, &weapon)) {
             if (PhysicsEntity* entity = PhysicsEntity::fromFixture(enemyFixture)) {
                 events.addHitEnemy(static_cast<Enemy*>(entity));
-                m_bTagSoundPending = true;
+                m_music.requestTagSound();
                 events.anyHit = true;
             }
             if (PhysicsEntity* spent = PhysicsEntity::fromFixture(weapon))

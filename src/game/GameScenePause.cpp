@@ -5,7 +5,6 @@
 
 #include <cstdio>
 
-#include "bridge/QOVAudioEngine.h"
 #include "config/GameGlobal.h"
 #include "engine/Assert.h"
 #include "engine/BitmapLabel.h"
@@ -47,21 +46,18 @@ constexpr PickUp kPickUps[GameScene::kPowerUpCount] = {
 void GameScene::setInPause(bool paused) {
     m_bInPause = paused;
     qe::log("Pausing Game");
-    QOVAudioEngine* music = QOVAudioEngine::sharedEngine();
     if (paused) {
         if (m_pPauseOverlay) m_pPauseOverlay->setVisible(true);
         m_pPausedLabel->setVisible(true);
         m_pPauseMenu->setVisible(true);
         qe::Director::inst()->pause();
-        if (!m_strMusic.empty()) music->pauseQOVMusic(m_strMusic.c_str());
-        s_bPaused = true;
+        m_music.setPaused(true);
     } else {
         qe::Director::inst()->resume();
-        if (!m_strMusic.empty()) music->resumeQOVMusic(m_strMusic.c_str());
+        m_music.setPaused(false);
         if (m_pPauseOverlay) m_pPauseOverlay->setVisible(false);
         m_pPausedLabel->setVisible(false);
         m_pPauseMenu->setVisible(false);
-        s_bPaused = false;
     }
 }
 
@@ -80,8 +76,7 @@ void GameScene::mainMenu(qe::Node*) {
     m_pPausedLabel->setVisible(false);
     m_pPauseMenu->setVisible(false);
     m_bInPause = false;
-    QOVAudioEngine* music = QOVAudioEngine::sharedEngine();
-    if (!m_strMusic.empty()) music->stopQOVMusic(m_strMusic.c_str(), true);
+    m_music.stopMusic();
     stopSoundThread();
     // The game is over for good: no further frame may start music again
     // before the scene changes.

@@ -62,19 +62,19 @@ Enemy* GameScene::spawnEnemy(b2World* world, qe::Node* node, PhysicsEntity* targ
     m_iKillsTillUpgrade -= 1;
     if (m_uUpgradeCountdown > 0) m_uUpgradeCountdown -= 1;
     if (m_iKillsTillUpgrade <= 0) {
-        s_bLayerDue = true;
+        m_music.triggerLayer();
         m_iKillsTillUpgrade = killsTillUpgrade();
         if (m_uUpgradeCountdown == 0) m_uUpgradeCountdown = 5u * static_cast<unsigned int>(killsTillUpgrade());
     }
 
     // 2.
-    const bool boss = s_bBossWindow && game::rand01() < m_fBossChance;
+    const bool boss = m_music.bossWindow() && game::rand01() < m_fBossChance;
 
     GameGlobal& g = GameGlobal::inst();
     const float killLevel = g.kDive_Kill_Level.m_fValue;
     const float distractLevel = g.kDive_Distract_Level.m_fValue;
 
-    if (s_bUpgradeDue) {
+    if (m_music.upgradeDue()) {
         // 3. The upgrade, then a new enemy of the new level.
         upgradeEnemies();
         Enemy* enemy = makeEnemy(world, node, target, boss);
@@ -109,7 +109,7 @@ Enemy* GameScene::spawnEnemy(b2World* world, qe::Node* node, PhysicsEntity* targ
 void GameScene::upgradeEnemies() {
     GameGlobal& g = GameGlobal::inst();
     qe::log("Upgrading enemies");
-    s_bUpgradeDue = false;
+    m_music.clearUpgradeDue();
 
     const float f = (static_cast<float>(m_uBestChainSinceUpgrade) / static_cast<float>(killsTillUpgrade())) *
                     g.Max_Perc_Upgrade.m_fValue;

@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "bridge/QOVAudioEngine.h"
 #include "config/GameGlobal.h"
 #include "enemies/Enemy.h"
 #include "engine/Animation.h"
@@ -54,43 +53,28 @@ qe::Color3B levelColour(int level) {
 
 void GameScene::tick(float dt) {
     if (m_bLeaving) return;
-    // 1. Nothing moves and no clock runs while paused.
+    // Nothing moves and no clock runs while paused.
     if (doesAlertViewExist()) setInPause(true);
     if (getInPause()) return;
 
-    // 2.
+    // Play time and the achievement banner.
     m_fPlayTime += dt;
     if (m_pNotification) m_pNotification->tick(dt);
 
-    // 3. Beat and quarter-beat clocks.
-    m_fBeatTimer += dt;
-    if (m_fBeatTimer > m_fBeatLength) {
-        // The beat that just passed had the length in force before the
-        // handler (a new track changes it); subtracting that one keeps the
-        // clock on the new track's first beat.
-        const float beat = m_fBeatLength;
-        backgroundMusicManager();
-        m_fBeatTimer -= beat;
-    }
-    m_fQuarterBeatTimer += dt;
-    if (m_fQuarterBeatTimer > 0.25f * m_fBeatLength) {
-        if (m_bTagSoundPending) {
-            QOVAudioEngine::sharedEngine()->playQOVSound(m_sounds.tag(trackNumber()).c_str());
-            m_bTagSoundPending = false;
-        }
-        m_fQuarterBeatTimer -= 0.25f * m_fBeatLength;
-    }
+    // The beat runs the music's beat handler; the quarter beat plays the
+    // weapon tag sound waiting for it.
+    m_music.tickBeat(dt, [this] { backgroundMusicManager(); });
+    m_music.tickQuarterBeat(dt);
 
-    // 4. Achievements; each rung of a ladder is tried only when the one
-    // below it holds.
+    // Achievements; each rung of a ladder is tried only when the one below
+    // it holds.
     m_achievements.tick({m_ullScore, m_uBestChain, m_uTagTotal, m_fPlayTime,
                          std::all_of(std::begin(m_bGotPowerUp), std::end(m_bGotPowerUp), [](bool got) { return got; })});
 
-    // 5.
     for (LaserManager* lasers : m_pLaserManagers)
         if (lasers) lasers->Update(dt);
 
-    // 6 - 11. Hints, HUD, background and popups.
+    // Hints, HUD, background and popups.
     if (m_bIntro) tickIntroHints(dt);
     tickCornerHints();
     if (m_pHud) m_pHud->tick(dt);
@@ -98,16 +82,15 @@ void GameScene::tick(float dt) {
     if (m_pBackground) m_pBackground->tick(dt);
     tickPopups(dt);
 
-    // 12.
     stepWorld(dt);
 
-    // 13. Once the end has begun only the fade runs.
+    // Once the end has begun only the fade runs.
     if (m_bGameOver) {
         runGameOverSequence(dt);
         return;
     }
 
-    // 14, 15.
+    // The contact walk, then the struck enemies are tagged and scored.
     FrameEvents& events = m_frameEvents;
     events.clear();
     walkContacts(events);
@@ -117,35 +100,32 @@ void GameScene::tick(float dt) {
     else
         m_fSinceHit += dt;
 
-    // 16. Losing the ball with a power-up in reach starts the Bug Blaster.
+    // Losing the ball with a power-up in reach starts the Bug Blaster.
     if (events.ballLost) {
         ClearWeaponsAndPowerUps();
         if (events.nearPowerUp) startBugBlaster();
     }
 
-    // 17, 18.
     if (!events.hitEnemies.empty()) refreshCounters();
     for (Projectile* bullet : events.spentProjectiles) bullet->sleep();
 
-    // 19. The fade starts next frame; this one still finishes its work.
+    // The fade starts next frame; this one still finishes its work.
     if (m_pBlaster->m_fHitPoints <= 0.0f) beginGameOver();
 
-    // 20.
+    // Spent weapons go back to their pools, spent power-ups switch off.
     returnSpentWeapons(events);
     for (PowerUp* powerUp : events.spentPowerUps) powerUp->SetActive(false, b2Vec2(0.0f, 0.0f));
 
-    // 21.
     m_fRespawnTimer += dt;
     if (m_fRespawnTimer > GameGlobal::inst().RespawnInterval.m_fValue) {
         respawnEnemies();
         m_fRespawnTimer = 0.0f;
     }
 
-    // 22, 23.
+    // The ball effect follows the ball, in the colours of the Blaster's state.
     if (m_pBallEffect && m_pBall->m_pSprite) m_pBallEffect->setPosition(m_pBall->m_pSprite->position());
     if (m_pBlaster->stateChanged()) updateBallEffectColours();
 
-    // 24.
     tickBugBlasterCountdown(dt);
 }
 
@@ -172,7 +152,7 @@ void GameScene::tickIntroHints(float dt) {
 }
 
 void GameScene::tickCornerHints() {
-    if (s_bBlinkHints) {
+    if (m_music.blinkHints()) {
         m_iHintFrames += 1;
         // 4 frames on, 4 off.
         const bool on = (m_iHintFrames & 4) != 0;
@@ -186,7 +166,7 @@ void GameScene::tickCornerHints() {
 }
 
 void GameScene::tintBackground() {
-    if (!s_bTintBackground || !m_pBackground) return;
+    if (!m_music.tintBackground() || !m_pBackground) return;
     if (m_iEnemyLevel < 0 || m_iEnemyLevel > 15) return;
     m_pBackground->SetColour(levelColour(m_iEnemyLevel));
 }
@@ -229,7 +209,7 @@ void GameScene::runGameOverSequence(float dt) {
     }
     if (m_fFadeAlpha < 255.0f) return;
 
-    shutDownMusic();
+    m_music.shutDown();
     stopSoundThread();
     m_bLeaving = true;
     qe::Director::inst()->replaceScene(GameOverScene::scene(m_ullScore, m_uTagTotal, m_uBestChain));

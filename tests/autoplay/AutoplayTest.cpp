@@ -37,7 +37,7 @@ using qe::onStage;
 GameScene* startGame(BotStage& stage) {
     GameScene::prepareAssets();
     qe::Director::inst()->runWithScene(GameScene::scene());
-    stage.framesUntil([] { return BotStage::game() && BotStage::game()->m_bStarted; }, 10);
+    stage.framesUntil([] { return BotStage::game() && BotStage::game()->music().started(); }, 10);
     return BotStage::game();
 }
 
@@ -183,7 +183,7 @@ TEST(Autoplay, PrintsTheResultAtGameOverAndPlaysAgain) {
 
     // Play again, once its button has slid in: through the loading screen
     // into a new game.
-    ASSERT_TRUE(stage.framesUntil([] { return BotStage::game() != nullptr && BotStage::game()->m_bStarted; }, 900));
+    ASSERT_TRUE(stage.framesUntil([] { return BotStage::game() != nullptr && BotStage::game()->music().started(); }, 900));
 }
 
 TEST(Autoplay, QuitsToTheMainMenuWhenAskedAndStartsTheNextGameFromThere) {
@@ -226,7 +226,7 @@ TEST(Autoplay, WalksTheFrontEndFromTheSplashIntoAGame) {
     // A flag, the start button and the three tutorial pages at least.
     EXPECT_GE(bot.stats().menuTaps, 5);
     // And it plays.
-    ASSERT_TRUE(stage.framesUntil([] { return BotStage::game() && BotStage::game()->m_bStarted; }, 30));
+    ASSERT_TRUE(stage.framesUntil([] { return BotStage::game() && BotStage::game()->music().started(); }, 30));
     ASSERT_TRUE(stage.framesUntil([&] { return bot.stats().launches > 0; }, 120));
 }
 
@@ -299,7 +299,7 @@ TEST(Autoplay, JitteryStepsComeFromTheSeedAndAWaitingGameGetsTheFixedOne) {
     qe::Director::inst()->runWithScene(GameScene::scene());
     stage.stage->frames(1);
     ASSERT_NE(BotStage::game(), nullptr);
-    ASSERT_FALSE(BotStage::game()->m_bStarted);
+    ASSERT_FALSE(BotStage::game()->music().started());
     for (int i = 0; i < 50; ++i) EXPECT_EQ(bot.nextDt(), 0.02f);
 }
 

@@ -22,7 +22,7 @@ TEST(HostCalls, AnAchievementIsAskedAboutOnlyUntilItIsUnlocked) {
     stage.start(options);
     GameScene::prepareAssets();
     qe::Director::inst()->runWithScene(GameScene::scene());
-    ASSERT_TRUE(stage.framesUntil([] { return BotStage::game() && BotStage::game()->m_bStarted; }, 10));
+    ASSERT_TRUE(stage.framesUntil([] { return BotStage::game() && BotStage::game()->music().started(); }, 10));
     GameScene* game = BotStage::game();
 
     // The whole game, up to the frame the fade begins.

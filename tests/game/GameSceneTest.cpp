@@ -108,7 +108,7 @@ TEST_F(GameSceneTest, BuildsAFreshGameWaitingForItsFirstLayer) {
     EXPECT_EQ(g->m_ullScore, 0u);
     EXPECT_TRUE(g->m_sTagged.empty());
     EXPECT_EQ(g->m_sPowerUpTags, (std::set<int>{20, 100, 300, 500, 800}));
-    EXPECT_FLOAT_EQ(g->m_fBeatLength, 60.0f / 148.0f);
+    EXPECT_FLOAT_EQ(g->music().beatLength(), 60.0f / 148.0f);
     EXPECT_EQ(host.music, std::vector<std::string>{"preloadQOVMusicAsync(T1_Layer0.ogg)"});
     EXPECT_NE(g->m_pBlaster->m_pBallJoint, nullptr);
     frames(30);
@@ -119,17 +119,17 @@ TEST_F(GameSceneTest, BuildsAFreshGameWaitingForItsFirstLayer) {
 TEST_F(GameSceneTest, FirstPreloadStartsTheGameAndLaterOnesChangeNothing) {
     GameScene* g = newGame(false);
     QOVAudioEngine::preloadComplete("T1_Layer0.ogg");
-    EXPECT_TRUE(g->m_bStarted);
+    EXPECT_TRUE(g->music().started());
     EXPECT_TRUE(g->isScheduled(&GameScene::tick));
-    EXPECT_EQ(g->m_strMusic, "T1_Layer0.ogg");
+    EXPECT_EQ(g->music().music(), "T1_Layer0.ogg");
     EXPECT_TRUE(host.has("playQOVMusic(T1_Layer0.ogg,loop)"));
     EXPECT_TRUE(host.has("preloadQOVMusicAsync(T1_Layer1.ogg)"));
-    EXPECT_EQ(g->m_iBeat, 1);
+    EXPECT_EQ(g->music().beat(), 1);
 
     host.music.clear();
     QOVAudioEngine::preloadComplete("T1_Layer1.ogg");
     EXPECT_TRUE(host.music.empty());
-    EXPECT_EQ(g->m_iBeat, 1);
+    EXPECT_EQ(g->music().beat(), 1);
     frames(6);
     EXPECT_NEAR(g->m_fPlayTime, 6 * kDt, 1e-5);
     // The corner hints blink only in the last layer.
@@ -149,8 +149,8 @@ TEST_F(GameSceneTest, ASecondGameStartsFromScratch) {
     EXPECT_TRUE(second->m_sTagged.empty());
     EXPECT_EQ(second->m_iNextPowerUp, 0);
     for (PowerUp* p : second->m_vPowerUps) EXPECT_FALSE(p->m_bActive);
-    EXPECT_EQ(GameScene::s_iTrack, 0);
-    EXPECT_EQ(second->m_strMusic, "T1_Layer0.ogg");
+    EXPECT_EQ(MusicSequencer::trackIndex(), 0);
+    EXPECT_EQ(second->music().music(), "T1_Layer0.ogg");
 }
 
 TEST_F(GameSceneTest, AGameCanStartOnAnotherTrack) {
@@ -158,13 +158,13 @@ TEST_F(GameSceneTest, AGameCanStartOnAnotherTrack) {
     GameScene* g = newGame(false);
     EXPECT_EQ(host.music, std::vector<std::string>{"preloadQOVMusicAsync(T5_Layer0.ogg)"});
     QOVAudioEngine::preloadComplete("T5_Layer0.ogg");
-    EXPECT_EQ(g->m_strMusic, "T5_Layer0.ogg");
-    EXPECT_FLOAT_EQ(g->m_fBeatLength, 60.0f / 155.0f);
+    EXPECT_EQ(g->music().music(), "T5_Layer0.ogg");
+    EXPECT_FLOAT_EQ(g->music().beatLength(), 60.0f / 155.0f);
     EXPECT_TRUE(host.has("preloadQOVMusicAsync(T5_Layer1.ogg)"));
     // Out of range: the first track again.
     GameScene::setFirstTrack(12);
     GameScene* second = newGame();
-    EXPECT_EQ(second->m_strMusic, "T1_Layer0.ogg");
+    EXPECT_EQ(second->music().music(), "T1_Layer0.ogg");
     GameScene::setFirstTrack(0);
 }
 
@@ -253,34 +253,30 @@ TEST_F(GameSceneTest, LastTouchTimeOutlivesTheGame) {
 
 TEST_F(GameSceneTest, TheBeatFiresOnTheFirstFrameBeyondOneBeatLength) {
     GameScene* g = newGame();
-    g->m_fBeatLength = 0.5f;
-    g->m_fBeatTimer = 0.0f;
-    const int beat = g->m_iBeat;
+    g->music().setBeatClock(0.5f, 0.0f);
+    const int beat = g->music().beat();
     frames(2, 0.25f);
-    EXPECT_EQ(g->m_fBeatTimer, 0.5f);
-    EXPECT_EQ(g->m_iBeat, beat);
+    EXPECT_EQ(g->music().beatTimer(), 0.5f);
+    EXPECT_EQ(g->music().beat(), beat);
     frames(1, 0.25f);
-    EXPECT_EQ(g->m_iBeat, beat + 1);
-    EXPECT_EQ(g->m_fBeatTimer, 0.25f);
+    EXPECT_EQ(g->music().beat(), beat + 1);
+    EXPECT_EQ(g->music().beatTimer(), 0.25f);
 }
 
 TEST_F(GameSceneTest, ANewTrackKeepsTheBeatClockOnItsFirstBeat) {
     GameScene* g = newGame();
     // The last layer of track 8 (160 a minute) is playing; track 9 (85) is next.
-    GameScene::s_iTrack = 7;
-    GameScene::s_iLayer = 0;
-    GameScene::s_bLayerDue = true;
-    g->m_fBeatLength = 60.0f / 160.0f;
-    g->m_iBeat = 0;
-    g->m_fBeatTimer = g->m_fBeatLength - 0.001f;
+    game->music().cue(7, 0, true);
+    g->music().setBeatClock(60.0f / 160.0f, 60.0f / 160.0f - 0.001f);
+    g->music().setBeat(0);
     frames(1);  // the beat fires here and track 9 begins
-    ASSERT_EQ(g->m_strMusic, "T9_Layer0.ogg");
-    EXPECT_FLOAT_EQ(g->m_fBeatLength, 60.0f / 85.0f);
+    ASSERT_EQ(g->music().music(), "T9_Layer0.ogg");
+    EXPECT_FLOAT_EQ(g->music().beatLength(), 60.0f / 85.0f);
     // What is left over belongs to the new track's first beat.
-    EXPECT_NEAR(g->m_fBeatTimer, kDt - 0.001f, 1e-4);
-    const int beat = g->m_iBeat;
+    EXPECT_NEAR(g->music().beatTimer(), kDt - 0.001f, 1e-4);
+    const int beat = g->music().beat();
     int framesToNextBeat = 0;
-    while (g->m_iBeat == beat) {
+    while (g->music().beat() == beat) {
         frames(1);
         ++framesToNextBeat;
     }
@@ -296,22 +292,22 @@ TEST_F(GameSceneTest, TheLayersOfTwoTracksWithTheirUpgradesAndBossWindow) {
         bool boss;
     };
     // The first layer of the game has already been played by the start.
-    std::vector<Step> seen{{g->m_strMusic, GameScene::s_bUpgradeDue, GameScene::s_bBossWindow}};
-    std::vector<float> beatLengths{g->m_fBeatLength};
-    GameScene::s_bUpgradeDue = false;
+    std::vector<Step> seen{{g->music().music(), game->music().upgradeDue(), game->music().bossWindow()}};
+    std::vector<float> beatLengths{g->music().beatLength()};
+    game->music().clearUpgradeDue();
     for (int n = 0; n < 13; ++n) {
         // Run out the loop; from the third layer on, the spawner's trigger
         // comes mid-loop and waits for the next start.
         for (int beat = 1; beat < loop; ++beat) {
-            if (beat == 5) GameScene::s_bLayerDue = true;
-            const std::string before = g->m_strMusic;
+            if (beat == 5) game->music().setLayerDue(true);
+            const std::string before = g->music().music();
             g->backgroundMusicManager();
-            ASSERT_EQ(g->m_strMusic, before) << "a layer changed mid-loop";
+            ASSERT_EQ(g->music().music(), before) << "a layer changed mid-loop";
         }
         g->backgroundMusicManager();  // beat 0
-        seen.push_back({g->m_strMusic, GameScene::s_bUpgradeDue, GameScene::s_bBossWindow});
-        beatLengths.push_back(g->m_fBeatLength);
-        GameScene::s_bUpgradeDue = false;
+        seen.push_back({g->music().music(), game->music().upgradeDue(), game->music().bossWindow()});
+        beatLengths.push_back(g->music().beatLength());
+        game->music().clearUpgradeDue();
     }
     const std::vector<std::string> files{"T1_Layer0.ogg", "T1_Layer1.ogg", "T1_Layer2.ogg", "T1_Layer3.ogg",
                                          "T1_Layer4.ogg", "T1_Layer5.ogg", "T1_Layer6.ogg", "T2_Layer0.ogg",
@@ -331,23 +327,21 @@ TEST_F(GameSceneTest, TheLayersOfTwoTracksWithTheirUpgradesAndBossWindow) {
     EXPECT_TRUE(host.has("unloadQOVMusic(T1_Layer6.ogg)"));
     EXPECT_TRUE(host.has("preloadQOVMusicAsync(T2_Layer0.ogg)"));
     EXPECT_TRUE(host.has("preloadQOVMusicAsync(T3_Layer0.ogg)"));
-    EXPECT_TRUE(GameScene::s_bBlinkHints);
+    EXPECT_TRUE(game->music().blinkHints());
 }
 
 TEST_F(GameSceneTest, TrackElevenIsFollowedByTrackOne) {
     GameScene* g = newGame();
-    GameScene::s_iTrack = 10;
-    GameScene::s_iLayer = 6;
-    GameScene::s_bLayerDue = true;
-    g->m_iBeat = 0;
+    game->music().cue(10, 6, true);
+    g->music().setBeat(0);
     g->backgroundMusicManager();
-    EXPECT_EQ(g->m_strMusic, "T11_Layer6.ogg");
+    EXPECT_EQ(g->music().music(), "T11_Layer6.ogg");
     EXPECT_TRUE(host.has("preloadQOVMusicAsync(T1_Layer0.ogg)"));
-    g->m_iBeat = 0;
-    GameScene::s_bLayerDue = true;
+    g->music().setBeat(0);
+    game->music().setLayerDue(true);
     g->backgroundMusicManager();
-    EXPECT_EQ(g->m_strMusic, "T1_Layer0.ogg");
-    EXPECT_FLOAT_EQ(g->m_fBeatLength, 60.0f / 148.0f);
+    EXPECT_EQ(g->music().music(), "T1_Layer0.ogg");
+    EXPECT_FLOAT_EQ(g->music().beatLength(), 60.0f / 148.0f);
 }
 
 TEST_F(GameSceneTest, CountdownShowsOnlyWhileSomethingIsTagged) {
@@ -357,15 +351,15 @@ TEST_F(GameSceneTest, CountdownShowsOnlyWhileSomethingIsTagged) {
     ASSERT_EQ(g->m_sTagged.size(), 1u);
     const int texts[] = {58, 59, 60};
     for (int beat = 9; beat <= 11; ++beat) {
-        g->m_iBeat = beat;
+        g->music().setBeat(beat);
         g->backgroundMusicManager();
         EXPECT_TRUE(g->m_pBigLabel->isVisible());
         EXPECT_EQ(g->m_pBigLabel->string(), text(texts[beat - 9]));
     }
-    g->m_iBeat = 13;
+    g->music().setBeat(13);
     g->backgroundMusicManager();
     EXPECT_FALSE(g->m_pBigLabel->isVisible());
-    g->m_iBeat = 25;
+    g->music().setBeat(25);
     g->m_sTagged.clear();
     g->backgroundMusicManager();
     EXPECT_FALSE(g->m_pBigLabel->isVisible());
@@ -373,19 +367,19 @@ TEST_F(GameSceneTest, CountdownShowsOnlyWhileSomethingIsTagged) {
 
 TEST_F(GameSceneTest, WeaponTagSoundsWaitForTheQuarterBeat) {
     GameScene* g = newGame();
-    g->m_bTagSoundPending = true;
-    g->m_fQuarterBeatTimer = 0.0f;
-    const float quarter = 0.25f * g->m_fBeatLength;
+    g->music().requestTagSound();
+    g->music().setQuarterBeatTimer(0.0f);
+    const float quarter = 0.25f * g->music().beatLength();
     host.music.clear();
     int n = 0;
-    while (g->m_fQuarterBeatTimer + kDt <= quarter) {
+    while (g->music().quarterBeatTimer() + kDt <= quarter) {
         frames(1);
         ++n;
     }
     EXPECT_FALSE(host.has("playQOVSound(T1_Tag.ogg)"));
     frames(1);
     EXPECT_EQ(host.count("playQOVSound(T1_Tag.ogg)"), 1);
-    EXPECT_FALSE(g->m_bTagSoundPending);
+    EXPECT_FALSE(g->music().tagSoundPending());
     frames(30);
     EXPECT_EQ(host.count("playQOVSound(T1_Tag.ogg)"), 1);
 }
@@ -404,22 +398,22 @@ TEST_F(GameSceneTest, PauseFreezesEveryClock) {
     EXPECT_TRUE(g->m_pPausedLabel->isVisible());
     EXPECT_TRUE(g->m_pPauseMenu->isVisible());
     EXPECT_TRUE(host.has("pauseQOVMusic(T1_Layer0.ogg)"));
-    EXPECT_TRUE(GameScene::s_bPaused);
+    EXPECT_TRUE(game->music().paused());
 
-    const float play = g->m_fPlayTime, beat = g->m_fBeatTimer, quarter = g->m_fQuarterBeatTimer;
+    const float play = g->m_fPlayTime, beat = g->music().beatTimer(), quarter = g->music().quarterBeatTimer();
     const float respawn = g->m_fRespawnTimer, banner = g->m_pNotification->m_fTimer;
-    const int beatIndex = g->m_iBeat;
+    const int beatIndex = g->music().beat();
     Enemy* faller = untagged(1)[0];
     const b2Vec2 enemyAt = faller->m_pBody->GetPosition();
     frames(90);
     // A stray beat call while paused does nothing either.
     g->backgroundMusicManager();
     EXPECT_EQ(g->m_fPlayTime, play);
-    EXPECT_EQ(g->m_fBeatTimer, beat);
-    EXPECT_EQ(g->m_fQuarterBeatTimer, quarter);
+    EXPECT_EQ(g->music().beatTimer(), beat);
+    EXPECT_EQ(g->music().quarterBeatTimer(), quarter);
     EXPECT_EQ(g->m_fRespawnTimer, respawn);
     EXPECT_EQ(g->m_pNotification->m_fTimer, banner);
-    EXPECT_EQ(g->m_iBeat, beatIndex);
+    EXPECT_EQ(g->music().beat(), beatIndex);
     EXPECT_EQ(faller->m_pBody->GetPosition().y, enemyAt.y);
 
     g->resumeGame(nullptr);

@@ -151,7 +151,7 @@ TEST_F(ScoringTest, AnEnemyStruckByBallAndWeaponInOneFrameIsHitOnce) {
     frameWithContacts({ballWith(enemy), {bolt->m_pFixture, enemy->m_pFixture}});
     EXPECT_EQ(g->m_uTagTotal, 1u);
     EXPECT_EQ(g->m_iChain, 1);
-    EXPECT_TRUE(g->m_bTagSoundPending);
+    EXPECT_TRUE(g->music().tagSoundPending());
     // The bolt went back to its pool.
     EXPECT_FALSE(bolt->m_bActive);
 }
@@ -164,7 +164,7 @@ TEST_F(ScoringTest, TheSmashOnBeatTwelvePaysChainTimesChainPoints) {
     ASSERT_EQ(g->m_ullScore, s);
     Enemy* tagged = *g->m_sTagged.begin();
     const std::size_t field = g->m_sEnemies.size();
-    g->m_iBeat = 12;
+    g->music().setBeat(12);
     g->backgroundMusicManager();
     EXPECT_EQ(g->m_ullScore, s + 1 * s);
     EXPECT_TRUE(g->m_sTagged.empty());
@@ -181,7 +181,7 @@ TEST_F(ScoringTest, TheSmashOnBeatTwelvePaysChainTimesChainPoints) {
     host.unlocks.clear();
     for (auto& entry : Achievements::inst().m_aEntries) entry.m_bUnlocked = false;
     tagWithBall(untagged(2));
-    g->m_iBeat = 28;
+    g->music().setBeat(28);
     g->backgroundMusicManager();
     EXPECT_TRUE(g->m_sTagged.empty());
     EXPECT_TRUE(host.unlocks.empty());
@@ -196,7 +196,7 @@ TEST_F(ScoringTest, ASmashWithNoChainPaysNothingButStillDestroys) {
     tagWithBall(untagged(2));
     frameWithContacts({ballLost()});
     const unsigned long long score = g->m_ullScore;
-    g->m_iBeat = 12;
+    g->music().setBeat(12);
     g->backgroundMusicManager();
     EXPECT_EQ(g->m_ullScore, score);
     EXPECT_TRUE(g->m_sTagged.empty());
@@ -411,7 +411,7 @@ TEST_F(ScoringTest, BulletsAndRammingEnemiesDamageTheBlasterWithWarnings) {
     frameWithContacts({{g->m_pBlaster->m_pHitFixture, rammer->m_pFixture}});
     EXPECT_FLOAT_EQ(g->m_pBlaster->m_fHitPoints, 4.0f);
     EXPECT_TRUE(rammer->m_bTagged);
-    EXPECT_TRUE(g->m_bTagSoundPending);
+    EXPECT_TRUE(g->music().tagSoundPending());
     EXPECT_TRUE(g->m_sPopups.empty());  // 4 is above both warning levels
 
     // Two seconds of shield, then a bullet of 2 takes it to 2: the warning.

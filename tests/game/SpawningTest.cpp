@@ -18,7 +18,7 @@ protected:
         return enemy;
     }
     Enemy* spawnUpgraded() {
-        GameScene::s_bUpgradeDue = true;
+        game->music().requestUpgrade();
         return spawn();
     }
 };
@@ -29,7 +29,7 @@ TEST_F(SpawningTest, AnUpgradeGrowsTheTemplateByTheBestChainSeen) {
     qt::LogCapture log;
     Enemy* enemy = spawnUpgraded();
     EXPECT_TRUE(log.contains("Upgrading enemies"));
-    EXPECT_FALSE(GameScene::s_bUpgradeDue);
+    EXPECT_FALSE(game->music().upgradeDue());
     EXPECT_EQ(g->m_iEnemyLevel, 1);
     EXPECT_EQ(g->m_eEnemyType, kBlue2);
     EXPECT_EQ(enemy->m_pTypeData, g->m_enemySprites.getDataForType(kBlue2));
@@ -90,9 +90,9 @@ TEST_F(SpawningTest, UpgradesAreClamped) {
 TEST_F(SpawningTest, BossesOnlyInTheBossWindow) {
     GameScene* g = newGame(false);
     g->m_fBossChance = 1.0f;
-    GameScene::s_bBossWindow = false;
+    game->music().setBossWindow(false);
     EXPECT_FALSE(spawn()->m_bBoss);
-    GameScene::s_bBossWindow = true;
+    game->music().setBossWindow(true);
     Enemy* boss = spawn();
     EXPECT_TRUE(boss->m_bBoss);
     EXPECT_FLOAT_EQ(boss->m_fHitpoints, 3.0f);
@@ -138,12 +138,12 @@ TEST_F(SpawningTest, EveryKillsTillUpgradeSpawnsMakeALayerDue) {
     GameScene* g = newGame(false);
     EXPECT_EQ(g->m_uUpgradeCountdown, 15u);
     for (int round = 0; round < 5; ++round) {
-        GameScene::s_bLayerDue = false;
+        game->music().setLayerDue(false);
         spawn();
         spawn();
-        EXPECT_FALSE(GameScene::s_bLayerDue);
+        EXPECT_FALSE(game->music().layerDue());
         spawn();
-        EXPECT_TRUE(GameScene::s_bLayerDue);
+        EXPECT_TRUE(game->music().layerDue());
         EXPECT_EQ(g->m_iKillsTillUpgrade, 3);
     }
     EXPECT_EQ(g->m_uUpgradeCountdown, 15u);  // round again after five triggers
@@ -156,9 +156,9 @@ TEST_F(SpawningTest, AZeroKillsTillUpgradeFromTheTuningFileCannotBreakTheUpgrade
     GameGlobal::inst().Kills_Till_Upgrade.m_iValue = 0;
     GameScene* g = newGame(false);
     g->m_uBestChainSinceUpgrade = 2;
-    GameScene::s_bLayerDue = false;
+    game->music().setLayerDue(false);
     spawnUpgraded();
-    EXPECT_TRUE(GameScene::s_bLayerDue);
+    EXPECT_TRUE(game->music().layerDue());
     EXPECT_TRUE(std::isfinite(g->m_fEnemyHighSpeed));
     EXPECT_FLOAT_EQ(g->m_fEnemyHighSpeed, 4.4f);  // f = 2 / 1 x 0.05
 }
