@@ -135,21 +135,21 @@ void GameScene::setFirstTrack(int track) { MusicSequencer::setFirstTrack(track);
 bool GameScene::init() {
     GameGlobal& g = GameGlobal::inst();
 
-    // 1. The layer; this counts as having played once.
+    // The layer; this counts as having played once.
     qe::Layer::init();
     m_bInPause = false;
     qe::StoredSettings::inst()->setBoolForKey(kKeyPlayedOnce, true);
     g.Played_Tutorial.m_bValue = true;
 
-    // 2. Window, random generator, touches.
+    // Window, random generator, touches.
     m_winSize = qe::Director::inst()->winSize();
     game::seedRandom();
     setTouchEnabled(true);
 
-    // 3. The world has no gravity: everything moves by impulses and joints.
+    // The world has no gravity: everything moves by impulses and joints.
     m_pWorld = new b2World(b2Vec2(0.0f, 0.0f));
 
-    // 4. Sheets and the objects that draw into the scene.
+    // Sheets and the objects that draw into the scene.
     m_pBlasterSheet = qe::SpriteBatch::create("BlasterSheet.png");
     addChild(m_pBlasterSheet, 10);
     m_pEnemySheet = qe::SpriteBatch::create("EnemySheet.png");
@@ -162,7 +162,7 @@ bool GameScene::init() {
     m_pBackground = new BackgroundScroller(this);
     m_pHud = new Hud(this);
 
-    // 5. The pause overlay is a full-screen gradient: keep it at full depth.
+    // The pause overlay is a full-screen gradient: keep it at full depth.
     qe::Texture2D::setDefaultAlphaPixelFormat(qe::PixelFormat::RGBA8888);
     m_pPauseOverlay = qe::Sprite::create("IN_GAME_PAUSE_GRAPHIC.png");
     if (m_pPauseOverlay) {
@@ -173,7 +173,7 @@ bool GameScene::init() {
     }
     qe::Texture2D::setDefaultAlphaPixelFormat(qe::PixelFormat::RGBA4444);
 
-    // 6. Walls and counters.
+    // Walls and counters.
     m_pWorldBounds = new WorldBounds(m_pWorld, this);
     m_iChain = 0;
     m_iPowerUpTags = 0;
@@ -184,28 +184,28 @@ bool GameScene::init() {
     m_fSinceHit = 1.0f;
     m_fBugBlasterTime = 0.0f;
 
-    // 7. Labels.
+    // Labels.
     buildLabels();
 
-    // 8. Opening hints.
+    // Opening hints.
     m_bIntro = true;
     m_iIntroFrames = 0;
 
-    // 9, 10.
+    // Power-up icons and the pause controls.
     buildPowerUpIcons();
     buildPauseControls();
 
-    // 11, 12. The game objects, then the hints that stand beside the Blaster.
+    // The game objects, then the hints that stand beside the Blaster.
     buildGameObjects();
     buildDragHints();
     m_sPowerUpTags = {g.kPowerUp1.m_iValue, g.kPowerUp2.m_iValue, g.kPowerUp3.m_iValue, g.kPowerUp4.m_iValue,
                       g.kPowerUp5.m_iValue};
 
-    // 13. Enemy looks, in type order.
+    // Enemy looks, in type order.
     for (int type = 0; type < kEnemyTypeCount; ++type)
         m_enemySprites.addType(static_cast<ENEMY_TYPE>(type), kEnemyBaseNames[type], 5);
 
-    // 14. The enemy template, then a full field.
+    // The enemy template, then a full field.
     m_ullEnemyScore = static_cast<unsigned long long>(static_cast<long long>(g.EnemyScore.m_iValue));
     m_cEnemyColour = qe::Color3B(255, 255, 255);
     m_fEnemyShootChance = g.EnemyShootChance.m_fValue;
@@ -223,11 +223,11 @@ bool GameScene::init() {
     m_bLevelsWrapped = false;
     buildEnemies();
 
-    // 15. Contacts are recorded from now on.
+    // Contacts are recorded from now on.
     m_pContactListener = new ContactListener();
     m_pWorld->SetContactListener(m_pContactListener);
 
-    // 16. Clocks and the black screen of the final fade.
+    // Clocks and the black screen of the final fade.
     m_fRespawnTimer = 0.0f;
     m_uTagTotal = 0;
     m_fPlayTime = 0.0f;
@@ -240,7 +240,7 @@ bool GameScene::init() {
         addChild(m_pBlackScreen, 200);
     }
 
-    // 17. Beat length, music and upgrade state.
+    // Beat length, music and upgrade state.
     m_music.reset(g.BgAudioBPM.m_fValue);
     m_iKillsTillUpgrade = killsTillUpgrade();
     m_uUpgradeCountdown = 5u * static_cast<unsigned int>(killsTillUpgrade());
@@ -251,16 +251,17 @@ bool GameScene::init() {
     m_pUpgradeLabel->setString(text);
     for (bool& got : m_bGotPowerUp) got = false;
 
-    // 18.
+    // The wipe and its sprite for the end of the game.
     buildGameOverPresentation();
 
-    // 19. The game starts when the first layer has been preloaded.
+    // The game starts when the first layer has been preloaded.
     s_pLiveScene = this;
     QOVAudioEngine* music = QOVAudioEngine::sharedEngine();
     music->registerPreloadCompletionFunc(this, &GameScene::thunk::callback);
     music->preloadQOVMusicAsync(m_music.firstLayerFile().c_str());
     m_music.setBeatClock(m_music.beatLength(), 0.0f);
     m_music.setQuarterBeatTimer(0.0f);
+    refreshView();
     return true;
 }
 

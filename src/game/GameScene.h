@@ -19,6 +19,7 @@
 #include "entities/TetherSurround.h"
 #include "game/AchievementLadder.h"
 #include "game/MusicSequencer.h"
+#include "game/GameView.h"
 
 class b2World;
 
@@ -130,6 +131,13 @@ public:
 
     // The track number (1 .. 11) the music is on now, for the tag sounds.
     static int trackNumber();
+
+    // What readers outside the game see of it; see GameView.
+    const GameView& view() const { return m_view; }
+
+    // Play time of the last touch that began and was not ignored (s).
+    static float lastTouchTime() { return s_fLastTouchTime; }
+    static void setLastTouchTime(float time) { s_fLastTouchTime = time; }
 
     // The parts the scene conducts.
     MusicSequencer& music() { return m_music; }
@@ -275,6 +283,7 @@ public:
     FrameEvents m_frameEvents;
     std::vector<TextPopup*> m_vDonePopups;
 
+private:
     // --- Process-wide values.
     // Play time of the last touch that began and was not ignored; kept
     // across games on purpose (s).
@@ -283,7 +292,12 @@ public:
     // (a game already torn down) is dropped.
     static GameScene* s_pLiveScene;
 
-private:
+    GameView m_view;
+    // Fills m_view from the game as it is now.
+    void refreshView();
+    // The frame update itself; tick runs it and then refreshes the view.
+    void advance(float dt);
+
     // The achievements this game has unlocked.
     AchievementLadder m_achievements;
     MusicSequencer m_music;

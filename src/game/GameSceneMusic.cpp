@@ -47,6 +47,7 @@ void GameScene::preloadMusicComplete(char const*) {
     schedule(&GameScene::tick, 0.0f);
     backgroundMusicManager();
     m_music.markStarted();
+    refreshView();
 }
 
 void GameScene::startPreload(char const* name) { m_music.startPreload(name); }

@@ -59,6 +59,7 @@ void GameScene::setInPause(bool paused) {
         m_pPausedLabel->setVisible(false);
         m_pPauseMenu->setVisible(false);
     }
+    refreshView();
 }
 
 void GameScene::pauseGame(qe::Node*) { setInPause(true); }
@@ -67,6 +68,7 @@ void GameScene::resumeGame(qe::Node*) {
     setInPause(false);
     m_pPauseMenu->setVisible(false);
     m_bInPause = false;
+    refreshView();
 }
 
 void GameScene::mainMenu(qe::Node*) {
@@ -81,6 +83,7 @@ void GameScene::mainMenu(qe::Node*) {
     // The game is over for good: no further frame may start music again
     // before the scene changes.
     m_bLeaving = true;
+    refreshView();
     qe::Director::inst()->replaceScene(MainMenuScene::scene());
 }
 

@@ -58,7 +58,7 @@ Enemy* GameScene::spawnEnemy(b2World* world, qe::Node* node, PhysicsEntity* targ
     // Made once per run; making it seeds the generator again.
     RandomColour::inst();
 
-    // 1. Enough spawns make the next music layer due.
+    // Enough spawns make the next music layer due.
     m_iKillsTillUpgrade -= 1;
     if (m_uUpgradeCountdown > 0) m_uUpgradeCountdown -= 1;
     if (m_iKillsTillUpgrade <= 0) {
@@ -67,7 +67,7 @@ Enemy* GameScene::spawnEnemy(b2World* world, qe::Node* node, PhysicsEntity* targ
         if (m_uUpgradeCountdown == 0) m_uUpgradeCountdown = 5u * static_cast<unsigned int>(killsTillUpgrade());
     }
 
-    // 2.
+    // While the boss layer plays a new enemy may be a boss.
     const bool boss = m_music.bossWindow() && game::rand01() < m_fBossChance;
 
     GameGlobal& g = GameGlobal::inst();
@@ -75,7 +75,7 @@ Enemy* GameScene::spawnEnemy(b2World* world, qe::Node* node, PhysicsEntity* targ
     const float distractLevel = g.kDive_Distract_Level.m_fValue;
 
     if (m_music.upgradeDue()) {
-        // 3. The upgrade, then a new enemy of the new level.
+        // The upgrade, then a new enemy of the new level.
         upgradeEnemies();
         Enemy* enemy = makeEnemy(world, node, target, boss);
         if (m_fDiveLevel > killLevel) {
@@ -89,7 +89,7 @@ Enemy* GameScene::spawnEnemy(b2World* world, qe::Node* node, PhysicsEntity* targ
         return enemy;
     }
 
-    // 4. No upgrade: the longest chain seen feeds the next one.
+    // No upgrade: the longest chain seen feeds the next one.
     Enemy* enemy = makeEnemy(world, node, target, boss);
     if (m_uBestChainSinceUpgrade < chain) m_uBestChainSinceUpgrade = chain;
     if (m_fDiveLevel > killLevel) {

@@ -52,6 +52,37 @@ qe::Color3B levelColour(int level) {
 }  // namespace
 
 void GameScene::tick(float dt) {
+    advance(dt);
+    refreshView();
+}
+
+void GameScene::refreshView() {
+    GameView& v = m_view;
+    v.blaster = m_pBlaster;
+    v.ball = m_pBall;
+    v.world = m_pWorld;
+    v.enemies = &m_sEnemies;
+    v.tagged = &m_sTagged;
+    v.powerUps = &m_vPowerUps;
+    for (int type = 0; type < kPowerUpCount; ++type)
+        v.powerUpIconShown[type] = m_pPowerUpIcons[type] && m_pPowerUpIcons[type]->isVisible();
+    v.pauseButtonMenu = m_pPauseButtonMenu;
+    v.pauseMenu = m_pPauseMenu;
+    v.winSize = m_winSize;
+    v.playTime = m_fPlayTime;
+    v.lastTouchTime = s_fLastTouchTime;
+    v.score = m_ullScore;
+    v.chain = m_iChain;
+    v.tagTotal = m_uTagTotal;
+    v.bestChain = m_uBestChain;
+    v.bugBlasterTime = m_fBugBlasterTime;
+    v.started = m_music.started();
+    v.inPause = m_bInPause;
+    v.gameOver = m_bGameOver;
+    v.leaving = m_bLeaving;
+}
+
+void GameScene::advance(float dt) {
     if (m_bLeaving) return;
     // Nothing moves and no clock runs while paused.
     if (doesAlertViewExist()) setInPause(true);

@@ -80,7 +80,7 @@ protected:
     // A game with the recorder beside it; the ball is docked.
     GameScene* startGame() {
         newGame();
-        GameScene::s_fLastTouchTime = -100.0f;  // no earlier touch counts
+        GameScene::setLastTouchTime(-100.0f);  // no earlier touch counts
         recorder = TouchRecorder::create(game, &frameCount);
         game->parent()->addChild(recorder, 500);
         frame();  // the recorder enters the stage

@@ -133,7 +133,7 @@ protected:
 
     // A second tap 0.5 s of play time after the first: the launch.
     void launchBall() {
-        GameScene::s_fLastTouchTime = game->m_fPlayTime - 0.5f;
+        GameScene::setLastTouchTime(game->m_fPlayTime - 0.5f);
         tap({240.0f, 200.0f});
     }
 

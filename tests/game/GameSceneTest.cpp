@@ -187,7 +187,7 @@ TEST_F(GameSceneTest, ADoubleTapWithinSixTenthsLaunchesTheBall) {
     for (const Case c : {Case{30, true}, Case{42, false}}) {
         SCOPED_TRACE(c.framesBetween);
         GameScene* g = newGame();
-        GameScene::s_fLastTouchTime = g->m_fPlayTime - 10.0f;
+        GameScene::setLastTouchTime(g->m_fPlayTime - 10.0f);
         tap({240, 80});
         EXPECT_NE(g->m_pBlaster->m_pBallJoint, nullptr);
         EXPECT_TRUE(g->m_bIntro);
@@ -196,13 +196,13 @@ TEST_F(GameSceneTest, ADoubleTapWithinSixTenthsLaunchesTheBall) {
         EXPECT_EQ(g->m_pBlaster->m_pBallJoint == nullptr, c.launches);
         EXPECT_EQ(g->m_pLaunchHint->isVisible(), !c.launches);
         EXPECT_EQ(g->m_bIntro, !c.launches);
-        EXPECT_EQ(GameScene::s_fLastTouchTime, g->m_fPlayTime);
+        EXPECT_EQ(GameScene::lastTouchTime(), g->m_fPlayTime);
     }
 }
 
 TEST_F(GameSceneTest, ATouchDuringADragIsIgnoredAndAnyEndStopsTheDrag) {
     GameScene* g = newGame();
-    GameScene::s_fLastTouchTime = g->m_fPlayTime - 10.0f;
+    GameScene::setLastTouchTime(g->m_fPlayTime - 10.0f);
     qe::Touch first;
     first.id = 1;
     first.location = {240, 80};
@@ -210,7 +210,7 @@ TEST_F(GameSceneTest, ATouchDuringADragIsIgnoredAndAnyEndStopsTheDrag) {
     one.add(&first);
     g->touchesBegan(one);
     ASSERT_NE(g->m_pBlaster->m_pDragJoint, nullptr);
-    const float touchTime = GameScene::s_fLastTouchTime;
+    const float touchTime = GameScene::lastTouchTime();
 
     frames(10);
     qe::Touch second;
@@ -219,7 +219,7 @@ TEST_F(GameSceneTest, ATouchDuringADragIsIgnoredAndAnyEndStopsTheDrag) {
     qe::TouchSet two;
     two.add(&second);
     g->touchesBegan(two);  // a second finger: no launch, no new drag time
-    EXPECT_EQ(GameScene::s_fLastTouchTime, touchTime);
+    EXPECT_EQ(GameScene::lastTouchTime(), touchTime);
     EXPECT_NE(g->m_pBlaster->m_pBallJoint, nullptr);
 
     first.location = {300, 80};
@@ -238,12 +238,12 @@ TEST_F(GameSceneTest, ATouchDuringADragIsIgnoredAndAnyEndStopsTheDrag) {
 TEST_F(GameSceneTest, LastTouchTimeOutlivesTheGame) {
     GameScene* g = newGame();
     frames(120);
-    GameScene::s_fLastTouchTime = -100.0f;
+    GameScene::setLastTouchTime(-100.0f);
     tap({240, 80});
-    const float kept = GameScene::s_fLastTouchTime;
+    const float kept = GameScene::lastTouchTime();
     EXPECT_GT(kept, 1.9f);
     g = newGame();
-    EXPECT_EQ(GameScene::s_fLastTouchTime, kept);
+    EXPECT_EQ(GameScene::lastTouchTime(), kept);
     // Its play time is lower, so the first tap of the new game is a double tap.
     tap({240, 80});
     EXPECT_EQ(g->m_pBlaster->m_pBallJoint, nullptr);
@@ -440,14 +440,14 @@ void touchAt(qe::Point at) {
 TEST_F(GameSceneTest, ThePauseButtonAndMenuTakeTheirTouchesWhilePaused) {
     GameScene* g = newGame();
     frames(30);
-    GameScene::s_fLastTouchTime = -50.0f;
+    GameScene::setLastTouchTime(-50.0f);
     touchAt({20, 300});  // the pause button, not the game
     EXPECT_TRUE(g->getInPause());
-    EXPECT_EQ(GameScene::s_fLastTouchTime, -50.0f);
+    EXPECT_EQ(GameScene::lastTouchTime(), -50.0f);
 
     // The field still takes touches while paused; the play time stands.
     touchAt({240, 60});
-    EXPECT_EQ(GameScene::s_fLastTouchTime, g->m_fPlayTime);
+    EXPECT_EQ(GameScene::lastTouchTime(), g->m_fPlayTime);
 
     touchAt({240, 200});  // Resume
     EXPECT_FALSE(g->getInPause());
