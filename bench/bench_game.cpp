@@ -113,7 +113,7 @@ struct GameStage {
     Tick frame(bool draw) {
         keepAlive();
         bot->beforeFrame(kDt);
-        const unsigned int tags = game->m_uTagTotal;
+        const unsigned int tags = game->score().tagTotal();
         const size_t popups = game->m_sPopups.size();
         const int bodies = game->m_pWorld->GetBodyCount();
         const size_t children = game->children().size();
@@ -121,7 +121,7 @@ struct GameStage {
         const auto start = bench::Clock::now();
         game->tick(kDt);
         const Tick tick{bench::millisecondsSince(start), bench::allocations() - before,
-                        tags == game->m_uTagTotal && popups >= game->m_sPopups.size() &&
+                        tags == game->score().tagTotal() && popups >= game->m_sPopups.size() &&
                             bodies == game->m_pWorld->GetBodyCount() && children == game->children().size()};
         qe::Director* director = qe::Director::inst();
         director->setRenderer(draw ? &headless.renderer() : nullptr);
@@ -156,7 +156,7 @@ void reportTicks(benchmark::State& state, bool busiest) {
         framesWithAllocations += tick.allocations > 0;
         peak = std::max(peak, tick.allocations);
         popups += static_cast<long long>(stage.game->m_sPopups.size());
-        chainFrames += stage.game->m_iChain > 0;
+        chainFrames += stage.game->score().chain() > 0;
     }
     const double n = static_cast<double>(stats.count());
     state.counters["median_ms"] = stats.percentile(50);

@@ -175,12 +175,8 @@ bool GameScene::init() {
 
     // Walls and counters.
     m_pWorldBounds = new WorldBounds(m_pWorld, this);
-    m_iChain = 0;
-    m_iPowerUpTags = 0;
-    m_uBestChain = 0;
+    m_score = ChainScore();
     m_iLastEffect = 0;
-    m_ullScore = 0;
-    m_ullChainPoints = 0;
     m_fSinceHit = 1.0f;
     m_fBugBlasterTime = 0.0f;
 
@@ -229,7 +225,6 @@ bool GameScene::init() {
 
     // Clocks and the black screen of the final fade.
     m_fRespawnTimer = 0.0f;
-    m_uTagTotal = 0;
     m_fPlayTime = 0.0f;
     m_fFadeAlpha = 0.0f;
     m_pBlackScreen = qe::Sprite::create("BLACK_SCREEN.png");
@@ -245,7 +240,6 @@ bool GameScene::init() {
     m_iKillsTillUpgrade = killsTillUpgrade();
     m_uUpgradeCountdown = 5u * static_cast<unsigned int>(killsTillUpgrade());
     m_bGameOver = false;
-    m_iTetherTags = 0;
     char text[32];
     std::snprintf(text, sizeof text, "%u", m_uUpgradeCountdown);
     m_pUpgradeLabel->setString(text);
@@ -278,14 +272,14 @@ void GameScene::buildLabels() {
     m_pBugBlasterLabel->setOpacity(scoreOpacity);
     m_pBugBlasterLabel->setVisible(false);
 
-    std::snprintf(text, sizeof text, "%llu", m_ullScore);
+    std::snprintf(text, sizeof text, "%llu", m_score.score());
     m_pScoreLabel = addLabel(this, text, {w * 0.5f, 40.0f}, 9);
     m_pScoreLabel->setOpacity(scoreOpacity);
     m_pScoreLabel->setScale(1.5f);
 
     // The caption over the tag counter; the language text is shown as it
     // stands (a translated text is never used as a format).
-    qe::BitmapLabel* caption = addLabel(this, fillScore(texts->GetText(61), m_ullScore), {w - 40.0f, 60.0f}, 9);
+    qe::BitmapLabel* caption = addLabel(this, fillScore(texts->GetText(61), m_score.score()), {w - 40.0f, 60.0f}, 9);
     caption->setOpacity(scoreOpacity);
     caption->setScale(0.7f);
 

@@ -19,6 +19,7 @@
 #include "entities/TetherSurround.h"
 #include "game/AchievementLadder.h"
 #include "game/MusicSequencer.h"
+#include "game/ChainScore.h"
 #include "game/GameView.h"
 
 class b2World;
@@ -140,6 +141,8 @@ public:
     static void setLastTouchTime(float time) { s_fLastTouchTime = time; }
 
     // The parts the scene conducts.
+    ChainScore& score() { return m_score; }
+    const ChainScore& score() const { return m_score; }
     MusicSequencer& music() { return m_music; }
     const MusicSequencer& music() const { return m_music; }
 
@@ -204,12 +207,6 @@ public:
 
     // Counters.
     float m_fRespawnTimer = 0.0f;  // s
-    int m_iChain = 0;
-    int m_iTetherTags = 0;
-    unsigned long long m_ullScore = 0;
-    unsigned long long m_ullChainPoints = 0;
-    std::uint32_t m_uTagTotal = 0;
-    std::uint32_t m_uBestChain = 0;
     float m_fPlayTime = 0.0f;  // s
     float m_fFadeAlpha = 0.0f;
     float m_fSinceHit = 1.0f;  // s
@@ -257,7 +254,6 @@ public:
     // report may act on it any more.
     bool m_bLeaving = false;
     float m_fBugBlasterTime = 0.0f;  // s
-    int m_iPowerUpTags = 0;
     bool m_bGotPowerUp[kPowerUpCount] = {};
 
     // Enemy template and upgrade state.
@@ -301,6 +297,7 @@ private:
     // The achievements this game has unlocked.
     AchievementLadder m_achievements;
     MusicSequencer m_music;
+    ChainScore m_score;
 
     void buildLabels();
     void buildPowerUpIcons();

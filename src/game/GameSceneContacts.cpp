@@ -68,7 +68,7 @@ void GameScene::walkContacts(FrameEvents& events) {
                 // A boss that has just appeared cannot be struck.
                 if (enemy->m_fInvincibleTime == 0.0f) {
                     events.addHitEnemy(enemy);
-                    if (m_pBlaster->m_pBallJoint) m_iTetherTags += 1;
+                    if (m_pBlaster->m_pBallJoint) m_score.tetherTag();
                     playEffect(m_music.tagSound());
                     events.anyHit = true;
                 }

@@ -38,30 +38,21 @@ void GameScene::tagHitEnemies(const FrameEvents& events) {
     for (Enemy* enemy : events.hitEnemies) {
         if (!enemy->hit()) continue;
 
-        m_ullChainPoints += enemy->m_uScore;
-        m_ullScore += enemy->m_uScore;
-        m_iChain += 1;
-
         // Tags the ball made while still tethered do not count towards
         // power-ups; nor does anything while the Bug Blaster fires.
-        if (m_fBugBlasterTime == 0.0f) m_iPowerUpTags += 1;
-        if (m_iTetherTags > 0) {
-            m_iPowerUpTags -= 1;
-            m_iTetherTags -= 1;
-        }
+        m_score.tag(enemy->m_uScore, m_fBugBlasterTime == 0.0f);
 
-        if (m_sPowerUpTags.count(m_iPowerUpTags) && m_fBugBlasterTime == 0.0f &&
+        if (m_sPowerUpTags.count(m_score.powerUpTags()) && m_fBugBlasterTime == 0.0f &&
             m_iNextPowerUp < static_cast<int>(m_vPowerUps.size()) && !m_vPowerUps[m_iNextPowerUp]->m_bActive) {
             const qe::Point at = enemy->m_pSprite ? enemy->m_pSprite->position() : qe::Point();
             m_vPowerUps[m_iNextPowerUp]->SetActive(true, toMetres(at));
             m_iNextPowerUp += 1;
         }
 
-        m_uTagTotal += 1;
         m_sTagged.insert(enemy);
 
-        if (m_iChain > 0) {
-            std::snprintf(text, sizeof text, "x%u", static_cast<unsigned>(m_iChain));
+        if (m_score.chain() > 0) {
+            std::snprintf(text, sizeof text, "x%u", static_cast<unsigned>(m_score.chain()));
             m_pChainLabel->setString(text);
             m_pChainLabel->setVisible(true);
         }
@@ -72,14 +63,14 @@ void GameScene::showScore(bool plus) {
     // Formatted in place: no text is made on the heap for it.
     char text[kScoreTextSize + 1];
     text[0] = '+';
-    formatScoreWithCommas(m_ullScore, text + 1, kScoreTextSize);
+    formatScoreWithCommas(m_score.score(), text + 1, kScoreTextSize);
     m_pScoreLabel->setString(plus ? text : text + 1);
 }
 
 void GameScene::refreshCounters() {
     char text[32];
     showScore(false);
-    std::snprintf(text, sizeof text, "%u", m_uTagTotal);
+    std::snprintf(text, sizeof text, "%u", m_score.tagTotal());
     m_pTagTotalLabel->setString(text);
     std::snprintf(text, sizeof text, "%u", m_uUpgradeCountdown);
     m_pUpgradeLabel->setString(text);
@@ -89,7 +80,7 @@ void GameScene::onBallLost(FrameEvents& events) {
     m_pChainLabel->setVisible(false);
     m_pBlaster->DockBall();
 
-    if (m_iChain > 1 && m_pBall->m_pSprite) {
+    if (m_score.chain() > 1 && m_pBall->m_pSprite) {
         const qe::Point ball = m_pBall->m_pSprite->position();
         qe::Point at(ball.x + 40.0f, ball.y + 60.0f);
         if (ball.x > m_winSize.width * 0.5f) at.x -= 80.0f;
@@ -105,21 +96,18 @@ void GameScene::onBallLost(FrameEvents& events) {
         }
     }
 
-    m_ullChainPoints = 0;
-    m_iChain = 0;
-    m_iPowerUpTags = 0;
-    m_iTetherTags = 0;
+    m_score.forfeit();
     events.ballLost = true;
 }
 
 void GameScene::onBallHome() {
     m_pBlaster->BallHit();
     m_pChainLabel->setVisible(false);
-    if (m_iChain <= 1) return;  // a chain of one is not paid
+    if (m_score.chain() <= 1) return;  // a chain of one is not paid
 
     GameGlobal& g = GameGlobal::inst();
     GameText* texts = GameText::sharedManager();
-    const int n = m_iChain;
+    const int n = m_score.chain();
     const int r1 = g.ComboRange1.m_iValue;
     const int r2 = g.ComboRange2.m_iValue;
     const int r3 = g.ComboRange3.m_iValue;
@@ -151,7 +139,7 @@ void GameScene::onBallHome() {
         secondDuration = 1.5f;
     }
 
-    const unsigned long long payout = m_ullChainPoints * static_cast<unsigned long long>(n);
+    const unsigned long long payout = m_score.chainPoints() * static_cast<unsigned long long>(n);
     const qe::Point centre(m_winSize.width * 0.5f, m_winSize.height * 0.5f);
     const qe::Point below(centre.x, centre.y - 30.0f);
     char text[160];
@@ -161,11 +149,7 @@ void GameScene::onBallHome() {
     addPopup(below, text, secondDuration, qe::colors::kYellow, 1.2f, 0.2f, 0.0f, 9, true);
     if (n >= r1) addPopup(below, texts->GetText(78), 1.5f, kGreen, 0.75f, 2.0f, 0.8f, 9, false);
 
-    if (static_cast<std::uint32_t>(n) > m_uBestChain) m_uBestChain = static_cast<std::uint32_t>(n);
-    m_ullScore += payout;
-    m_ullChainPoints = 0;
-    m_iChain = 0;
-    m_iTetherTags = 0;
+    m_score.payHome();
     showScore(false);
 }
 
@@ -177,13 +161,11 @@ void GameScene::clearTagged() {
         addChild(blast, 10);
     }
 
-    if (m_iChain > 0 && m_ullChainPoints != 0) {
-        const unsigned long long payout = static_cast<unsigned long long>(m_iChain) * m_ullChainPoints;
+    if (const unsigned long long payout = m_score.paySmash()) {
         char text[40];
         std::snprintf(text, sizeof text, "+%llu", payout);
         addPopup({m_winSize.width * 0.5f, m_winSize.height * 0.5f - 30.0f}, text, 1.0f, qe::colors::kWhite, 3.0f,
                  0.5f, 0.2f, 9, true);
-        m_ullScore += payout;
         showScore(true);
     }
 

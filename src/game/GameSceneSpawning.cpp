@@ -48,8 +48,8 @@ void GameScene::respawnEnemies() {
     const int count = GameGlobal::inst().MaxEnemies.m_iValue - static_cast<int>(m_sEnemies.size()) +
                       static_cast<int>(m_sTagged.size());
     for (int i = 0; i < count; ++i)
-        m_sEnemies.insert(spawnEnemy(m_pWorld, m_pEnemySheet, m_pBlaster, m_ullScore,
-                                     static_cast<unsigned int>(std::max(0, m_iChain))));
+        m_sEnemies.insert(spawnEnemy(m_pWorld, m_pEnemySheet, m_pBlaster, m_score.score(),
+                                     static_cast<unsigned int>(std::max(0, m_score.chain()))));
     m_fRespawnTimer = 0.0f;
 }
 

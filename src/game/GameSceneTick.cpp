@@ -71,10 +71,10 @@ void GameScene::refreshView() {
     v.winSize = m_winSize;
     v.playTime = m_fPlayTime;
     v.lastTouchTime = s_fLastTouchTime;
-    v.score = m_ullScore;
-    v.chain = m_iChain;
-    v.tagTotal = m_uTagTotal;
-    v.bestChain = m_uBestChain;
+    v.score = m_score.score();
+    v.chain = m_score.chain();
+    v.tagTotal = m_score.tagTotal();
+    v.bestChain = m_score.bestChain();
     v.bugBlasterTime = m_fBugBlasterTime;
     v.started = m_music.started();
     v.inPause = m_bInPause;
@@ -99,7 +99,7 @@ void GameScene::advance(float dt) {
 
     // Achievements; each rung of a ladder is tried only when the one below
     // it holds.
-    m_achievements.tick({m_ullScore, m_uBestChain, m_uTagTotal, m_fPlayTime,
+    m_achievements.tick({m_score.score(), m_score.bestChain(), m_score.tagTotal(), m_fPlayTime,
                          std::all_of(std::begin(m_bGotPowerUp), std::end(m_bGotPowerUp), [](bool got) { return got; })});
 
     for (LaserManager* lasers : m_pLaserManagers)
@@ -243,7 +243,7 @@ void GameScene::runGameOverSequence(float dt) {
     m_music.shutDown();
     stopSoundThread();
     m_bLeaving = true;
-    qe::Director::inst()->replaceScene(GameOverScene::scene(m_ullScore, m_uTagTotal, m_uBestChain));
+    qe::Director::inst()->replaceScene(GameOverScene::scene(m_score.score(), m_score.tagTotal(), m_score.bestChain()));
 }
 
 void GameScene::updateBallEffectColours() {

@@ -97,9 +97,9 @@ TEST(Autoplay, PlaysAGameThroughTouchesAlone) {
     EXPECT_GT(furthest, 2.0f) << "the Blaster was never dragged";
     EXPECT_GT(stage.fingers.delivered, 100);
     // And tagged enough to score chains.
-    EXPECT_GE(game->m_uTagTotal, 30u);
-    EXPECT_GE(game->m_uBestChain, 5u);
-    EXPECT_GT(game->m_ullScore, 0u);
+    EXPECT_GE(game->score().tagTotal(), 30u);
+    EXPECT_GE(game->score().bestChain(), 5u);
+    EXPECT_GT(game->score().score(), 0u);
 }
 
 struct Snapshot {
@@ -125,9 +125,9 @@ Snapshot playFor(int frames, long seed) {
     }
     EXPECT_EQ(BotStage::game(), game);
     if (BotStage::game() != game) return {};
-    return {game->m_ullScore,
-            game->m_uTagTotal,
-            game->m_uBestChain,
+    return {game->score().score(),
+            game->score().tagTotal(),
+            game->score().bestChain(),
             game->m_pBlaster->m_pBody->GetPosition().x,
             game->m_pBall->m_pBody->GetPosition().x,
             game->m_pBall->m_pBody->GetPosition().y};
@@ -162,7 +162,7 @@ TEST(Autoplay, PrintsTheResultAtGameOverAndPlaysAgain) {
     GameScene* game = startGame(stage);
     ASSERT_NE(game, nullptr);
     for (int i = 0; i < 10 * 60; ++i) stage.frame();
-    const unsigned int tags = game->m_uTagTotal;
+    const unsigned int tags = game->score().tagTotal();
     game->m_pBlaster->m_bInvulnerable = false;
     game->m_pBlaster->ProjectileHit(100.0f);
 

@@ -105,7 +105,7 @@ TEST_F(GameSceneTest, BuildsAFreshGameWaitingForItsFirstLayer) {
     ASSERT_EQ(g->m_vPowerUps.size(), 5u);
     for (PowerUp* p : g->m_vPowerUps) EXPECT_FALSE(p->m_bActive);
     EXPECT_EQ(g->m_iNextPowerUp, 0);
-    EXPECT_EQ(g->m_ullScore, 0u);
+    EXPECT_EQ(g->score().score(), 0u);
     EXPECT_TRUE(g->m_sTagged.empty());
     EXPECT_EQ(g->m_sPowerUpTags, (std::set<int>{20, 100, 300, 500, 800}));
     EXPECT_FLOAT_EQ(g->music().beatLength(), 60.0f / 148.0f);
@@ -139,13 +139,15 @@ TEST_F(GameSceneTest, FirstPreloadStartsTheGameAndLaterOnesChangeNothing) {
 
 TEST_F(GameSceneTest, ASecondGameStartsFromScratch) {
     GameScene* first = newGame();
-    first->m_ullScore = 1234;
+    ChainScore::Totals totals;
+    totals.score = 1234;
+    first->score().restore(totals);
     first->m_iNextPowerUp = 3;
     first->m_vPowerUps[0]->SetActive(true, b2Vec2(5, 5));
     frames(1);
     GameScene* second = newGame();
     EXPECT_NE(first, second);
-    EXPECT_EQ(second->m_ullScore, 0u);
+    EXPECT_EQ(second->score().score(), 0u);
     EXPECT_TRUE(second->m_sTagged.empty());
     EXPECT_EQ(second->m_iNextPowerUp, 0);
     for (PowerUp* p : second->m_vPowerUps) EXPECT_FALSE(p->m_bActive);
@@ -490,9 +492,11 @@ TEST_F(GameSceneTest, LeavingBeforeTheFirstLayerLoadedNeverStartsTheMusic) {
 
 TEST_F(GameSceneTest, GameOverFadesFor255Over192SecondsThenShowsTheResults) {
     GameScene* g = newGame();
-    g->m_ullScore = 777;
-    g->m_uTagTotal = 12;
-    g->m_uBestChain = 5;
+    ChainScore::Totals totals;
+    totals.score = 777;
+    totals.tagTotal = 12;
+    totals.bestChain = 5;
+    g->score().restore(totals);
     g->m_pBlaster->m_fHitPoints = 0.0f;
     frames(1);  // the end begins
     EXPECT_TRUE(g->m_bGameOver);

@@ -36,10 +36,10 @@ TEST_F(ScoringTest, ThreeTagsThenHomePaysTheChainTimesThree) {
     // Pairs come in either order.
     const std::vector<Enemy*> three = untagged(3);
     frameWithContacts({ballWith(three[0]), {three[1]->m_pFixture, g->m_pBall->m_pFixture}, ballWith(three[2])});
-    EXPECT_EQ(g->m_iChain, 3);
-    EXPECT_EQ(g->m_ullChainPoints, 3 * s);
-    EXPECT_EQ(g->m_ullScore, 3 * s);
-    EXPECT_EQ(g->m_uTagTotal, 3u);
+    EXPECT_EQ(g->score().chain(), 3);
+    EXPECT_EQ(g->score().chainPoints(), 3 * s);
+    EXPECT_EQ(g->score().score(), 3 * s);
+    EXPECT_EQ(g->score().tagTotal(), 3u);
     EXPECT_EQ(g->m_sTagged.size(), 3u);
     EXPECT_TRUE(g->m_pChainLabel->isVisible());
     EXPECT_EQ(g->m_pChainLabel->string(), "x3");
@@ -49,10 +49,10 @@ TEST_F(ScoringTest, ThreeTagsThenHomePaysTheChainTimesThree) {
     EXPECT_EQ(g->m_fSinceHit, 0.0f);
 
     frameWithContacts({{g->m_pBall->m_pFixture, g->m_pBlaster->m_pFixture}});
-    EXPECT_EQ(g->m_ullScore, 3 * s + 3 * s * 3);
-    EXPECT_EQ(g->m_iChain, 0);
-    EXPECT_EQ(g->m_ullChainPoints, 0u);
-    EXPECT_EQ(g->m_uBestChain, 3u);
+    EXPECT_EQ(g->score().score(), 3 * s + 3 * s * 3);
+    EXPECT_EQ(g->score().chain(), 0);
+    EXPECT_EQ(g->score().chainPoints(), 0u);
+    EXPECT_EQ(g->score().bestChain(), 3u);
     EXPECT_FALSE(g->m_pChainLabel->isVisible());
     EXPECT_TRUE(hasPopup(std::string(text(77)) + " x3"));
     EXPECT_TRUE(hasPopup("(+94131 " + std::string(text(79)) + ")"));
@@ -61,7 +61,7 @@ TEST_F(ScoringTest, ThreeTagsThenHomePaysTheChainTimesThree) {
 
     // Resting on the Blaster again pays nothing more.
     frameWithContacts({ballHome()});
-    EXPECT_EQ(g->m_ullScore, 3 * s + 3 * s * 3);
+    EXPECT_EQ(g->score().score(), 3 * s + 3 * s * 3);
 }
 
 TEST_F(ScoringTest, AChainOfOneIsNeitherPaidNorReportedLost) {
@@ -69,12 +69,12 @@ TEST_F(ScoringTest, AChainOfOneIsNeitherPaidNorReportedLost) {
     freeBall();
     tagWithBall(untagged(1));
     frameWithContacts({ballHome()});
-    EXPECT_EQ(g->m_ullScore, enemyScore());
+    EXPECT_EQ(g->score().score(), enemyScore());
     EXPECT_TRUE(g->m_sPopups.empty());
-    EXPECT_EQ(g->m_uBestChain, 0u);
+    EXPECT_EQ(g->score().bestChain(), 0u);
     frameWithContacts({ballLost()});
     EXPECT_TRUE(g->m_sPopups.empty());
-    EXPECT_EQ(g->m_iChain, 0);
+    EXPECT_EQ(g->score().chain(), 0);
 }
 
 TEST_F(ScoringTest, AChainOfTenHealsTheBlaster) {
@@ -83,14 +83,14 @@ TEST_F(ScoringTest, AChainOfTenHealsTheBlaster) {
     frames(1);
     g->m_pBlaster->m_fHitPoints = 3.0f;
     tagWithBall(untagged(10));
-    ASSERT_EQ(g->m_iChain, 10);
+    ASSERT_EQ(g->score().chain(), 10);
     qt::LogCapture log;
     frameWithContacts({ballHome()});
     EXPECT_FLOAT_EQ(g->m_pBlaster->m_fHitPoints, 4.0f);
     EXPECT_TRUE(log.contains("Awarding :1.000000 points"));
     EXPECT_TRUE(hasPopup(std::string(text(73)) + " x10"));
     EXPECT_TRUE(hasPopup(text(78)));
-    EXPECT_EQ(g->m_uBestChain, 10u);
+    EXPECT_EQ(g->score().bestChain(), 10u);
 }
 
 TEST_F(ScoringTest, PayoutRangesPickTheirTexts) {
@@ -106,12 +106,14 @@ TEST_F(ScoringTest, PayoutRangesPickTheirTexts) {
         freeBall();
         frames(1);
         g->m_pBlaster->m_fHitPoints = 2.0f;
-        g->m_iChain = c.chain;
-        g->m_ullChainPoints = 100;
+        ChainScore::Totals totals;
+        totals.chain = c.chain;
+        totals.chainPoints = 100;
+        g->score().restore(totals);
         frameWithContacts({ballHome()});
         EXPECT_TRUE(hasPopup(std::string(text(c.text)) + " x" + std::to_string(c.chain)));
         EXPECT_FLOAT_EQ(g->m_pBlaster->m_fHitPoints, 2.0f + c.heal);
-        EXPECT_EQ(g->m_ullScore, 100u * static_cast<unsigned>(c.chain));
+        EXPECT_EQ(g->score().score(), 100u * static_cast<unsigned>(c.chain));
     }
 }
 
@@ -121,12 +123,12 @@ TEST_F(ScoringTest, LosingTheBallForfeitsTheChainAndDocksIt) {
     frames(5);
     ASSERT_EQ(g->m_pBlaster->m_pBallJoint, nullptr);
     tagWithBall(untagged(2));
-    const unsigned long long score = g->m_ullScore;
+    const unsigned long long score = g->score().score();
     frameWithContacts({{g->m_pBall->m_pFixture, g->m_pWorldBounds->m_pFixture}});
-    EXPECT_EQ(g->m_iChain, 0);
-    EXPECT_EQ(g->m_ullChainPoints, 0u);
-    EXPECT_EQ(g->m_iPowerUpTags, 0);
-    EXPECT_EQ(g->m_ullScore, score);
+    EXPECT_EQ(g->score().chain(), 0);
+    EXPECT_EQ(g->score().chainPoints(), 0u);
+    EXPECT_EQ(g->score().powerUpTags(), 0);
+    EXPECT_EQ(g->score().score(), score);
     EXPECT_NE(g->m_pBlaster->m_pBallJoint, nullptr);
     EXPECT_FALSE(g->m_pChainLabel->isVisible());
     EXPECT_TRUE(hasPopup(text(72)));
@@ -149,8 +151,8 @@ TEST_F(ScoringTest, AnEnemyStruckByBallAndWeaponInOneFrameIsHitOnce) {
     }
     ASSERT_NE(bolt, nullptr);
     frameWithContacts({ballWith(enemy), {bolt->m_pFixture, enemy->m_pFixture}});
-    EXPECT_EQ(g->m_uTagTotal, 1u);
-    EXPECT_EQ(g->m_iChain, 1);
+    EXPECT_EQ(g->score().tagTotal(), 1u);
+    EXPECT_EQ(g->score().chain(), 1);
     EXPECT_TRUE(g->music().tagSoundPending());
     // The bolt went back to its pool.
     EXPECT_FALSE(bolt->m_bActive);
@@ -161,12 +163,12 @@ TEST_F(ScoringTest, TheSmashOnBeatTwelvePaysChainTimesChainPoints) {
     freeBall();
     tagWithBall(untagged(1));
     const unsigned long long s = enemyScore();
-    ASSERT_EQ(g->m_ullScore, s);
+    ASSERT_EQ(g->score().score(), s);
     Enemy* tagged = *g->m_sTagged.begin();
     const std::size_t field = g->m_sEnemies.size();
     g->music().setBeat(12);
     g->backgroundMusicManager();
-    EXPECT_EQ(g->m_ullScore, s + 1 * s);
+    EXPECT_EQ(g->score().score(), s + 1 * s);
     EXPECT_TRUE(g->m_sTagged.empty());
     EXPECT_EQ(g->m_sEnemies.size(), field - 1);
     EXPECT_EQ(g->m_sEnemies.count(tagged), 0u);
@@ -174,7 +176,7 @@ TEST_F(ScoringTest, TheSmashOnBeatTwelvePaysChainTimesChainPoints) {
     EXPECT_TRUE(hasPopup("+10459"));
     EXPECT_EQ(qe::AudioPlayer::inst()->lastEffectName(), "T1_Explosion.ogg");
     // The chain goes on.
-    EXPECT_EQ(g->m_iChain, 1);
+    EXPECT_EQ(g->score().chain(), 1);
     EXPECT_EQ(std::count(host.unlocks.begin(), host.unlocks.end(), achievementId("Smash single enemy")), 1);
 
     // Two at once is not a single: no second unlock either way.
@@ -195,10 +197,10 @@ TEST_F(ScoringTest, ASmashWithNoChainPaysNothingButStillDestroys) {
     freeBall();
     tagWithBall(untagged(2));
     frameWithContacts({ballLost()});
-    const unsigned long long score = g->m_ullScore;
+    const unsigned long long score = g->score().score();
     g->music().setBeat(12);
     g->backgroundMusicManager();
-    EXPECT_EQ(g->m_ullScore, score);
+    EXPECT_EQ(g->score().score(), score);
     EXPECT_TRUE(g->m_sTagged.empty());
 }
 
@@ -238,7 +240,7 @@ TEST_F(ScoringTest, TagCountsReleaseThePowerUpsInOrderUntilTheBallIsLost) {
     for (int tags = 1; tags <= 10; ++tags) {
         SCOPED_TRACE(tags);
         tagWithBall(onField(1));
-        EXPECT_EQ(g->m_iPowerUpTags, tags);
+        EXPECT_EQ(g->score().powerUpTags(), tags);
         EXPECT_EQ(g->m_iNextPowerUp, released[tags - 1]);
         for (int type = 0; type < 5; ++type) EXPECT_EQ(g->m_vPowerUps[type]->m_bActive, type < released[tags - 1]);
     }
@@ -269,7 +271,7 @@ TEST_F(ScoringTest, EnemiesStruckInOneFrameAreWorkedOffInTheOrderTheyWereMadeWha
             if (a->m_uSerial < b->m_uSerial && std::less<Enemy*>()(b, a)) older = a, newer = b;
     if (!older) GTEST_SKIP() << "the heap gave every new ship a higher address";
     freeBall();
-    ASSERT_EQ(g->m_iPowerUpTags, 0);
+    ASSERT_EQ(g->score().powerUpTags(), 0);
     // Both in one frame: the second worked off reaches the threshold, and
     // the power-up appears where it was.
     const b2Vec2 at = toMetres(newer->m_pSprite->position());
@@ -283,9 +285,9 @@ TEST_F(ScoringTest, TagsOnTheTetherDoNotCountTowardsPowerUps) {
     GameScene* g = newGame();
     ASSERT_NE(g->m_pBlaster->m_pBallJoint, nullptr);
     tagWithBall(untagged(2));
-    EXPECT_EQ(g->m_iChain, 2);
-    EXPECT_EQ(g->m_iPowerUpTags, 0);
-    EXPECT_EQ(g->m_iTetherTags, 0);
+    EXPECT_EQ(g->score().chain(), 2);
+    EXPECT_EQ(g->score().powerUpTags(), 0);
+    EXPECT_EQ(g->score().tetherTags(), 0);
 }
 
 // --- Pick-ups
@@ -374,7 +376,7 @@ TEST_F(ScoringTest, LosingTheBallNearAPowerUpStartsTheBugBlaster) {
     Enemy* rammer = untagged(1)[0];
     frameWithContacts({{g->m_pBlaster->m_pHitFixture, rammer->m_pFixture}});
     EXPECT_TRUE(rammer->m_bTagged);
-    EXPECT_EQ(g->m_iPowerUpTags, 0);
+    EXPECT_EQ(g->score().powerUpTags(), 0);
     EXPECT_FLOAT_EQ(g->m_pBlaster->m_fHitPoints, GameGlobal::inst().BlasterHitPoints.m_fValue);
 
     // A pick-up ends the countdown; the lasers are not told.

@@ -12,8 +12,8 @@ namespace {
 class SpawningTest : public GameFixture {
 protected:
     Enemy* spawn() {
-        Enemy* enemy = game->spawnEnemy(game->m_pWorld, game->m_pEnemySheet, game->m_pBlaster, game->m_ullScore,
-                                        static_cast<unsigned>(game->m_iChain));
+        Enemy* enemy = game->spawnEnemy(game->m_pWorld, game->m_pEnemySheet, game->m_pBlaster, game->score().score(),
+                                        static_cast<unsigned>(game->score().chain()));
         game->m_sEnemies.insert(enemy);  // the scene owns it from here
         return enemy;
     }
@@ -58,9 +58,12 @@ TEST_F(SpawningTest, AnUpgradeGrowsTheTemplateByTheBestChainSeen) {
 
 TEST_F(SpawningTest, ChainsSeenAtSpawnsFeedTheNextUpgrade) {
     GameScene* g = newGame(false);
-    g->m_iChain = 7;
+    ChainScore::Totals totals;
+    totals.chain = 7;
+    g->score().restore(totals);
     spawn();
-    g->m_iChain = 3;
+    totals.chain = 3;
+    g->score().restore(totals);
     spawn();
     EXPECT_EQ(g->m_uBestChainSinceUpgrade, 7u);
 }
