@@ -44,6 +44,16 @@ bool parseSize(const char* text, int& w, int& h) {
 
 }  // namespace
 
+std::string languageFileCode(const std::string& code) {
+    static const std::pair<const char*, const char*> kCodes[] = {
+        {"en", "en"}, {"fr", "fr"}, {"it", "it"}, {"ge", "ge"}, {"de", "ge"}, {"sp", "sp"},
+        {"es", "sp"}, {"ko", "ko"}, {"ch", "ch"}, {"zh", "ch"},
+    };
+    for (const auto& [given, file] : kCodes)
+        if (code == given) return file;
+    return {};
+}
+
 std::string usageText() {
     return "Usage: quovana [options]\n"
            "\n"
@@ -64,10 +74,13 @@ std::string usageText() {
            "  --data-dir DIR         keep settings and scores in DIR (default $XDG_DATA_HOME/quovana, else\n"
            "                         ~/.local/share/quovana; with no HOME and no absolute XDG_DATA_HOME,\n"
            "                         quovana-data in the current directory)\n"
-           "  --log-level LEVEL      verbose, debug, info, warn or error (default debug)\n"
-           "  --scene NAME           start at a scene instead of the splash: splash, language, menu, options,\n"
-           "                         tutorial, credits, highscores, loading, game, gameover\n"
-           "  --language CODE        texts for a scene reached with --scene: en fr it ge sp ko ch (default en)\n"
+           "  --log-level LEVEL      verbose, debug, info, warn or error (default info)\n"
+           "  --scene NAME           view a scene instead of starting at the splash: splash, language, menu,\n"
+           "                         options, tutorial (tutorial2, tutorial3), credits (credits2-credits6),\n"
+           "                         highscores, loading, game, pause, gameover\n"
+           "                         (settings and scores are left as they are, unless --data-dir is given)\n"
+           "  --language CODE        play in this language, no language screen (not remembered): en, fr, it,\n"
+           "                         de (or ge), es (or sp), ko, zh (or ch); with --scene, default en\n"
            "  --autoplay             a bot plays (through touches only); one line per game on standard output\n"
            "  --games N              autoplay: stop after N finished games\n"
            "  --jitter-dt            autoplay, headless: random steps of 0.005-0.05 s and now and then a 0.25 s stall\n"
@@ -156,14 +169,11 @@ bool parseCommandLine(int argc, const char* const* argv, CommandLine& out, std::
             out.scene = v;
         } else if (arg == "--language") {
             if (!value(v)) return false;
-            static const char* const kCodes[] = {"en", "fr", "it", "ge", "sp", "ko", "ch"};
-            bool known = false;
-            for (const char* code : kCodes) known = known || std::strcmp(v, code) == 0;
-            if (!known) {
-                error = "--language takes one of en fr it ge sp ko ch";
+            out.language = languageFileCode(v);
+            if (out.language.empty()) {
+                error = "--language takes one of en fr it de es ko zh (or the files' ge sp ch)";
                 return false;
             }
-            out.language = v;
         } else if (arg == "--autoplay") {
             out.autoplay = true;
         } else if (arg == "--games" || arg == "--flush-every") {

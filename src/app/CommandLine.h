@@ -25,7 +25,9 @@ struct CommandLine {
     std::string logLevel;
     int renderEvery = 1;
     std::string scene;     // start at this scene instead of the splash
-    std::string language;  // en, fr, it, ge, sp, ko, ch: the texts of a scene reached with --scene
+    // The code of the language files (en, fr, it, ge, sp, ko, ch) for the
+    // whole run; empty: the player chooses on the language screen.
+    std::string language;
     // The bot (app/Autoplay.h) and its soak options.
     bool autoplay = false;
     int games = -1;  // stop after this many finished games
@@ -39,6 +41,10 @@ struct CommandLine {
 // Parses argv into options. On a bad option writes one line to `error`
 // and returns false.
 bool parseCommandLine(int argc, const char* const* argv, CommandLine& out, std::string& error);
+
+// The language files' code for a language code the player may give (the
+// usual de, es, zh as well as the files' own ge, sp, ch); "" if unknown.
+std::string languageFileCode(const std::string& code);
 
 // The text --help prints.
 std::string usageText();

@@ -11,6 +11,7 @@
 #include "engine/TouchDispatcher.h"
 #include "engine/Transition.h"
 #include "entities/Blaster.h"
+#include "frontend/MainMenuScene.h"
 #include "frontend/SliderThumb.h"
 #include "frontend/SliderTouchLogic.h"
 #include "game/GameScene.h"
@@ -211,6 +212,7 @@ void DesktopControls::pressed(Control control) {
             m_fRepeatTimer = kRepeatDelay;
             break;
         case kConfirm: confirmInMenu(); break;
+        case kBack: goBack(); break;
         default: break;
     }
 }
@@ -394,6 +396,22 @@ void DesktopControls::confirmInMenu() {
     }
     // A touch at its centre, so the menu's own logic runs.
     tap(current->centre);
+}
+
+void DesktopControls::goBack() {
+    qe::Director* director = qe::Director::inst();
+    qe::Node* scene = director->runningScene();
+    // Not half-way into the next screen.
+    if (!scene || dynamic_cast<qe::TransitionScene*>(scene) || !director->touchDispatcher().isEnabled()) return;
+    const auto children = scene->children();  // going back replaces the scene
+    for (const auto& child : children) {
+        if (dynamic_cast<MainMenuScene*>(child.get())) {
+            m_runner.quit();
+            return;
+        }
+    }
+    for (const auto& child : children)
+        if (auto* layer = dynamic_cast<qe::Layer*>(child.get()); layer && layer->keyBackClicked()) return;
 }
 
 void DesktopControls::clearHighlights() {

@@ -8,7 +8,9 @@
 // drawn highlight between the menu items and Enter (Space, the south
 // button) touches the highlighted item, or the middle of a screen that has
 // no menu. Escape, P and the start button pause and resume; Escape (and
-// the east button) also close the dashboard.
+// the east button) also close the dashboard. Out of a game Escape goes
+// back a screen, and on the main menu it quits (Ctrl+Q quits anywhere:
+// the runner sees to that).
 
 #include <array>
 
@@ -93,6 +95,8 @@ private:
     void moveHighlight(Control direction);
     void confirmInMenu();
     void clearHighlights();
+    // Escape out of a game: back a screen, or quit from the main menu.
+    void goBack();
 
     bool held(Control control) const { return m_held[control] != 0; }
 

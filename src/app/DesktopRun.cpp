@@ -2,38 +2,39 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <memory>
 
+#include "app/AlsaMessages.h"
 #include "app/Autoplay.h"
 #include "app/DesktopControls.h"
 #include "app/GameApp.h"
 #include "app/SceneRegistry.h"
 #include "app/ServiceOverlay.h"
+#include "app/StartAssets.h"
 #include "app/WindowSettings.h"
 #include "engine/AudioPlayer.h"
 #include "engine/Director.h"
 #include "engine/Log.h"
+#include "engine/MixOutput.h"
 #include "engine/Resources.h"
 #include "engine/Runner.h"
 #include "engine/StoredSettings.h"
+#include "frontend/LanguageScene.h"
 #include "game/GameScene.h"
 #include "host/DesktopHost.h"
 #include "host/MusicDecoder.h"
-#include "results/Achievements.h"
-#include "text/GameText.h"
 
 namespace app {
 
 namespace {
 
-// A scene reached with --scene skips the language screen: load the texts
-// it would have loaded.
-void loadLanguage(const std::string& code) {
-    const std::string file = "GameText_" + (code.empty() ? std::string("en") : code) + ".txt";
-    GameText::sharedManager()->readLanguageFile(file.c_str());
-    Achievements::inst().Initialise();
-}
+std::string languageFile(const std::string& code) { return "GameText_" + code + ".txt"; }
+
+// A run that only views a screen (--scene) keeps whatever the screen does
+// to the stored data in memory, unless a data directory was named for it.
+bool viewOnly(const CommandLine& options) { return !options.scene.empty() && options.dataDir.empty(); }
 
 }  // namespace
 
@@ -47,12 +48,28 @@ int runDesktop(const std::string& executablePath, const CommandLine& options) {
         }
         qe::setLogLevel(level);
     }
-    if (options.headless) setenv("SDL_AUDIODRIVER", "dummy", 1);  // never a real sound card headless
+    // Never a real sound card headless; SDL's disk driver (a recording of the mix) is kept.
+    const char* driver = std::getenv("SDL_AUDIODRIVER");
+    if (options.headless && !(driver && std::strcmp(driver, "disk") == 0)) setenv("SDL_AUDIODRIVER", "dummy", 1);
+    routeAlsaMessagesToLog();
     if (!options.dataDir.empty()) qe::StoredSettings::setDataDirectory(options.dataDir);
-    qe::Resources::inst().useDefaultSearchPaths(qe::Resources::runningExecutable(executablePath));
     if (!options.scene.empty() && !hasScene(options.scene)) {
         std::fprintf(stderr, "quovana: no scene named %s\n", options.scene.c_str());
         return 2;
+    }
+    qe::Resources& resources = qe::Resources::inst();
+    resources.useDefaultSearchPaths(qe::Resources::runningExecutable(executablePath));
+    if (!startAssetsFound(resources)) {
+        std::fprintf(stderr, "quovana: %s\n", missingAssetsMessage(resources).c_str());
+        return 1;
+    }
+    if (const std::string warning = assetsVariableWarning(resources); !warning.empty())
+        qe::logPrint(qe::LogPriority::Warn, qe::kDefaultLogTag, "%s", warning.c_str());
+    if (viewOnly(options)) {
+        qe::StoredSettings::inst()->setMemoryOnly(true);
+        qe::logPrint(qe::LogPriority::Info, qe::kDefaultLogTag,
+                     "Viewing the %s screen: settings and scores stay as they are (--data-dir DIR keeps them in DIR)",
+                     options.scene.c_str());
     }
 
     qe::RunnerOptions runnerOptions;
@@ -77,6 +94,7 @@ int runDesktop(const std::string& executablePath, const CommandLine& options) {
     // No Java VM on the desktop: this host plays the music and keeps the
     // leaderboard and achievements.
     qhost::DesktopHost host;
+    host.service().setMemoryOnly(viewOnly(options));
     host.install();
     // Headless runs go by frames, not by the clock: their music is ready on
     // the same frame every time.
@@ -108,6 +126,7 @@ int runDesktop(const std::string& executablePath, const CommandLine& options) {
         if (play.jitterDt) runner.headlessDt = [&bot] { return bot->nextDt(); };
     }
     runner.beforeFrame = [&](float dt) {
+        qe::MixOutput::inst().advance(dt);  // a recorded mix keeps the game's pace
         controls.beforeFrame(dt);
         if (bot) {
             bot->beforeFrame(dt);
@@ -123,20 +142,30 @@ int runDesktop(const std::string& executablePath, const CommandLine& options) {
             host.setQOVSoundVolume(effectsVolume);
         }
     };
-    runner.onQuit = [] {
+    // Once, whether the loop was stopped (window closed, a signal) or ran out
+    // of frames: each flush may wait for another copy's lock.
+    bool terminated = false;
+    auto terminate = [&terminated] {
+        if (terminated) return;
+        terminated = true;
         if (GameApp* game = GameApp::instance()) game->applicationWillTerminate();
     };
+    runner.onQuit = terminate;
     const int code = runner.run([&] {
         if (!options.scene.empty()) {
-            loadLanguage(options.language);
+            // A scene reached directly skips the language screen: the
+            // texts it would have loaded.
+            LanguageScene::loadLanguage(languageFile(options.language.empty() ? "en" : options.language).c_str());
             setFirstSceneName(options.scene.c_str());
+        } else if (!options.language.empty()) {
+            LanguageScene::chooseBeforeStart(languageFile(options.language).c_str());
         }
         // What the phone's renderer does when its surface appears.
         nativeInit(runnerOptions.windowWidth, runnerOptions.windowHeight);
         return GameApp::instance() != nullptr;
     });
     if (!options.headless) storeWindow(runner.placement());
-    if (GameApp* game = GameApp::instance()) game->applicationWillTerminate();
+    terminate();
     if (bot) bot->printSummary();
     return code;
 }

@@ -1,5 +1,7 @@
 #include "bridge/HostMethodLookup.h"
 
+#include <atomic>
+
 #include "bridge/JavaCall.h"
 #include "bridge/JniSupport.h"
 #include "engine/Log.h"
@@ -12,7 +14,56 @@ void clearPendingException(JNIEnv* env) {
     if (env->ExceptionCheck()) env->ExceptionClear();
 }
 
+std::atomic<jclass> s_hostClass{nullptr};  // global reference
+
+// The global reference made from a local one (which is deleted); if another
+// thread got there first, its reference is kept and ours let go.
+jclass keepHostClass(JNIEnv* env, jclass local) {
+    auto global = static_cast<jclass>(env->NewGlobalRef(local));
+    env->DeleteLocalRef(local);
+    if (!global) return nullptr;
+    jclass expected = nullptr;
+    if (!s_hostClass.compare_exchange_strong(expected, global)) {
+        env->DeleteGlobalRef(global);
+        return expected;
+    }
+    return global;
+}
+
+// A local reference to the host class for this call, or nullptr.
+jclass hostClassForCall(JNIEnv* env) {
+    jclass global = s_hostClass.load();
+    if (!global) {
+        jclass local = env->FindClass(kHostActivityClass);
+        if (!local) {
+            clearPendingException(env);
+            return nullptr;
+        }
+        global = keepHostClass(env, local);
+        if (!global) return nullptr;
+    }
+    return static_cast<jclass>(env->NewLocalRef(global));
+}
+
 }  // namespace
+
+namespace qov {
+
+void rememberHostClass(JNIEnv* env) {
+    if (s_hostClass.load()) return;
+    jclass local = env->FindClass(kHostActivityClass);
+    if (!local) {
+        clearPendingException(env);
+        return;
+    }
+    keepHostClass(env, local);
+}
+
+void forgetHostClass(JNIEnv* env) {
+    if (jclass global = s_hostClass.exchange(nullptr)) env->DeleteGlobalRef(global);
+}
+
+}  // namespace qov
 
 bool findHostStaticMethod(HostMethodInfo& info, const char* methodName, const char* signature,
                           const char* logTag) {
@@ -37,9 +88,8 @@ bool findHostStaticMethod(HostMethodInfo& info, const char* methodName, const ch
     }
     if (!env) return false;
 
-    jclass classID = env->FindClass(kHostActivityClass);
+    jclass classID = hostClassForCall(env);
     if (!classID) {
-        clearPendingException(env);
         qe::logPrint(qe::LogPriority::Debug, logTag, "Failed to find class of %s", kHostActivityClass);
         return false;
     }

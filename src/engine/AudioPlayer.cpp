@@ -5,7 +5,9 @@
 
 #include <cmath>
 
+#include "engine/EffectVoices.h"
 #include "engine/Log.h"
+#include "engine/MixOutput.h"
 #include "engine/Resources.h"
 
 namespace qe {
@@ -34,7 +36,8 @@ bool AudioPlayer::open() {
         logPrint(LogPriority::Warn, kDefaultLogTag, "No audio device (%s); sound is off", SDL_GetError());
         return false;
     }
-    if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
+    // Float: the mixer's sum keeps what goes over full scale for the limiter to bring back.
+    if (Mix_OpenAudio(44100, AUDIO_F32SYS, 2, 1024) != 0) {
         logPrint(LogPriority::Warn, kDefaultLogTag, "No audio device (%s); sound is off", Mix_GetError());
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return false;
@@ -43,6 +46,7 @@ bool AudioPlayer::open() {
     Mix_AllocateChannels(kChannels);
     Mix_ReserveChannels(kReservedMusicChannels);
     Mix_VolumeMusic(toMixVolume(m_fMusicVolume));
+    MixOutput::inst().attach();
     m_bOpen = true;
     // Names seen while silent were only checked for existence: load them now.
     for (auto it = m_effects.begin(); it != m_effects.end();)
@@ -53,6 +57,7 @@ bool AudioPlayer::open() {
 void AudioPlayer::close() {
     unloadAll();
     if (m_bOpen) {
+        MixOutput::inst().detach();
         Mix_CloseAudio();
         Mix_Quit();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -97,6 +102,7 @@ void AudioPlayer::unloadEffect(const std::string& name) {
             m_pChannelChunk[channel] = nullptr;
             m_uChannelId[channel] = 0;
         }
+        EffectVoices::inst().forget(chunk);
         Mix_FreeChunk(chunk);  // halts every channel still playing it
     }
     m_effects.erase(it);
@@ -107,12 +113,8 @@ unsigned int AudioPlayer::playEffect(const std::string& name, bool loop) {
     ++m_iEffectPlays;
     Mix_Chunk* chunk = loadChunk(name);
     if (!m_bOpen || !chunk) return 0;
-    const int channel = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
+    const int channel = EffectVoices::inst().play(name, chunk, loop ? -1 : 0);
     if (channel < 0) return 0;  // every effect channel busy: this one is dropped
-    if (channel >= kChannels) {
-        Mix_HaltChannel(channel);  // not ours to track
-        return 0;
-    }
     const unsigned int id = m_uNextId++;
     if (m_uNextId == 0) m_uNextId = 1;
     m_uChannelId[channel] = id;
@@ -243,8 +245,11 @@ void AudioPlayer::setBackgroundMusicVolume(float volume) {
 
 void AudioPlayer::unloadAll() {
     stopAllEffects();
-    for (auto& [name, chunk] : m_effects)
-        if (chunk) Mix_FreeChunk(chunk);
+    for (auto& [name, chunk] : m_effects) {
+        if (!chunk) continue;
+        EffectVoices::inst().forget(chunk);
+        Mix_FreeChunk(chunk);
+    }
     m_effects.clear();
     freeMusic();
     m_strMusicName.clear();

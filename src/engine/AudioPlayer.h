@@ -28,7 +28,8 @@ public:
     // Effects.
     void preloadEffect(const std::string& name);
     void unloadEffect(const std::string& name);
-    // Returns an id for stopEffect, 0 when nothing plays.
+    // Returns an id for stopEffect, 0 when nothing plays. At most three copies
+    // of one name sound at once, whoever plays them (EffectVoices).
     unsigned int playEffect(const std::string& name, bool loop = false);
     // Stops that effect if it is still playing; an id whose sound has ended
     // (its channel possibly reused) stops nothing.

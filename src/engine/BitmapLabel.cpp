@@ -1,9 +1,51 @@
 #include "engine/BitmapLabel.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/Renderer.h"
+#include "engine/Resources.h"
 #include "engine/TextureCache.h"
 
 namespace qe {
+
+namespace {
+
+// Text drawn more than this much larger than its size would show the base
+// face's pixels (the last few percent are not worth a face change).
+constexpr float kLargeFrom = 1.05f;
+// Perceived brightness (0-255) below which text counts as dark.
+constexpr float kDarkBelow = 60.0f;
+
+size_t index(BitmapLabel::Face face) { return static_cast<size_t>(face); }
+
+}  // namespace
+
+BitmapLabel::Face BitmapLabel::faceFor(float drawScale, const Color3B& colour) {
+    if (drawScale > kLargeFrom) return Face::Large;
+    const float brightness = 0.299f * colour.r + 0.587f * colour.g + 0.114f * colour.b;
+    return brightness < kDarkBelow ? Face::Dark : Face::Base;
+}
+
+std::string BitmapLabel::siblingName(const std::string& fontFile, Face face) {
+    const size_t dot = fontFile.rfind('.');
+    const std::string stem = dot == std::string::npos ? fontFile : fontFile.substr(0, dot);
+    const std::string ext = dot == std::string::npos ? std::string() : fontFile.substr(dot);
+    return stem + (face == Face::Dark ? "_Dark" : "_Large") + ext;
+}
+
+// A sibling face is optional: its absence is no fault, so it is not looked
+// up (and logged as missing) unless its file is there.
+const FontAtlas* BitmapLabel::siblingFont(const std::string& fontFile, Face face) {
+    const std::string name = siblingName(fontFile, face);
+    return Resources::inst().exists(name) ? FontAtlas::get(name) : nullptr;
+}
+
+void BitmapLabel::preloadFaces(const std::string& fontFile) {
+    for (Face face : {Face::Dark, Face::Large})
+        if (const FontAtlas* font = siblingFont(fontFile, face))
+            for (int page = 0; page < font->pageCount(); ++page) TextureCache::inst()->addImage(font->pageFile(page));
+}
 
 BitmapLabel* BitmapLabel::create(const std::string& text, const std::string& fontFile) {
     auto* label = new BitmapLabel();
@@ -11,8 +53,12 @@ BitmapLabel* BitmapLabel::create(const std::string& text, const std::string& fon
     label->m_strFont = fontFile;
     label->m_pFont = FontAtlas::get(fontFile);
     if (label->m_pFont) {
+        FaceData& base = label->m_aFaces[index(Face::Base)];
+        base.font = label->m_pFont;
+        base.pixelsPerPoint = kContentScale;
+        base.loaded = true;
         for (int page = 0; page < label->m_pFont->pageCount(); ++page)
-            label->m_vPages.emplace_back(TextureCache::inst()->addImage(label->m_pFont->pageFile(page)));
+            base.pages.emplace_back(TextureCache::inst()->addImage(label->m_pFont->pageFile(page)));
     }
     label->m_strText = text;
     label->relayout();
@@ -40,20 +86,63 @@ void BitmapLabel::relayout() {
         return;
     }
     const TextExtent extent = m_pFont->layout(m_strText, m_vQuads);
+    m_eLaidOut = Face::Base;
+    m_uBaseGlyphs = m_vQuads.size();
+    m_uFaceMisses = 0;
     m_fTextHeight = extent.height / kContentScale;
     setContentSize({extent.width / kContentScale, m_fTextHeight});
 }
 
+bool BitmapLabel::useFace(Face face) {
+    if (face == m_eLaidOut) return true;
+    if (face == Face::Base) {
+        m_pFont->layout(m_strText, m_vQuads);
+        m_eLaidOut = Face::Base;
+        return true;
+    }
+    const unsigned bit = 1u << index(face);
+    if (m_uFaceMisses & bit) return false;
+    FaceData& data = m_aFaces[index(face)];
+    if (!data.loaded) {
+        data.loaded = true;
+        data.font = siblingFont(m_strFont, face);
+        if (data.font) {
+            // Every metric of a sibling is the base face's times one factor.
+            data.pixelsPerPoint = kContentScale * static_cast<float>(data.font->lineHeight()) /
+                                  static_cast<float>(m_pFont->lineHeight());
+            for (int page = 0; page < data.font->pageCount(); ++page)
+                data.pages.emplace_back(TextureCache::inst()->addImage(data.font->pageFile(page)));
+        }
+    }
+    // A face that lacks a glyph the base face draws would not read the same.
+    if (data.font) data.font->layout(m_strText, m_vQuads);
+    if (!data.font || m_vQuads.size() != m_uBaseGlyphs) {
+        m_uFaceMisses |= bit;
+        m_pFont->layout(m_strText, m_vQuads);
+        m_eLaidOut = Face::Base;
+        return false;
+    }
+    m_eLaidOut = face;
+    return true;
+}
+
 void BitmapLabel::draw(Renderer& renderer, const AffineTransform& world) {
+    if (!m_pFont || m_vQuads.empty()) return;
+    const float drawScale = std::max(std::hypot(world.a, world.b), std::hypot(world.c, world.d));
+    const Face wanted = faceFor(drawScale, color());
+    if (!useFace(wanted)) useFace(Face::Base);
+    m_eDrawnFace = m_eLaidOut;
+    const FaceData& face = m_aFaces[index(m_eLaidOut)];
+    const float ppp = face.pixelsPerPoint;
     const Color4B colour = color4();
     for (const GlyphQuad& quad : m_vQuads) {
-        if (quad.page < 0 || quad.page >= static_cast<int>(m_vPages.size())) continue;
-        Texture2D* page = m_vPages[static_cast<size_t>(quad.page)].get();
+        if (quad.page < 0 || quad.page >= static_cast<int>(face.pages.size())) continue;
+        Texture2D* page = face.pages[static_cast<size_t>(quad.page)].get();
         const SDL_Rect src{quad.srcX, quad.srcY, quad.srcWidth, quad.srcHeight};
         // Layout is in pixels from the top-left, y down; we draw from the
         // bottom-left in points, y up.
-        const Point offset{quad.dstX / kContentScale, m_fTextHeight - (quad.dstY + quad.srcHeight) / kContentScale};
-        const Size size{quad.srcWidth / kContentScale, quad.srcHeight / kContentScale};
+        const Point offset{quad.dstX / ppp, m_fTextHeight - (quad.dstY + quad.srcHeight) / ppp};
+        const Size size{quad.srcWidth / ppp, quad.srcHeight / ppp};
         renderer.drawTexturedQuad(page, src, offset, size, world, colour, BlendMode::Normal);
     }
 }

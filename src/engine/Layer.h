@@ -28,6 +28,10 @@ public:
     virtual void touchEnded(Touch* touch) {}
     virtual void touchCancelled(Touch* touch) {}
 
+    // The back key (Escape on the desktop): goes back a screen and answers
+    // true, or answers false where the layer has no back.
+    virtual bool keyBackClicked() { return false; }
+
     void onEnter() override;
     void onExit() override;
 

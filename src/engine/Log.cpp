@@ -7,7 +7,7 @@
 namespace qe {
 namespace {
 
-LogPriority s_eLevel = LogPriority::Debug;
+LogPriority s_eLevel = LogPriority::Info;
 LogSink s_sink;
 bool s_bQuiet = false;
 std::mutex s_mutex;  // lines may come from the music thread of the host

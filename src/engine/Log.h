@@ -20,7 +20,8 @@ void logPrintV(LogPriority priority, const char* tag, const char* format, va_lis
 // Shorthand for the game's own lines: debug priority, default tag.
 void log(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
-// Lines below this priority are dropped (default Debug; Verbose shows all).
+// Lines below this priority are dropped (default Info: warnings and what a
+// player should know; Debug adds every diagnostic line; Verbose shows all).
 void setLogLevel(LogPriority minimum);
 LogPriority logLevel();
 // Parses "verbose", "debug", "info", "warn", "error"; false if unknown.

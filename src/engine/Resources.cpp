@@ -68,27 +68,33 @@ std::vector<std::uint8_t> Resources::readFile(const std::string& name) const {
 
 void Resources::useDefaultSearchPaths(const std::string& executablePath) {
     m_vSearchPaths.clear();
+    m_vConsidered.clear();
+    std::error_code ec;
+    auto consider = [&](const std::string& directory) {
+        m_vConsidered.push_back(directory);
+        if (fs::is_directory(directory, ec)) addSearchPath(directory);
+    };
     if (const char* env = std::getenv("QUOVANA_ASSETS"); env && *env) {
+        m_vConsidered.push_back(env);
         addSearchPath(env);
         // Only there: a run that takes files away (the fault runs) must not
         // find them in the other places.
         if (const char* only = std::getenv("QUOVANA_ASSETS_ONLY"); only && std::string(only) == "1") return;
     }
-    std::error_code ec;
     if (!executablePath.empty()) {
         fs::path exe = fs::weakly_canonical(fs::path(executablePath), ec);
         fs::path dir = exe.parent_path();
         for (const fs::path& candidate : {dir / "assets", dir.parent_path() / "share" / "quovana" / "assets"})
-            if (fs::is_directory(candidate, ec)) addSearchPath(candidate.string());
+            consider(candidate.string());
     }
     // Off for checking that an installed tree stands on its own.
     if (const char* fallback = std::getenv("QUOVANA_ASSETS_FALLBACK"); fallback && std::string(fallback) == "0")
         return;
 #ifdef QUOVANA_INSTALL_ASSETS
-    if (fs::is_directory(QUOVANA_INSTALL_ASSETS, ec)) addSearchPath(QUOVANA_INSTALL_ASSETS);
+    consider(QUOVANA_INSTALL_ASSETS);
 #endif
 #ifdef QUOVANA_SOURCE_ASSETS
-    if (fs::is_directory(QUOVANA_SOURCE_ASSETS, ec)) addSearchPath(QUOVANA_SOURCE_ASSETS);
+    consider(QUOVANA_SOURCE_ASSETS);
 #endif
 }
 

@@ -35,6 +35,9 @@ public:
     // prefix's and the source tree's) unless QUOVANA_ASSETS_FALLBACK=0.
     // With QUOVANA_ASSETS_ONLY=1 the environment's directory is the only one.
     void useDefaultSearchPaths(const std::string& executablePath);
+    // Every directory the last useDefaultSearchPaths looked at, in order,
+    // whether it was there or not (to say where the assets were sought).
+    const std::vector<std::string>& consideredPaths() const { return m_vConsidered; }
 
     // The running program's own path (from /proc/self/exe), whatever
     // directory it was started from and however it was found; without
@@ -43,6 +46,7 @@ public:
 
 private:
     std::vector<std::string> m_vSearchPaths;
+    std::vector<std::string> m_vConsidered;
 };
 
 // Reads a whole file by path (not searched). Empty on failure, no log.

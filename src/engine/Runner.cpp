@@ -18,6 +18,7 @@
 #include "engine/Resources.h"
 #include "engine/Texture2D.h"
 #include "engine/TextureCache.h"
+#include "engine/WindowManager.h"
 
 namespace qe {
 
@@ -31,8 +32,8 @@ const std::chrono::steady_clock::time_point s_programStart = std::chrono::steady
 
 namespace {
 
-// SIGINT and SIGTERM end the loop like closing the window, so the stored
-// settings are flushed on the way out.
+// SIGINT, SIGTERM and SIGHUP (the terminal closed) end the loop like closing
+// the window, so the stored settings are flushed on the way out.
 volatile std::sig_atomic_t s_iStopSignal = 0;
 extern "C" void onStopSignal(int signal) { s_iStopSignal = signal; }
 
@@ -174,8 +175,9 @@ bool Runner::open() {
             logPrint(LogPriority::Info, kDefaultLogTag, "No game controllers: %s", SDL_GetError());
         // High-DPI: the renderer's output is in real pixels, so the 2x art
         // is drawn at full sharpness.
-        Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-        if (m_options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+        // Hidden until it is fullscreen, if asked: how depends on the
+        // window manager, and that is only known with a window.
+        const Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN;
         m_pWindow = SDL_CreateWindow("Quovana", m_options.windowX, m_options.windowY, m_options.windowWidth,
                                      m_options.windowHeight, flags);
         if (m_pWindow) {
@@ -190,6 +192,8 @@ bool Runner::open() {
             // room for its frame (see the first move below).
             SDL_GetWindowPosition(m_pWindow, &m_iCreatedX, &m_iCreatedY);
             m_bFrameOffsetOpen = !m_options.fullscreen;
+            if (m_options.fullscreen) setFullscreen(true);
+            SDL_ShowWindow(m_pWindow);
             m_pSdlRenderer = SDL_CreateRenderer(m_pWindow, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
             if (!m_pSdlRenderer) m_pSdlRenderer = SDL_CreateRenderer(m_pWindow, -1, SDL_RENDERER_SOFTWARE);
         }
@@ -207,12 +211,45 @@ bool Runner::open() {
     return true;
 }
 
+void Runner::quit() {
+    if (onQuit) onQuit();
+    m_bStop = true;
+}
+
+bool Runner::isFullscreen() const {
+    return m_pWindow && (m_bFullscreenByHand || (SDL_GetWindowFlags(m_pWindow) & SDL_WINDOW_FULLSCREEN) != 0);
+}
+
 void Runner::toggleFullscreen() {
-    if (!m_pWindow) return;
-    const bool full = (SDL_GetWindowFlags(m_pWindow) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-    if (!full) notePlacement();  // the size to come back to
-    if (SDL_SetWindowFullscreen(m_pWindow, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) == 0)
-        m_placement.fullscreen = !full;
+    if (m_pWindow) setFullscreen(!isFullscreen());
+}
+
+void Runner::setFullscreen(bool full) {
+    if (full == isFullscreen()) return;
+    if (full) {
+        notePlacement();  // the size to come back to
+        if (windowManagerRunning(m_pWindow)) {
+            if (SDL_SetWindowFullscreen(m_pWindow, SDL_WINDOW_FULLSCREEN_DESKTOP) == 0) m_placement.fullscreen = true;
+            return;
+        }
+        SDL_Rect screen;
+        if (SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(m_pWindow)), &screen) != 0) return;
+        m_bFullscreenByHand = true;
+        m_placement.fullscreen = true;
+        SDL_SetWindowBordered(m_pWindow, SDL_FALSE);
+        SDL_SetWindowPosition(m_pWindow, screen.x, screen.y);
+        SDL_SetWindowSize(m_pWindow, screen.w, screen.h);
+        return;
+    }
+    if (!m_bFullscreenByHand) {
+        if (SDL_SetWindowFullscreen(m_pWindow, 0) == 0) m_placement.fullscreen = false;
+        return;
+    }
+    m_bFullscreenByHand = false;
+    m_placement.fullscreen = false;
+    SDL_SetWindowSize(m_pWindow, m_placement.width, m_placement.height);
+    SDL_SetWindowPosition(m_pWindow, m_placement.x, m_placement.y);
+    SDL_SetWindowBordered(m_pWindow, SDL_TRUE);
 }
 
 void Runner::setCursorVisible(bool visible) {
@@ -224,8 +261,9 @@ void Runner::setCursorVisible(bool visible) {
 void Runner::notePlacement() {
     if (!m_pWindow) return;
     const Uint32 flags = SDL_GetWindowFlags(m_pWindow);
-    m_placement.fullscreen = (flags & SDL_WINDOW_FULLSCREEN) != 0;
-    if (flags & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MAXIMIZED | SDL_WINDOW_MINIMIZED)) return;
+    m_placement.fullscreen = isFullscreen();
+    // A screen-sized window is no size to come back to.
+    if (m_placement.fullscreen || (flags & (SDL_WINDOW_MAXIMIZED | SDL_WINDOW_MINIMIZED))) return;
     SDL_GetWindowSize(m_pWindow, &m_placement.width, &m_placement.height);
     SDL_GetWindowPosition(m_pWindow, &m_placement.x, &m_placement.y);
 }
@@ -236,7 +274,7 @@ WindowPlacement Runner::placement() const {
         placement.x -= m_iFrameOffsetX;
         placement.y -= m_iFrameOffsetY;
     }
-    if (m_pWindow) placement.fullscreen = (SDL_GetWindowFlags(m_pWindow) & SDL_WINDOW_FULLSCREEN) != 0;
+    if (m_pWindow) placement.fullscreen = isFullscreen();
     return placement;
 }
 
@@ -327,10 +365,7 @@ void Runner::setBackground(bool background) {
 
 void Runner::handleEvent(const SDL_Event& event) {
     switch (event.type) {
-        case SDL_QUIT:
-            if (onQuit) onQuit();
-            m_bStop = true;
-            break;
+        case SDL_QUIT: quit(); break;
         case SDL_WINDOWEVENT:
             switch (event.window.event) {
                 case SDL_WINDOWEVENT_FOCUS_LOST:
@@ -343,8 +378,7 @@ void Runner::handleEvent(const SDL_Event& event) {
                     // edges. Positions are kept as they are to be asked for,
                     // or the window would creep down by its title bar at
                     // every start.
-                    if (m_bFrameOffsetOpen && m_iFrames < kFrameOffsetFrames &&
-                        !(SDL_GetWindowFlags(m_pWindow) & SDL_WINDOW_FULLSCREEN)) {
+                    if (m_bFrameOffsetOpen && m_iFrames < kFrameOffsetFrames && !isFullscreen()) {
                         m_iFrameOffsetX = event.window.data1 - m_iCreatedX;
                         m_iFrameOffsetY = event.window.data2 - m_iCreatedY;
                     }
@@ -395,6 +429,11 @@ void Runner::handleEvent(const SDL_Event& event) {
             if (down && !event.key.repeat &&
                 (code == SDLK_F11 || (code == SDLK_RETURN && (event.key.keysym.mod & KMOD_ALT)))) {
                 toggleFullscreen();
+                break;
+            }
+            // Ctrl+Q quits from any screen, as closing the window does.
+            if (code == SDLK_q && (event.key.keysym.mod & KMOD_CTRL)) {
+                if (down && !event.key.repeat) quit();
                 break;
             }
             if (onKey && !event.key.repeat) onKey(toKey(code), down);
@@ -477,12 +516,14 @@ bool Runner::saveScreenshot(const std::string& path) {
 int Runner::run(const std::function<bool()>& launch) {
     std::signal(SIGINT, onStopSignal);
     std::signal(SIGTERM, onStopSignal);
+    std::signal(SIGHUP, onStopSignal);
     if (!launch()) return 1;
     Director* director = Director::inst();
     const Uint64 frequency = SDL_GetPerformanceFrequency();
     Uint64 last = SDL_GetPerformanceCounter();
     long long frame = 0;
-    bool shot = false;
+    bool shot = false;       // tried already
+    bool shotSaved = false;
     const bool vsync = m_pWindow && m_pSdlRenderer && [this] {
         SDL_RendererInfo info;
         return SDL_GetRendererInfo(m_pSdlRenderer, &info) == 0 && (info.flags & SDL_RENDERER_PRESENTVSYNC);
@@ -492,8 +533,7 @@ int Runner::run(const std::function<bool()>& launch) {
         while (SDL_PollEvent(&event)) handleEvent(event);
         if (s_iStopSignal) {
             logPrint(LogPriority::Info, kDefaultLogTag, "Stopping on signal %d", static_cast<int>(s_iStopSignal));
-            if (onQuit) onQuit();
-            m_bStop = true;
+            quit();
         }
         if (m_bStop) break;
 
@@ -519,7 +559,10 @@ int Runner::run(const std::function<bool()>& launch) {
         ++frame;
         m_iFrames = frame;
 
-        if (lastFrame && !m_options.screenshotPath.empty()) shot = saveScreenshot(m_options.screenshotPath);
+        if (lastFrame && !m_options.screenshotPath.empty()) {
+            shot = true;
+            shotSaved = saveScreenshot(m_options.screenshotPath);
+        }
         if (m_pWindow) SDL_RenderPresent(m_pSdlRenderer);
         if (draw && m_pRenderer && !m_bFirstFrameLogged) {
             m_bFirstFrameLogged = true;
@@ -540,9 +583,10 @@ int Runner::run(const std::function<bool()>& launch) {
     // the picture is of the scene as it stands now.
     if (!m_options.screenshotPath.empty() && !shot) {
         director->drawScene();
-        saveScreenshot(m_options.screenshotPath);
+        shotSaved = saveScreenshot(m_options.screenshotPath);
     }
-    return 0;
+    // A picture asked for and not written is a failed run.
+    return m_options.screenshotPath.empty() || shotSaved ? 0 : 1;
 }
 
 }  // namespace qe

@@ -95,6 +95,10 @@ public:
     // Handles one event as the frame loop does (tests push made-up ones).
     void handleEvent(const SDL_Event& event);
     void requestStop() { m_bStop = true; }
+    bool stopRequested() const { return m_bStop; }
+    // Ends the run as closing the window does: onQuit first (the game
+    // flushes what it keeps), then the loop stops.
+    void quit();
 
     bool saveScreenshot(const std::string& path);
     Renderer* renderer() const { return m_pRenderer.get(); }
@@ -131,6 +135,8 @@ private:
     void closeController(SDL_JoystickID id);
     void setPadButton(Controller& controller, PadButton button, bool down);
     void notePlacement();
+    bool isFullscreen() const;
+    void setFullscreen(bool full);
 
     RunnerOptions m_options;
     SDL_Window* m_pWindow = nullptr;
@@ -146,6 +152,9 @@ private:
     std::map<SDL_JoystickID, Controller> m_controllers;
     std::array<int, static_cast<size_t>(PadButton::Count)> m_padHeld{};  // controllers holding each
     WindowPlacement m_placement;
+    // Without a window manager nobody acts on the fullscreen request: the
+    // window is then made borderless and screen-sized by hand.
+    bool m_bFullscreenByHand = false;
     long long m_iFrames = 0;
     bool m_bFirstFrameLogged = false;
     int m_iCreatedX = 0;

@@ -101,7 +101,9 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plistName) {
 }
 
 void SpriteFrameCache::addSpriteFrame(SpriteFrame* frame, const std::string& name) {
-    if (frame) m_frames[name] = frame;
+    if (!frame) return;
+    m_frames[name] = frame;
+    m_reportedMissing.erase(name);
 }
 
 SpriteFrame* SpriteFrameCache::findSpriteFrame(const std::string& name) const {
@@ -111,7 +113,8 @@ SpriteFrame* SpriteFrameCache::findSpriteFrame(const std::string& name) const {
 
 SpriteFrame* SpriteFrameCache::spriteFrameByName(const std::string& name) const {
     SpriteFrame* frame = findSpriteFrame(name);
-    if (!frame) logPrint(LogPriority::Warn, kDefaultLogTag, "Sprite frame not found: %s", name.c_str());
+    if (!frame && m_reportedMissing.insert(name).second)
+        logPrint(LogPriority::Warn, kDefaultLogTag, "Sprite frame not found: %s", name.c_str());
     return frame;
 }
 
@@ -126,6 +129,9 @@ void SpriteFrameCache::removeUnusedSpriteFrames() {
     }
 }
 
-void SpriteFrameCache::removeAllSpriteFrames() { m_frames.clear(); }
+void SpriteFrameCache::removeAllSpriteFrames() {
+    m_frames.clear();
+    m_reportedMissing.clear();
+}
 
 }  // namespace qe

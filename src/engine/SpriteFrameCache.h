@@ -4,6 +4,7 @@
 // "metadata.textureFileName").
 
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -42,19 +43,23 @@ public:
     // missing or malformed; frames already added stay.
     bool addSpriteFramesWithFile(const std::string& plistName);
     void addSpriteFrame(SpriteFrame* frame, const std::string& name);
-    // nullptr (logged) when no frame has the name.
+    // nullptr when no frame has the name, logged the first time it is asked
+    // for (a frame missing from a sheet is asked for every frame by some).
     SpriteFrame* spriteFrameByName(const std::string& name) const;
     // The same without the log line, for optional frames.
     SpriteFrame* findSpriteFrame(const std::string& name) const;
 
     void removeSpriteFrameByName(const std::string& name);
     void removeUnusedSpriteFrames();
+    // Also forgets which missing names were reported.
     void removeAllSpriteFrames();
     size_t size() const { return m_frames.size(); }
 
 private:
     SpriteFrameCache() = default;
     std::map<std::string, RefPtr<SpriteFrame>, std::less<>> m_frames;
+    // Missing names already logged; a name added afterwards leaves it.
+    mutable std::set<std::string, std::less<>> m_reportedMissing;
 };
 
 }  // namespace qe

@@ -1,8 +1,7 @@
 #include "engine/Texture2D.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
-
+#include "engine/ImageFile.h"
 #include "engine/Log.h"
 
 namespace qe {
@@ -61,9 +60,10 @@ bool Texture2D::upload(SDL_Surface* surface) {
 }
 
 bool Texture2D::reload() {
-    SDL_Surface* surface = IMG_Load(m_strPath.c_str());
+    std::string error;
+    SDL_Surface* surface = loadImageFile(m_strPath, error);
     if (!surface) {
-        logPrint(LogPriority::Warn, kDefaultLogTag, "Cannot reload texture %s: %s", m_strPath.c_str(), IMG_GetError());
+        logPrint(LogPriority::Warn, kDefaultLogTag, "Cannot reload texture %s: %s", m_strPath.c_str(), error.c_str());
         return false;
     }
     m_iPixelsWide = surface->w;

@@ -1,10 +1,10 @@
 #include "engine/TextureCache.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
 
 #include <memory>
 
+#include "engine/ImageFile.h"
 #include "engine/Log.h"
 #include "engine/MainThread.h"
 #include "engine/Resources.h"
@@ -69,18 +69,29 @@ Texture2D* TextureCache::textureForKey(const std::string& name) const {
 
 Texture2D* TextureCache::addImage(const std::string& name) {
     if (Texture2D* cached = textureForKey(name)) return cached;
+    if (hasFailed(name)) return nullptr;
     const std::string path = Resources::inst().fullPath(name);
+    std::string error;
+    SDL_Surface* surface = path.empty() ? nullptr : loadImageFile(path, error);
+    return finishLoad(name, path, surface, error);
+}
+
+Texture2D* TextureCache::finishLoad(const std::string& name, const std::string& path, SDL_Surface* surface,
+                                    const std::string& error) {
+    Texture2D* texture = nullptr;
     if (path.empty()) {
         logPrint(LogPriority::Warn, kDefaultLogTag, "Image not found: %s", name.c_str());
-        return nullptr;
+    } else if (!surface) {
+        logPrint(LogPriority::Warn, kDefaultLogTag, "Cannot decode image %s: %s", path.c_str(), error.c_str());
+    } else {
+        texture = Texture2D::createFromSurface(surface, path);  // logs an upload that fails
     }
-    SDL_Surface* surface = IMG_Load(path.c_str());
-    if (!surface) {
-        logPrint(LogPriority::Warn, kDefaultLogTag, "Cannot decode image %s: %s", path.c_str(), IMG_GetError());
-        return nullptr;
+    if (texture) {
+        m_textures[name] = texture;
+        m_failed.erase(name);
+    } else {
+        m_failed.insert(name);
     }
-    Texture2D* texture = Texture2D::createFromSurface(surface, path);
-    if (texture) m_textures[name] = texture;
     return texture;
 }
 
@@ -90,6 +101,15 @@ void TextureCache::addImageAsync(const std::string& name, Ref* target, LoadedCal
         return;
     }
     ++m_iPending;
+    if (hasFailed(name)) {
+        // Answered as a failed decode would be: on the main thread, later.
+        postToMainThread([this, target = RefPtr<Ref>(target), callback = std::move(callback)]() mutable {
+            if (m_iPending > 0) --m_iPending;
+            if (callback) callback(nullptr);
+            target.reset();
+        });
+        return;
+    }
     startWorker();
     {
         std::lock_guard<std::mutex> lock(m_mutex);
@@ -109,30 +129,27 @@ void TextureCache::workerLoop() {
         {
             std::unique_lock<std::mutex> lock(m_mutex);
             m_wake.wait(lock, [this] { return m_bStopping || !m_jobs.empty(); });
-            if (m_bStopping) return;
+            if (m_bStopping) break;
             job = std::move(m_jobs.front());
             m_jobs.pop_front();
         }
         // Decoding is the slow part and touches no renderer state.
-        auto decoded = std::make_shared<DecodedSurface>(job.path.empty() ? nullptr : IMG_Load(job.path.c_str()));
-        std::string error = decoded->surface || job.path.empty() ? std::string() : IMG_GetError();
-        postToMainThread([this, job = std::move(job), decoded, error]() mutable {
+        std::string error;
+        auto decoded = std::make_shared<DecodedSurface>(job.path.empty() ? nullptr : loadImageFile(job.path, error));
+        postToMainThread([this, job = std::move(job), decoded, error = std::move(error)]() mutable {
             if (m_iPending > 0) --m_iPending;
             Texture2D* texture = textureForKey(job.name);
-            if (texture) {
-                // Loaded meanwhile: the decoded copy goes with the task.
-            } else if (decoded->surface) {
-                texture = Texture2D::createFromSurface(decoded->take(), job.path);
-                if (texture) m_textures[job.name] = texture;
-            } else if (job.path.empty()) {
-                logPrint(LogPriority::Warn, kDefaultLogTag, "Image not found: %s", job.name.c_str());
-            } else {
-                logPrint(LogPriority::Warn, kDefaultLogTag, "Cannot decode image %s: %s", job.path.c_str(), error.c_str());
-            }
+            // Loaded meanwhile: the decoded copy goes with the task. Failed
+            // meanwhile (an earlier request for the same name): said once.
+            if (!texture && (decoded->surface || !hasFailed(job.name)))
+                texture = finishLoad(job.name, job.path, decoded->take(), error);
             if (job.callback) job.callback(texture);
             job.target.reset();
         });
     }
+    // SDL keeps per-thread data (the text of the last error, set by every
+    // failed decode) that it frees by itself only for threads it started.
+    SDL_TLSCleanup();
 }
 
 void TextureCache::removeTexture(Texture2D* texture) {
@@ -153,9 +170,13 @@ void TextureCache::removeUnusedTextures() {
     }
 }
 
-void TextureCache::removeAllTextures() { m_textures.clear(); }
+void TextureCache::removeAllTextures() {
+    m_textures.clear();
+    m_failed.clear();
+}
 
 void TextureCache::reloadAllTextures() {
+    m_failed.clear();
     for (auto& [name, texture] : m_textures) texture->reload();
 }
 

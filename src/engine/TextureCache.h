@@ -1,13 +1,17 @@
 #pragma once
 // Textures by file name. Synchronous loads decode on the spot; asynchronous
 // loads decode on a worker thread and are uploaded and called back on the
-// main thread, one call-back per request.
+// main thread, one call-back per request. Images are checked before they are
+// decoded (see ImageFile.h). A name that failed to load (missing, damaged,
+// too large) is remembered and logged once: later requests fail without
+// reading the file again until the cache is reloaded or emptied.
 
 #include <condition_variable>
 #include <deque>
 #include <functional>
 #include <map>
 #include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 
@@ -21,13 +25,14 @@ public:
     static TextureCache* inst();
     ~TextureCache();
 
-    // The cached texture, loading it first if needed; nullptr (logged) when
-    // the file is missing or not an image.
+    // The cached texture, loading it first if needed; nullptr when the file
+    // is missing or cannot be used (logged the first time).
     Texture2D* addImage(const std::string& name);
     Texture2D* textureForKey(const std::string& name) const;
 
     // Calls back on the main thread with the texture, or with nullptr when
-    // it cannot be loaded. The target is retained until then, so a layer
+    // it cannot be loaded (a remembered failure too: never from inside
+    // this call). The target is retained until then, so a layer
     // waiting for its textures stays alive. An already cached texture is
     // handed back at once, from inside this call.
     using LoadedCallback = std::function<void(Texture2D*)>;
@@ -43,10 +48,13 @@ public:
     void removeTexture(Texture2D* texture);
     // Drops textures nobody else holds.
     void removeUnusedTextures();
+    // Also forgets the failures, so each name is tried again.
     void removeAllTextures();
-    // Uploads every cached texture again (the renderer was lost).
+    // Uploads every cached texture again (the renderer was lost), and lets
+    // the names that failed be tried again (their files may be back).
     void reloadAllTextures();
     size_t size() const { return m_textures.size(); }
+    bool hasFailed(const std::string& name) const { return m_failed.count(name) != 0; }
 
 private:
     TextureCache() = default;
@@ -58,8 +66,13 @@ private:
     };
     void startWorker();
     void workerLoop();
+    // Main thread: the texture made from a decoded picture (which it takes),
+    // or nullptr with the failure logged and remembered.
+    Texture2D* finishLoad(const std::string& name, const std::string& path, SDL_Surface* surface,
+                          const std::string& error);
 
     std::map<std::string, RefPtr<Texture2D>> m_textures;
+    std::set<std::string> m_failed;
     int m_iPending = 0;
 
     std::thread m_worker;

@@ -1,6 +1,9 @@
 #pragma once
-// Two copies of the background tile scrolling down endlessly: a tile that
-// has left the screen by a whole height goes back to the top at 3H.
+// Two copies of the background tile scrolling down endlessly. Both are
+// placed from one scroll offset, so they always lie exactly 2H apart (the
+// tile is 2H tall) and cover the screen without a gap or an overlap,
+// whatever the frame times: a tile that has left the screen by a whole
+// height sits 2H above the other, its overshoot kept.
 
 #include "engine/Geometry.h"
 #include "engine/Node.h"
@@ -20,4 +23,10 @@ public:
     qe::RefPtr<qe::Sprite> m_pTileB;
     qe::Node* m_pScene;               // not owned
     qe::Size m_winSize;               // pixels, at creation
+    // Pixels scrolled since creation, wrapped into one cycle of both tiles
+    // (4H). Double, so that hours of frames add up without drift.
+    double m_dScroll = 0.0;
+
+private:
+    void placeTiles();
 };

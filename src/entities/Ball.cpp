@@ -1,5 +1,7 @@
 #include "entities/Ball.h"
 
+#include <cmath>
+
 #include "config/GameGlobal.h"
 #include "engine/Animation.h"
 #include "engine/Director.h"
@@ -10,12 +12,23 @@ namespace {
 // The ball art's width in points, for the fixture when the frame is missing.
 constexpr float kFallbackWidth = 10.0f;
 constexpr float kFrameDelay = 0.1f;  // seconds per frame
+// m/s: a speed along an axis below this has no direction of its own (it is
+// what a wall leaves of a stopped component); Box2D's sleep tolerance.
+constexpr float kNoMotion = b2_linearSleepTolerance;
+
+// +1 or -1: the sign of a component, or, when it has none, the way toward
+// the field's middle along that axis.
+float wayOf(float component, float position, float middle) {
+    if (std::fabs(component) >= kNoMotion) return component > 0.0f ? 1.0f : -1.0f;
+    return position < middle ? 1.0f : -1.0f;
+}
 
 }  // namespace
 
-Ball::Ball(b2World* world, qe::Node* parent) : PhysicsEntity(world, parent) {
+Ball::Ball(b2World* world, qe::Node* parent)
+    : PhysicsEntity(world, parent), m_winSize(qe::Director::inst()->winSize()) {
     GameGlobal& g = GameGlobal::inst();
-    const qe::Size win = qe::Director::inst()->winSize();
+    const qe::Size win = m_winSize;
     const qe::Point home(win.width / 2.0f, g.BlasterBallOffset.m_fValue + g.BlasterElevation.m_fValue);
 
     const FrameList glow = makeFrameList("SPHERE_%d_10x10.png", 0, 3);
@@ -59,4 +72,51 @@ void Ball::tick(float dt) {
     } else {
         m_pBody->SetLinearDamping(0.0f);
     }
+    keepInPlay();
+}
+
+// Box2D stops a normal speed under 1 m/s dead at a wall (its restitution
+// threshold) instead of bouncing it. A ball that meets a wall slowly leaves
+// it running exactly along it: straight up and down beside a side wall,
+// flat under the top, or at rest in a corner, where it falls asleep.
+// Nothing brings it back. So a free ball keeps a least speed and a least
+// share of it up or down; beside a side wall, in the strip no enemy can
+// enter (kEnemy_Edge_Offset), also a least share sideways. Elsewhere a
+// ball may still go straight up: enemies cross its path. A component that
+// a wall has stopped restarts toward the field's middle. Ordinary flight is
+// left alone; docked (on its joints) the ball goes with the Blaster.
+void Ball::keepInPlay() {
+    if (m_pBody->GetType() != b2_dynamicBody || m_pBody->GetJointList()) return;
+
+    b2Vec2 v = m_pBody->GetLinearVelocity();
+    const b2Vec2 at = m_pBody->GetPosition();
+    const float width = toMetres(m_winSize.width);
+    const float wayX = wayOf(v.x, at.x, width * 0.5f);
+    const float wayY = wayOf(v.y, at.y, toMetres(m_winSize.height * 0.5f));
+    const float strip = toMetres(GameGlobal::inst().kEnemy_Edge_Offset.m_fValue * 0.5f);
+    const bool besideWall = at.x < strip || at.x > width - strip;
+
+    float speed = v.Length();
+    const b2Vec2 before = v;
+    if (speed < kMinSpeed) {
+        if (speed < kNoMotion) {
+            v.Set(wayX, wayY);
+            speed = v.Length();
+        }
+        v *= kMinSpeed / speed;
+        speed = kMinSpeed;
+    }
+    // The two floors cannot both bite: their shares squared sum to less
+    // than one. The other component gives up what the floor takes, so the
+    // speed stays.
+    const float minX = besideWall ? kMinHorizontalShare * speed : 0.0f;
+    const float minY = kMinVerticalShare * speed;
+    if (std::fabs(v.x) < minX) {
+        v.x = wayX * minX;
+        v.y = wayY * std::sqrt(speed * speed - minX * minX);
+    } else if (std::fabs(v.y) < minY) {
+        v.y = wayY * minY;
+        v.x = wayX * std::sqrt(speed * speed - minY * minY);
+    }
+    if (v.x != before.x || v.y != before.y) m_pBody->SetLinearVelocity(v);  // wakes a sleeping ball
 }

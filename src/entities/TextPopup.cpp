@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/Director.h"
+
 namespace {
 
 constexpr float kLifetimeTrim = 0.3f;  // seconds cut from the duration
@@ -21,9 +23,9 @@ TextPopup::TextPopup(qe::Node* scene, const qe::Point& at, const char* text, flo
       m_bSink(sink) {
     m_pLabel = qe::BitmapLabel::create(text ? text : "", "MoxaOnePage.fnt");
     if (!m_pLabel) return;
-    m_pLabel->setPosition(at);
     m_pLabel->setColor(colour);
     m_pLabel->setScale(startScale);
+    m_pLabel->setPosition(startInView(at));
     if (delay > 0.0f) m_pLabel->setOpacity(0);
     if (m_pScene) m_pScene->addChild(m_pLabel.get(), z);
 }
@@ -58,7 +60,36 @@ void TextPopup::setEnabled(bool enabled) {
 void TextPopup::reset(const qe::Point& at) {
     m_fElapsed = 0.0f;
     if (!m_pLabel) return;
-    m_pLabel->setPosition(at);
+    m_pLabel->setPosition(startInView(at));
     m_pLabel->setScale(m_fStartScale);
     m_pLabel->setOpacity(m_fDelay > 0.0f ? 0 : 255);
+}
+
+namespace {
+
+// `value` held in [lo, hi]; the middle of the two when the range is empty
+// (the text cannot fit: it is centred on what room there is).
+float holdBetween(float value, float lo, float hi) {
+    if (lo > hi) return (lo + hi) * 0.5f;
+    return std::clamp(value, lo, hi);
+}
+
+}  // namespace
+
+qe::Point TextPopup::startInView(const qe::Point& at) const {
+    const qe::Size view = qe::Director::inst()->winSize();
+    // The largest the label gets on its way, half of it on each side of its
+    // centre (labels are anchored at their centre).
+    const float scale = std::max(std::fabs(m_fStartScale), std::fabs(m_fEndScale));
+    const qe::Size text = m_pLabel ? m_pLabel->contentSize() : qe::Size();
+    const float halfWidth = text.width * scale * 0.5f;
+    const float halfHeight = text.height * scale * 0.5f;
+    // It moves from the end of its delay to the end of its life.
+    const float moving = std::max(0.0f, m_fLifetime - std::max(0.0f, m_fDelay));
+    const float rise = m_bSink ? 0.0f : moving * kRiseSpeed;
+    const float sink = m_bSink ? -moving * kSinkSpeed : 0.0f;
+
+    const float x = holdBetween(at.x, kViewMargin + halfWidth, view.width - kViewMargin - halfWidth);
+    const float y = holdBetween(at.y, kViewMargin + halfHeight + sink, view.height - kViewMargin - halfHeight - rise);
+    return {x, y};
 }

@@ -1,7 +1,9 @@
 #pragma once
 // A floating bitmap-font text: waits for its delay (invisible), then rises
 // (or sinks), scales and fades until its lifetime (the duration less 0.3 s)
-// is over.
+// is over. Its start is moved as far as needed for the whole text to stay
+// at least kViewMargin points inside the view all the way (a tag over a
+// ship that is still coming in from above shows below the top edge).
 
 #include "engine/BitmapLabel.h"
 #include "engine/Geometry.h"
@@ -31,4 +33,11 @@ public:
     float m_fDelay = 0.0f;                  // seconds
     bool m_bEnabled = true;
     bool m_bSink = false;                   // down at 110 px/s instead of up at 20 px/s
+
+    static constexpr float kViewMargin = 8.0f;  // points
+
+private:
+    // Where the label starts, given where it was asked to: as close as the
+    // view allows to `at` (pixels).
+    qe::Point startInView(const qe::Point& at) const;
 };

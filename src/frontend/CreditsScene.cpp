@@ -11,13 +11,15 @@
 namespace {
 
 constexpr float kLineScale = 0.8f;
-constexpr qe::Color3B kGrey{100, 100, 100};
+// The block of lines stands this much higher than their distances below the
+// top edge say, so the last line keeps the screen's margin (points).
+constexpr float kLift = 14.0f;
 
 // One credit line: text id and its distance d below the top edge (points).
 struct CreditLine {
     int textId;
     float d;
-    qe::Color3B colour = screen::kBlack;
+    qe::Color3B colour = screen::kPanelText;
 };
 
 struct CreditPage {
@@ -26,7 +28,7 @@ struct CreditPage {
 };
 
 const CreditPage kCreditPages[CreditsScene::kPageCount] = {
-    {{{10, 139}, {11, 167}, {12, 194}, {13, 221}, {14, 248}, {16, 275}, {9, 302, kGrey}}, 7},
+    {{{10, 139}, {11, 167}, {12, 194}, {13, 221}, {14, 248}, {16, 275}, {9, 302, screen::kPanelHint}}, 7},
     {{{15, 139}, {16, 167}, {17, 194}, {18, 221}, {19, 248}, {20, 275}, {21, 302}}, 7},
     {{{22, 139}, {23, 167}, {24, 194}, {25, 221}}, 4},
     {{{26, 139}, {27, 167}, {28, 194}, {29, 221}, {30, 248}}, 5},
@@ -37,7 +39,7 @@ const CreditPage kCreditPages[CreditsScene::kPageCount] = {
 // The page picture; without it a bare node of the window's size holds the
 // lines, so the credits still read.
 qe::Node* makePage(qe::Size win) {
-    if (qe::Sprite* picture = qe::Sprite::create(screen::kBackground)) return picture;
+    if (qe::Sprite* picture = qe::Sprite::create(screen::kBackground)) return picture;  // the panel
     qe::Node* page = qe::Node::create();
     page->setAnchorPoint({0.5f, 0.5f});
     page->setContentSize(win);
@@ -59,6 +61,7 @@ bool CreditsScene::init() {
     Achievements::inst().Unlock("Credits");
     const qe::Size win = qe::Director::inst()->winSize();
     setTouchEnabled(true);
+    screen::addBackdrop(this);
     m_pPages.clear();
     for (int i = 0; i < kPageCount; ++i) {
         qe::Node* page = makePage(win);
@@ -70,8 +73,9 @@ bool CreditsScene::init() {
         const CreditPage& lines = kCreditPages[i];
         for (int l = 0; l < lines.count; ++l) {
             qe::BitmapLabel* label = screen::makeTextLabel(lines.lines[l].textId);
-            label->setPosition(win.width * 0.5f, win.height - lines.lines[l].d);
+            label->setPosition(win.width * 0.5f, win.height - lines.lines[l].d + kLift);
             label->setScale(kLineScale);
+            screen::fitWidth(label, win.width - 2.0f * screen::kMargin);
             label->setColor(lines.lines[l].colour);
             page->addChild(label);
         }
@@ -88,11 +92,28 @@ void CreditsScene::touchesBegan(const qe::TouchSet&) {
         qe::Director::inst()->replaceScene(MainMenuScene::scene());
         return;
     }
-    m_pPages[static_cast<size_t>(m_iPage)]->setVisible(false);
-    ++m_iPage;
-    m_pPages[static_cast<size_t>(m_iPage)]->setVisible(true);
+    showPage(m_iPage + 1);
+}
+
+void CreditsScene::showPage(int index) {
+    if (index < 0 || index >= static_cast<int>(m_pPages.size())) return;
+    for (const qe::RefPtr<qe::Node>& page : m_pPages) page->setVisible(false);
+    m_pPages[static_cast<size_t>(index)]->setVisible(true);
+    m_iPage = index;
+}
+
+bool CreditsScene::keyBackClicked() {
+    qe::Director::inst()->replaceScene(MainMenuScene::scene());
+    return true;
 }
 
 namespace {
 const app::SceneRegistration kCreditsReg("credits", [] { return static_cast<qe::Node*>(CreditsScene::scene()); });
+// The later pages on their own, for screenshots: credits2 to credits6.
+qe::Node* creditsAtPage(int index) { return screen::sceneAtPage<CreditsScene>(index); }
+const app::SceneRegistration kCredits2Reg("credits2", [] { return creditsAtPage(1); });
+const app::SceneRegistration kCredits3Reg("credits3", [] { return creditsAtPage(2); });
+const app::SceneRegistration kCredits4Reg("credits4", [] { return creditsAtPage(3); });
+const app::SceneRegistration kCredits5Reg("credits5", [] { return creditsAtPage(4); });
+const app::SceneRegistration kCredits6Reg("credits6", [] { return creditsAtPage(5); });
 }  // namespace

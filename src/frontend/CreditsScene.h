@@ -15,8 +15,13 @@ public:
     static qe::Scene* scene();
     static CreditsScene* node();
     bool init() override;
+    // Back to the main menu from any page.
+    bool keyBackClicked() override;
 
     void touchesBegan(const qe::TouchSet& touches) override;
+    // Shows page `index` (from 0) alone; an index without a page changes
+    // nothing. For screenshots and tests.
+    void showPage(int index);
 
     int m_iPage = 0;
     std::vector<qe::RefPtr<qe::Node>> m_pPages;

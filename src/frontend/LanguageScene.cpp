@@ -9,6 +9,8 @@
 #include "results/Achievements.h"
 #include "text/GameText.h"
 
+bool LanguageScene::s_bChosenBeforeStart = false;
+
 LanguageScene* LanguageScene::node() { return qe::createAutoreleased(&LanguageScene::init); }
 
 bool LanguageScene::init() {
@@ -43,10 +45,19 @@ bool LanguageScene::init() {
     return true;
 }
 
-void LanguageScene::chooseLanguage(const char* languageFile) {
+void LanguageScene::loadLanguage(const char* languageFile) {
     // A missing file leaves the texts empty; the game goes on regardless.
     GameText::sharedManager()->readLanguageFile(languageFile);
     Achievements::inst().Initialise();
+}
+
+void LanguageScene::chooseBeforeStart(const char* languageFile) {
+    loadLanguage(languageFile);
+    s_bChosenBeforeStart = true;
+}
+
+void LanguageScene::chooseLanguage(const char* languageFile) {
+    loadLanguage(languageFile);
     qe::AudioPlayer::inst()->playEffect("QOV_MENU_ENDLESSMODE.ogg");
     qe::Director::inst()->replaceScene(MainMenuScene::scene());
 }

@@ -19,6 +19,14 @@ public:
     void setKorean(qe::Node* sender);
     void setChinese(qe::Node* sender);
 
+    // Fills the text table from a language file ("GameText_xx.txt") and
+    // re-reads the achievement texts: what a flag does before the menu.
+    static void loadLanguage(const char* languageFile);
+    // A language chosen before the run (the command line): loaded now, and
+    // the splash then goes straight to the main menu. Not stored.
+    static void chooseBeforeStart(const char* languageFile);
+    static bool chosenBeforeStart() { return s_bChosenBeforeStart; }
+
     qe::Size m_sWinSize;
     qe::MenuItemImage* m_pEnglishItem = nullptr;
     qe::MenuItemImage* m_pFrenchItem = nullptr;
@@ -30,4 +38,5 @@ public:
 
 private:
     void chooseLanguage(const char* languageFile);
+    static bool s_bChosenBeforeStart;
 };

@@ -15,6 +15,9 @@
 namespace {
 
 constexpr int kLoadingText = 88;
+constexpr const char* kBackdropTexture = "TILE_1.png";
+// The label's centre: its descenders stay 16 points above the bottom edge.
+constexpr float kLabelY = 32.0f;
 
 // Plain pictures: no sheet description is looked for beside them.
 constexpr const char* kNotSheets[] = {"fps_images.plist", "TILE_1.plist", "IN_GAME_HUD_EMPTY.plist", "fire4x4.plist"};
@@ -65,9 +68,9 @@ bool LoadingScene::init() {
         picture->setPosition(win.width * 0.5f, win.height * 0.5f);
         addChild(picture, 0);
     }
-    // Right edge 5 points in from the window's right edge.
+    // In the bottom right corner, keeping the screen's margin from both edges.
     qe::BitmapLabel* label = screen::makeTextLabel(kLoadingText);
-    label->setPosition(win.width - 5.0f - label->contentSize().width * 0.5f, 20.0f);
+    label->setPosition(win.width - screen::kMargin - label->contentSize().width * 0.5f, kLabelY);
     addChild(label);
     m_pImageNames = textureNames();
     m_iLoadIndex = 0;
@@ -99,6 +102,9 @@ void LoadingScene::imageDidLoad(qe::Texture2D*) {
     // A missing description is skipped quietly; the game then lacks its frames.
     if (!isExcludedSheet(sheet) && qe::Resources::inst().exists(sheet))
         qe::SpriteFrameCache::inst()->addSpriteFramesWithFile(sheet);
+    // The drifting tiles join the screen once their own load is in, so the
+    // loads still go strictly one after another.
+    if (m_pImageNames[static_cast<size_t>(m_iLoadIndex)] == kBackdropTexture) screen::addBackdrop(this);
     ++m_iLoadIndex;
     if (m_iLoadIndex == static_cast<int>(m_pImageNames.size()))
         loadSounds();
@@ -107,6 +113,8 @@ void LoadingScene::imageDidLoad(qe::Texture2D*) {
 }
 
 void LoadingScene::loadSounds() {
+    // The large and dark faces now, not at the first SMASH! of the game.
+    qe::BitmapLabel::preloadFaces(screen::kLabelFont);
     qe::AudioPlayer* audio = qe::AudioPlayer::inst();
     for (const std::string& sound : soundNames()) {
         qe::log("Preloading %s", sound.c_str());

@@ -29,7 +29,7 @@ float thumbValue(qe::Node* sender) {
     return thumb ? thumb->value() : 0.0f;
 }
 
-// Volumes are kept as "%f" texts; the store reaches the disk at its next flush.
+// Volumes are kept as "%f" texts.
 void storeVolume(const char* key, float value) {
     char text[32];
     std::snprintf(text, sizeof text, "%f", static_cast<double>(value));
@@ -63,8 +63,10 @@ bool OptionsScene::init() {
         slider->setPosition(x, y);
         addChild(slider);
         qe::BitmapLabel* label = screen::makeTextLabel(textId);
-        label->setColor(screen::kBlack);
+        label->setColor(screen::kPanelText);
         label->setPosition(-150.0f, 0.0f);
+        // Left of the groove, clear of the window's edge.
+        screen::fitWidth(label, 2.0f * (150.0f - 100.0f - 6.0f));
         slider->addChild(label);
         return slider;
     };
@@ -122,6 +124,7 @@ void OptionsScene::bgSliderCallback(qe::Node* sender) {
     GameGlobal::inst().BGMVolume.m_fValue = value;
     qe::AudioPlayer::inst()->setBackgroundMusicVolume(value);
     storeVolume(kKeyBGMVol, value);
+    m_bVolumeStored = true;
 }
 
 void OptionsScene::fxSliderCallback(qe::Node* sender) {
@@ -132,11 +135,27 @@ void OptionsScene::fxSliderCallback(qe::Node* sender) {
     // A sample at the new volume.
     audio->playEffect("T1_Tag.ogg");
     storeVolume(kKeySFXVol, value);
+    m_bVolumeStored = true;
+}
+
+void OptionsScene::onExit() {
+    // Not left for the next game over: a closed terminal, a kill or a crash
+    // before then would lose the player's choice.
+    if (m_bVolumeStored) {
+        m_bVolumeStored = false;
+        qe::StoredSettings::inst()->flush();
+    }
+    qe::Layer::onExit();
 }
 
 void OptionsScene::showMainMenu(qe::Node*) {
     qe::AudioPlayer::inst()->playEffect("QOV_MENU_BACK.ogg");
     qe::Director::inst()->replaceScene(MainMenuScene::scene());
+}
+
+bool OptionsScene::keyBackClicked() {
+    showMainMenu(nullptr);
+    return true;
 }
 
 void OptionsScene::showTutorial(qe::Node*) {

@@ -1,11 +1,40 @@
 #include "frontend/ScreenParts.h"
 
+#include <algorithm>
+
 #include "engine/Actions.h"
 #include "engine/AudioPlayer.h"
 #include "engine/Director.h"
+#include "frontend/Backdrop.h"
 #include "text/GameText.h"
 
 namespace screen {
+
+namespace {
+// The pill lies 4 points inside the button picture (its glow); captions keep
+// a further 8 points from its round ends.
+constexpr float kCaptionInset = 12.0f;
+// Behind every screen's own children.
+constexpr int kBackdropZ = -10;
+}  // namespace
+
+void fitWidth(qe::BitmapLabel* label, float width) {
+    const float drawn = label->contentSize().width * label->scaleX();
+    if (drawn > width && drawn > 0.0f) label->setScale(label->scaleX() * width / drawn);
+}
+
+void keepInside(qe::BitmapLabel* label, float windowWidth) {
+    const float half = label->contentSize().width * label->scaleX() * 0.5f;
+    const float lo = kMargin + half;
+    const float hi = windowWidth - kMargin - half;
+    if (lo > hi) return;
+    const qe::Point at = label->position();
+    label->setPosition(std::clamp(at.x, lo, hi), at.y);
+}
+
+void addBackdrop(qe::Node* parent) {
+    if (Backdrop* backdrop = Backdrop::create()) parent->addChild(backdrop, kBackdropZ);
+}
 
 qe::BitmapLabel* makeTextLabel(int textId) {
     return qe::BitmapLabel::create(GameText::sharedManager()->GetText(textId), kLabelFont);
@@ -20,6 +49,7 @@ qe::MenuItemImage* makeCaptionButton(int textId, float captionScale, qe::MenuIte
     const qe::Size size = button->contentSize();
     label->setPosition(size.width * 0.5f, size.height * 0.5f);
     label->setScale(captionScale);
+    fitWidth(label, size.width - 2.0f * kCaptionInset);
     label->setColor(kBlack);
     button->addChild(label);
     if (caption) *caption = label;
@@ -27,6 +57,7 @@ qe::MenuItemImage* makeCaptionButton(int textId, float captionScale, qe::MenuIte
 }
 
 qe::Sprite* addBackground(qe::Node* parent, const char* image) {
+    addBackdrop(parent);
     qe::Sprite* background = qe::Sprite::create(image);
     if (!background) return nullptr;
     const qe::Size win = qe::Director::inst()->winSize();

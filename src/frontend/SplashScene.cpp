@@ -7,6 +7,7 @@
 #include "engine/Sprite.h"
 #include "engine/Transition.h"
 #include "frontend/LanguageScene.h"
+#include "frontend/MainMenuScene.h"
 #include "frontend/ScreenParts.h"
 
 namespace {
@@ -30,6 +31,7 @@ bool SplashScene::init() {
     m_sWinSize = qe::Director::inst()->winSize();
     // Touches are taken, and ignored: the splash cannot be skipped.
     setTouchEnabled(true);
+    screen::addBackdrop(this);
     if (qe::Sprite* picture = qe::Sprite::create("Default.png")) {
         picture->setPosition(m_sWinSize.width * 0.5f, m_sWinSize.height * 0.5f);
         addChild(picture, 0);
@@ -46,6 +48,11 @@ bool SplashScene::init() {
 }
 
 void SplashScene::fadeOut() {
+    // The language is known already: no need to ask.
+    if (LanguageScene::chosenBeforeStart()) {
+        qe::Director::inst()->replaceScene(qe::TransitionFade::create(kFadeTime, MainMenuScene::scene(), qe::colors::kBlack));
+        return;
+    }
     // The language layer itself is the incoming scene.
     LanguageScene* language = LanguageScene::node();
     if (!language) return;

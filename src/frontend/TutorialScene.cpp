@@ -7,6 +7,7 @@
 #include "engine/Director.h"
 #include "engine/Log.h"
 #include "frontend/LoadingScene.h"
+#include "frontend/MainMenuScene.h"
 #include "frontend/OptionsScene.h"
 #include "frontend/ScreenParts.h"
 
@@ -61,8 +62,10 @@ const Caption kPage3[] = {
     {47, 115, 114, 1.0f, kWhite, 150},
     {48, 115, 136, 1.0f, kWhite, 150},
     {91, 115, 169, 0.4f},
-    {49, 402, 125, 0.5f},
-    {50, 402, 137, 0.5f},
+    // Two lines of one sentence, a little further apart than 12 points so
+    // their glyphs do not touch.
+    {49, 402, 123, 0.5f},
+    {50, 402, 140, 0.5f},
     {41, 50, 96, 0.25f},
     {41, 31, 84, 0.25f},
     {41, 65, 74, 0.25f},
@@ -94,6 +97,8 @@ void addCaption(qe::Node* page, const Caption& caption, float pageHeight) {
     if (caption.align == Align::LeftEdge) x = caption.x + halfWidth;
     if (caption.align == Align::RightEdge) x = caption.x - halfWidth;
     label->setPosition(x, pageHeight - caption.d);
+    // A long translation near the right edge moves in rather than off.
+    screen::keepInside(label, page->contentSize().width);
     page->addChild(label);
 }
 
@@ -110,6 +115,7 @@ TutorialScene* TutorialScene::node() { return qe::createAutoreleased(&TutorialSc
 bool TutorialScene::init() {
     if (!qe::Layer::init()) return false;
     m_sWinSize = qe::Director::inst()->winSize();
+    screen::addBackdrop(this);
     for (size_t k = 0; k < std::size(kPages); ++k) {
         char name[40];
         std::snprintf(name, sizeof name, "TUTORIAL_GRAPHIC_3_%d.png", static_cast<int>(k + 1));
@@ -145,11 +151,28 @@ void TutorialScene::touchesBegan(const qe::TouchSet&) {
             qe::Director::inst()->replaceScene(OptionsScene::scene());
         return;
     }
-    m_vPages[static_cast<size_t>(m_iPage)]->setVisible(false);
-    ++m_iPage;
-    m_vPages[static_cast<size_t>(m_iPage)]->setVisible(true);
+    showPage(m_iPage + 1);
+}
+
+void TutorialScene::showPage(int index) {
+    if (index < 0 || index >= static_cast<int>(m_vPages.size())) return;
+    for (qe::Sprite* page : m_vPages) page->setVisible(false);
+    m_vPages[static_cast<size_t>(index)]->setVisible(true);
+    m_iPage = index;
+}
+
+bool TutorialScene::keyBackClicked() {
+    if (s_iTutorialType != 0)
+        qe::Director::inst()->replaceScene(MainMenuScene::scene());
+    else
+        qe::Director::inst()->replaceScene(OptionsScene::scene());
+    return true;
 }
 
 namespace {
 const app::SceneRegistration kTutorialReg("tutorial", [] { return static_cast<qe::Node*>(TutorialScene::scene()); });
+// The later pages on their own, for screenshots.
+qe::Node* tutorialAtPage(int index) { return screen::sceneAtPage<TutorialScene>(index); }
+const app::SceneRegistration kTutorial2Reg("tutorial2", [] { return tutorialAtPage(1); });
+const app::SceneRegistration kTutorial3Reg("tutorial3", [] { return tutorialAtPage(2); });
 }  // namespace

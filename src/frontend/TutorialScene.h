@@ -19,9 +19,15 @@ public:
     static void SetTutorialType(int type) { s_iTutorialType = type; }
     static int TutorialType() { return s_iTutorialType; }
 
+    // Back where it was opened from: the options, or the main menu.
+    bool keyBackClicked() override;
+
     // Turns touches on, a moment after the screen appears.
     void enableTouch();
     void touchesBegan(const qe::TouchSet& touches) override;
+    // Shows page `index` (from 0) alone, as the page turns reach it; an
+    // index without a page changes nothing. For screenshots and tests.
+    void showPage(int index);
 
     qe::Size m_sWinSize;
     int m_iPage = 0;

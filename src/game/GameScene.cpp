@@ -13,6 +13,7 @@
 #include "enemies/Enemy.h"
 #include "engine/Animation.h"
 #include "engine/AudioPlayer.h"
+#include "engine/Actions.h"
 #include "engine/BitmapLabel.h"
 #include "engine/Director.h"
 #include "engine/Log.h"
@@ -69,6 +70,18 @@ qe::BitmapLabel* addLabel(qe::Node* parent, const std::string& text, qe::Point a
 
 // A language text that asks for the score ("%llu") gets it; any other text
 // is shown as it stands. Texts come from files, so they are never formats.
+// HUD texts keep this far from the window's edges (points).
+constexpr float kHudMargin = 16.0f;
+
+// A hint of the bottom left corner: at most 0.75 of its size, and no wider
+// than the corner between the margin and x = 104.
+void fitHint(qe::BitmapLabel* label) {
+    constexpr float kScale = 0.75f;
+    constexpr float kWidth = 88.0f;
+    const float width = label->contentSize().width;
+    label->setScale(width * kScale > kWidth ? kWidth / width : kScale);
+}
+
 std::string fillScore(const char* text, unsigned long long score) {
     std::string out = text;
     const std::size_t at = out.find("%llu");
@@ -86,6 +99,15 @@ std::uint8_t toByte(float value) { return toByte(static_cast<int>(value)); }
 const app::SceneRegistration kGameSceneRegistration("game", [] {
     GameScene::prepareAssets();
     return static_cast<qe::Node*>(GameScene::scene());
+});
+// A game paused a moment after it starts, for screenshots of the pause screen.
+const app::SceneRegistration kPausedGameRegistration("pause", [] {
+    GameScene::prepareAssets();
+    qe::Scene* scene = GameScene::scene();
+    if (auto* game = dynamic_cast<GameScene*>(scene->children().front().get()))
+        game->runAction(qe::Sequence::create(
+            {qe::DelayTime::create(0.2f), qe::CallFunc::create([game] { game->setInPause(true); })}));
+    return static_cast<qe::Node*>(scene);
 });
 
 }  // namespace
@@ -278,8 +300,11 @@ void GameScene::buildLabels() {
     m_pScoreLabel->setScale(1.5f);
 
     // The caption over the tag counter; the language text is shown as it
-    // stands (a translated text is never used as a format).
-    qe::BitmapLabel* caption = addLabel(this, fillScore(texts->GetText(61), m_score.score()), {w - 40.0f, 60.0f}, 9);
+    // stands (a translated text is never used as a format). Both stand with
+    // their right edges 16 points in from the window's, so a long word or a
+    // growing count keeps clear of the frame.
+    qe::BitmapLabel* caption = addLabel(this, fillScore(texts->GetText(61), m_score.score()), {w - kHudMargin, 64.0f}, 9);
+    caption->setAnchorPoint({1.0f, 0.5f});
     caption->setOpacity(scoreOpacity);
     caption->setScale(0.7f);
 
@@ -294,17 +319,22 @@ void GameScene::buildLabels() {
     m_pChainLabel->setScale(1.0f);
     m_pChainLabel->setVisible(false);
 
-    m_pHintLabel1 = addLabel(this, texts->GetText(62), {60.0f, 50.0f}, 9);
+    // Two lines in the bottom left corner, small enough to stay apart and
+    // 16 points clear of the window's edges.
+    m_pHintLabel1 = addLabel(this, texts->GetText(62), {60.0f, 54.0f}, 9);
     m_pHintLabel1->setAnchorPoint({0.5f, 0.5f});
+    fitHint(m_pHintLabel1);
     m_pHintLabel1->setOpacity(scoreOpacity);
     m_pHintLabel1->setColor(qe::colors::kRed);
 
-    m_pHintLabel2 = addLabel(this, texts->GetText(89), {60.0f, 36.0f}, 9);
+    m_pHintLabel2 = addLabel(this, texts->GetText(89), {60.0f, 34.0f}, 9);
     m_pHintLabel2->setAnchorPoint({0.5f, 0.5f});
+    fitHint(m_pHintLabel2);
     m_pHintLabel2->setOpacity(scoreOpacity);
     m_pHintLabel2->setColor(qe::colors::kRed);
 
-    m_pTagTotalLabel = addLabel(this, "0", {w - 40.0f, 40.0f}, 9);
+    m_pTagTotalLabel = addLabel(this, "0", {w - kHudMargin, 40.0f}, 9);
+    m_pTagTotalLabel->setAnchorPoint({1.0f, 0.5f});
     m_pTagTotalLabel->setOpacity(scoreOpacity);
 
     m_pUpgradeLabel = addLabel(this, "0", {40.0f, 40.0f}, 9);

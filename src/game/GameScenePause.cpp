@@ -50,6 +50,9 @@ void GameScene::setInPause(bool paused) {
         if (m_pPauseOverlay) m_pPauseOverlay->setVisible(true);
         m_pPausedLabel->setVisible(true);
         m_pPauseMenu->setVisible(true);
+        // The blinking launch hint stands where the main-menu button does and
+        // would show through the overlay; the next frame of play shows it again.
+        if (m_pLaunchHint) m_pLaunchHint->setVisible(false);
         qe::Director::inst()->pause();
         m_music.setPaused(true);
     } else {

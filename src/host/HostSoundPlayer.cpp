@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/EffectVoices.h"
 #include "engine/Log.h"
 #include "engine/Resources.h"
 #include "host/HostLog.h"
@@ -45,7 +46,7 @@ void HostSoundPlayer::preload(const std::string& name) { chunkFor(name); }
 void HostSoundPlayer::play(const std::string& name) {
     Mix_Chunk* chunk = chunkFor(name);
     if (!chunk) return;
-    if (Mix_PlayChannel(-1, chunk, 0) < 0)
+    if (qe::EffectVoices::inst().play(name, chunk, 0) < 0)
         qe::logPrint(qe::LogPriority::Debug, kHostLogTag, "Sound %s not played: %s", name.c_str(), Mix_GetError());
 }
 
@@ -75,7 +76,10 @@ void HostSoundPlayer::setVolume(float volume) {
 
 void HostSoundPlayer::end() {
     // Freeing a chunk stops the channels that play it.
-    for (auto& [name, chunk] : m_chunks) Mix_FreeChunk(chunk);
+    for (auto& [name, chunk] : m_chunks) {
+        qe::EffectVoices::inst().forget(chunk);
+        Mix_FreeChunk(chunk);
+    }
     m_chunks.clear();
     m_sFailed.clear();
 }

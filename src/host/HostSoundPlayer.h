@@ -1,7 +1,8 @@
 #pragma once
 // Short sounds of the desktop host played once by file name (the tag sound
 // on the quarter beat). They are decoded on first use, kept, and mixed on
-// any free effects channel. Without an audio device nothing is heard and
+// any free effects channel, counted with the engine's copies of the same
+// name (EffectVoices: three at most, the newest wins). Without an audio device nothing is heard and
 // nothing is kept. Main thread only.
 
 #include <map>

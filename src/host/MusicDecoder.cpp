@@ -23,6 +23,20 @@ struct PendingChunk {
     PendingChunk& operator=(const PendingChunk&) = delete;
 };
 
+// Decodes and queues the result for the main thread. The chunk rides in a
+// holder, so a task that never runs (a run that stops on the frame the
+// decode was posted) still frees it. The mixer's error is per thread: read
+// here, on the decoding thread.
+void decodeAndPost(const std::string& path, MusicDecoder::Done done) {
+    auto pending = std::make_shared<PendingChunk>(Mix_LoadWAV(path.c_str()));
+    std::string error = pending->chunk ? std::string() : std::string(Mix_GetError());
+    qe::postToMainThread([done = std::move(done), pending, error = std::move(error)] {
+        Mix_Chunk* chunk = pending->chunk;
+        pending->chunk = nullptr;  // the receiver owns it now
+        done(chunk, error);
+    });
+}
+
 }  // namespace
 
 MusicDecoder::~MusicDecoder() {
@@ -37,9 +51,7 @@ MusicDecoder::~MusicDecoder() {
 
 void MusicDecoder::decode(std::string path, Done done) {
     if (s_bSynchronous) {
-        Mix_Chunk* chunk = Mix_LoadWAV(path.c_str());
-        std::string error = chunk ? std::string() : std::string(Mix_GetError());
-        qe::postToMainThread([done = std::move(done), chunk, error = std::move(error)] { done(chunk, error); });
+        decodeAndPost(path, std::move(done));
         return;
     }
     {
@@ -67,13 +79,7 @@ void MusicDecoder::run() {
         }
         // Decoding converts to the open device's format; the mixer only reads
         // its spec here, which changes only when the device is reopened.
-        auto pending = std::make_shared<PendingChunk>(Mix_LoadWAV(job.strPath.c_str()));
-        std::string error = pending->chunk ? std::string() : std::string(Mix_GetError());  // the error is per thread
-        qe::postToMainThread([done = std::move(job.done), pending, error = std::move(error)] {
-            Mix_Chunk* chunk = pending->chunk;
-            pending->chunk = nullptr;  // the receiver owns it now
-            done(chunk, error);
-        });
+        decodeAndPost(job.strPath, std::move(job.done));
     }
     // SDL keeps per-thread data (its error text) that it frees by itself
     // only for threads it started.

@@ -21,6 +21,13 @@ namespace {
 
 constexpr const char* kBackgroundImage = "GAME_OVER_SCREEN_1_1.png";
 constexpr float kCaptionScale = 0.7f;
+// The title stands out large, in the warning red, over the result lines.
+constexpr float kTitleScale = 1.5f;
+constexpr qe::Color3B kTitleColour{255, 48, 48};
+// Three buttons side by side keep the screen's margin: a little smaller
+// than elsewhere, and 148 points apart rather than 160.
+constexpr float kButtonScale = 0.9f;
+constexpr float kButtonSpacing = 148.0f;
 // The leaderboard's progress achievements, scaled from the final score.
 constexpr double kProgressDivisor = 10000000000.0;
 
@@ -93,19 +100,22 @@ void GameOverScene::updateScore(unsigned long long score, unsigned long tags, un
 
     const GameText* texts = GameText::sharedManager();
     char line[160];
-    m_pTitleLabel = makeLabel(texts->GetText(kTitleText), {w * 0.5f, h + 80.0f}, screen::kBlack);
+    m_pTitleLabel = makeLabel(texts->GetText(kTitleText), {w * 0.5f, h + 80.0f}, kTitleColour);
+    m_pTitleLabel->setScale(kTitleScale);
+    screen::fitWidth(m_pTitleLabel, w - 2.0f * screen::kMargin);
     addChild(m_pTitleLabel);
 
     std::snprintf(line, sizeof line, "%s %u", texts->GetText(kTagsText), m_uTags);
-    m_pTagsLabel = makeLabel(line, {w * 0.5f, -120.0f}, screen::kBlack);
+    m_pTagsLabel = makeLabel(line, {w * 0.5f, -120.0f}, screen::kPanelText);
     addChild(m_pTagsLabel);
 
     std::snprintf(line, sizeof line, "%s %u", texts->GetText(kChainText), m_uChain);
-    m_pChainLabel = makeLabel(line, {w * 0.5f, -160.0f}, screen::kBlack);
+    m_pChainLabel = makeLabel(line, {w * 0.5f, -160.0f}, screen::kPanelText);
     addChild(m_pChainLabel);
 
     std::snprintf(line, sizeof line, "%s %s", texts->GetText(kScoreText), scoreWithCommas(score).c_str());
-    m_pScoreLabel = makeLabel(line, {w * 0.5f, -200.0f}, screen::kBlack);
+    m_pScoreLabel = makeLabel(line, {w * 0.5f, -200.0f}, screen::kPanelText);
+    screen::fitWidth(m_pScoreLabel, w - 2.0f * screen::kMargin);
     addChild(m_pScoreLabel);
 
     if (entered) {
@@ -120,6 +130,8 @@ void GameOverScene::updateScore(unsigned long long score, unsigned long tags, un
                                               &m_pQuitLabel);
     m_pRetryButton = screen::makeCaptionButton(kRetryText, kCaptionScale,
                                                [this](qe::Node* s) { onRetryPressed(s); }, &m_pRetryLabel);
+    for (qe::MenuItemImage* button : {m_pPostButton, m_pQuitButton, m_pRetryButton})
+        if (button) button->setScale(kButtonScale);
     if (m_pPostButton) m_pPostButton->setPosition(-80.0f, h - 280.0f);
     if (m_pQuitButton) m_pQuitButton->setPosition(w + 80.0f, h - 280.0f);
     if (m_pRetryButton) m_pRetryButton->setPosition(w * 0.5f, -280.0f);
@@ -153,9 +165,9 @@ void GameOverScene::scoreTextMoveDone() {
     const float w = m_sWinSize.width;
     const float y = m_sWinSize.height - 280.0f;
     if (m_pNewHighLabel) m_pNewHighLabel->setVisible(true);
-    screen::slideThen(m_pPostButton, {w * 0.5f - 160.0f, y}, nullptr);
+    screen::slideThen(m_pPostButton, {w * 0.5f - kButtonSpacing, y}, nullptr);
     screen::slideThen(m_pRetryButton, {w * 0.5f, y}, nullptr);
-    screen::slideThen(m_pQuitButton, {w * 0.5f + 160.0f, y}, nullptr);
+    screen::slideThen(m_pQuitButton, {w * 0.5f + kButtonSpacing, y}, nullptr);
     screen::playSlideSound();
 
     // Counts down the games until the rating prompt; the prompt itself is
@@ -178,6 +190,11 @@ void GameOverScene::onFBPost(qe::Node*) {
 void GameOverScene::onQuitPressed(qe::Node*) { gotoHighscores(); }
 
 void GameOverScene::onRetryPressed(qe::Node*) { qe::Director::inst()->replaceScene(LoadingScene::scene()); }
+
+bool GameOverScene::keyBackClicked() {
+    onQuitPressed(nullptr);
+    return true;
+}
 
 void GameOverScene::gotoHighscores() { qe::Director::inst()->replaceScene(MainMenuScene::scene()); }
 

@@ -28,6 +28,8 @@ public:
     void onFBPost(qe::Node* sender);
     void onQuitPressed(qe::Node* sender);
     void onRetryPressed(qe::Node* sender);
+    // As the quit button: the main menu.
+    bool keyBackClicked() override;
 
     // To the main menu.
     void gotoHighscores();

@@ -14,6 +14,8 @@ constexpr int kHintText = 9;
 constexpr int kTitleText = 3;
 constexpr qe::Color3B kTitleColour{255, 0, 0};
 constexpr float kHighlightScale = 1.1f;
+// The title stands out large (drawn from the font's large face).
+constexpr float kTitleScale = 1.3f;
 }  // namespace
 
 qe::Scene* HighscoresScene::scene(unsigned long long latest) {
@@ -34,11 +36,14 @@ bool HighscoresScene::init() {
     screen::addBackground(this);
     qe::BitmapLabel* hint = screen::makeTextLabel(kHintText);
     hint->setPosition(win.width * 0.5f, 40.0f);
-    hint->setColor(screen::kBlack);
+    hint->setColor(screen::kPanelHint);
+    screen::fitWidth(hint, win.width - 2.0f * screen::kMargin);
     addChild(hint);
     qe::BitmapLabel* title = screen::makeTextLabel(kTitleText);
     title->setPosition(win.width * 0.5f, win.height - 40.0f);
     title->setColor(kTitleColour);
+    title->setScale(kTitleScale);
+    screen::fitWidth(title, win.width - 2.0f * screen::kMargin);
     addChild(title);
     return true;
 }
@@ -54,7 +59,7 @@ void HighscoresScene::latestScore(unsigned long long latest) {
         std::snprintf(text, sizeof text, "%s%s", number, scoreWithCommas(score).c_str());
         qe::BitmapLabel* row = qe::BitmapLabel::create(text, screen::kLabelFont);
         row->setPosition(win.width * 0.5f, win.height - 40.0f * static_cast<float>(position + 1));
-        row->setColor(screen::kBlack);
+        row->setColor(screen::kPanelText);
         // Only the first row equal to the latest score stands out.
         if (latest != 0 && score == latest && !highlighted) {
             row->setScale(kHighlightScale);
@@ -68,6 +73,11 @@ void HighscoresScene::latestScore(unsigned long long latest) {
 
 void HighscoresScene::touchesBegan(const qe::TouchSet&) {
     qe::Director::inst()->replaceScene(MainMenuScene::scene());
+}
+
+bool HighscoresScene::keyBackClicked() {
+    qe::Director::inst()->replaceScene(MainMenuScene::scene());
+    return true;
 }
 
 namespace {

@@ -15,4 +15,6 @@ public:
     void latestScore(unsigned long long latest);
 
     void touchesBegan(const qe::TouchSet& touches) override;
+    // As a touch: back to the main menu.
+    bool keyBackClicked() override;
 };

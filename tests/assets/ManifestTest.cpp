@@ -68,6 +68,9 @@ TEST_F(Manifest, EveryNameTheGameGeneratesExists) {
     }
     for (int k = 1; k <= 3; ++k) files.push_back(format("TUTORIAL_GRAPHIC_3_%d.png", k));
     for (const char* lang : {"en", "fr", "it", "ge", "sp"}) files.push_back(std::string("GameText_") + lang + ".txt");
+    // The label font's sibling faces (for dark and for large text) and their pages.
+    for (const char* face : {"MoxaOnePage_Dark", "MoxaOnePage_Large"})
+        for (const char* ext : {".fnt", ".png"}) files.push_back(std::string(face) + ext);
     for (int k = 0; k <= 4; ++k)
         for (const char* p : {"Blaster_Idle_%d.png", "Blaster_Down1_Idle_%d.png", "Blaster_Down2_Idle_%d.png",
                               "Blaster_Down2_Trans_%d.png", "COLLISION_ANIMATION_%d.png", "SPHERE_LIGHTNING_%d.png"})
@@ -164,4 +167,45 @@ TEST_F(Manifest, LanguageFilesAreLatin1CrLfWithEveryGlyphInTheFont) {
         EXPECT_EQ(data.back(), '\n');
     }
     for (char32_t code = 386; code <= 560; ++code) EXPECT_NE(font->glyph(code), nullptr) << "no glyph for code " << static_cast<unsigned>(code);
+}
+
+TEST_F(Manifest, SiblingFacesLayEveryTextOutLikeTheBaseFace) {
+    const qe::FontAtlas* base = qe::FontAtlas::get("MoxaOnePage.fnt");
+    const qe::FontAtlas* dark = qe::FontAtlas::get("MoxaOnePage_Dark.fnt");
+    const qe::FontAtlas* large = qe::FontAtlas::get("MoxaOnePage_Large.fnt");
+    ASSERT_TRUE(base && dark && large);
+    ASSERT_EQ(large->lineHeight() % base->lineHeight(), 0);
+    const int factor = large->lineHeight() / base->lineHeight();
+    EXPECT_GE(factor, 5);  // the countdown is drawn five times its size
+    int largeTexts = 0;
+    for (const char* lang : {"en", "fr", "it", "ge", "sp"}) {
+        const std::vector<std::uint8_t> data = qe::Resources::inst().readFile(std::string("GameText_") + lang + ".txt");
+        std::string line;
+        for (std::uint8_t byte : data) {
+            if (byte == '\r') continue;
+            if (byte != '\n') {
+                // Latin-1 to UTF-8.
+                if (byte < 0x80) {
+                    line += static_cast<char>(byte);
+                } else {
+                    line += static_cast<char>(0xC0 | (byte >> 6));
+                    line += static_cast<char>(0x80 | (byte & 0x3F));
+                }
+                continue;
+            }
+            std::vector<qe::GlyphQuad> baseQuads, quads;
+            const qe::TextExtent extent = base->layout(line, baseQuads);
+            const qe::TextExtent darkExtent = dark->layout(line, quads);
+            EXPECT_EQ(darkExtent.width, extent.width) << lang << ": " << line;
+            const qe::TextExtent largeExtent = large->layout(line, quads);
+            // A text the large face cannot draw whole is drawn from the base face.
+            if (quads.size() == baseQuads.size()) {
+                ++largeTexts;
+                EXPECT_EQ(largeExtent.width, extent.width * factor) << lang << ": " << line;
+                EXPECT_EQ(largeExtent.height, extent.height * factor) << lang << ": " << line;
+            }
+            line.clear();
+        }
+    }
+    EXPECT_GT(largeTexts, 100);
 }

@@ -4,6 +4,7 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <iterator>
 #include <mutex>
 
 #include "bridge/JniSupport.h"
@@ -46,12 +47,54 @@ std::u16string javaChars(JNIEnv* e, jstring text) {
     return out;
 }
 
+jobject newObject(const char* className, const char* signature, ...) {
+    jclass type = findClass(className);
+    jmethodID init = s_pEnv->GetMethodID(type, "<init>", signature);
+    va_list args;
+    va_start(args, signature);
+    jobject made = s_pEnv->NewObjectV(type, init, args);
+    va_end(args);
+    failOnJavaException(className);
+    s_pEnv->DeleteLocalRef(type);
+    return made;
+}
+
+jobject callObject(jobject target, const char* className, const char* name, const char* signature) {
+    jclass type = findClass(className);
+    jobject result = s_pEnv->CallObjectMethod(target, s_pEnv->GetMethodID(type, name, signature));
+    failOnJavaException(name);
+    s_pEnv->DeleteLocalRef(type);
+    return result;
+}
+
+jclass s_music = nullptr;  // global references, from the test loader
+jclass s_host = nullptr;   // null when the class path has none
+
+// A class of the test loader (binary name, dots), as a global reference, or
+// nullptr when it has no such class.
+jclass loadTestClass(jobject loader, const char* binaryName) {
+    jclass loaderClass = findClass("java/lang/ClassLoader");
+    jmethodID loadClass = s_pEnv->GetMethodID(loaderClass, "loadClass", "(Ljava/lang/String;)Ljava/lang/Class;");
+    jstring name = s_pEnv->NewStringUTF(binaryName);
+    jobject found = s_pEnv->CallObjectMethod(loader, loadClass, name);
+    if (s_pEnv->ExceptionCheck()) s_pEnv->ExceptionClear();  // ClassNotFoundException
+    s_pEnv->DeleteLocalRef(name);
+    s_pEnv->DeleteLocalRef(loaderClass);
+    if (!found) return nullptr;
+    auto global = static_cast<jclass>(s_pEnv->NewGlobalRef(found));
+    s_pEnv->DeleteLocalRef(found);
+    return global;
+}
+
 class JavaVmEnvironment : public ::testing::Environment {
 public:
     void SetUp() override {
-        std::string classPath = std::string("-Djava.class.path=") + QUOVANA_TEST_CLASSES;
+        // Nothing of ours on the system class path: the test classes come
+        // from a class loader of their own, as an app's classes do on
+        // Android, so a FindClass that searches the system loader (what a
+        // thread attached by native code gets) cannot find them.
         JavaVMOption options[] = {
-            {classPath.data(), nullptr},
+            {const_cast<char*>("-Djava.class.path="), nullptr},
             {const_cast<char*>("-Xcheck:jni"), nullptr},
             {const_cast<char*>("-Xrs"), nullptr},
             {const_cast<char*>("vfprintf"), reinterpret_cast<void*>(&captureJvmOutput)},
@@ -63,25 +106,37 @@ public:
         args.ignoreUnrecognized = JNI_FALSE;
         ASSERT_EQ(JNI_CreateJavaVM(&s_pVm, reinterpret_cast<void**>(&s_pEnv), &args), JNI_OK);
 
+        jstring folder = s_pEnv->NewStringUTF(QUOVANA_TEST_CLASSES "/");
+        jobject file = newObject("java/io/File", "(Ljava/lang/String;)V", folder);
+        jobject uri = callObject(file, "java/io/File", "toURI", "()Ljava/net/URI;");
+        jobject url = callObject(uri, "java/net/URI", "toURL", "()Ljava/net/URL;");
+        jclass urlClass = findClass("java/net/URL");
+        jobjectArray urls = s_pEnv->NewObjectArray(1, urlClass, url);
+        jobject loader = newObject("java/net/URLClassLoader", "([Ljava/net/URL;)V", urls);
+        ASSERT_NE(loader, nullptr);
+        s_music = loadTestClass(loader, "com.hlk.qov.QOVMusic");
+        s_host = loadTestClass(loader, "com.hlk.qov.QOVActivity");
+        for (jobject local : {static_cast<jobject>(folder), file, uri, url, static_cast<jobject>(urlClass),
+                              static_cast<jobject>(urls), loader})
+            s_pEnv->DeleteLocalRef(local);
+        ASSERT_NE(s_music, nullptr);
+
         // The library is already mapped into this process (the test links
         // it); loading it from Java gives the VM its natives and runs
         // JNI_OnLoad, which is what must record the VM.
         ASSERT_EQ(qovJavaVM(), nullptr);
-        jclass music = findClass("com/hlk/qov/QOVMusic");
-        ASSERT_NE(music, nullptr);
-        jmethodID load = s_pEnv->GetStaticMethodID(music, "load", "(Ljava/lang/String;)V");
+        jmethodID load = s_pEnv->GetStaticMethodID(s_music, "load", "(Ljava/lang/String;)V");
         jstring path = s_pEnv->NewStringUTF(QUOVANA_LIBRARY_PATH);
-        s_pEnv->CallStaticVoidMethod(music, load, path);
+        s_pEnv->CallStaticVoidMethod(s_music, load, path);
         failOnJavaException("QOVMusic.load");
         s_pEnv->DeleteLocalRef(path);
-        s_pEnv->DeleteLocalRef(music);
         ASSERT_EQ(qovJavaVM(), s_pVm);
     }
     // The VM is not destroyed: DestroyJavaVM waits for every Java thread,
     // and the process ends right after the tests anyway.
 };
 
-jclass hostClass() { return findClass("com/hlk/qov/QOVActivity"); }
+jclass hostClass() { return s_host; }
 
 }  // namespace
 
@@ -133,20 +188,17 @@ std::vector<std::string> takeHostCalls() {
         s_pEnv->DeleteLocalRef(call);
     }
     s_pEnv->DeleteLocalRef(array);
-    s_pEnv->DeleteLocalRef(host);
     return calls;
 }
 
 void setHostFloat(const char* field, float value) {
     jclass host = hostClass();
     s_pEnv->SetStaticFloatField(host, s_pEnv->GetStaticFieldID(host, field, "F"), value);
-    s_pEnv->DeleteLocalRef(host);
 }
 
 void setHostBool(const char* field, bool value) {
     jclass host = hostClass();
     s_pEnv->SetStaticBooleanField(host, s_pEnv->GetStaticFieldID(host, field, "Z"), value ? JNI_TRUE : JNI_FALSE);
-    s_pEnv->DeleteLocalRef(host);
 }
 
 void setHostString(const char* field, const char* value) {
@@ -154,7 +206,6 @@ void setHostString(const char* field, const char* value) {
     jstring text = value ? s_pEnv->NewStringUTF(value) : nullptr;
     s_pEnv->SetStaticObjectField(host, s_pEnv->GetStaticFieldID(host, field, "Ljava/lang/String;"), text);
     if (text) s_pEnv->DeleteLocalRef(text);
-    s_pEnv->DeleteLocalRef(host);
 }
 
 bool hostLastCallerAlive() {
@@ -162,18 +213,15 @@ bool hostLastCallerAlive() {
     const bool alive =
         s_pEnv->CallStaticBooleanMethod(host, s_pEnv->GetStaticMethodID(host, "lastCallerAlive", "()Z")) != JNI_FALSE;
     failOnJavaException("lastCallerAlive");
-    s_pEnv->DeleteLocalRef(host);
     return alive;
 }
 
 void reportPreloadFromJavaThread(const char* name) {
-    jclass music = findClass("com/hlk/qov/QOVMusic");
-    jmethodID report = s_pEnv->GetStaticMethodID(music, "reportAndWait", "(Ljava/lang/String;)V");
+    jmethodID report = s_pEnv->GetStaticMethodID(s_music, "reportAndWait", "(Ljava/lang/String;)V");
     jstring text = name ? s_pEnv->NewStringUTF(name) : nullptr;
-    s_pEnv->CallStaticVoidMethod(music, report, text);
+    s_pEnv->CallStaticVoidMethod(s_music, report, text);
     failOnJavaException("reportAndWait");
     if (text) s_pEnv->DeleteLocalRef(text);
-    s_pEnv->DeleteLocalRef(music);
 }
 
 }  // namespace jt

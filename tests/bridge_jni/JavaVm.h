@@ -1,7 +1,9 @@
 #pragma once
-// The one Java VM of a JVM test process, started before the tests with the
-// test host classes on its class path; the game library is then loaded from
-// Java (System.load), so JNI_OnLoad runs and natives resolve as on Android.
+// The one Java VM of a JVM test process, started before the tests. The test
+// host classes are not on its class path: a URLClassLoader over their folder
+// loads them, as an app's own loader does on Android, and the game library is
+// then loaded from Java (System.load), so JNI_OnLoad runs and natives resolve
+// in that loader's context.
 
 #include <jni.h>
 

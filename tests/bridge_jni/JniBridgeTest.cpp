@@ -105,40 +105,71 @@ TEST_F(JniBridge, ACallFromAThreadThatIsNotAttachedAttachesItUntilTheThreadEnds)
     EXPECT_FALSE(jt::hostLastCallerAlive()) << "the thread was not detached when it ended";
 }
 
-TEST_F(JniBridge, AHostMethodThatThrowsAnswersTheFailureResultAndLeavesNothingPending) {
-    struct Case {
-        const char* method;
-        std::function<std::string()> call;
-        std::string failure;
-    };
-    const Case cases[] = {
-        {"getQOVMusicVolume", [] { return bt::text(QOVAudioEngine::sharedEngine()->getQOVMusicVolume()); }, "-1"},
-        {"isQOVMusicPlaying", [] { return bt::text(QOVAudioEngine::sharedEngine()->isQOVMusicPlaying("a.ogg")); },
-         "false"},
-        {"isUserLoggedIn", [] { return bt::text(QOVOpenFeint::sharedEngine()->isUserLoggedIn()); }, "true"},
-        {"playQOVMusic",
-         [] {
-             QOVAudioEngine::sharedEngine()->playQOVMusic("a.ogg", true);
-             return std::string();
-         },
-         ""},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.method);
-        jt::setHostString("throwFrom", c.method);
-        qt::LogCapture log;
-        EXPECT_EQ(c.call(), c.failure);
-        EXPECT_FALSE(jt::env()->ExceptionCheck());
-        ASSERT_EQ(log.lines().size(), 1u);
-        EXPECT_EQ(log.lines()[0].message, std::string("Static method ") + c.method + " threw a Java exception");
-        EXPECT_EQ(log.lines()[0].priority, qe::LogPriority::Debug);
-        jt::setHostString("throwFrom", nullptr);
-        jt::takeHostCalls();
-        // The next call goes through normally.
-        QOVAudioEngine::sharedEngine()->rewindQOVMusic("a.ogg");
-        EXPECT_EQ(jt::takeHostCalls(), Calls{"rewindQOVMusic(a.ogg)"});
+TEST_F(JniBridge, TheHostClassesAreNotOnTheSystemClassPath) {
+    // What makes the tests below stand for an app: FindClass from a thread
+    // without Java frames (this one, or one native code attached) searches
+    // the system class loader, which does not have the host activity.
+    jclass found = jt::env()->FindClass("com/hlk/qov/QOVActivity");
+    EXPECT_EQ(found, nullptr);
+    if (jt::env()->ExceptionCheck()) jt::env()->ExceptionClear();
+    if (found) jt::env()->DeleteLocalRef(found);
+}
+
+// The Java method name of a recorded call, "name(args)".
+std::string methodOf(const std::string& call) { return call.substr(0, call.find('(')); }
+
+class JniBridgeThrowing : public JniBridge, public ::testing::WithParamInterface<bt::Operation> {};
+
+// Every operation, with each of its Java methods throwing in turn (the stop
+// or the unload of a stop-and-unload), made on this thread and on a thread
+// the bridge attaches: the failure result, one log line, the other call
+// still made, nothing pending, and the next call on that thread fine.
+TEST_P(JniBridgeThrowing, AThrowingHostMethodAnswersTheFailureResultAndLeavesNothingPending) {
+    const bt::Operation& op = GetParam();
+    for (const std::string& thrower : op.calls) {
+        for (const bool attached : {false, true}) {
+            for (const bool viaExport : {false, true}) {
+                SCOPED_TRACE(thrower + (attached ? " on an attached thread" : " on the main thread") +
+                             (viaExport ? " via the export" : " via the engine"));
+                jt::setHostString("throwFrom", methodOf(thrower).c_str());
+                qt::LogCapture log;
+                std::string answer;
+                bool pending = true;
+                // A next call on the same thread, to a method that does not throw.
+                const bool soundThrows = methodOf(thrower) == "getQOVSoundVolume";
+                float next = 0.0f;
+                auto run = [&] {
+                    answer = viaExport ? op.viaExport() : op.viaEngine();
+                    JNIEnv* env = nullptr;
+                    jt::vm()->GetEnv(reinterpret_cast<void**>(&env), JNI_VERSION_1_4);
+                    pending = !env || env->ExceptionCheck();
+                    next = soundThrows ? QOVAudioEngine::sharedEngine()->getQOVMusicVolume()
+                                       : QOVAudioEngine::sharedEngine()->getQOVSoundVolume();
+                };
+                if (attached) {
+                    std::thread worker(run);
+                    worker.join();
+                } else {
+                    run();
+                }
+                EXPECT_EQ(answer, op.failure);
+                EXPECT_FALSE(pending);
+                EXPECT_EQ(next, soundThrows ? bt::kHostMusicVolume : bt::kHostSoundVolume);
+                Calls expected = op.calls;
+                expected.push_back(soundThrows ? "getQOVMusicVolume()" : "getQOVSoundVolume()");
+                EXPECT_EQ(jt::takeHostCalls(), expected);
+                ASSERT_EQ(log.lines().size(), 1u);
+                EXPECT_EQ(log.lines()[0].message, "Static method " + methodOf(thrower) + " threw a Java exception");
+                EXPECT_EQ(log.lines()[0].tag, op.tag);
+                EXPECT_EQ(log.lines()[0].priority, qe::LogPriority::Debug);
+                jt::setHostString("throwFrom", nullptr);
+            }
+        }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(EveryOperation, JniBridgeThrowing, ::testing::ValuesIn(bt::operations()),
+                         [](const auto& row) { return std::string(row.param.label); });
 
 struct Listener {
     std::vector<std::string> names;

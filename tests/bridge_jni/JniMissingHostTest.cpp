@@ -1,8 +1,10 @@
-// The bridges against a real Java VM whose host activity lacks the methods
-// (QUOVANA_HOST_HAS_CLASS 1) or is missing altogether (0).
+// The bridges against a real Java VM whose host activity lacks the methods,
+// or has them with the wrong signatures (QUOVANA_HOST_HAS_CLASS 1), or is
+// missing altogether (0).
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 
 #include "BridgeOperations.h"
 #include "JavaVm.h"
@@ -49,6 +51,23 @@ TEST_P(MissingHost, EveryOperationLogsTheLookupFailureAndAnswersItsFailureResult
         qt::LogCapture log;
         EXPECT_EQ(op.viaExport(), op.failure);
         EXPECT_FALSE(jt::env()->ExceptionCheck());
+        expectLookupFailures(log, op);
+    }
+    {
+        // From a thread the bridge attaches, where nothing would clear what
+        // a failed lookup left pending.
+        qt::LogCapture log;
+        std::string answer;
+        bool pending = true;
+        std::thread worker([&] {
+            answer = op.viaEngine();
+            JNIEnv* env = nullptr;
+            jt::vm()->GetEnv(reinterpret_cast<void**>(&env), JNI_VERSION_1_4);
+            pending = env && env->ExceptionCheck();
+        });
+        worker.join();
+        EXPECT_EQ(answer, op.failure);
+        EXPECT_FALSE(pending);
         expectLookupFailures(log, op);
     }
 }

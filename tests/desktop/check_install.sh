@@ -51,7 +51,7 @@ unset QUOVANA_ASSETS
 run() {  # run LOG ARGS...: the installed program from another directory
   local log=$1
   shift
-  (cd "$work/elsewhere" && "$@" --headless --data-dir "$work/data" >"$log" 2>&1)
+  (cd "$work/elsewhere" && "$@" --headless --data-dir "$work/data" --log-level debug >"$log" 2>&1)
 }
 
 # Started by its path, and found on PATH (argv[0] is then a bare name).
@@ -67,16 +67,20 @@ for log in by-path on-path; do
   grep -q "LanguageScene::init()" "$work/$log.log" || fail "the splash never handed over ($log)"
 done
 
-# Without its assets the installed program says so (the check above can fail).
+# Without its assets the installed program says so, names where it looked,
+# and fails (the check above can fail).
 mv "$prefix/share/quovana/assets" "$prefix/share/quovana/assets.away"
-run "$work/no-assets.log" "$prefix/bin/quovana" --frames 5 || true
+code=0
+run "$work/no-assets.log" "$prefix/bin/quovana" --frames 5 || code=$?
 grep -q "not found" "$work/no-assets.log" || fail "missing assets went unnoticed"
+grep -qF "$prefix/share/quovana/assets" "$work/no-assets.log" || fail "missing assets: where it looked is not said"
+[ "$code" -ne 0 ] || fail "missing assets: exit code 0"
 mv "$prefix/share/quovana/assets.away" "$prefix/share/quovana/assets"
 
 # A signal stops the loop like closing the window: exit code 0, settings on disk.
 for sig in TERM INT; do
   rm -f "$work/data/settings.xml"
-  (cd "$work/elsewhere" && exec "$prefix/bin/quovana" --headless --data-dir "$work/data" >"$work/sig$sig.log" 2>&1) &
+  (cd "$work/elsewhere" && exec "$prefix/bin/quovana" --headless --data-dir "$work/data" --log-level debug >"$work/sig$sig.log" 2>&1) &
   pid=$!
   for _ in $(seq 1 100); do
     grep -q "LanguageScene::init()" "$work/sig$sig.log" 2>/dev/null && break

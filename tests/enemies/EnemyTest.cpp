@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -297,7 +298,11 @@ TEST_F(EnemyTest, TaggingStopsTheBodyAndShowsThePopupFromTheCache) {
     EXPECT_TRUE(popup->m_bEnabled);
     EXPECT_FLOAT_EQ(popup->m_fElapsed, 0.0f);
     if (popup->m_pLabel) {
-        EXPECT_EQ(popup->m_pLabel->position(), enemy->m_pSprite->position());
+        // Over the ship, but held under the top edge by its 8-point rise and
+        // 8 points of margin (this ship is still coming in from above).
+        const qe::Point ship = enemy->m_pSprite->position();
+        const float top = 320.0f - 16.0f - popup->m_pLabel->contentSize().height * 0.5f;
+        EXPECT_EQ(popup->m_pLabel->position(), qe::Point(ship.x, std::min(ship.y, top)));
     }
 
     // The tagged animation plays the five tagged frames once, 0.1 s each.

@@ -11,38 +11,15 @@
 #include <thread>
 
 #include "engine/AudioPlayer.h"
+#include "engine/EffectVoices.h"
 #include "engine/Resources.h"
+#include "support/SineWav.h"
 #include "support/TestSupport.h"
 
 namespace {
 
-// A mono 16-bit PCM sine, the simplest file SDL_mixer decodes.
 void writeWav(const std::string& path, int milliseconds) {
-    const std::uint32_t rate = 22050;
-    const std::uint32_t samples = rate * static_cast<std::uint32_t>(milliseconds) / 1000;
-    std::string bytes;
-    auto u32 = [&](std::uint32_t v) {
-        for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
-    };
-    auto u16 = [&](std::uint16_t v) {
-        bytes.push_back(static_cast<char>(v & 0xFF));
-        bytes.push_back(static_cast<char>(v >> 8));
-    };
-    bytes += "RIFF";
-    u32(36 + samples * 2);
-    bytes += "WAVEfmt ";
-    u32(16);
-    u16(1);  // PCM
-    u16(1);  // mono
-    u32(rate);
-    u32(rate * 2);
-    u16(2);
-    u16(16);
-    bytes += "data";
-    u32(samples * 2);
-    for (std::uint32_t i = 0; i < samples; ++i)
-        u16(static_cast<std::uint16_t>(static_cast<std::int16_t>(8000 * std::sin(i * 2 * 3.14159265 * 440 / rate))));
-    std::ofstream(path, std::ios::binary) << bytes;
+    qt::writeSineWav(path, 22050, static_cast<unsigned>(milliseconds), 440.0, 8000);
 }
 
 // Polls until the condition holds; false after the time limit.
@@ -257,4 +234,34 @@ TEST_F(AudioPlayerTest, WithoutADeviceTheGameLogicStillHolds) {
     m_pPlayer->close();
     openDevice();
     EXPECT_NE(m_pPlayer->playEffect("beep.wav"), 0u);
+}
+
+TEST_F(AudioPlayerTest, AFourthCopyOfAnEffectHaltsTheOldestAndOlderCopiesSoftenMostRecentFirst) {
+    openDevice();
+    unsigned int ids[5];
+    for (unsigned int& id : ids) {
+        id = m_pPlayer->playEffect("long.wav");
+        ASSERT_NE(id, 0u);
+    }
+    const unsigned int other = m_pPlayer->playEffect("tune.wav");
+    EXPECT_FALSE(m_pPlayer->isEffectPlaying(ids[0]));
+    EXPECT_FALSE(m_pPlayer->isEffectPlaying(ids[1]));
+    for (int i = 2; i < 5; ++i) EXPECT_TRUE(m_pPlayer->isEffectPlaying(ids[i])) << "copy " << i;
+    EXPECT_TRUE(m_pPlayer->isEffectPlaying(other)) << "another sound is not counted with them";
+    EXPECT_EQ(qe::EffectVoices::inst().playing("long.wav"), qe::EffectVoices::kMaxCopies);
+
+    // The newest at full level, each older one 6 dB under the next.
+    const int newest = Mix_Volume(m_pPlayer->channelOfEffect(ids[4]), -1);
+    const int middle = Mix_Volume(m_pPlayer->channelOfEffect(ids[3]), -1);
+    const int oldest = Mix_Volume(m_pPlayer->channelOfEffect(ids[2]), -1);
+    EXPECT_EQ(newest, MIX_MAX_VOLUME);
+    EXPECT_NEAR(middle, MIX_MAX_VOLUME / 2, 1);
+    EXPECT_NEAR(oldest, MIX_MAX_VOLUME / 4, 1);
+    EXPECT_EQ(Mix_Volume(m_pPlayer->channelOfEffect(other), -1), MIX_MAX_VOLUME);
+
+    // A channel freed from a softened copy plays its next sound at full level.
+    m_pPlayer->stopAllEffects();
+    const unsigned int fresh = m_pPlayer->playEffect("long.wav");
+    EXPECT_EQ(Mix_Volume(m_pPlayer->channelOfEffect(fresh), -1), MIX_MAX_VOLUME);
+    EXPECT_EQ(qe::EffectVoices::inst().playing("long.wav"), 1);
 }

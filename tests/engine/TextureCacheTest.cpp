@@ -1,6 +1,8 @@
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <fstream>
 #include <thread>
 #include <vector>
 
@@ -71,4 +73,30 @@ TEST(TextureCache, LoadsCancelledAtShutdownLetGoOfTheirTargetsAndNeverCallBack) 
     qe::TextureCache::inst()->addImageAsync(dir + "/c.png", nullptr, [&](qe::Texture2D* t) { calls += t ? 1 : 100; });
     ASSERT_TRUE(stage.framesUntil([&] { return calls != 0; }, 600));
     EXPECT_EQ(calls, 1);
+}
+
+TEST(TextureCache, TheWorkerThreadLeavesNoSdlDataBehindWhenADecodeFails) {
+    qt::HeadlessStage stage;
+    const std::string dir = qt::makeTempDirectory("worker-tls");
+    ASSERT_TRUE(qt::writeSolidPng(dir + "/whole.png", 64, 64, {0, 0, 255, 255}));
+    std::ifstream in(dir + "/whole.png", std::ios::binary);
+    const std::string whole((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    qt::LogCapture log;
+    // A decode that fails part-way sets SDL's error text on the worker
+    // thread, which SDL keeps per thread; ending the worker must free it.
+    auto failOnAWorker = [&](const std::string& name) {
+        std::ofstream(dir + "/" + name, std::ios::binary) << whole.substr(0, whole.size() / 2);
+        bool answered = false;
+        qe::TextureCache::inst()->addImageAsync(dir + "/" + name, nullptr, [&](qe::Texture2D* t) {
+            EXPECT_EQ(t, nullptr);
+            answered = true;
+        });
+        ASSERT_TRUE(stage.framesUntil([&] { return answered; }, 600));
+        qe::TextureCache::inst()->cancelAsyncLoads();  // the worker ends here
+    };
+    failOnAWorker("first.png");  // SDL's one-time set-up
+    const int before = SDL_GetNumAllocations();
+    failOnAWorker("second.png");
+    failOnAWorker("third.png");
+    EXPECT_EQ(SDL_GetNumAllocations(), before);
 }

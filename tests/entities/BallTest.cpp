@@ -50,21 +50,129 @@ TEST_F(BallTest, SpeedIsCappedInItsDirection) {
     const struct {
         b2Vec2 v;
         float expectedSpeed;
-    } cases[] = {{{6.0f, 8.0f}, 8.0f}, {{-10.0f, 0.0f}, 8.0f}, {{0.0f, 7.9f}, 7.9f}, {{0.0f, 0.0f}, 0.0f}};
+    } cases[] = {{{6.0f, 8.0f}, 8.0f}, {{-8.0f, -6.0f}, 8.0f}, {{4.74f, 6.32f}, 7.9f}};
     for (const auto& c : cases) {
         ball.m_pBody->SetLinearVelocity(c.v);
         ball.m_pBody->SetLinearDamping(3.0f);
         ball.tick(kStep);
         const b2Vec2 v = ball.m_pBody->GetLinearVelocity();
-        EXPECT_NEAR(v.Length(), c.expectedSpeed, 1e-5f);
-        if (c.expectedSpeed > 0.0f) {
-            EXPECT_NEAR(v.x * c.v.y - v.y * c.v.x, 0.0f, 1e-4f);  // same direction
-            EXPECT_GT(v.x * c.v.x + v.y * c.v.y, 0.0f);
-        }
+        EXPECT_NEAR(v.Length(), c.expectedSpeed, 1e-3f);
+        EXPECT_NEAR(v.x * c.v.y - v.y * c.v.x, 0.0f, 1e-4f);  // same direction
+        EXPECT_GT(v.x * c.v.x + v.y * c.v.y, 0.0f);
         if (c.v.Length() <= 8.0f) {
             EXPECT_EQ(ball.m_pBody->GetLinearDamping(), 0.0f);
         }
     }
+}
+
+// A free ball keeps a least speed, a least share of it up or down, and
+// beside a side wall (within 30 px: no enemy goes there) a least share
+// sideways; what it lacks comes back in its own direction, or, for a
+// component a wall has stopped, toward the middle of the field (240, 160).
+// Ordinary flight is not touched.
+TEST_F(BallTest, FreeBallKeepsMovingOnBothAxes) {
+    pf::TuningGuard cap(GameGlobal::inst().Max_Ball_Speed, 8.0f);
+    pf::TuningGuard edge(GameGlobal::inst().kEnemy_Edge_Offset, 60.0f);
+    const float sx = Ball::kMinHorizontalShare;
+    const float sy = Ball::kMinVerticalShare;
+    const float v0 = Ball::kMinSpeed;
+    const auto rest = [](float share, float speed) { return std::sqrt(1.0f - share * share) * speed; };
+    const struct {
+        const char* what;
+        qe::Point at;  // pixels
+        b2Vec2 v;
+        b2Vec2 expected;
+    } cases[] = {
+        {"in flight", {240, 200}, {6.0f, 5.0f}, {6.0f, 5.0f}},
+        {"steep but not vertical", {240, 200}, {0.5f, -7.0f}, {0.5f, -7.0f}},
+        {"straight up in the open field", {60, 200}, {0.0f, 7.0f}, {0.0f, 7.0f}},
+        {"straight up by the right wall", {474, 200}, {0.0f, 7.0f}, {-sx * 7.0f, rest(sx, 7.0f)}},
+        {"straight down by the left wall", {6, 200}, {0.0f, -7.0f}, {sx * 7.0f, -rest(sx, 7.0f)}},
+        {"nearly vertical keeps its side", {474, 200}, {0.1f, 7.0f}, {sx * 7.0014f, rest(sx, 7.0014f)}},
+        {"flat under the top", {240, 315}, {7.0f, 0.0f}, {rest(sy, 7.0f), -sy * 7.0f}},
+        {"flat low in the field", {240, 100}, {-7.0f, 0.0f}, {-rest(sy, 7.0f), sy * 7.0f}},
+        {"nearly flat keeps rising", {240, 315}, {-7.0f, 0.2f}, {-rest(sy, 7.0029f), sy * 7.0029f}},
+        {"crawling", {240, 200}, {0.6f, -0.8f}, {0.6f * v0, -0.8f * v0}},
+        {"at rest in the top left corner", {5, 315}, {0.0f, 0.0f}, {v0 * 0.7071068f, -v0 * 0.7071068f}},
+        {"at rest low on the right", {470, 90}, {0.0f, 0.0f}, {-v0 * 0.7071068f, v0 * 0.7071068f}},
+        {"over the cap and flat", {240, 200}, {12.0f, 0.0f}, {rest(sy, 8.0f), -sy * 8.0f}},
+    };
+    Ball ball(m_pWorld.get(), m_pScene);
+    for (const auto& c : cases) {
+        ball.m_pBody->SetTransform(toMetres(c.at), 0.0f);
+        ball.m_pBody->SetLinearVelocity(c.v);
+        ball.tick(kStep);
+        const b2Vec2 v = ball.m_pBody->GetLinearVelocity();
+        EXPECT_NEAR(v.x, c.expected.x, 1e-3f) << c.what;
+        EXPECT_NEAR(v.y, c.expected.y, 1e-3f) << c.what;
+        EXPECT_TRUE(ball.m_pBody->IsAwake()) << c.what;
+    }
+}
+
+TEST_F(BallTest, DockedBallIsLeftToItsJoint) {
+    Ball ball(m_pWorld.get(), m_pScene);
+    b2BodyDef anchorDef;
+    b2Body* anchor = m_pWorld->CreateBody(&anchorDef);
+    b2DistanceJointDef rod;
+    rod.Initialize(anchor, ball.m_pBody, anchor->GetPosition(), ball.m_pBody->GetPosition());
+    m_pWorld->CreateJoint(&rod);
+    for (const b2Vec2 v : {b2Vec2(0.0f, 0.0f), b2Vec2(2.0f, 0.0f)}) {
+        ball.m_pBody->SetLinearVelocity(v);
+        ball.tick(kStep);
+        EXPECT_EQ(ball.m_pBody->GetLinearVelocity(), v);
+    }
+}
+
+// The stuck balls players met: a wall that stops a slow component leaves
+// the ball running straight up and down beside a side wall (where no enemy
+// can be), flat along the top or through an empty band, or at rest in a
+// corner. Over a Blaster hull that catches everything, every such ball
+// must reach the row of enemies within a few seconds of game time.
+TEST_F(BallTest, StuckBallReachesTheEnemiesInBoundedTime) {
+    pf::TuningGuard edge(GameGlobal::inst().kEnemy_Edge_Offset, 60.0f);
+    WorldBounds bounds(m_pWorld.get(), m_pScene);
+    b2BodyDef fieldDef;
+    b2Body* field = m_pWorld->CreateBody(&fieldDef);
+    const auto box = [&](qe::Point centre, qe::Size size, b2FixtureDef (*kind)(const b2Shape*)) {
+        b2PolygonShape shape;
+        shape.SetAsBox(toMetres(size.width / 2.0f), toMetres(size.height / 2.0f), toMetres(centre), 0.0f);
+        const b2FixtureDef def = kind(&shape);
+        return field->CreateFixture(&def);
+    };
+    // Enemies fill the band they may use (30 px in from each side wall, less
+    // half a ship); the hull spans the whole width below them.
+    const b2Fixture* enemies = box({240.0f, 200.0f}, {396.0f, 20.0f}, enemyFixtureDef);
+    box({240.0f, 75.0f}, {480.0f, 10.0f}, blasterHullFixtureDef);
+    const struct {
+        const char* what;
+        qe::Point at;  // pixels
+        b2Vec2 v;      // m/s
+    } cases[] = {
+        {"straight up and down by the right wall", {474.0f, 150.0f}, {0.0f, 7.0f}},
+        {"slowly into the right wall, then vertical", {455.0f, 150.0f}, {0.6f, 7.0f}},
+        {"nearly flat into the top", {240.0f, 290.0f}, {7.0f, 0.4f}},
+        {"flat between the hull and the enemies", {240.0f, 140.0f}, {-7.5f, 0.0f}},
+        {"at rest in the top left corner", {5.0f, 315.0f}, {0.0f, 0.0f}},
+        {"slowly into the top left corner", {30.0f, 300.0f}, {-0.7f, 0.6f}},
+    };
+    constexpr int kLimit = 600;  // ten seconds of frames
+    for (const auto& c : cases) {
+        pf::ContactCounter contacts;  // fresh: a new ball may reuse the last one's fixture address
+        m_pWorld->SetContactListener(&contacts);
+        Ball ball(m_pWorld.get(), m_pScene);
+        ball.m_pBody->SetTransform(toMetres(c.at), 0.0f);
+        ball.m_pBody->SetLinearVelocity(c.v);
+        int frame = 0;
+        while (frame < kLimit && contacts.count(ball.m_pFixture, enemies) == 0) {
+            stepWorld();
+            ball.tick(kStep);
+            ++frame;
+        }
+        EXPECT_LT(frame, kLimit) << c.what << ": still away from the enemies at "
+                                 << toPixels(ball.m_pBody->GetPosition()).x << ", "
+                                 << toPixels(ball.m_pBody->GetPosition()).y;
+    }
+    m_pWorld->SetContactListener(nullptr);
 }
 
 TEST_F(BallTest, BouncesGainTenPercentUntilTheCap) {

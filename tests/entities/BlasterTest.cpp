@@ -473,17 +473,17 @@ TEST_F(BlasterTest, SteersALaggingBallTowardTheShip) {
     const float dt = kStep;
     const Case cases[] = {
         // Ship racing left, ball to its right moving right: turned round and pulled.
-        {true, 6.0f, -4.0f, 8.0f, {3.0f, 0.2f}, {-3.0f - k * 2.0f * dt, 0.2f - k * dt}, true},
+        {true, 6.0f, -4.0f, 8.0f, {3.0f, 0.4f}, {-3.0f - k * 2.0f * dt, 0.4f - k * dt}, true},
         // Ship racing right, ball to its left moving left, rising fast: no lift change.
         {true, 8.0f, 4.0f, 7.0f, {-1.0f, 3.0f}, {1.0f + k * 1.0f * dt, 3.0f}, true},
         // Ball already faster than the ship in its direction: only flipped.
         {true, 6.0f, -3.0f, 8.0f, {5.5f, 1.0f}, {-5.5f, 1.0f}, true},
         // Ball keeps pace with the ship: untouched.
-        {true, 6.0f, -4.0f, 8.0f, {-3.0f, 0.2f}, {-3.0f, 0.2f}, false},
+        {true, 6.0f, -4.0f, 8.0f, {-3.0f, 0.4f}, {-3.0f, 0.4f}, false},
         // Ship slow: untouched.
-        {true, 6.0f, -1.5f, 8.0f, {3.0f, 0.2f}, {3.0f, 0.2f}, false},
+        {true, 6.0f, -1.5f, 8.0f, {3.0f, 0.4f}, {3.0f, 0.4f}, false},
         // Never dragged: untouched.
-        {false, 6.0f, -4.0f, 8.0f, {3.0f, 0.2f}, {3.0f, 0.2f}, false},
+        {false, 6.0f, -4.0f, 8.0f, {3.0f, 0.4f}, {3.0f, 0.4f}, false},
     };
     for (const Case& c : cases) {
         b.m_bDragged = c.dragged;

@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
+#include <random>
 #include <vector>
 
 #include "PlayfieldFixture.h"
@@ -67,8 +70,8 @@ TEST_F(EffectsTest, HudClampsChannelsToTheByteRange) {
 
 // --- Background
 
-TEST_F(EffectsTest, BackgroundTilesScrollDownAndJumpBackToThreeH) {
-    pf::TuningGuard speed(GameGlobal::inst().BgScrollSpeed, 100.0f);
+TEST_F(EffectsTest, BackgroundTilesScrollDownAndWrapKeepingTheirOvershoot) {
+    pf::TuningGuard speed(GameGlobal::inst().BgScrollSpeed, 64.0f);
     pf::TuningGuard opacity(GameGlobal::inst().BgOpacity, 96);
     BackgroundScroller bg(m_pScene);
     ASSERT_NE(bg.m_pTileA, nullptr);
@@ -79,27 +82,65 @@ TEST_F(EffectsTest, BackgroundTilesScrollDownAndJumpBackToThreeH) {
     EXPECT_EQ(bg.m_pTileA->zOrder(), 0);
     EXPECT_EQ(bg.m_pTileA->contentSize().height, 640.0f);  // 2H: the pair covers the screen
 
-    bg.tick(0.5f);
-    EXPECT_FLOAT_EQ(bg.m_pTileA->position().y, 270.0f);
-    EXPECT_FLOAT_EQ(bg.m_pTileB->position().y, 910.0f);
-
-    // One pixel a tick: -H itself stays, only below -H goes back to 3H.
+    // Seconds of scrolling at 64 px/s in frames of at most `frame` seconds,
+    // and where the tiles are then: -H itself stays; a tile past it goes 2H
+    // above the other, keeping what it overshot; after 4H both are home.
     const struct {
-        float from;
-        float to;
-    } wraps[] = {{-318.0f, -319.0f}, {-319.0f, -320.0f}, {-320.0f, 960.0f}, {-500.0f, 960.0f}};
-    for (const auto& w : wraps) {
-        for (qe::Sprite* tile : {bg.m_pTileA.get(), bg.m_pTileB.get()}) {
-            tile->setPosition(240.0f, w.from);
-            bg.tick(0.01f);
-            EXPECT_FLOAT_EQ(tile->position().y, w.to) << w.from;
-            EXPECT_EQ(tile->position().x, 240.0f);
-        }
+        float seconds;
+        float frame;
+        float a;
+        float b;
+    } cases[] = {
+        {0.5f, 0.5f, 288.0f, 928.0f},       {10.0f, 0.5f, -320.0f, 320.0f}, {10.015625f, 0.5f, 959.0f, 319.0f},
+        {15.0f, 0.75f, 640.0f, 0.0f},       {20.0f, 0.5f, 320.0f, 960.0f}, {20.015625f, 0.5f, 319.0f, 959.0f},
+        {40.5f, 0.5f, 288.0f, 928.0f},      {40.5f, 40.5f, 288.0f, 928.0f},  // one long stall: the same place
+    };
+    for (const auto& c : cases) {
+        BackgroundScroller fresh(m_pScene);
+        for (float left = c.seconds; left > 0.0f; left -= std::min(left, c.frame)) fresh.tick(std::min(left, c.frame));
+        EXPECT_EQ(fresh.m_pTileA->position(), qe::Point(240.0f, c.a)) << c.seconds << " s, " << c.frame << " s frames";
+        EXPECT_EQ(fresh.m_pTileB->position(), qe::Point(240.0f, c.b)) << c.seconds << " s, " << c.frame << " s frames";
     }
 
     bg.SetColour({255, 0, 0});
     EXPECT_EQ(bg.m_pTileA->color(), qe::Color3B(255, 0, 0));
     EXPECT_EQ(bg.m_pTileB->color(), qe::Color3B(255, 0, 0));
+}
+
+// The band players saw: under uneven frame times the tiles drifted apart.
+// They must lie exactly 2H apart after every frame, the lower one covering
+// the bottom of the screen, and still scroll at the set speed.
+TEST_F(EffectsTest, BackgroundTilesStayExactlyTwoHeightsApartUnderJitteryFrames) {
+    const float speed = GameGlobal::inst().BgScrollSpeed.m_fValue;
+    ASSERT_GT(speed, 0.0f);
+    const float h = 320.0f;
+    BackgroundScroller bg(m_pScene);
+    ASSERT_NE(bg.m_pTileA, nullptr);
+    ASSERT_NE(bg.m_pTileB, nullptr);
+
+    std::mt19937 random(20261225u);
+    std::uniform_real_distribution<float> step(0.005f, 0.05f);
+    std::uniform_int_distribution<int> stall(0, 199);
+    double scrolled = 0.0;  // the test's own count, in pixels
+    int failures = 0;
+    for (int frame = 0; frame < 100000 && failures < 5; ++frame) {
+        const float dt = stall(random) == 0 ? 0.25f : step(random);
+        bg.tick(dt);
+        scrolled += static_cast<double>(dt) * speed;
+
+        const float a = bg.m_pTileA->position().y;
+        const float b = bg.m_pTileB->position().y;
+        const float lower = std::min(a, b);
+        const bool ok = std::max(a, b) - lower == 2.0f * h && lower >= -h && lower <= h;
+        // Where the lower tile should be: H less the scroll, modulo 2H.
+        const double expected = h - std::fmod(scrolled, 2.0 * h);
+        const double off = std::fabs(std::remainder(lower - expected, 2.0 * h));
+        if (!ok || off > 0.01) {
+            ++failures;
+            ADD_FAILURE() << "frame " << frame << ": tiles at " << a << " and " << b << ", lower one expected at "
+                          << expected;
+        }
+    }
 }
 
 // --- Text popups
@@ -180,6 +221,68 @@ TEST_F(EffectsTest, PopupTakesItsLabelAlong) {
     EXPECT_EQ(m_pScene->children().size(), 1u);
     popup.reset();
     EXPECT_EQ(m_pScene->children().size(), 0u);
+}
+
+// Wherever a popup is put, the whole text stays 8 points inside the
+// 480 x 320 view while it rises or sinks; one that fits is not moved.
+TEST_F(EffectsTest, PopupStartsWhereItsWholeWayStaysInsideTheView) {
+    const struct {
+        const char* what;
+        qe::Point at;
+        const char* text;
+        float duration, startScale, endScale, delay;
+        bool sink;
+        bool moved;
+    } cases[] = {
+        {"tag over a ship still above the top", {240, 335}, "TAG!", 0.7f, 0.75f, 1.0f, 0.0f, false, true},
+        {"tag just under the top", {240, 305}, "TAG!", 0.7f, 0.75f, 1.0f, 0.0f, false, true},
+        {"top left corner", {0, 320}, "TAG!", 0.7f, 0.75f, 1.0f, 0.0f, false, true},
+        {"right edge, growing", {478, 150}, "Chain x12", 1.5f, 0.75f, 2.0f, 0.0f, false, true},
+        {"delayed, rising", {240, 300}, "Repair", 1.5f, 0.75f, 2.0f, 0.8f, false, true},
+        {"sinking from low down", {100, 40}, "+1,000", 1.5f, 1.2f, 0.2f, 0.0f, true, true},
+        {"middle of the field", {240, 160}, "TAG!", 0.7f, 0.75f, 1.0f, 0.0f, false, false},
+        {"wider than the view", {30, 160}, "A TEXT FAR TOO LONG TO FIT ACROSS THE VIEW", 1.0f, 3.0f, 3.0f, 0.0f, false,
+         true},
+    };
+    for (const auto& c : cases) {
+        TextPopup popup(m_pScene, c.at, c.text, c.duration, {255, 255, 0}, c.startScale, c.endScale, c.delay, 11,
+                        c.sink);
+        ASSERT_NE(popup.m_pLabel, nullptr);
+        const qe::Size size = popup.m_pLabel->contentSize();
+        ASSERT_GT(size.height, 0.0f) << "no font: nothing to keep inside";
+        EXPECT_EQ(popup.m_pLabel->position() != c.at, c.moved) << c.what;
+        const bool fits = size.width * std::max(c.startScale, c.endScale) <= 480.0f - 16.0f;
+        if (!fits) {
+            EXPECT_EQ(popup.m_pLabel->position().x, 240.0f) << c.what;  // centred on the room there is
+        }
+        for (int frame = 0; popup.tick(kStep); ++frame) {
+            ASSERT_LT(frame, 1000);
+            const qe::Point p = popup.m_pLabel->position();
+            const float halfW = size.width * popup.m_pLabel->scale() * 0.5f;
+            const float halfH = size.height * popup.m_pLabel->scale() * 0.5f;
+            if (fits) {
+                EXPECT_GE(p.x - halfW, 8.0f - 1e-3f) << c.what << " frame " << frame;
+                EXPECT_LE(p.x + halfW, 472.0f + 1e-3f) << c.what << " frame " << frame;
+            }
+            EXPECT_GE(p.y - halfH, 8.0f - 1e-3f) << c.what << " frame " << frame;
+            EXPECT_LE(p.y + halfH, 312.0f + 1e-3f) << c.what << " frame " << frame;
+        }
+    }
+}
+
+TEST_F(EffectsTest, TagPopupIsKeptInsideTheViewWhenReset) {
+    // Made as the tag pool makes its popups, then lent to a ship.
+    TextPopup tag(m_pScene, {0.0f, 0.0f}, "TAG!", 0.7f, {255, 255, 0}, 0.75f, 1.0f, 0.0f, 11, false);
+    tag.setEnabled(false);
+    const float halfH = tag.m_pLabel->contentSize().height * 0.5f;  // at its end scale, 1
+    ASSERT_GT(halfH, 0.0f);
+    tag.reset({240.0f, 340.0f});
+    tag.setEnabled(true);
+    // 0.4 s at 20 px/s: 8 points of rise, so it starts 8 + 8 + half its height under the top.
+    EXPECT_NEAR(tag.m_pLabel->position().y, 320.0f - 16.0f - halfH, 1e-3f);
+    EXPECT_EQ(tag.m_pLabel->position().x, 240.0f);
+    tag.reset({240.0f, 100.0f});
+    EXPECT_EQ(tag.m_pLabel->position(), qe::Point(240.0f, 100.0f));
 }
 
 // --- Tag popup pool

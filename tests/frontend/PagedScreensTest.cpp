@@ -185,8 +185,9 @@ TEST(CreditsScreen, SixTouchesLeaveAndOpeningUnlocksTheAchievement) {
     for (size_t i = 0; i < 6; ++i) EXPECT_EQ(credits->m_pPages[i]->children().size(), lines[i]) << i;
     auto* grey = dynamic_cast<qe::BitmapLabel*>(credits->m_pPages[0]->children()[6].get());
     ASSERT_TRUE(grey);
-    EXPECT_EQ(grey->color(), qe::Color3B(100, 100, 100));
-    EXPECT_EQ(grey->position(), qe::Point(240, 18));
+    // The hint line, dimmer than the others and lifted clear of the bottom edge.
+    EXPECT_EQ(grey->color(), qe::Color3B(150, 175, 215));
+    EXPECT_EQ(grey->position(), qe::Point(240, 32));
     EXPECT_FLOAT_EQ(grey->scale(), 0.8f);
 
     // Touches turn pages from the start, during the title's drop too.

@@ -138,10 +138,13 @@ protected:
     }
 
     // The ball off the Blaster but held still, so that it meets nothing by
-    // itself and every contact comes from the test.
+    // itself and every contact comes from the test. Kinematic: a free
+    // dynamic ball at rest would be set moving again by its own tick.
     void freeBall() {
         launchBall();
-        game->m_pBall->m_pBody->SetLinearVelocity(b2Vec2(0.0f, 0.0f));
+        b2Body* ball = game->m_pBall->m_pBody;
+        ball->SetType(b2_kinematicBody);
+        ball->SetLinearVelocity(b2Vec2(0.0f, 0.0f));
     }
 
     // Untagged enemies that have come down below the top edge.

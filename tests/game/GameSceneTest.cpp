@@ -50,9 +50,9 @@ TEST_F(GameSceneTest, BuildsAFreshGameWaitingForItsFirstLayer) {
         {g->m_pScoreLabel, {w / 2, 40}, 9, true, "0"},
         {g->m_pBigLabel, {w / 2, h / 2 + 10}, 9, false, std::string(25, ' ')},
         {g->m_pChainLabel, {w - 30, h - 15}, 101, false, std::string(5, ' ')},
-        {g->m_pHintLabel1, {60, 50}, 9, false, text(62)},
-        {g->m_pHintLabel2, {60, 36}, 9, false, text(89)},
-        {g->m_pTagTotalLabel, {w - 40, 40}, 9, true, "0"},
+        {g->m_pHintLabel1, {60, 54}, 9, false, text(62)},
+        {g->m_pHintLabel2, {60, 34}, 9, false, text(89)},
+        {g->m_pTagTotalLabel, {w - 16, 40}, 9, true, "0"},  // right-aligned
         {g->m_pUpgradeLabel, {40, 40}, 9, false, "500"},
         {g->m_pLaunchHint, {w / 2, 80 + 25 + 40}, 10, true, text(63)},
         {g->m_pPausedLabel, {w / 2, h - 32}, 101, false, text(64)},

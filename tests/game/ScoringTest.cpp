@@ -275,10 +275,14 @@ TEST_F(ScoringTest, EnemiesStruckInOneFrameAreWorkedOffInTheOrderTheyWereMadeWha
     // Both in one frame: the second worked off reaches the threshold, and
     // the power-up appears where it was.
     const b2Vec2 at = toMetres(newer->m_pSprite->position());
+    const b2Vec2 olderAt = toMetres(older->m_pSprite->position());
     tagWithBall({newer, older});
     ASSERT_TRUE(g->m_vPowerUps[0]->m_bActive);
-    EXPECT_FLOAT_EQ(g->m_vPowerUps[0]->m_pBody->GetPosition().x, at.x);
-    EXPECT_FLOAT_EQ(g->m_vPowerUps[0]->m_pBody->GetPosition().y, at.y);
+    // Where the newer one was, not the older: the power-up has had the
+    // frame's step to move, so nearer to the one, not exactly on it.
+    const b2Vec2 got = g->m_vPowerUps[0]->m_pBody->GetPosition();
+    EXPECT_LT((got - at).Length(), (got - olderAt).Length());
+    EXPECT_LT((got - at).Length(), 0.1f);
 }
 
 TEST_F(ScoringTest, TagsOnTheTetherDoNotCountTowardsPowerUps) {

@@ -6,6 +6,8 @@
 
 #include "HostTestSupport.h"
 #include "bridge/QOVAudioEngine.h"
+#include "engine/AudioPlayer.h"
+#include "engine/EffectVoices.h"
 #include "host/DesktopHost.h"
 #include "support/TestSupport.h"
 
@@ -71,6 +73,37 @@ TEST(HostSoundSilent, WithoutADeviceSoundsAreIgnored) {
     host.preloadQOVSound("T1_Tag.ogg");
     host.stopQOVSound("T1_Tag.ogg");
     EXPECT_FALSE(host.sounds().isLoaded("T1_Tag.ogg"));
+}
+
+TEST(HostSoundAndEngine, OneSoundPlayedThroughBothPlayersSoundsAtMostThreeTimes) {
+    // A ball tag goes through the engine's player, a weapon's tag through the host: the same
+    // pluck, counted together, the newest winning.
+    ht::makeAssetDirectory({{"T1_Tag.ogg", 441000}, {"T1_Explosion.ogg", 441000}});
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    qe::AudioPlayer* engine = qe::AudioPlayer::inst();
+    ASSERT_TRUE(engine->open());
+    engine->setEffectsVolume(1.0f);
+    {
+        qhost::DesktopHost host(qt::makeTempDirectory("host-data"));
+        host.install();
+        QOVAudioEngine* bridge = QOVAudioEngine::sharedEngine();
+        const unsigned int first = engine->playEffect("T1_Tag.ogg");
+        bridge->playQOVSound("T1_Tag.ogg");
+        const unsigned int third = engine->playEffect("T1_Tag.ogg");
+        EXPECT_EQ(qe::EffectVoices::inst().playing("T1_Tag.ogg"), 3);
+        bridge->playQOVSound("T1_Tag.ogg");  // the fourth: the engine's first copy goes
+        EXPECT_FALSE(engine->isEffectPlaying(first));
+        EXPECT_TRUE(engine->isEffectPlaying(third));
+        EXPECT_EQ(host.sounds().playingCount("T1_Tag.ogg"), 2);
+        engine->playEffect("T1_Tag.ogg");  // the fifth: now the host's older copy
+        EXPECT_EQ(host.sounds().playingCount("T1_Tag.ogg"), 1);
+        EXPECT_EQ(qe::EffectVoices::inst().playing("T1_Tag.ogg"), 3);
+        // Other sounds are not held back by the pluck's copies.
+        for (int i = 0; i < 3; ++i) bridge->playQOVSound("T1_Explosion.ogg");
+        EXPECT_EQ(qe::EffectVoices::inst().playing("T1_Explosion.ogg"), 3);
+        EXPECT_EQ(qe::EffectVoices::inst().playing("T1_Tag.ogg"), 3);
+    }
+    engine->close();
 }
 
 }  // namespace

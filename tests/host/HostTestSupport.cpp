@@ -63,6 +63,10 @@ bool openAudioDevice() {
     if (Mix_OpenAudio(kRate, AUDIO_S16SYS, 2, 1024) != 0) return false;
     Mix_AllocateChannels(16);
     Mix_ReserveChannels(4);
+    // SDL_mixer stamps a pause with SDL_GetTicks() and reads a stamp of 0 as
+    // "not paused", so a pause in the first millisecond after the audio starts
+    // would not hold. A fast test can get there; the game never does.
+    while (SDL_GetTicks() == 0) SDL_Delay(1);
     return true;
 }
 

@@ -154,9 +154,10 @@ TEST_F(GameOverTest, FiveSlidesOneAfterAnotherEachWithItsSound) {
     EXPECT_EQ(screen->m_pTagsLabel->position(), qe::Point(240, 200));
     EXPECT_EQ(screen->m_pChainLabel->position(), qe::Point(240, 160));
     EXPECT_EQ(screen->m_pScoreLabel->position(), qe::Point(240, 120));
-    EXPECT_EQ(screen->m_pPostButton->position(), qe::Point(80, 40));
+    // 148 points apart, so the three keep the screen's margin.
+    EXPECT_EQ(screen->m_pPostButton->position(), qe::Point(92, 40));
     EXPECT_EQ(screen->m_pRetryButton->position(), qe::Point(240, 40));
-    EXPECT_EQ(screen->m_pQuitButton->position(), qe::Point(400, 40));
+    EXPECT_EQ(screen->m_pQuitButton->position(), qe::Point(388, 40));
     EXPECT_EQ(audio->effectPlayCount() - playsBefore, 5);
     EXPECT_EQ(screen->m_pPostLabel->color(), qe::Color3B(0, 0, 0));
     EXPECT_FLOAT_EQ(screen->m_pPostLabel->scale(), 0.7f);
@@ -247,7 +248,7 @@ TEST_F(HighscoresTest, RowsRunDownTheScreenWithTheFirstEqualRowHighlighted) {
         EXPECT_EQ(list[k]->string(), texts[k]);
         EXPECT_FLOAT_EQ(list[k]->position().y, 320.0f - 40.0f * static_cast<float>(k + 2));
         const bool lit = k == 1;
-        EXPECT_EQ(list[k]->color(), lit ? qe::Color3B(255, 127, 0) : qe::Color3B(0, 0, 0)) << k;
+        EXPECT_EQ(list[k]->color(), lit ? qe::Color3B(255, 127, 0) : qe::Color3B(255, 255, 255)) << k;
         EXPECT_FLOAT_EQ(list[k]->scale(), lit ? 1.1f : 1.0f) << k;
     }
 }
@@ -258,7 +259,7 @@ TEST_F(HighscoresTest, ALatestScoreOfZeroHighlightsNothingAndATouchLeaves) {
     HighscoresScene* screen = st::onStage<HighscoresScene>();
     ASSERT_TRUE(screen);
     for (qe::BitmapLabel* row : rows(screen)) {
-        EXPECT_EQ(row->color(), qe::Color3B(0, 0, 0));
+        EXPECT_EQ(row->color(), qe::Color3B(255, 255, 255));
         EXPECT_FLOAT_EQ(row->scale(), 1.0f);
     }
     st::tap({10, 300});

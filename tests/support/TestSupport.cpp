@@ -21,7 +21,8 @@ std::string makeTempDirectory(const std::string& label) {
     return dir.string();
 }
 
-LogCapture::LogCapture() {
+LogCapture::LogCapture() : m_eLevelBefore(qe::logLevel()) {
+    if (m_eLevelBefore > qe::LogPriority::Debug) qe::setLogLevel(qe::LogPriority::Debug);
     qe::setLogSink(
         [this](qe::LogPriority priority, const std::string& tag, const std::string& message) {
             m_vLines.push_back({priority, tag, message});
@@ -29,7 +30,10 @@ LogCapture::LogCapture() {
         true);
 }
 
-LogCapture::~LogCapture() { qe::setLogSink(nullptr); }
+LogCapture::~LogCapture() {
+    qe::setLogSink(nullptr);
+    qe::setLogLevel(m_eLevelBefore);
+}
 
 bool LogCapture::contains(const std::string& message) const { return count(message) > 0; }
 

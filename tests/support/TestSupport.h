@@ -11,7 +11,8 @@ namespace qt {
 // A fresh, empty directory under the build's test area, unique per call.
 std::string makeTempDirectory(const std::string& label);
 
-// Captures log lines while alive (and keeps them off standard error).
+// Captures log lines while alive (and keeps them off standard error),
+// debug lines included.
 class LogCapture {
 public:
     LogCapture();
@@ -32,6 +33,7 @@ public:
 
 private:
     std::vector<Line> m_vLines;
+    qe::LogPriority m_eLevelBefore;
 };
 
 }  // namespace qt

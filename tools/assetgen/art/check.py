@@ -281,6 +281,26 @@ def check_texts(texts, fnt, errors, warnings):
                     warnings.append("%s: text %d is %r, the countdown reads %r" % (lang, i, lines[i - 1], want))
 
 
+def check_sibling_faces(assets, fnt, errors):
+    """The dark face has the base face's cells; the large face every metric times one
+    whole factor, so a label measures the same whichever face it draws from."""
+    dark = BMFont(os.path.join(assets, fontgen.DARK_NAME + ".fnt"))
+    if dark.chars != fnt.chars or dark.line_height != fnt.line_height:
+        errors.append("%s does not have the cells of MoxaOnePage.fnt" % fontgen.DARK_NAME)
+    large = BMFont(os.path.join(assets, fontgen.LARGE_NAME + ".fnt"))
+    k = large.line_height // fnt.line_height
+    if large.line_height != k * fnt.line_height or large.base != k * fnt.base:
+        errors.append("%s: line height and base are not a whole multiple of the base face's" % fontgen.LARGE_NAME)
+    for c, g in large.chars.items():
+        if c not in fnt.chars or g["xadvance"] != k * fnt.chars[c]["xadvance"]:
+            errors.append("%s: glyph %d does not advance %d times the base face's" % (fontgen.LARGE_NAME, c, k))
+        if g["x"] + g["width"] > large.scale_w or g["y"] + g["height"] > large.scale_h:
+            errors.append("%s: glyph %d lies outside its page" % (fontgen.LARGE_NAME, c))
+    for code in "0123456789+,SMASH!":
+        if ord(code) not in large.chars:
+            errors.append("%s has no glyph for %r" % (fontgen.LARGE_NAME, code))
+
+
 def check_cjk(fnt, errors):
     rows = fontgen.load_cjk(os.path.join(HERE, "..", "text", "cjk.tsv"))
     for code in range(386, 561):
@@ -637,6 +657,7 @@ def main():
             errors.append("glyph %d lies outside the font page" % c)
     check_texts(texts, fnt, errors, warnings)
     check_cjk(fnt, errors)
+    check_sibling_faces(args.assets, fnt, errors)
     if args.sheets:
         os.makedirs(args.sheets, exist_ok=True)
         paths = contact_sheets(sheets, args.sheets) + language_screens(texts, fnt, args.sheets)

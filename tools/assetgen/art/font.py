@@ -1,5 +1,13 @@
 """The bitmap font "MoxaOnePage.fnt": Latin-1 glyphs plus one pre-drawn glyph per
-Korean or Chinese phrase (codes 386-560), white with a dark outline baked in."""
+Korean or Chinese phrase (codes 386-560), white with a dark outline baked in.
+
+Two sibling faces share its layout, so a label measures the same whichever it
+draws from:
+- "MoxaOnePage_Dark.fnt": the same cells without the dark outline, for dark
+  captions on light buttons (the outline would fill their counters in);
+- "MoxaOnePage_Large.fnt": LARGE_SCALE times the size with every metric an
+  exact multiple, for large texts (SMASH!, payouts, titles), holding only the
+  glyphs those texts use."""
 import numpy as np
 from PIL import Image, ImageDraw
 
@@ -18,6 +26,18 @@ OUTLINE = (5, 7, 15)
 OUTLINE_ALPHA = 0.72  # black captions keep their shape; white ones still read on light ground
 PAGE_W = 2048
 PAGE_NAME = "MoxaOnePage.png"
+DARK_NAME = "MoxaOnePage_Dark"
+LARGE_NAME = "MoxaOnePage_Large"
+# The game draws large texts at up to five times the label size (the
+# countdown and SMASH!); the large face holds that at 2x.
+LARGE_SCALE = 5
+# Text ids shown large in play and at the end of a game: countdown and
+# SMASH!, power-up names, in-game messages and payouts, the game-over title.
+LARGE_IDS = {46, 48, 51} | set(range(58, 61)) | set(range(67, 86))
+# Korean and Chinese phrases are wide: at five times the size only those of
+# SMASH!, the game-over title and the power-up names fit a page of sensible
+# memory; the in-game messages in those languages draw from the base face.
+LARGE_CJK_IDS = {46, 48, 51, 67, 68, 69, 70, 80}
 
 LATIN = list(range(32, 127)) + list(range(160, 256))
 DIGITS = [ord(c) for c in "0123456789"]
@@ -43,7 +63,12 @@ def _render(text, path, size, index=0, stroke=STROKE_PX):
     rgba[..., 3] = (fa + (sa - fa) * OUTLINE_ALPHA) * 255
     img = np.clip(np.rint(rgba), 0, 255).astype(np.uint8)
     img[img[..., 3] == 0] = 0
-    return img, l, t, f.getlength(text)
+    # The same cell with the fill alone: white, so the label's colour tints it.
+    plain = np.zeros((h, w, 4), np.uint8)
+    plain[..., :3] = 255
+    plain[..., 3] = np.clip(np.rint(fa * 255), 0, 255).astype(np.uint8)
+    plain[plain[..., 3] == 0] = 0
+    return img, l, t, f.getlength(text), plain
 
 
 def load_cjk(path):
@@ -59,47 +84,64 @@ def load_cjk(path):
     return rows
 
 
-def build(out_dir, cjk_rows):
-    glyphs = {}  # code -> (img uint8, xoffset, yoffset, xadvance)
+def _glyphs(cjk_rows, scale, codes=None):
+    """code -> (outlined img, plain img, xoffset, yoffset, xadvance) at `scale` times
+    the base size. Advances and offsets of a scaled face are the base face's times
+    `scale`, so text lays out the same in points."""
+    glyphs = {}
     lf = gfx.font(gfx.FONT_LATIN, EM_PX)
     digit_adv = max(lf.getlength(chr(c)) for c in DIGITS)
     for code in LATIN:
+        if codes is not None and code not in codes:
+            continue
         ch = chr(code)
         adv = lf.getlength(ch)
         if ch.isspace() or code in (32, 160):
-            glyphs[code] = (None, 0, 0, int(round(adv)) + TRACKING_PX)
+            glyphs[code] = (None, None, 0, 0, (int(round(adv)) + TRACKING_PX) * scale)
             continue
-        img, l, t, adv = _render(ch, gfx.FONT_LATIN, EM_PX)
+        img, l, t, _big_adv, plain = _render(ch, gfx.FONT_LATIN, EM_PX * scale, stroke=STROKE_PX * scale)
         xoff = l
         if code in DIGITS:
             # Monospaced digits: every digit takes the widest digit's advance, centred.
-            xoff = l + int(round((digit_adv - adv) / 2))
+            xoff = l + int(round((digit_adv - adv) * scale / 2))
             adv = digit_adv
-        glyphs[code] = (img, xoff, BASE + t, int(round(adv)) + TRACKING_PX)
+        glyphs[code] = (img, plain, xoff, BASE * scale + t, (int(round(adv)) + TRACKING_PX) * scale)
     for code in sorted(cjk_rows):
+        if codes is not None and code not in codes:
+            continue
         lang, _ids, phrase = cjk_rows[code]
         path = gfx.FONT_KOREAN if lang == "ko" else gfx.FONT_CHINESE
-        img, l, t, adv = _render(phrase, path, CJK_EM_PX, stroke=CJK_STROKE_PX)
-        glyphs[code] = (img, l, BASE + t, int(round(adv)) + TRACKING_PX)
+        img, l, t, adv, plain = _render(phrase, path, CJK_EM_PX * scale, stroke=CJK_STROKE_PX * scale)
+        # The advance of the base face, scaled, so both faces measure alike.
+        base_adv = gfx.font(path, CJK_EM_PX).getlength(phrase)
+        glyphs[code] = (img, plain, l, BASE * scale + t, (int(round(base_adv)) + TRACKING_PX) * scale)
+    return glyphs
 
-    sizes = {c: (g[0].shape[1], g[0].shape[0]) for c, g in glyphs.items() if g[0] is not None}
-    pos, height = shelf_pack(sizes, PAGE_W)
+
+def _write_face(out_dir, name, glyphs, scale, which, positions=None):
+    """Writes NAME.fnt and NAME.png from glyph images `which` (0 outlined, 1 plain).
+    With `positions` the page reuses that layout (a face of the same cells)."""
+    if positions is None:
+        sizes = {c: (g[0].shape[1], g[0].shape[0]) for c, g in glyphs.items() if g[0] is not None}
+        positions = shelf_pack(sizes, PAGE_W)
+    pos, height = positions
     height = (height + 3) // 4 * 4
     page = np.zeros((height, PAGE_W, 4), np.uint8)
     for c, (x, y) in pos.items():
-        img = glyphs[c][0]
+        img = glyphs[c][which]
         page[y : y + img.shape[0], x : x + img.shape[1]] = img
-    Image.fromarray(page, "RGBA").save("%s/%s" % (out_dir, PAGE_NAME), format="PNG", compress_level=9)
-
+    page_file = "%s.png" % name
+    Image.fromarray(page, "RGBA").save("%s/%s" % (out_dir, page_file), format="PNG", compress_level=9)
     lines = [
         'info face="%s" size=%d bold=1 italic=0 charset="" unicode=1 stretchH=100 smooth=1 aa=1 '
-        'padding=0,0,0,0 spacing=2,2 outline=%d' % (FACE, EM_PX, STROKE_PX),
-        "common lineHeight=%d base=%d scaleW=%d scaleH=%d pages=1 packed=0" % (LINE_HEIGHT, BASE, PAGE_W, height),
-        'page id=0 file="%s"' % PAGE_NAME,
+        'padding=0,0,0,0 spacing=2,2 outline=%d' % (FACE, EM_PX * scale, STROKE_PX * scale if which == 0 else 0),
+        "common lineHeight=%d base=%d scaleW=%d scaleH=%d pages=1 packed=0"
+        % (LINE_HEIGHT * scale, BASE * scale, PAGE_W, height),
+        'page id=0 file="%s"' % page_file,
         "chars count=%d" % len(glyphs),
     ]
     for c in sorted(glyphs):
-        img, xoff, yoff, adv = glyphs[c]
+        img, _plain, xoff, yoff, adv = glyphs[c]
         if img is None:
             x = y = w = h = 0
         else:
@@ -108,6 +150,30 @@ def build(out_dir, cjk_rows):
         lines.append("char id=%d x=%d y=%d width=%d height=%d xoffset=%d yoffset=%d xadvance=%d page=0 chnl=15"
                      % (c, x, y, w, h, xoff, yoff, adv))
     lines.append("kernings count=0")
-    with open("%s/MoxaOnePage.fnt" % out_dir, "w", encoding="utf-8", newline="\n") as fh:
+    with open("%s/%s.fnt" % (out_dir, name), "w", encoding="utf-8", newline="\n") as fh:
         fh.write("\n".join(lines) + "\n")
-    return height
+    return (pos, height)
+
+
+def large_codes(cjk_rows, texts):
+    """The characters of the texts shown large in every language, the digits and
+    signs of payouts and scores, and the Korean and Chinese phrases of those texts.
+    A label whose text needs anything else draws from the base face."""
+    codes = {ord(c) for c in " 0123456789+-,.!?:"}
+    for tid in LARGE_IDS:
+        for lang, text in texts[tid].items():
+            if lang != "role":
+                codes.update(ord(c) for c in text)
+    for code, (_lang, ids, _phrase) in cjk_rows.items():
+        if any(i.isdigit() and int(i) in LARGE_CJK_IDS for i in ids.split()):
+            codes.add(code)
+    return codes
+
+
+def build(out_dir, cjk_rows, texts):
+    glyphs = _glyphs(cjk_rows, 1)
+    layout = _write_face(out_dir, PAGE_NAME[:-4], glyphs, 1, 0)
+    _write_face(out_dir, DARK_NAME, glyphs, 1, 1, layout)
+    large = _glyphs(cjk_rows, LARGE_SCALE, large_codes(cjk_rows, texts))
+    _write_face(out_dir, LARGE_NAME, large, LARGE_SCALE, 0)
+    return layout[1]

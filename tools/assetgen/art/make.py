@@ -80,16 +80,16 @@ def plain_images():
         "Pause.png": (screens.pause_button, False),
         "Button_Off.png": (lambda: screens.button(False), False),
         "Button_On.png": (lambda: screens.button(True), False),
-        "Default.png": (screens.splash, True),
-        "LOADING_SCREEN.png": (screens.loading_screen, True),
-        "FE_UPDATE.png": (screens.fe_update, True),
+        "Default.png": (screens.splash, False),
+        "LOADING_SCREEN.png": (screens.loading_screen, False),
+        "FE_UPDATE.png": (screens.fe_update, False),
         "TITLE_GRAPHIC.png": (screens.title_graphic, False),
         "OPENFEINT_IDLE.png": (lambda: screens.openfeint_button(False), False),
         "OPENFEINT_PRESSED.png": (lambda: screens.openfeint_button(True), False),
-        "GAME_OVER_SCREEN_1_1.png": (screens.game_over_screen, True),
-        "TUTORIAL_GRAPHIC_3_1.png": (screens.tutorial_1, True),
-        "TUTORIAL_GRAPHIC_3_2.png": (screens.tutorial_2, True),
-        "TUTORIAL_GRAPHIC_3_3.png": (screens.tutorial_3, True),
+        "GAME_OVER_SCREEN_1_1.png": (screens.game_over_screen, False),
+        "TUTORIAL_GRAPHIC_3_1.png": (screens.tutorial_1, False),
+        "TUTORIAL_GRAPHIC_3_2.png": (screens.tutorial_2, False),
+        "TUTORIAL_GRAPHIC_3_3.png": (screens.tutorial_3, False),
         "slidergroove.png": (screens.groove, False),
         "sliderthumb.png": (lambda: screens.thumb(False), False),
         "sliderthumbsel.png": (lambda: screens.thumb(True), False),
@@ -116,8 +116,10 @@ def job_image(out, name):
 
 def job_font(out):
     import font
-    font.build(out, font.load_cjk(os.path.join(HERE, "..", "text", "cjk.tsv")))
-    return ["MoxaOnePage.fnt", font.PAGE_NAME]
+    import langfiles
+    font.build(out, font.load_cjk(os.path.join(HERE, "..", "text", "cjk.tsv")), langfiles.load_table())
+    return ["MoxaOnePage.fnt", font.PAGE_NAME] + ["%s.%s" % (n, e) for n in (font.DARK_NAME, font.LARGE_NAME)
+                                                  for e in ("fnt", "png")]
 
 
 def job_text(out):

@@ -13,10 +13,10 @@ from gfx import (WHITE, CYAN, draw, glow, over, stack, rgba, poly, hexcol, lerp_
 SW, SH = 480, 320
 BUTTON_W, BUTTON_H = 152, 40     # pill 144 x 32 inside a 4-point glow margin
 OF_W, OF_H = 64, 40
-FLAG_W, FLAG_H = 124, 84
+FLAG_W, FLAG_H = 112, 76        # three to a row, 16 points clear of the window's edges
 GROOVE_W, GROOVE_H = 200, 14
 THUMB = 24
-PAUSE_SIZE = 30
+PAUSE_SIZE = 24                  # centred 20 points in from the corner: 8 points clear
 TITLE_W, TITLE_H = 340, 76
 
 
@@ -119,6 +119,43 @@ def tile_image():
     return gfx.clamp(img)
 
 
+# The front end's panel: 8 points in from every edge of the window, so what
+# keeps the screens' 16 points of margin sits 8 points inside its rim.
+PANEL_X0, PANEL_Y0, PANEL_X1, PANEL_Y1 = 8, 8, SW - 8, SH - 8
+
+
+def dark_panel(img=None, x0=PANEL_X0, y0=PANEL_Y0, x1=PANEL_X1, y1=PANEL_Y1, r=14):
+    """The UI panel: #0E1A3A at 85 % with a 2-point cyan rim, on a transparent picture
+    (or over `img`), so the drifting field behind the screen shows around and through it."""
+    def fill(ctx):
+        gfx.rounded_rect(ctx, x0, y0, x1 - x0, y1 - y0, r)
+        rgba(ctx, gfx.PANEL)
+        ctx.fill()
+
+    def lines(ctx):
+        # faint scan lines inside, a screen's texture that never competes with text
+        gfx.rounded_rect(ctx, x0, y0, x1 - x0, y1 - y0, r)
+        ctx.clip()
+        rgba(ctx, CYAN, 0.035)
+        ctx.set_line_width(1.0)
+        y = y0 + 3
+        while y < y1:
+            ctx.move_to(x0, y)
+            ctx.line_to(x1, y)
+            ctx.stroke()
+            y += 4
+        ctx.reset_clip()
+
+    def rim_fn(ctx):
+        gfx.rounded_rect(ctx, x0, y0, x1 - x0, y1 - y0, r)
+        rgba(ctx, CYAN)
+        ctx.set_line_width(2.0)
+        ctx.stroke()
+    panel = over(draw(SW, SH, fill), draw(SW, SH, lines))
+    panel = over(panel, glow(draw(SW, SH, rim_fn), 1.2, 1.1))
+    return panel if img is None else over(img, panel)
+
+
 def light_panel(img, rim=CYAN, fill_top=hexcol("EEF6FF"), fill_bottom=hexcol("C6DCF2"), y0=58, y1=312, x0=12, x1=468):
     """The pale panel the black labels of the front end sit on."""
     def fn(ctx):
@@ -204,7 +241,7 @@ def _place(img, sprite, x, y_game, mode="over"):
 
 
 def splash():
-    img = space_bg(seed="splash")
+    img = dark_panel()
     ring = draw(SW, SH, lambda ctx: _orbit(ctx, SW / 2, 132, 190, 44))
     img = over(img, glow(ring, 1.5, 1.5, colour=gfx.MAGENTA))
     img = paste_center(img, title_logo(64), SW / 2, 128)
@@ -229,7 +266,7 @@ def _orbit(ctx, cx, cy, rx, ry):
 
 
 def loading_screen():
-    img = space_bg(seed="loading")
+    img = dark_panel()
     img = paste_center(img, title_logo(48), SW / 2, 110)
 
     def ring(ctx):
@@ -246,13 +283,21 @@ def loading_screen():
 
 
 def fe_update():
-    img = space_bg(seed="frontend")
-    return gfx.clamp(light_panel(img))
+    return gfx.clamp(dark_panel())
 
 
 def game_over_screen():
-    img = space_bg(seed="gameover", tint=hexcol("FF3060"))
-    img = light_panel(img, rim=hexcol("FF4B6A"), fill_top=hexcol("FFF2F4"), fill_bottom=hexcol("F0CCD6"))
+    img = dark_panel()
+
+    def band(ctx):
+        # a warning-red band under the title: the game has ended
+        for y in (58, 102):
+            ctx.move_to(PANEL_X0 + 40, y)
+            ctx.line_to(PANEL_X1 - 40, y)
+        rgba(ctx, gfx.hexcol("FF3030"), 0.55)
+        ctx.set_line_width(1.0)
+        ctx.stroke()
+    img = over(img, glow(draw(SW, SH, band), 1.0, 0.8, colour=gfx.hexcol("FF3030")))
     return gfx.clamp(img)
 
 
@@ -321,15 +366,15 @@ def pause_button():
     S = PAUSE_SIZE
 
     def fn(ctx):
-        ctx.arc(S / 2, S / 2, 12, 0, 2 * math.pi)
+        ctx.arc(S / 2, S / 2, 10, 0, 2 * math.pi)
         rgba(ctx, gfx.PANEL)
         ctx.fill_preserve()
         rgba(ctx, CYAN)
         ctx.set_line_width(2)
         ctx.stroke()
         rgba(ctx, WHITE)
-        for x in (S / 2 - 4.5, S / 2 + 1.5):
-            gfx.rounded_rect(ctx, x, S / 2 - 6, 3, 12, 1)
+        for x in (S / 2 - 4, S / 2 + 1.5):
+            gfx.rounded_rect(ctx, x, S / 2 - 5, 2.5, 10, 1)
             ctx.fill()
     return gfx.clamp(glow(draw(S, S, fn), 1.0, 1.0, colour=CYAN))
 
@@ -630,13 +675,9 @@ def wipe_frame(i, n=20, slats=12):
 def _frame_dots(img, page):
     def fn(ctx):
         for i in range(3):
-            ctx.arc(SW / 2 - 14 + i * 14, SH - 10, 3.2 if i == page else 2.4, 0, 2 * math.pi)
+            ctx.arc(SW / 2 - 14 + i * 14, SH - 18, 3.2 if i == page else 2.4, 0, 2 * math.pi)
             rgba(ctx, CYAN if i == page else (0.5, 0.6, 0.8, 0.6))
             ctx.fill()
-        gfx.rounded_rect(ctx, 3, 3, SW - 6, SH - 6, 12)
-        rgba(ctx, CYAN, 0.55)
-        ctx.set_line_width(1.4)
-        ctx.stroke()
     return over(img, glow(draw(SW, SH, fn), 1.0, 1.0))
 
 
@@ -660,8 +701,7 @@ def _g(y):
 
 
 def _bg_dim():
-    img = space_bg(seed="tutorial", grid=True)
-    return img
+    return dark_panel()
 
 
 def tutorial_1():

@@ -5,9 +5,18 @@ import zlib
 import numpy as np
 
 from dsp import (SR, Canvas, convolve_periodic, drive, duck_curve, echo_periodic,
-                 fir_filter, hp_resp, hz, reverb_ir, rms, shelf_resp, soft_clip, undb)
+                 fir_filter, hp_resp, hz, limiter, reverb_ir, rms, shelf_resp, soft_clip, undb)
 from instruments import synth
+from measure import accent_db
 from theory import chord_at, next_chord, place_pc
+
+
+# The smash accents on beats 12 and 28 (build.accents and the boss layer's impact), and how far
+# they stand over a normal beat at least.
+ACCENT_STEMS = ("crash", "stab", "accent_hit", "impact")
+ACCENT_DB = 6.8
+ACCENT_PEAK = 1.4            # the accent bus's ceiling, against the fullest layer's peak
+ACCENT_RELEASE = 0.015      # quick: the accent's tail comes up, its attack stays put
 
 
 def S(preset):
@@ -138,22 +147,62 @@ class Song:
         return [(s.layer, s.name, s.finish()) for s in self.stems]
 
     def layers(self, count=7, peak=0.66):
-        """The cumulative layer mixes, sharing one master gain so the build-up is real."""
+        """The cumulative layer mixes, sharing one master gain so the build-up is real. The
+        accent stems are raised as far as it takes for beats 12 and 28 to stand ACCENT_DB over
+        a normal beat in every layer that has them (measured as measure.accent_db does)."""
         done = self.render_stems()
-        mixes = []
-        acc = np.zeros((2, self.n))
+        base, acc = [], []
+        b_acc = np.zeros((2, self.n))
+        a_acc = np.zeros((2, self.n))
         for layer in range(count):
-            for lay, _, x in done:
-                if lay == layer:
-                    acc = acc + x
-            mixes.append(acc.copy())
+            for lay, name, x in done:
+                if lay != layer:
+                    continue
+                if name in ACCENT_STEMS:
+                    a_acc = a_acc + x
+                else:
+                    b_acc = b_acc + x
+            base.append(b_acc.copy())
+            acc.append(a_acc.copy())
         # a gentle tilt: no rumble, a little less fizz at the very top
         eq = lambda f: hp_resp(24.0, 2)(f) * shelf_resp(9000.0, -3.0)(f)
-        mixes = [fir_filter(m, eq) for m in mixes]
-        # one gain for all layers from the fullest one; the clipper only rounds off rare peaks
-        ref = float(np.percentile(np.abs(mixes[-1]), 99.995))
-        g = peak / max(ref, 1e-9)
-        return [soft_clip(m * g, knee=0.58, ceiling=0.68) for m in mixes]
+        base = [fir_filter(m, eq) for m in base]
+        acc = [fir_filter(m, eq) for m in acc]
+        return self.master(base, acc, peak)
+
+    def master(self, base, acc, peak):
+        """Sums each layer with its accents and masters all of them with one gain, taken from
+        the fullest layer; the clipper only rounds off rare peaks. The accent stems are raised
+        until beats 12 and 28 stand ACCENT_DB over a normal beat in the weakest layer that has
+        them, as the finished layers measure (never lowered), and limited to ACCENT_PEAK times
+        the peak of the fullest layer without them: the smash gets louder for longer rather
+        than a spike that would turn the whole track down."""
+        layers = [i for i, a in enumerate(acc) if np.abs(a).max() > 0]
+        ceiling = ACCENT_PEAK * float(np.percentile(np.abs(base[-1]), 99.995))
+
+        def finished(g):
+            out, last, done = [], None, None
+            for i, (b, a) in enumerate(zip(base, acc)):
+                if i in layers and g != 1.0:
+                    if last is None or not np.array_equal(a, last):  # layers 2-4 share theirs
+                        last, done = a, limiter(a * g, ceiling, release=ACCENT_RELEASE)[0]
+                    a = done
+                out.append(b + a)
+            ref = float(np.percentile(np.abs(out[-1]), 99.995))
+            gain = peak / max(ref, 1e-9)
+            return [soft_clip(m * gain, knee=0.58, ceiling=0.68) for m in out]
+
+        g = 1.0
+        mixes = finished(g)
+        if not self.loop or self.beats != 32 or not layers:
+            return mixes
+        for _ in range(10):
+            worst = min(accent_db(mixes[i], self.bpm) for i in layers)
+            if worst >= ACCENT_DB:
+                break
+            g *= 10 ** ((ACCENT_DB - worst + 0.3) / 20.0)
+            mixes = finished(g)
+        return mixes
 
 
 # ---------------------------------------------------------------- pattern helpers

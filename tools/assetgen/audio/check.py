@@ -6,7 +6,9 @@
 Every file exists, decodes, is 44.1 kHz stereo; each music layer is exactly
 round(32 * 60 / bpm * 44100) frames (within one); each loop joins cleanly; the layers of a
 track grow in loudness; nothing clips; music peaks near -3 dBFS; effects at the default 0.35
-effects volume sit just above the music.
+effects volume sit just above the music; the smash accent on beats 12 and 28 stands at least
+ACCENT_MIN_DB over a normal beat from layer 2 up (measure.accent_db); the Blaster's destruction
+has its body above 80 Hz (at least BODY_MIN of its energy, measure.spectrum_body).
 
 Loop-join bounds, per channel, with x the decoded loop of N frames:
   step:  |x[N-1] - x[0]| <= 4 * rms(first differences of x[N-64:] and x[:64]) + 0.004
@@ -28,9 +30,13 @@ sys.path.insert(0, HERE)
 import numpy as np  # noqa: E402
 
 from loudness import integrated, k_weight, short_max  # noqa: E402
+from measure import accent_db, spectrum_body  # noqa: E402
 
 TEMPOS = [148, 145, 142, 160, 155, 160, 145, 160, 85, 85, 85]
 EFFECT_VOLUME_DB = 20 * np.log10(0.35)
+ACCENT_MIN_DB = 6.0
+BODY_MIN = 0.8
+DESTRUCTION = "QOV_blaster_BLAST_v3.ogg"
 
 EFFECTS = ["Explosion.ogg", "QOV_blaster_BLAST_v3.ogg"] + \
     ["T%d_%s.ogg" % (t, k) for t in range(1, 12) for k in ("Tag", "Explosion")]
@@ -155,7 +161,21 @@ def selftest():
     results = {name: join_ok(join_metrics(np.vstack([s, s]), starts))
                for name, s in (("wrapped", good), ("cut tail", cut), ("gap", gap), ("click", click))}
     print("selftest:", ", ".join("%s %s" % (k, "passes" if v else "fails") for k, v in results.items()))
-    return results["wrapped"] and not results["cut tail"] and not results["gap"] and not results["click"]
+    joins = results["wrapped"] and not results["cut tail"] and not results["gap"] and not results["click"]
+    # the accent measure: a hit per beat, twice as loud (+6 dB) on beats 12 and 28
+    hits = np.zeros(n)
+    for beat in range(32):
+        p = int(round(beat * spb))
+        k = np.arange(int(spb))
+        hits[p + k] += (2.0 if beat in (12, 28) else 1.0) * 0.2 * rng.standard_normal(len(k)) * np.exp(-k / 2000.0)
+    flat = 0.05 * rng.standard_normal(n)
+    accented, plain = accent_db(np.vstack([hits, hits]), bpm), accent_db(np.vstack([flat, flat]), bpm)
+    t = np.arange(sr) / sr
+    low, body = spectrum_body(np.sin(2 * np.pi * 40 * t))[1], spectrum_body(np.sin(2 * np.pi * 200 * t))[1]
+    print("selftest: accent %+.1f dB (wants +6), none %+.1f dB; energy above 80 Hz: 40 Hz tone %.2f, "
+          "200 Hz tone %.2f" % (accented, plain, low, body))
+    measures = abs(accented - 6.0) < 0.5 and abs(plain) < 0.5 and low < 0.05 and body > 0.95
+    return joins and measures
 
 
 def main():
@@ -170,7 +190,7 @@ def main():
         print("FAIL", msg)
 
     if a.selftest and not selftest():
-        fail("selftest: the join checks do not tell good loops from bad ones")
+        fail("selftest: the join, accent or spectrum checks do not tell good sounds from bad ones")
 
     decoded = {}
     for name in layer_names() + EFFECTS + MENU + VOICES + MUSIC:
@@ -192,6 +212,7 @@ def main():
 
     print("%-6s %9s %7s %7s  %s" % ("track", "frames", "peak", "L6 lufs", "layer rms dB 0..6 | worst join step/bound gap burst"))
     music_levels = {}
+    accent_rows = {}
     for t in range(1, 12):
         want = expected_frames(TEMPOS[t - 1])
         rms_db = []
@@ -219,8 +240,25 @@ def main():
         if not -4.5 <= top <= -1.5:
             fail("T%d peaks at %.1f dBFS, wants about -3" % (t, top))
         music_levels[t] = integrated(decoded["T%d_Layer6.ogg" % t])
+        accents = [accent_db(decoded["T%d_Layer%d.ogg" % (t, l)], TEMPOS[t - 1]) for l in range(2, 7)]
+        accent_rows[t] = accents
+        if min(accents) < ACCENT_MIN_DB:
+            fail("T%d: the accent on beats 12 and 28 is only %+.1f dB over a normal beat (layer %d)" % (
+                t, min(accents), 2 + accents.index(min(accents))))
         print("T%-5d %9d %6.1f %7.1f  %s | %.4f/%.4f %.2f %.2f" % (
             t, want, top, music_levels[t], " ".join("%5.1f" % v for v in rms_db), *worst))
+
+    if accent_rows:
+        print("accent of beats 12 and 28 over a normal beat, layers 2..6 (dB)")
+        for t, row in accent_rows.items():
+            print("  T%-4d %s" % (t, " ".join("%+5.1f" % v for v in row)))
+
+    if DESTRUCTION in decoded:
+        centroid, body = spectrum_body(decoded[DESTRUCTION])
+        print("%s: spectral centroid %.0f Hz, %.0f %% of its energy above 80 Hz" % (
+            DESTRUCTION, centroid, 100 * body))
+        if body < BODY_MIN:
+            fail("%s has only %.0f %% of its energy above 80 Hz" % (DESTRUCTION, 100 * body))
 
     if "main_menu_v1.ogg" in decoded:
         x = decoded["main_menu_v1.ogg"]

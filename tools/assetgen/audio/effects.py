@@ -20,7 +20,7 @@ from dsp import (SR, circ_conv, drive, fade_out, fft_filter, hp_resp, hz,
 from loudness import short_max
 from tracks import KEYS
 
-MUSIC_LOUDNESS = -13.5       # K-weighted level of a loudest layer, measured on the real files
+MUSIC_LOUDNESS = -15.9       # K-weighted level of a loudest layer, measured on the real files
 EFFECT_VOLUME_DB = 20 * math.log10(0.35)
 # Asked for: just above the music at 0.35. Clean peaks cap how far a short sound can get in
 # broadband loudness, so effects go as far as MAX_LIMIT_DB of limiting allows, and are voiced
@@ -32,6 +32,7 @@ PEAK = 0.89                  # -1 dBFS
 
 
 MAX_LIMIT_DB = 10.0
+TAG_MAX_LIMIT_DB = 4.0
 
 
 def level(x, target, peak=PEAK, max_limit=None):
@@ -87,24 +88,26 @@ def tag(track):
     pitched where the music is thin so it reads above it."""
     r = np.random.default_rng(5000 + track)
     f0 = hz(84 + tonic_pc(track))
-    n = secs(0.3)
+    n = secs(0.24)           # gone within about 0.1 s: a chain on the quarter beat stays notes, not a buzz
     if track == 5:
-        y = pulse(f0, n, 0.25) * perc(n, 0.09)
-        y[: secs(0.025)] = pulse(f0 * 2, secs(0.025), 0.25) * perc(secs(0.025), 0.09)
+        y = pulse(f0, n, 0.25) * perc(n, 0.04)
+        y[: secs(0.025)] = pulse(f0 * 2, secs(0.025), 0.25) * perc(secs(0.025), 0.04)
         y += 0.3 * pulse(f0 * 4, n, 0.5) * perc(n, 0.03)
     else:
         style = {4: "bell", 9: "bell", 10: "bell"}.get(track, "pluck")
         if style == "bell":
-            y = ins.fm(f0, 0.06, r, ratio=3.0, index=2.6, idecay=0.08, decay=0.16, r=0.12)[:n]
+            y = ins.fm(f0, 0.04, r, ratio=3.0, index=2.6, idecay=0.05, decay=0.07, r=0.05)[:n]
         else:
-            y = ins.synth(f0, 0.07, {"osc": [("saw", 0, 0.8), ("square", 12, 0.35)], "cut": 2500,
-                                     "env": 12000, "fdecay": 0.05, "q": 1.2, "a": 0.001, "d": 0.1,
-                                     "s": 0.0, "r": 0.1}, r)[:n]
+            y = ins.synth(f0, 0.04, {"osc": [("saw", 0, 0.8), ("square", 12, 0.35)], "cut": 2500,
+                                     "env": 12000, "fdecay": 0.04, "q": 1.2, "a": 0.001, "d": 0.035,
+                                     "s": 0.0, "r": 0.04}, r)[:n]
         y = np.pad(y, (0, max(0, n - len(y))))
         y = y / (np.abs(y).max() + 1e-9)
-        y += 0.45 * ins.fm(f0 * 4, 0.03, r, ratio=1.41, index=1.2, idecay=0.03, decay=0.06, r=0.05)[:n]
+        ping = ins.fm(f0 * 4, 0.02, r, ratio=1.41, index=1.2, idecay=0.02, decay=0.04, r=0.03)[:n]
+        y[:len(ping)] += 0.45 * ping
     y = fade_out(y, 0.02)
-    return level(small_room(y, 77 + track, 0.35, 0.12), EFFECT_TARGET)
+    # little limiting: a pluck squashed flat sustains, and a fast chain of them buzzes
+    return level(small_room(y, 77 + track, 0.35, 0.12), EFFECT_TARGET, max_limit=TAG_MAX_LIMIT_DB)
 
 
 def smash(track):
@@ -155,16 +158,19 @@ def explosion():
 
 
 def blaster_destroyed():
-    """The player's ship gone: a long, low blast with a power-down sweep and a rumbling tail."""
+    """The player's ship gone: a long, low blast with a power-down sweep and a rumbling tail.
+    Low, but with its body above 80 Hz (a boom settling on E2 with its octave, the rumble and
+    the sweep no lower), so small speakers carry it; what lies below is filtered off."""
     r = np.random.default_rng(7101)
     n = secs(4.2)
     t = tvec(n)
-    f = 32 + 70 * np.exp(-t / 0.12)
-    boom = np.sin(2 * np.pi * np.cumsum(f) / SR) * perc(n, 1.0, 0.002)
-    rumble = svf(r.standard_normal(n), 90 + 900 * np.exp(-t / 0.4), 0.9) * perc(n, 1.4, 0.003)
+    f = 82 + 150 * np.exp(-t / 0.12)
+    ph = 2 * np.pi * np.cumsum(f) / SR
+    boom = (np.sin(ph) + 0.5 * np.sin(2 * ph)) * perc(n, 1.0, 0.002)
+    rumble = svf(r.standard_normal(n), 200 + 1100 * np.exp(-t / 0.4), 0.9) * perc(n, 1.4, 0.003)
     rumble /= np.abs(rumble).max()
-    sweep_f = 420 * np.exp(-t / 0.9) + 30
-    sweep = svf(saw(sweep_f, n) + 0.6 * saw(sweep_f * 1.01, n), 1200 * np.exp(-t / 1.2) + 80, 1.5)
+    sweep_f = 520 * np.exp(-t / 0.9) + 90
+    sweep = svf(saw(sweep_f, n) + 0.6 * saw(sweep_f * 1.01, n), 1400 * np.exp(-t / 1.2) + 200, 1.5)
     sweep *= np.clip(t / 0.05, 0, 1) * np.exp(-t / 1.3)
     crackle = np.zeros(n)
     for _ in range(120):
@@ -172,9 +178,10 @@ def blaster_destroyed():
         ln = secs(0.004)
         crackle[p:p + ln] += r.standard_normal(ln) * math.exp(-p / secs(0.9))
     crackle = fft_filter(crackle, lp_resp(3000, 1))
-    y = drive(boom + 0.7 * rumble + 0.35 * sweep + 0.25 * crackle, 2.0)
-    y = fade_out(y, 0.8)
-    return level(small_room(y, 7102, 1.6, 0.3), EFFECT_TARGET + 1.0)
+    y = drive(boom + 0.8 * rumble + 0.45 * sweep + 0.3 * crackle, 2.0)
+    # padded, so the filter's ringing ahead of the first hit wraps into silence, not the tail
+    y = fft_filter(np.pad(fade_out(y, 0.8), (0, secs(0.4))), hp_resp(75, 4))[:n]
+    return level(small_room(y, 7102, 1.6, 0.3), EFFECT_TARGET - 2.0)
 
 
 # ---------------------------------------------------------------- menus

@@ -1,0 +1,23 @@
+#pragma once
+// The files the first screens cannot do without. When not one of them is
+// in any search directory the assets are not there at all (the program
+// copied alone, QUOVANA_ASSETS pointing elsewhere): the program says where
+// it looked and stops before opening a window. One file missing is only
+// logged when it is asked for, and the game goes on.
+
+#include <string>
+
+namespace qe {
+class Resources;
+}
+
+namespace app {
+
+bool startAssetsFound(const qe::Resources& resources);
+// The line to print when they are not: names the directories looked at.
+std::string missingAssetsMessage(const qe::Resources& resources);
+// QUOVANA_ASSETS names a directory without them while another directory
+// has them: the warning to give (the run goes on with those), or "".
+std::string assetsVariableWarning(const qe::Resources& resources);
+
+}  // namespace app
