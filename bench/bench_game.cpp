@@ -96,7 +96,11 @@ struct GameStage {
         if (!busiest) return;
         // Losing the ball stops every weapon: fire again.
         game->music().setBossWindow(true);
-        game->m_fBossChance = 1.0f;
+        {
+            EnemySpawner::Template values = game->spawner().enemyTemplate();
+            values.m_fBossChance = 1.0f;
+            game->spawner().setTemplate(values);
+        }
         if (game->m_fBugBlasterTime <= 0.0f) game->startBugBlaster();
         for (LaserManager* lasers : game->m_pLaserManagers)
             if (lasers && !lasers->IsFireing()) lasers->Fire(1e6f);

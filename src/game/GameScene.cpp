@@ -54,13 +54,6 @@ const char* const kEffects[] = {"Explosion.ogg",          "Zapper_voc.ogg",     
                                 "Phaser_voc.ogg",         "Master-Blaster_voc.ogg",   "Ghost_Blaster_voc.ogg",
                                 "QOV_blaster_BLAST_v3.ogg", "T1_Explosion.ogg"};
 
-const char* const kEnemyBaseNames[kEnemyTypeCount] = {
-    "32x32Blue_1_a",   "32x32Blue_2_b",   "32x32Blue_3_c",   "32x32Blue_4_d",
-    "32x32Green_1_a",  "32x32Green_2_b",  "32x32Green_3_c",  "32x32Green_4_d",
-    "32x32Yellow_1_a", "32x32Yellow_2_b", "32x32Yellow_3_c", "32x32Yellow_4_d",
-    "32x32Red_1_a",    "32x32Red_2_b",    "32x32Red_3_c",    "32x32Red_4_d",
-};
-
 qe::BitmapLabel* addLabel(qe::Node* parent, const std::string& text, qe::Point at, int z) {
     qe::BitmapLabel* label = qe::BitmapLabel::create(text, kFont);
     label->setPosition(at);
@@ -219,26 +212,9 @@ bool GameScene::init() {
     m_sPowerUpTags = {g.kPowerUp1.m_iValue, g.kPowerUp2.m_iValue, g.kPowerUp3.m_iValue, g.kPowerUp4.m_iValue,
                       g.kPowerUp5.m_iValue};
 
-    // Enemy looks, in type order.
-    for (int type = 0; type < kEnemyTypeCount; ++type)
-        m_enemySprites.addType(static_cast<ENEMY_TYPE>(type), kEnemyBaseNames[type], 5);
-
-    // The enemy template, then a full field.
-    m_ullEnemyScore = static_cast<unsigned long long>(static_cast<long long>(g.EnemyScore.m_iValue));
-    m_cEnemyColour = qe::Color3B(255, 255, 255);
-    m_fEnemyShootChance = g.EnemyShootChance.m_fValue;
-    m_fEnemyMoveChance = g.EnemyMoveChance.m_fValue;
-    m_fEnemyHitpoints = g.EnemyHitpoints.m_fValue;
-    m_fEnemyRestPeriod = g.EnemyRestPeriod.m_fValue;
-    m_fEnemyLowSpeed = g.EnemyLowSpeed.m_fValue;
-    m_fEnemyHighSpeed = g.EnemyHighSpeed.m_fValue;
-    m_fEnemyAimSpeed = g.EnemyAimSpeed.m_fValue;
-    m_fDiveLevel = 1.0f;
-    m_fBossChance = g.Boss_Start_Perc.m_fValue;
-    m_uBestChainSinceUpgrade = 0;
-    m_iEnemyLevel = 0;
-    m_eEnemyType = kBlue1;
-    m_bLevelsWrapped = false;
+    // Enemy looks and the enemy template, then a full field.
+    m_spawner.bind(this, m_pTagDisplayCache, &m_music);
+    m_spawner.reset();
     buildEnemies();
 
     // Contacts are recorded from now on.
@@ -259,11 +235,9 @@ bool GameScene::init() {
 
     // Beat length, music and upgrade state.
     m_music.reset(g.BgAudioBPM.m_fValue);
-    m_iKillsTillUpgrade = killsTillUpgrade();
-    m_uUpgradeCountdown = 5u * static_cast<unsigned int>(killsTillUpgrade());
     m_bGameOver = false;
     char text[32];
-    std::snprintf(text, sizeof text, "%u", m_uUpgradeCountdown);
+    std::snprintf(text, sizeof text, "%u", m_spawner.enemyTemplate().m_uUpgradeCountdown);
     m_pUpgradeLabel->setString(text);
     for (bool& got : m_bGotPowerUp) got = false;
 
@@ -446,16 +420,19 @@ void GameScene::buildDragHints() {
 void GameScene::buildEnemies() {
     const int count = GameGlobal::inst().MaxEnemies.m_iValue;
     for (int i = 0; i < count; ++i) {
-        Enemy* enemy = makeEnemy(m_pWorld, m_pEnemySheet, m_pBlaster, false);
+        Enemy* enemy = m_spawner.makeEnemy(m_pWorld, m_pEnemySheet, m_pBlaster, false);
         m_sEnemies.insert(enemy);
     }
 }
 
-Enemy* GameScene::makeEnemy(b2World* world, qe::Node* node, PhysicsEntity* target, bool boss) {
-    EnemyTypeData* type = m_enemySprites.getDataForType(m_eEnemyType);
-    auto* enemy = new Enemy(world, this, node, type, boss, target, m_pTagDisplayCache);
-    setEnemyData(enemy);
-    return enemy;
+void GameScene::respawnEnemies() {
+    // Tagged enemies are still in the field's set but no longer count.
+    const int count = GameGlobal::inst().MaxEnemies.m_iValue - static_cast<int>(m_sEnemies.size()) +
+                      static_cast<int>(m_sTagged.size());
+    for (int i = 0; i < count; ++i)
+        m_sEnemies.insert(m_spawner.spawnEnemy(m_pWorld, m_pEnemySheet, m_pBlaster, m_score.score(),
+                                     static_cast<unsigned int>(std::max(0, m_score.chain()))));
+    m_fRespawnTimer = 0.0f;
 }
 
 void GameScene::buildGameOverPresentation() {

@@ -20,6 +20,7 @@
 #include "game/AchievementLadder.h"
 #include "game/MusicSequencer.h"
 #include "game/ChainScore.h"
+#include "game/EnemySpawner.h"
 #include "game/GameView.h"
 
 class b2World;
@@ -98,12 +99,8 @@ public:
     void clearTagged();
 
     // --- Spawning
-    void setEnemyData(Enemy* enemy);
-    Enemy* spawnEnemy(b2World* world, qe::Node* node, PhysicsEntity* target, unsigned long long score,
-                      unsigned int chain);
+    // Tops the field up from the spawner.
     void respawnEnemies();
-    // Spawns per music layer trigger: Kills_Till_Upgrade, at least 1.
-    static int killsTillUpgrade();
 
     // --- Touch input
     void touchesBegan(const qe::TouchSet& touches) override;
@@ -141,6 +138,8 @@ public:
     static void setLastTouchTime(float time) { s_fLastTouchTime = time; }
 
     // The parts the scene conducts.
+    EnemySpawner& spawner() { return m_spawner; }
+    const EnemySpawner& spawner() const { return m_spawner; }
     ChainScore& score() { return m_score; }
     const ChainScore& score() const { return m_score; }
     MusicSequencer& music() { return m_music; }
@@ -243,7 +242,6 @@ public:
     Hud* m_pHud = nullptr;
     qe::Sprite* m_pPauseOverlay = nullptr;
     BackgroundScroller* m_pBackground = nullptr;
-    EnemySprites m_enemySprites;
     int m_iLastEffect = 0;
     TetherSurround m_tether;
     bool m_bInPause = false;
@@ -255,25 +253,6 @@ public:
     bool m_bLeaving = false;
     float m_fBugBlasterTime = 0.0f;  // s
     bool m_bGotPowerUp[kPowerUpCount] = {};
-
-    // Enemy template and upgrade state.
-    unsigned long long m_ullEnemyScore = 0;
-    qe::Color3B m_cEnemyColour{255, 255, 255};
-    float m_fEnemyShootChance = 0.0f;
-    float m_fEnemyMoveChance = 0.0f;
-    float m_fEnemyHitpoints = 0.0f;
-    float m_fEnemyRestPeriod = 0.0f;  // s
-    float m_fEnemyLowSpeed = 0.0f;    // m/s
-    float m_fEnemyHighSpeed = 0.0f;   // m/s
-    float m_fEnemyAimSpeed = 0.0f;    // s
-    float m_fDiveLevel = 1.0f;
-    float m_fBossChance = 0.0f;
-    std::uint32_t m_uBestChainSinceUpgrade = 0;
-    int m_iEnemyLevel = 0;
-    ENEMY_TYPE m_eEnemyType = static_cast<ENEMY_TYPE>(0);
-    bool m_bLevelsWrapped = false;
-    int m_iKillsTillUpgrade = 0;
-    unsigned int m_uUpgradeCountdown = 0;
 
     // Reused every frame, so the walk allocates nothing once warm.
     FrameEvents m_frameEvents;
@@ -298,6 +277,7 @@ private:
     AchievementLadder m_achievements;
     MusicSequencer m_music;
     ChainScore m_score;
+    EnemySpawner m_spawner;
 
     void buildLabels();
     void buildPowerUpIcons();
@@ -313,6 +293,4 @@ private:
     void stepWorld(float dt);
     void updateBallEffectColours();
     void tickBugBlasterCountdown(float dt);
-    void upgradeEnemies();
-    Enemy* makeEnemy(b2World* world, qe::Node* node, PhysicsEntity* target, bool boss);
 };

@@ -72,7 +72,7 @@ void GameScene::refreshCounters() {
     showScore(false);
     std::snprintf(text, sizeof text, "%u", m_score.tagTotal());
     m_pTagTotalLabel->setString(text);
-    std::snprintf(text, sizeof text, "%u", m_uUpgradeCountdown);
+    std::snprintf(text, sizeof text, "%u", m_spawner.enemyTemplate().m_uUpgradeCountdown);
     m_pUpgradeLabel->setString(text);
 }
 

@@ -198,8 +198,9 @@ void GameScene::tickCornerHints() {
 
 void GameScene::tintBackground() {
     if (!m_music.tintBackground() || !m_pBackground) return;
-    if (m_iEnemyLevel < 0 || m_iEnemyLevel > 15) return;
-    m_pBackground->SetColour(levelColour(m_iEnemyLevel));
+    const int level = m_spawner.enemyTemplate().m_iEnemyLevel;
+    if (level < 0 || level > 15) return;
+    m_pBackground->SetColour(levelColour(level));
 }
 
 void GameScene::tickPopups(float dt) {
