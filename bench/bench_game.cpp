@@ -101,7 +101,7 @@ struct GameStage {
             values.m_fBossChance = 1.0f;
             game->spawner().setTemplate(values);
         }
-        if (game->m_fBugBlasterTime <= 0.0f) game->startBugBlaster();
+        if (game->powerUps().bugBlasterTime() <= 0.0f) game->startBugBlaster();
         for (LaserManager* lasers : game->m_pLaserManagers)
             if (lasers && !lasers->IsFireing()) lasers->Fire(1e6f);
         if (game->m_pBallManager && !game->m_pBallManager->IsFireing()) game->m_pBallManager->Fire();

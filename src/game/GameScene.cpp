@@ -193,7 +193,7 @@ bool GameScene::init() {
     m_score = ChainScore();
     m_iLastEffect = 0;
     m_fSinceHit = 1.0f;
-    m_fBugBlasterTime = 0.0f;
+    m_powerUps.endBugBlaster();
 
     // Labels.
     buildLabels();
@@ -209,8 +209,6 @@ bool GameScene::init() {
     // The game objects, then the hints that stand beside the Blaster.
     buildGameObjects();
     buildDragHints();
-    m_sPowerUpTags = {g.kPowerUp1.m_iValue, g.kPowerUp2.m_iValue, g.kPowerUp3.m_iValue, g.kPowerUp4.m_iValue,
-                      g.kPowerUp5.m_iValue};
 
     // Enemy looks and the enemy template, then a full field.
     m_spawner.bind(this, m_pTagDisplayCache, &m_music);
@@ -239,7 +237,6 @@ bool GameScene::init() {
     char text[32];
     std::snprintf(text, sizeof text, "%u", m_spawner.enemyTemplate().m_uUpgradeCountdown);
     m_pUpgradeLabel->setString(text);
-    for (bool& got : m_bGotPowerUp) got = false;
 
     // The wipe and its sprite for the end of the game.
     buildGameOverPresentation();
@@ -330,17 +327,7 @@ void GameScene::buildLabels() {
     m_pPausedSubLabel->setVisible(false);
 }
 
-void GameScene::buildPowerUpIcons() {
-    for (int type = 0; type < kPowerUpCount; ++type) {
-        qe::Sprite* icon = qe::Sprite::createWithSpriteFrameName(
-            PowerUp::GetFileForType(static_cast<PowerUp::ePowerUpTypes>(type)));
-        m_pPowerUpIcons[type] = icon;
-        if (!icon) continue;
-        icon->setPosition(100.0f + 16.0f * static_cast<float>(type), 16.0f);
-        icon->setVisible(false);
-        m_pBlasterSheet->addChild(icon, 11);
-    }
-}
+void GameScene::buildPowerUpIcons() { m_powerUps.buildIcons(m_pBlasterSheet); }
 
 void GameScene::buildPauseControls() {
     GameText* texts = GameText::sharedManager();
@@ -397,13 +384,7 @@ void GameScene::buildGameObjects() {
     m_pBallManager = new BallManager();
     m_pBallManager->initWithBlaster(m_pBlaster, m_pWorld, m_pBlasterSheet);
 
-    m_vPowerUps.clear();
-    for (int type = 0; type < kPowerUpCount; ++type) {
-        auto* powerUp = new PowerUp(static_cast<PowerUp::ePowerUpTypes>(type), m_pWorld, m_pBlasterSheet);
-        powerUp->SetActive(false, b2Vec2(0.0f, 0.0f));
-        m_vPowerUps.push_back(powerUp);
-    }
-    m_iNextPowerUp = 0;
+    m_powerUps.buildPowerUps(m_pWorld, m_pBlasterSheet);
 }
 
 void GameScene::buildDragHints() {
@@ -505,8 +486,7 @@ GameScene::~GameScene() {
     m_pHud = nullptr;
     delete m_pBackground;
     m_pBackground = nullptr;
-    for (PowerUp* powerUp : m_vPowerUps) delete powerUp;
-    m_vPowerUps.clear();
+    m_powerUps.free();
     for (TextPopup* popup : m_sPopups) delete popup;
     m_sPopups.clear();
     delete m_pBall;

@@ -19,6 +19,7 @@
 #include "entities/TetherSurround.h"
 #include "game/AchievementLadder.h"
 #include "game/MusicSequencer.h"
+#include "game/PowerUpBoard.h"
 #include "game/ChainScore.h"
 #include "game/EnemySpawner.h"
 #include "game/GameView.h"
@@ -56,7 +57,7 @@ class WorldBounds;
 
 class GameScene : public qe::Layer {
 public:
-    static constexpr int kPowerUpCount = 5;
+    static constexpr int kPowerUpCount = PowerUpBoard::kPowerUpCount;
     static constexpr int kLaserManagerCount = 3;
     static constexpr int kTrackCount = MusicSequencer::kTrackCount;
     static constexpr int kLayerCount = MusicSequencer::kLayerCount;
@@ -140,6 +141,8 @@ public:
     // The parts the scene conducts.
     EnemySpawner& spawner() { return m_spawner; }
     const EnemySpawner& spawner() const { return m_spawner; }
+    PowerUpBoard& powerUps() { return m_powerUps; }
+    const PowerUpBoard& powerUps() const { return m_powerUps; }
     ChainScore& score() { return m_score; }
     const ChainScore& score() const { return m_score; }
     MusicSequencer& music() { return m_music; }
@@ -194,10 +197,6 @@ public:
     qe::Size m_winSize;
     LaserManager* m_pLaserManagers[kLaserManagerCount] = {};  // retained
     BallManager* m_pBallManager = nullptr;                    // retained
-    std::vector<PowerUp*> m_vPowerUps;                        // index = type
-    std::set<int> m_sPowerUpTags;
-    int m_iNextPowerUp = 0;
-    qe::Sprite* m_pPowerUpIcons[kPowerUpCount] = {};
     ContactListener* m_pContactListener = nullptr;
     std::set<Enemy*, ByCreation> m_sEnemies;
     std::set<Enemy*, ByCreation> m_sTagged;
@@ -251,8 +250,6 @@ public:
     // Set once the scene has asked to be replaced: no frame or late music
     // report may act on it any more.
     bool m_bLeaving = false;
-    float m_fBugBlasterTime = 0.0f;  // s
-    bool m_bGotPowerUp[kPowerUpCount] = {};
 
     // Reused every frame, so the walk allocates nothing once warm.
     FrameEvents m_frameEvents;
@@ -278,6 +275,7 @@ private:
     MusicSequencer m_music;
     ChainScore m_score;
     EnemySpawner m_spawner;
+    PowerUpBoard m_powerUps;
 
     void buildLabels();
     void buildPowerUpIcons();

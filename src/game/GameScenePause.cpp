@@ -94,7 +94,7 @@ void GameScene::mainMenu(qe::Node*) {
 
 void GameScene::onPowerUpPickedUp(PowerUp* powerUp) {
     // A running Bug Blaster countdown ends; its label goes on the next frame.
-    m_fBugBlasterTime = 0.0f;
+    m_powerUps.endBugBlaster();
 
     const int type = static_cast<int>(powerUp->m_eType);
     QE_ASSERT(type >= 0 && type < kPowerUpCount, "power-up type out of range");
@@ -119,8 +119,7 @@ void GameScene::onPowerUpPickedUp(PowerUp* powerUp) {
     }
     const PickUp& pickUp = kPickUps[type];
     m_achievements.unlock(pickUp.achievement);
-    m_bGotPowerUp[type] = true;
-    if (m_pPowerUpIcons[type]) m_pPowerUpIcons[type]->setVisible(true);
+    m_powerUps.pickedUp(type);
     addPopup({m_winSize.width * 0.5f, m_winSize.height * 0.5f}, GameText::sharedManager()->GetText(pickUp.text), 1.0f,
              kPickUpColour, 1.0f, 3.0f, 0.0f, 9, false);
     playEffect(pickUp.voice);
@@ -133,11 +132,11 @@ void GameScene::startBugBlaster() {
     m_achievements.unlock(AchievementId::BugBlaster);
     for (LaserManager* lasers : m_pLaserManagers)
         if (lasers) lasers->Fire(fireTime);
-    m_fBugBlasterTime = fireTime;
+    m_powerUps.startBugBlaster(fireTime);
     m_pBlaster->invulnerable(fireTime, true);
     playEffect("Bug-Blaster_voc.ogg");
     char text[16];
-    std::snprintf(text, sizeof text, "%d", static_cast<int>(m_fBugBlasterTime));
+    std::snprintf(text, sizeof text, "%d", static_cast<int>(m_powerUps.bugBlasterTime()));
     m_pBugBlasterLabel->setString(text);
     m_pBugBlasterLabel->setVisible(true);
 }
@@ -146,10 +145,7 @@ void GameScene::ClearWeaponsAndPowerUps() {
     for (LaserManager* lasers : m_pLaserManagers)
         if (lasers) lasers->StopFireing();
     if (m_pBallManager) m_pBallManager->StopFireing();
-    m_iNextPowerUp = 0;
-    for (PowerUp* powerUp : m_vPowerUps) powerUp->SetActive(false, b2Vec2(0.0f, 0.0f));
-    for (qe::Sprite* icon : m_pPowerUpIcons)
-        if (icon) icon->setVisible(false);
+    m_powerUps.clear();
 }
 
 // --- Drawing

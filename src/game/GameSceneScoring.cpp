@@ -23,8 +23,6 @@
 #include "text/GameText.h"
 
 namespace {
-// Squared distance (m^2) within which a falling power-up saves the player.
-constexpr float kPowerUpReach2 = 0.3125f;
 constexpr qe::Color3B kGreen{0, 255, 0};
 }  // namespace
 
@@ -40,14 +38,10 @@ void GameScene::tagHitEnemies(const FrameEvents& events) {
 
         // Tags the ball made while still tethered do not count towards
         // power-ups; nor does anything while the Bug Blaster fires.
-        m_score.tag(enemy->m_uScore, m_fBugBlasterTime == 0.0f);
+        m_score.tag(enemy->m_uScore, m_powerUps.bugBlasterTime() == 0.0f);
 
-        if (m_sPowerUpTags.count(m_score.powerUpTags()) && m_fBugBlasterTime == 0.0f &&
-            m_iNextPowerUp < static_cast<int>(m_vPowerUps.size()) && !m_vPowerUps[m_iNextPowerUp]->m_bActive) {
-            const qe::Point at = enemy->m_pSprite ? enemy->m_pSprite->position() : qe::Point();
-            m_vPowerUps[m_iNextPowerUp]->SetActive(true, toMetres(at));
-            m_iNextPowerUp += 1;
-        }
+        const qe::Point at = enemy->m_pSprite ? enemy->m_pSprite->position() : qe::Point();
+        m_powerUps.releaseIfDue(m_score.powerUpTags(), toMetres(at));
 
         m_sTagged.insert(enemy);
 
@@ -87,14 +81,7 @@ void GameScene::onBallLost(FrameEvents& events) {
         addPopup(at, GameText::sharedManager()->GetText(72), 1.5f, qe::colors::kRed, 0.75f, 2.0f, 0.0f, 9, false);
     }
 
-    const b2Vec2 blaster = m_pBlaster->m_pBody->GetWorldCenter();
-    for (PowerUp* powerUp : m_vPowerUps) {
-        if (!powerUp->m_bActive || !powerUp->m_pBody) continue;
-        if ((powerUp->m_pBody->GetWorldCenter() - blaster).LengthSquared() < kPowerUpReach2) {
-            events.nearPowerUp = true;
-            break;
-        }
-    }
+    if (m_powerUps.anyNear(m_pBlaster->m_pBody->GetWorldCenter())) events.nearPowerUp = true;
 
     m_score.forfeit();
     events.ballLost = true;

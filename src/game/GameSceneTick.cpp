@@ -63,9 +63,9 @@ void GameScene::refreshView() {
     v.world = m_pWorld;
     v.enemies = &m_sEnemies;
     v.tagged = &m_sTagged;
-    v.powerUps = &m_vPowerUps;
+    v.powerUps = &m_powerUps.powerUps();
     for (int type = 0; type < kPowerUpCount; ++type)
-        v.powerUpIconShown[type] = m_pPowerUpIcons[type] && m_pPowerUpIcons[type]->isVisible();
+        v.powerUpIconShown[type] = m_powerUps.icon(type) && m_powerUps.icon(type)->isVisible();
     v.pauseButtonMenu = m_pPauseButtonMenu;
     v.pauseMenu = m_pPauseMenu;
     v.winSize = m_winSize;
@@ -75,7 +75,7 @@ void GameScene::refreshView() {
     v.chain = m_score.chain();
     v.tagTotal = m_score.tagTotal();
     v.bestChain = m_score.bestChain();
-    v.bugBlasterTime = m_fBugBlasterTime;
+    v.bugBlasterTime = m_powerUps.bugBlasterTime();
     v.started = m_music.started();
     v.inPause = m_bInPause;
     v.gameOver = m_bGameOver;
@@ -100,7 +100,7 @@ void GameScene::advance(float dt) {
     // Achievements; each rung of a ladder is tried only when the one below
     // it holds.
     m_achievements.tick({m_score.score(), m_score.bestChain(), m_score.tagTotal(), m_fPlayTime,
-                         std::all_of(std::begin(m_bGotPowerUp), std::end(m_bGotPowerUp), [](bool got) { return got; })});
+                         m_powerUps.allCollected()});
 
     for (LaserManager* lasers : m_pLaserManagers)
         if (lasers) lasers->Update(dt);
@@ -266,15 +266,13 @@ void GameScene::updateBallEffectColours() {
 }
 
 void GameScene::tickBugBlasterCountdown(float dt) {
-    if (m_fBugBlasterTime == 0.0f) {
+    if (!m_powerUps.tickBugBlaster(dt, GameGlobal::inst().BugBlaster_Fire_Time.m_fValue)) {
         m_pBugBlasterLabel->setVisible(false);
         return;
     }
-    m_fBugBlasterTime =
-        std::clamp(m_fBugBlasterTime - dt, 0.0f, GameGlobal::inst().BugBlaster_Fire_Time.m_fValue);
     char text[16];
     std::snprintf(text, sizeof text, "%d",
-                  static_cast<int>(static_cast<float>(static_cast<int>(m_fBugBlasterTime)) + 0.5f));
+                  static_cast<int>(static_cast<float>(static_cast<int>(m_powerUps.bugBlasterTime())) + 0.5f));
     m_pBugBlasterLabel->setString(text);
 }
 

@@ -94,20 +94,20 @@ TEST_F(GameSceneTest, BuildsAFreshGameWaitingForItsFirstLayer) {
     EXPECT_FALSE(g->m_pPauseMenu->isVisible());
     EXPECT_EQ(g->m_pPauseMenu->items().size(), 2u);
     for (int type = 0; type < GameScene::kPowerUpCount; ++type) {
-        ASSERT_NE(g->m_pPowerUpIcons[type], nullptr);
-        EXPECT_EQ(g->m_pPowerUpIcons[type]->parent(), g->m_pBlasterSheet);
-        EXPECT_EQ(g->m_pPowerUpIcons[type]->position(), qe::Point(100 + 16 * type, 16));
-        EXPECT_FALSE(g->m_pPowerUpIcons[type]->isVisible());
+        ASSERT_NE(g->powerUps().icon(type), nullptr);
+        EXPECT_EQ(g->powerUps().icon(type)->parent(), g->m_pBlasterSheet);
+        EXPECT_EQ(g->powerUps().icon(type)->position(), qe::Point(100 + 16 * type, 16));
+        EXPECT_FALSE(g->powerUps().icon(type)->isVisible());
     }
 
     // A full field, parked power-ups, a zero score, and no frame update yet.
     EXPECT_EQ(static_cast<int>(g->m_sEnemies.size()), GameGlobal::inst().MaxEnemies.m_iValue);
-    ASSERT_EQ(g->m_vPowerUps.size(), 5u);
-    for (PowerUp* p : g->m_vPowerUps) EXPECT_FALSE(p->m_bActive);
-    EXPECT_EQ(g->m_iNextPowerUp, 0);
+    ASSERT_EQ(g->powerUps().powerUps().size(), 5u);
+    for (PowerUp* p : g->powerUps().powerUps()) EXPECT_FALSE(p->m_bActive);
+    EXPECT_EQ(g->powerUps().nextPowerUp(), 0);
     EXPECT_EQ(g->score().score(), 0u);
     EXPECT_TRUE(g->m_sTagged.empty());
-    EXPECT_EQ(g->m_sPowerUpTags, (std::set<int>{20, 100, 300, 500, 800}));
+    EXPECT_EQ(g->powerUps().releaseTags(), (std::set<int>{20, 100, 300, 500, 800}));
     EXPECT_FLOAT_EQ(g->music().beatLength(), 60.0f / 148.0f);
     EXPECT_EQ(host.music, std::vector<std::string>{"preloadQOVMusicAsync(T1_Layer0.ogg)"});
     EXPECT_NE(g->m_pBlaster->m_pBallJoint, nullptr);
@@ -142,15 +142,16 @@ TEST_F(GameSceneTest, ASecondGameStartsFromScratch) {
     ChainScore::Totals totals;
     totals.score = 1234;
     first->score().restore(totals);
-    first->m_iNextPowerUp = 3;
-    first->m_vPowerUps[0]->SetActive(true, b2Vec2(5, 5));
+    // The first power-up falls, as a tag count of 20 releases it.
+    first->powerUps().releaseIfDue(20, b2Vec2(5, 5));
+    ASSERT_EQ(first->powerUps().nextPowerUp(), 1);
     frames(1);
     GameScene* second = newGame();
     EXPECT_NE(first, second);
     EXPECT_EQ(second->score().score(), 0u);
     EXPECT_TRUE(second->m_sTagged.empty());
-    EXPECT_EQ(second->m_iNextPowerUp, 0);
-    for (PowerUp* p : second->m_vPowerUps) EXPECT_FALSE(p->m_bActive);
+    EXPECT_EQ(second->powerUps().nextPowerUp(), 0);
+    for (PowerUp* p : second->powerUps().powerUps()) EXPECT_FALSE(p->m_bActive);
     EXPECT_EQ(MusicSequencer::trackIndex(), 0);
     EXPECT_EQ(second->music().music(), "T1_Layer0.ogg");
 }

@@ -241,16 +241,16 @@ TEST_F(ScoringTest, TagCountsReleaseThePowerUpsInOrderUntilTheBallIsLost) {
         SCOPED_TRACE(tags);
         tagWithBall(onField(1));
         EXPECT_EQ(g->score().powerUpTags(), tags);
-        EXPECT_EQ(g->m_iNextPowerUp, released[tags - 1]);
-        for (int type = 0; type < 5; ++type) EXPECT_EQ(g->m_vPowerUps[type]->m_bActive, type < released[tags - 1]);
+        EXPECT_EQ(g->powerUps().nextPowerUp(), released[tags - 1]);
+        for (int type = 0; type < 5; ++type) EXPECT_EQ(g->powerUps().powerUps()[type]->m_bActive, type < released[tags - 1]);
     }
     frameWithContacts({ballLost()});
-    EXPECT_EQ(g->m_iNextPowerUp, 0);
-    for (PowerUp* p : g->m_vPowerUps) EXPECT_FALSE(p->m_bActive);
+    EXPECT_EQ(g->powerUps().nextPowerUp(), 0);
+    for (PowerUp* p : g->powerUps().powerUps()) EXPECT_FALSE(p->m_bActive);
     freeBall();
     tagWithBall(onField(1));
-    EXPECT_TRUE(g->m_vPowerUps[0]->m_bActive);
-    EXPECT_EQ(g->m_iNextPowerUp, 1);
+    EXPECT_TRUE(g->powerUps().powerUps()[0]->m_bActive);
+    EXPECT_EQ(g->powerUps().nextPowerUp(), 1);
 }
 
 TEST_F(ScoringTest, EnemiesStruckInOneFrameAreWorkedOffInTheOrderTheyWereMadeWhateverTheirAddresses) {
@@ -277,10 +277,10 @@ TEST_F(ScoringTest, EnemiesStruckInOneFrameAreWorkedOffInTheOrderTheyWereMadeWha
     const b2Vec2 at = toMetres(newer->m_pSprite->position());
     const b2Vec2 olderAt = toMetres(older->m_pSprite->position());
     tagWithBall({newer, older});
-    ASSERT_TRUE(g->m_vPowerUps[0]->m_bActive);
+    ASSERT_TRUE(g->powerUps().powerUps()[0]->m_bActive);
     // Where the newer one was, not the older: the power-up has had the
     // frame's step to move, so nearer to the one, not exactly on it.
-    const b2Vec2 got = g->m_vPowerUps[0]->m_pBody->GetPosition();
+    const b2Vec2 got = g->powerUps().powerUps()[0]->m_pBody->GetPosition();
     EXPECT_LT((got - at).Length(), (got - olderAt).Length());
     EXPECT_LT((got - at).Length(), 0.1f);
 }
@@ -313,14 +313,14 @@ TEST_F(ScoringTest, EachPickUpFiresItsWeaponAndUnlocksOnce) {
     GameScene* g = newGame();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.achievement);
-        PowerUp* p = g->m_vPowerUps[c.type];
+        PowerUp* p = g->powerUps().powerUps()[c.type];
         for (int round = 0; round < 2; ++round) {
             p->SetActive(true, b2Vec2(3, 8));
             frames(1);
             frameWithContacts({{g->m_pBlaster->m_pFixture, p->m_pFixture}});
             EXPECT_FALSE(p->m_bActive);  // spent after the walk
-            EXPECT_TRUE(g->m_bGotPowerUp[c.type]);
-            EXPECT_TRUE(g->m_pPowerUpIcons[c.type]->isVisible());
+            EXPECT_TRUE(g->powerUps().collected(c.type));
+            EXPECT_TRUE(g->powerUps().icon(c.type)->isVisible());
             EXPECT_TRUE(hasPopup(text(c.text)));
             EXPECT_EQ(qe::AudioPlayer::inst()->lastEffectName(), c.voice);
             EXPECT_EQ(std::count(host.unlocks.begin(), host.unlocks.end(), achievementId(c.achievement)), 1);
@@ -355,11 +355,11 @@ TEST_F(ScoringTest, LosingTheBallNearAPowerUpStartsTheBugBlaster) {
     const float fireTime = GameGlobal::inst().BugBlaster_Fire_Time.m_fValue;
     // A falling power-up right over the Blaster (it enters the world at the
     // end of this frame's step, so it cannot be picked up first).
-    PowerUp* p = g->m_vPowerUps[2];
+    PowerUp* p = g->powerUps().powerUps()[2];
     p->SetActive(true, g->m_pBlaster->m_pBody->GetWorldCenter() + b2Vec2(0.1f, 0.1f));
     frameWithContacts({ballLost()});
     EXPECT_FALSE(p->m_bActive);
-    EXPECT_FLOAT_EQ(g->m_fBugBlasterTime, fireTime - kDt);
+    EXPECT_FLOAT_EQ(g->powerUps().bugBlasterTime(), fireTime - kDt);
     EXPECT_TRUE(g->m_pBlaster->m_bInvulnerable);
     EXPECT_TRUE(g->m_pBlaster->m_bLaunchLocked);
     for (LaserManager* lasers : g->m_pLaserManagers) {
@@ -384,11 +384,11 @@ TEST_F(ScoringTest, LosingTheBallNearAPowerUpStartsTheBugBlaster) {
     EXPECT_FLOAT_EQ(g->m_pBlaster->m_fHitPoints, GameGlobal::inst().BlasterHitPoints.m_fValue);
 
     // A pick-up ends the countdown; the lasers are not told.
-    PowerUp* q = g->m_vPowerUps[0];
+    PowerUp* q = g->powerUps().powerUps()[0];
     q->SetActive(true, b2Vec2(3, 8));
     frames(1);
     frameWithContacts({{g->m_pBlaster->m_pFixture, q->m_pFixture}});
-    EXPECT_EQ(g->m_fBugBlasterTime, 0.0f);
+    EXPECT_EQ(g->powerUps().bugBlasterTime(), 0.0f);
     frames(1);
     EXPECT_FALSE(g->m_pBugBlasterLabel->isVisible());
     EXPECT_TRUE(g->m_pLaserManagers[1]->IsFireing());
@@ -399,12 +399,12 @@ TEST_F(ScoringTest, TheBugBlasterCountsDownToZero) {
     GameGlobal::inst().BugBlaster_Fire_Time.m_fValue = 1.0f;
     GameScene* g = newGame();
     freeBall();
-    PowerUp* p = g->m_vPowerUps[0];
+    PowerUp* p = g->powerUps().powerUps()[0];
     p->SetActive(true, g->m_pBlaster->m_pBody->GetWorldCenter());
     frameWithContacts({ballLost()});
-    ASSERT_GT(g->m_fBugBlasterTime, 0.0f);
+    ASSERT_GT(g->powerUps().bugBlasterTime(), 0.0f);
     frames(70);
-    EXPECT_EQ(g->m_fBugBlasterTime, 0.0f);
+    EXPECT_EQ(g->powerUps().bugBlasterTime(), 0.0f);
     EXPECT_FALSE(g->m_pBugBlasterLabel->isVisible());
 }
 
