@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "config/GameGlobal.h"
-#include "enemies/PlayfieldFixture.h"
+#include "support/PlayfieldFixture.h"
 #include "entities/BallManager.h"
 #include "entities/BallWeapon.h"
 #include "entities/Blaster.h"
@@ -16,10 +16,10 @@
 
 namespace {
 
-class BallWeaponTest : public qt::PlayfieldTest {
+class BallWeaponTest : public pf::PlayfieldTest {
 protected:
     void SetUp() override {
-        qt::PlayfieldTest::SetUp();
+        pf::PlayfieldTest::SetUp();
         m_pBounds = std::make_unique<WorldBounds>(&m_world, m_pLayer.get());
         m_pBlaster = std::make_unique<Blaster>(&m_world, m_pLayer.get(), nullptr);
         m_pBlaster->LockToBodyAndAxis(m_pBounds->m_pBody, b2Vec2(1.0f, 0.0f));
@@ -31,7 +31,7 @@ protected:
     }
     void TearDown() override {
         m_pPool.reset();
-        qt::PlayfieldTest::TearDown();
+        pf::PlayfieldTest::TearDown();
         m_pBlaster.reset();
         m_pBounds.reset();
     }

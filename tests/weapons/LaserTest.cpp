@@ -9,7 +9,7 @@
 
 #include "config/GameGlobal.h"
 #include "AllocationCounter.h"
-#include "enemies/PlayfieldFixture.h"
+#include "support/PlayfieldFixture.h"
 #include "entities/LaserBlastWeapon.h"
 #include "entities/LaserManager.h"
 #include "entities/WeaponManager.h"
@@ -22,15 +22,15 @@ constexpr float kHalfWidth = 1.25f;   // metres: an 80-point wide Blaster
 const qe::Color3B kMagenta{192, 64, 192};
 const qe::Color3B kWhite{255, 255, 255};
 
-class LaserTest : public qt::PlayfieldTest {
+class LaserTest : public pf::PlayfieldTest {
 protected:
     void SetUp() override {
-        qt::PlayfieldTest::SetUp();
-        m_pOwner = std::make_unique<qt::TargetStub>(&m_world, b2Vec2(kOwnerX, 2.5f));
+        pf::PlayfieldTest::SetUp();
+        m_pOwner = std::make_unique<pf::TargetStub>(&m_world, b2Vec2(kOwnerX, 2.5f));
         m_pOwner->m_fHalfWidth = kHalfWidth;
     }
     void TearDown() override {
-        qt::PlayfieldTest::TearDown();
+        pf::PlayfieldTest::TearDown();
         m_pOwner.reset();
     }
 
@@ -59,7 +59,7 @@ protected:
         return static_cast<int>(pool.m_sActiveA.size() - before);
     }
 
-    std::unique_ptr<qt::TargetStub> m_pOwner;
+    std::unique_ptr<pf::TargetStub> m_pOwner;
 };
 
 TEST_F(LaserTest, PoolsAreMadeUpFrontAndParked) {
