@@ -152,7 +152,7 @@ bool GameScene::init() {
 
     // The layer; this counts as having played once.
     qe::Layer::init();
-    m_bInPause = false;
+    m_pause.setPaused(false);
     qe::StoredSettings::inst()->setBoolForKey(kKeyPlayedOnce, true);
     g.Played_Tutorial.m_bValue = true;
 
@@ -179,12 +179,12 @@ bool GameScene::init() {
 
     // The pause overlay is a full-screen gradient: keep it at full depth.
     qe::Texture2D::setDefaultAlphaPixelFormat(qe::PixelFormat::RGBA8888);
-    m_pPauseOverlay = qe::Sprite::create("IN_GAME_PAUSE_GRAPHIC.png");
-    if (m_pPauseOverlay) {
-        m_pPauseOverlay->setPosition(m_winSize.width * 0.5f, m_winSize.height * 0.5f);
-        m_pPauseOverlay->setOpacity(toByte(g.kPause_Overlay_Opacity.m_fValue));
-        m_pPauseOverlay->setVisible(false);
-        addChild(m_pPauseOverlay, 100);
+    if (qe::Sprite* overlay = qe::Sprite::create("IN_GAME_PAUSE_GRAPHIC.png")) {
+        overlay->setPosition(m_winSize.width * 0.5f, m_winSize.height * 0.5f);
+        overlay->setOpacity(toByte(g.kPause_Overlay_Opacity.m_fValue));
+        overlay->setVisible(false);
+        addChild(overlay, 100);
+        m_pause.setOverlay(overlay);
     }
     qe::Texture2D::setDefaultAlphaPixelFormat(qe::PixelFormat::RGBA4444);
 
@@ -316,15 +316,16 @@ void GameScene::buildLabels() {
                              {w * 0.5f, g.BlasterElevation.m_fValue + g.BlasterBallOffset.m_fValue + 40.0f}, 10);
     m_pLaunchHint->setScale(0.7f);
 
-    m_pPausedLabel = addLabel(this, texts->GetText(64), {w * 0.5f, h - 32.0f}, 101);
-    m_pPausedLabel->setOpacity(pauseOpacity);
-    m_pPausedLabel->setScale(1.0f);
-    m_pPausedLabel->setVisible(false);
+    qe::BitmapLabel* paused = addLabel(this, texts->GetText(64), {w * 0.5f, h - 32.0f}, 101);
+    paused->setOpacity(pauseOpacity);
+    paused->setScale(1.0f);
+    paused->setVisible(false);
 
-    m_pPausedSubLabel = addLabel(this, texts->GetText(65), {w * 0.5f, h - 64.0f}, 101);
-    m_pPausedSubLabel->setOpacity(pauseOpacity);
-    m_pPausedSubLabel->setScale(0.75f);
-    m_pPausedSubLabel->setVisible(false);
+    qe::BitmapLabel* pausedBelow = addLabel(this, texts->GetText(65), {w * 0.5f, h - 64.0f}, 101);
+    pausedBelow->setOpacity(pauseOpacity);
+    pausedBelow->setScale(0.75f);
+    pausedBelow->setVisible(false);
+    m_pause.setLabels(paused, pausedBelow);
 }
 
 void GameScene::buildPowerUpIcons() { m_powerUps.buildIcons(m_pBlasterSheet); }
@@ -337,9 +338,9 @@ void GameScene::buildPauseControls() {
     qe::MenuItemImage* pause =
         qe::MenuItemImage::create("Pause.png", "Pause.png", [this](qe::Node* sender) { pauseGame(sender); });
     if (pause) pause->setPosition(20.0f, h - 20.0f);
-    m_pPauseButtonMenu = qe::Menu::create({pause});
-    m_pPauseButtonMenu->setPosition(0.0f, 0.0f);
-    addChild(m_pPauseButtonMenu, 99);
+    qe::Menu* pauseButton = qe::Menu::create({pause});
+    pauseButton->setPosition(0.0f, 0.0f);
+    addChild(pauseButton, 99);
 
     // A button with its caption centred on it.
     auto button = [](const char* caption, qe::Point at, qe::MenuItem::Callback callback) {
@@ -357,10 +358,11 @@ void GameScene::buildPauseControls() {
         button(texts->GetText(86), {w * 0.5f, 200.0f}, [this](qe::Node* sender) { resumeGame(sender); });
     qe::MenuItemImage* menu =
         button(texts->GetText(87), {w * 0.5f, 140.0f}, [this](qe::Node* sender) { mainMenu(sender); });
-    m_pPauseMenu = qe::Menu::create({resume, menu});
-    m_pPauseMenu->setPosition(0.0f, 0.0f);
-    m_pPauseMenu->setVisible(false);
-    addChild(m_pPauseMenu, 101);
+    qe::Menu* pauseMenu = qe::Menu::create({resume, menu});
+    pauseMenu->setPosition(0.0f, 0.0f);
+    pauseMenu->setVisible(false);
+    addChild(pauseMenu, 101);
+    m_pause.setMenus(pauseButton, pauseMenu);
 }
 
 void GameScene::buildGameObjects() {

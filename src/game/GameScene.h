@@ -19,6 +19,7 @@
 #include "entities/TetherSurround.h"
 #include "game/AchievementLadder.h"
 #include "game/MusicSequencer.h"
+#include "game/PauseControls.h"
 #include "game/PowerUpBoard.h"
 #include "game/ChainScore.h"
 #include "game/EnemySpawner.h"
@@ -121,7 +122,7 @@ public:
 
     // --- Pause, pick-up, leaving
     void setInPause(bool paused);
-    bool getInPause() const { return m_bInPause; }
+    bool getInPause() const { return m_pause.paused(); }
     void pauseGame(qe::Node* sender);
     void resumeGame(qe::Node* sender);
     void mainMenu(qe::Node* sender);
@@ -141,6 +142,8 @@ public:
     // The parts the scene conducts.
     EnemySpawner& spawner() { return m_spawner; }
     const EnemySpawner& spawner() const { return m_spawner; }
+    PauseControls& pause() { return m_pause; }
+    const PauseControls& pause() const { return m_pause; }
     PowerUpBoard& powerUps() { return m_powerUps; }
     const PowerUpBoard& powerUps() const { return m_powerUps; }
     ChainScore& score() { return m_score; }
@@ -228,8 +231,6 @@ public:
     qe::BitmapLabel* m_pDragHintRight = nullptr;
     qe::BitmapLabel* m_pHintLabel1 = nullptr;
     qe::BitmapLabel* m_pHintLabel2 = nullptr;
-    qe::BitmapLabel* m_pPausedLabel = nullptr;
-    qe::BitmapLabel* m_pPausedSubLabel = nullptr;
 
     bool m_bIntro = false;
     int m_iIntroFrames = 0;
@@ -239,13 +240,9 @@ public:
     qe::SpriteBatch* m_pEnemySheet = nullptr;
     qe::SpriteBatch* m_pAchievementSheet = nullptr;
     Hud* m_pHud = nullptr;
-    qe::Sprite* m_pPauseOverlay = nullptr;
     BackgroundScroller* m_pBackground = nullptr;
     int m_iLastEffect = 0;
     TetherSurround m_tether;
-    bool m_bInPause = false;
-    qe::Menu* m_pPauseMenu = nullptr;
-    qe::Menu* m_pPauseButtonMenu = nullptr;
     bool m_bGameOver = false;
     // Set once the scene has asked to be replaced: no frame or late music
     // report may act on it any more.
@@ -276,6 +273,7 @@ private:
     ChainScore m_score;
     EnemySpawner m_spawner;
     PowerUpBoard m_powerUps;
+    PauseControls m_pause;
 
     void buildLabels();
     void buildPowerUpIcons();

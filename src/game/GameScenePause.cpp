@@ -44,12 +44,10 @@ constexpr PickUp kPickUps[GameScene::kPowerUpCount] = {
 // --- Pause
 
 void GameScene::setInPause(bool paused) {
-    m_bInPause = paused;
+    m_pause.setPaused(paused);
     qe::log("Pausing Game");
     if (paused) {
-        if (m_pPauseOverlay) m_pPauseOverlay->setVisible(true);
-        m_pPausedLabel->setVisible(true);
-        m_pPauseMenu->setVisible(true);
+        m_pause.show(true);
         // The blinking launch hint stands where the main-menu button does and
         // would show through the overlay; the next frame of play shows it again.
         if (m_pLaunchHint) m_pLaunchHint->setVisible(false);
@@ -58,9 +56,7 @@ void GameScene::setInPause(bool paused) {
     } else {
         qe::Director::inst()->resume();
         m_music.setPaused(false);
-        if (m_pPauseOverlay) m_pPauseOverlay->setVisible(false);
-        m_pPausedLabel->setVisible(false);
-        m_pPauseMenu->setVisible(false);
+        m_pause.show(false);
     }
     refreshView();
 }
@@ -69,18 +65,16 @@ void GameScene::pauseGame(qe::Node*) { setInPause(true); }
 
 void GameScene::resumeGame(qe::Node*) {
     setInPause(false);
-    m_pPauseMenu->setVisible(false);
-    m_bInPause = false;
+    m_pause.hideMenu();
+    m_pause.setPaused(false);
     refreshView();
 }
 
 void GameScene::mainMenu(qe::Node*) {
     setInPause(false);
     qe::Director::inst()->resume();
-    if (m_pPauseOverlay) m_pPauseOverlay->setVisible(false);
-    m_pPausedLabel->setVisible(false);
-    m_pPauseMenu->setVisible(false);
-    m_bInPause = false;
+    m_pause.show(false);
+    m_pause.setPaused(false);
     m_music.stopMusic();
     stopSoundThread();
     // The game is over for good: no further frame may start music again
@@ -153,7 +147,7 @@ void GameScene::ClearWeaponsAndPowerUps() {
 void GameScene::draw(qe::Renderer& renderer, const qe::AffineTransform& world) {
     qe::Layer::draw(renderer, world);
     // While paused the last calculated tether is drawn again.
-    if (!m_bInPause && m_pBlaster && m_pBall && m_pBlaster->m_pSprite && m_pBall->m_pSprite)
+    if (!m_pause.paused() && m_pBlaster && m_pBall && m_pBlaster->m_pSprite && m_pBall->m_pSprite)
         m_tether.CalculateSurround(m_pBlaster->m_pSprite->position(), m_pBall->m_pSprite->position(),
                                    m_pBlaster->m_eState);
     m_tether.DrawBehind(renderer, world);

@@ -66,8 +66,8 @@ void GameScene::refreshView() {
     v.powerUps = &m_powerUps.powerUps();
     for (int type = 0; type < kPowerUpCount; ++type)
         v.powerUpIconShown[type] = m_powerUps.icon(type) && m_powerUps.icon(type)->isVisible();
-    v.pauseButtonMenu = m_pPauseButtonMenu;
-    v.pauseMenu = m_pPauseMenu;
+    v.pauseButtonMenu = m_pause.button();
+    v.pauseMenu = m_pause.menu();
     v.winSize = m_winSize;
     v.playTime = m_fPlayTime;
     v.lastTouchTime = s_fLastTouchTime;
@@ -77,7 +77,7 @@ void GameScene::refreshView() {
     v.bestChain = m_score.bestChain();
     v.bugBlasterTime = m_powerUps.bugBlasterTime();
     v.started = m_music.started();
-    v.inPause = m_bInPause;
+    v.inPause = m_pause.paused();
     v.gameOver = m_bGameOver;
     v.leaving = m_bLeaving;
 }

@@ -240,7 +240,7 @@ TEST(Autoplay, ResumesAPausedGameFromThePauseMenu) {
     game->setInPause(true);  // as the background would
     const float playTime = game->m_fPlayTime;
     ASSERT_TRUE(stage.framesUntil([&] { return !game->getInPause(); }, 120));
-    EXPECT_FALSE(game->m_pPauseMenu->isVisible());
+    EXPECT_FALSE(game->pause().menu()->isVisible());
     stage.frame();
     EXPECT_GT(game->m_fPlayTime, playTime);
 }

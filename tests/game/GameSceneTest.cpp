@@ -55,8 +55,8 @@ TEST_F(GameSceneTest, BuildsAFreshGameWaitingForItsFirstLayer) {
         {g->m_pTagTotalLabel, {w - 16, 40}, 9, true, "0"},  // right-aligned
         {g->m_pUpgradeLabel, {40, 40}, 9, false, "500"},
         {g->m_pLaunchHint, {w / 2, 80 + 25 + 40}, 10, true, text(63)},
-        {g->m_pPausedLabel, {w / 2, h - 32}, 101, false, text(64)},
-        {g->m_pPausedSubLabel, {w / 2, h - 64}, 101, false, text(65)},
+        {g->pause().title(), {w / 2, h - 32}, 101, false, text(64)},
+        {g->pause().subtitle(), {w / 2, h - 64}, 101, false, text(65)},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.text);
@@ -80,19 +80,19 @@ TEST_F(GameSceneTest, BuildsAFreshGameWaitingForItsFirstLayer) {
     EXPECT_EQ(g->m_pBlasterSheet->zOrder(), 10);
     EXPECT_EQ(g->m_pEnemySheet->zOrder(), 10);
     EXPECT_EQ(g->m_pAchievementSheet->zOrder(), 100);
-    ASSERT_NE(g->m_pPauseOverlay, nullptr);
-    EXPECT_EQ(g->m_pPauseOverlay->zOrder(), 100);
-    EXPECT_EQ(g->m_pPauseOverlay->opacity(), 128);
-    EXPECT_FALSE(g->m_pPauseOverlay->isVisible());
+    ASSERT_NE(g->pause().overlay(), nullptr);
+    EXPECT_EQ(g->pause().overlay()->zOrder(), 100);
+    EXPECT_EQ(g->pause().overlay()->opacity(), 128);
+    EXPECT_FALSE(g->pause().overlay()->isVisible());
     ASSERT_NE(g->m_pBlackScreen, nullptr);
     EXPECT_EQ(g->m_pBlackScreen->zOrder(), 200);
     EXPECT_EQ(g->m_pBlackScreen->opacity(), 0);
     ASSERT_NE(g->m_pGameOverSprite, nullptr);
     EXPECT_EQ(g->m_pGameOverSprite->zOrder(), 110);
     EXPECT_EQ(g->m_pGameOverSprite->scaleY(), 20.0f);
-    EXPECT_EQ(g->m_pPauseMenu->zOrder(), 101);
-    EXPECT_FALSE(g->m_pPauseMenu->isVisible());
-    EXPECT_EQ(g->m_pPauseMenu->items().size(), 2u);
+    EXPECT_EQ(g->pause().menu()->zOrder(), 101);
+    EXPECT_FALSE(g->pause().menu()->isVisible());
+    EXPECT_EQ(g->pause().menu()->items().size(), 2u);
     for (int type = 0; type < GameScene::kPowerUpCount; ++type) {
         ASSERT_NE(g->powerUps().icon(type), nullptr);
         EXPECT_EQ(g->powerUps().icon(type)->parent(), g->m_pBlasterSheet);
@@ -397,9 +397,9 @@ TEST_F(GameSceneTest, PauseFreezesEveryClock) {
     g->pauseGame(nullptr);
     EXPECT_TRUE(g->getInPause());
     EXPECT_TRUE(qe::Director::inst()->isPaused());
-    EXPECT_TRUE(g->m_pPauseOverlay->isVisible());
-    EXPECT_TRUE(g->m_pPausedLabel->isVisible());
-    EXPECT_TRUE(g->m_pPauseMenu->isVisible());
+    EXPECT_TRUE(g->pause().overlay()->isVisible());
+    EXPECT_TRUE(g->pause().title()->isVisible());
+    EXPECT_TRUE(g->pause().menu()->isVisible());
     EXPECT_TRUE(host.has("pauseQOVMusic(T1_Layer0.ogg)"));
     EXPECT_TRUE(game->music().paused());
 
@@ -421,8 +421,8 @@ TEST_F(GameSceneTest, PauseFreezesEveryClock) {
 
     g->resumeGame(nullptr);
     EXPECT_FALSE(g->getInPause());
-    EXPECT_FALSE(g->m_pPauseMenu->isVisible());
-    EXPECT_FALSE(g->m_pPauseOverlay->isVisible());
+    EXPECT_FALSE(g->pause().menu()->isVisible());
+    EXPECT_FALSE(g->pause().overlay()->isVisible());
     EXPECT_TRUE(host.has("resumeQOVMusic(T1_Layer0.ogg)"));
     frames(1);
     EXPECT_GT(g->m_fPlayTime, play);
@@ -455,7 +455,7 @@ TEST_F(GameSceneTest, ThePauseButtonAndMenuTakeTheirTouchesWhilePaused) {
     touchAt({240, 200});  // Resume
     EXPECT_FALSE(g->getInPause());
     EXPECT_FALSE(qe::Director::inst()->isPaused());
-    EXPECT_FALSE(g->m_pPauseMenu->isVisible());
+    EXPECT_FALSE(g->pause().menu()->isVisible());
 }
 
 TEST_F(GameSceneTest, PauseBeforeTheMusicStartsCallsNoBridge) {
@@ -463,7 +463,7 @@ TEST_F(GameSceneTest, PauseBeforeTheMusicStartsCallsNoBridge) {
     host.music.clear();
     g->setInPause(true);
     EXPECT_TRUE(qe::Director::inst()->isPaused());
-    EXPECT_TRUE(g->m_pPauseOverlay->isVisible());
+    EXPECT_TRUE(g->pause().overlay()->isVisible());
     g->setInPause(false);
     EXPECT_FALSE(qe::Director::inst()->isPaused());
     EXPECT_TRUE(host.music.empty());
