@@ -1,10 +1,14 @@
 #pragma once
 // The layer one game is played on. It builds the physics world and every
 // game object when the game starts, owns them until the director replaces
-// the scene, and is the hub the in-game code works on: the frame update,
-// scoring, spawning, contact routing, touch input, the layered music and
-// pause. A new game builds a new scene; nothing of it outlives the game
-// except the few process-wide values marked below.
+// the scene, and conducts the parts that keep the game's state: the music
+// and its beat clock (MusicSequencer), the score and chain (ChainScore), the
+// spawner and its upgrades (EnemySpawner), the power-ups (PowerUpBoard), the
+// pause controls (PauseControls) and the achievements of the game
+// (AchievementLadder). The frame update routes the frame's events to them;
+// readers outside the game see it through GameView. A new game builds a new
+// scene; nothing of it outlives the game but the few process-wide values of
+// the music and the touch time.
 
 #include <cstdint>
 #include <set>
@@ -187,8 +191,9 @@ public:
     unsigned int playEffect(const std::string& name);
 
     // ------------------------------------------------------------------
-    // State. Public in the manner of the game's other objects, whose
-    // fields the in-game code reads directly; tests read them too.
+    // The objects and counters no part holds yet: the world and what lives
+    // in it, the labels and the end of the game. Public in the manner of the
+    // game's other objects.
 
     // Physics and game objects (owned unless said otherwise).
     b2World* m_pWorld = nullptr;
