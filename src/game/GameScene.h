@@ -202,7 +202,6 @@ public:
     Ball* m_pBall = nullptr;
     qe::ParticleSystem* m_pBallEffect = nullptr;  // child of the scene
     AchievementNotification* m_pNotification = nullptr;
-    qe::Size m_winSize;
     LaserManager* m_pLaserManagers[kLaserManagerCount] = {};  // retained
     BallManager* m_pBallManager = nullptr;                    // retained
     ContactListener* m_pContactListener = nullptr;
@@ -213,7 +212,6 @@ public:
 
     // Counters.
     float m_fRespawnTimer = 0.0f;  // s
-    float m_fPlayTime = 0.0f;  // s
     float m_fFadeAlpha = 0.0f;
     float m_fSinceHit = 1.0f;  // s
 
@@ -248,10 +246,6 @@ public:
     BackgroundScroller* m_pBackground = nullptr;
     int m_iLastEffect = 0;
     TetherSurround m_tether;
-    bool m_bGameOver = false;
-    // Set once the scene has asked to be replaced: no frame or late music
-    // report may act on it any more.
-    bool m_bLeaving = false;
 
     // Reused every frame, so the walk allocates nothing once warm.
     FrameEvents m_frameEvents;
@@ -267,6 +261,12 @@ private:
     static GameScene* s_pLiveScene;
 
     GameView m_view;
+    qe::Size m_winSize;        // read once, when the game starts
+    float m_fPlayTime = 0.0f;  // s
+    bool m_bGameOver = false;  // the final fade has begun
+    // Set once the scene has asked to be replaced: no frame or late music
+    // report may act on it any more.
+    bool m_bLeaving = false;
     // Fills m_view from the game as it is now.
     void refreshView();
     // The frame update itself; tick runs it and then refreshes the view.

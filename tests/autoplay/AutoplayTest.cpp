@@ -85,7 +85,7 @@ TEST(Autoplay, PlaysAGameThroughTouchesAlone) {
     ASSERT_NE(game, nullptr);
     const float startX = game->m_pBlaster->m_pBody->GetPosition().x;
     float furthest = 0.0f;
-    for (int i = 0; i < 90 * 60 && BotStage::game() == game && !game->m_bGameOver; ++i) {
+    for (int i = 0; i < 90 * 60 && BotStage::game() == game && !game->view().gameOver; ++i) {
         stage.frame();
         furthest = std::max(furthest, std::fabs(game->m_pBlaster->m_pBody->GetPosition().x - startX));
     }
@@ -238,11 +238,11 @@ TEST(Autoplay, ResumesAPausedGameFromThePauseMenu) {
     ASSERT_NE(game, nullptr);
     for (int i = 0; i < 30; ++i) stage.frame();
     game->setInPause(true);  // as the background would
-    const float playTime = game->m_fPlayTime;
+    const float playTime = game->view().playTime;
     ASSERT_TRUE(stage.framesUntil([&] { return !game->getInPause(); }, 120));
     EXPECT_FALSE(game->pause().menu()->isVisible());
     stage.frame();
-    EXPECT_GT(game->m_fPlayTime, playTime);
+    EXPECT_GT(game->view().playTime, playTime);
 }
 
 TEST(Autoplay, SoakActionsPauseAndResumeAndTheGameGoesOn) {

@@ -27,12 +27,12 @@ TEST(HostCalls, AnAchievementIsAskedAboutOnlyUntilItIsUnlocked) {
 
     // The whole game, up to the frame the fade begins.
     long long frames = 0;
-    while (frames < 200000 && BotStage::game() == game && !game->m_bGameOver) {
+    while (frames < 200000 && BotStage::game() == game && !game->view().gameOver) {
         stage.frame();
         ++frames;
     }
     qov::installHost(&stage.host);
-    ASSERT_TRUE(game->m_bGameOver) << "the game did not end";
+    ASSERT_TRUE(game->view().gameOver) << "the game did not end";
 
     std::printf("host calls in a bot game of %lld frames (seed 7): %lld\n", frames, counting.total());
     for (const auto& [name, n] : counting.calls) std::printf("  %s %lld\n", name.c_str(), n);

@@ -30,8 +30,8 @@ qe::Node* runningLayer() {
 
 TEST_F(GameSceneTest, BuildsAFreshGameWaitingForItsFirstLayer) {
     GameScene* g = newGame(false);
-    const float w = g->m_winSize.width;
-    const float h = g->m_winSize.height;
+    const float w = g->view().winSize.width;
+    const float h = g->view().winSize.height;
     EXPECT_EQ(w, 480.0f);
     EXPECT_EQ(h, 320.0f);
     EXPECT_TRUE(qe::StoredSettings::inst()->getBoolForKey("PLAYEDONCE"));
@@ -112,7 +112,7 @@ TEST_F(GameSceneTest, BuildsAFreshGameWaitingForItsFirstLayer) {
     EXPECT_EQ(host.music, std::vector<std::string>{"preloadQOVMusicAsync(T1_Layer0.ogg)"});
     EXPECT_NE(g->m_pBlaster->m_pBallJoint, nullptr);
     frames(30);
-    EXPECT_EQ(g->m_fPlayTime, 0.0f);
+    EXPECT_EQ(g->view().playTime, 0.0f);
     EXPECT_FALSE(g->isScheduled(&GameScene::tick));
 }
 
@@ -131,7 +131,7 @@ TEST_F(GameSceneTest, FirstPreloadStartsTheGameAndLaterOnesChangeNothing) {
     EXPECT_TRUE(host.music.empty());
     EXPECT_EQ(g->music().beat(), 1);
     frames(6);
-    EXPECT_NEAR(g->m_fPlayTime, 6 * kDt, 1e-5);
+    EXPECT_NEAR(g->view().playTime, 6 * kDt, 1e-5);
     // The corner hints blink only in the last layer.
     EXPECT_FALSE(g->m_pHintLabel1->isVisible());
     EXPECT_FALSE(g->m_pHintLabel2->isVisible());
@@ -190,7 +190,7 @@ TEST_F(GameSceneTest, ADoubleTapWithinSixTenthsLaunchesTheBall) {
     for (const Case c : {Case{30, true}, Case{42, false}}) {
         SCOPED_TRACE(c.framesBetween);
         GameScene* g = newGame();
-        GameScene::setLastTouchTime(g->m_fPlayTime - 10.0f);
+        GameScene::setLastTouchTime(g->view().playTime - 10.0f);
         tap({240, 80});
         EXPECT_NE(g->m_pBlaster->m_pBallJoint, nullptr);
         EXPECT_TRUE(g->m_bIntro);
@@ -199,13 +199,13 @@ TEST_F(GameSceneTest, ADoubleTapWithinSixTenthsLaunchesTheBall) {
         EXPECT_EQ(g->m_pBlaster->m_pBallJoint == nullptr, c.launches);
         EXPECT_EQ(g->m_pLaunchHint->isVisible(), !c.launches);
         EXPECT_EQ(g->m_bIntro, !c.launches);
-        EXPECT_EQ(GameScene::lastTouchTime(), g->m_fPlayTime);
+        EXPECT_EQ(GameScene::lastTouchTime(), g->view().playTime);
     }
 }
 
 TEST_F(GameSceneTest, ATouchDuringADragIsIgnoredAndAnyEndStopsTheDrag) {
     GameScene* g = newGame();
-    GameScene::setLastTouchTime(g->m_fPlayTime - 10.0f);
+    GameScene::setLastTouchTime(g->view().playTime - 10.0f);
     qe::Touch first;
     first.id = 1;
     first.location = {240, 80};
@@ -403,7 +403,7 @@ TEST_F(GameSceneTest, PauseFreezesEveryClock) {
     EXPECT_TRUE(host.has("pauseQOVMusic(T1_Layer0.ogg)"));
     EXPECT_TRUE(game->music().paused());
 
-    const float play = g->m_fPlayTime, beat = g->music().beatTimer(), quarter = g->music().quarterBeatTimer();
+    const float play = g->view().playTime, beat = g->music().beatTimer(), quarter = g->music().quarterBeatTimer();
     const float respawn = g->m_fRespawnTimer, banner = g->m_pNotification->m_fTimer;
     const int beatIndex = g->music().beat();
     Enemy* faller = untagged(1)[0];
@@ -411,7 +411,7 @@ TEST_F(GameSceneTest, PauseFreezesEveryClock) {
     frames(90);
     // A stray beat call while paused does nothing either.
     g->backgroundMusicManager();
-    EXPECT_EQ(g->m_fPlayTime, play);
+    EXPECT_EQ(g->view().playTime, play);
     EXPECT_EQ(g->music().beatTimer(), beat);
     EXPECT_EQ(g->music().quarterBeatTimer(), quarter);
     EXPECT_EQ(g->m_fRespawnTimer, respawn);
@@ -425,7 +425,7 @@ TEST_F(GameSceneTest, PauseFreezesEveryClock) {
     EXPECT_FALSE(g->pause().overlay()->isVisible());
     EXPECT_TRUE(host.has("resumeQOVMusic(T1_Layer0.ogg)"));
     frames(1);
-    EXPECT_GT(g->m_fPlayTime, play);
+    EXPECT_GT(g->view().playTime, play);
 }
 
 // Touches as the engine delivers them: menus first, the game's layer after.
@@ -450,7 +450,7 @@ TEST_F(GameSceneTest, ThePauseButtonAndMenuTakeTheirTouchesWhilePaused) {
 
     // The field still takes touches while paused; the play time stands.
     touchAt({240, 60});
-    EXPECT_EQ(GameScene::lastTouchTime(), g->m_fPlayTime);
+    EXPECT_EQ(GameScene::lastTouchTime(), g->view().playTime);
 
     touchAt({240, 200});  // Resume
     EXPECT_FALSE(g->getInPause());
@@ -500,7 +500,7 @@ TEST_F(GameSceneTest, GameOverFadesFor255Over192SecondsThenShowsTheResults) {
     g->score().restore(totals);
     g->m_pBlaster->m_fHitPoints = 0.0f;
     frames(1);  // the end begins
-    EXPECT_TRUE(g->m_bGameOver);
+    EXPECT_TRUE(g->view().gameOver);
     EXPECT_TRUE(g->m_pGameOverSprite->isVisible());
     EXPECT_EQ(qe::AudioPlayer::inst()->lastEffectName(), "QOV_blaster_BLAST_v3.ogg");
     EXPECT_EQ(g->m_fFadeAlpha, 0.0f);
