@@ -222,14 +222,7 @@ bool GameScene::init() {
     // Clocks and the black screen of the final fade.
     m_fRespawnTimer = 0.0f;
     m_fPlayTime = 0.0f;
-    m_fFadeAlpha = 0.0f;
-    m_pBlackScreen = qe::Sprite::create("BLACK_SCREEN.png");
-    if (m_pBlackScreen) {
-        m_pBlackScreen->setPosition(m_winSize.width * 0.5f, m_winSize.height * 0.5f);
-        m_pBlackScreen->setOpacity(0);
-        m_pBlackScreen->setVisible(false);
-        addChild(m_pBlackScreen, 200);
-    }
+    m_fade.buildBlackScreen(this, m_winSize);
 
     // Beat length, music and upgrade state.
     m_music.reset(g.BgAudioBPM.m_fValue);
@@ -418,29 +411,7 @@ void GameScene::respawnEnemies() {
     m_fRespawnTimer = 0.0f;
 }
 
-void GameScene::buildGameOverPresentation() {
-    qe::SpriteFrameCache* cache = qe::SpriteFrameCache::inst();
-    cache->addSpriteFramesWithFile("screenwipe.plist");
-    char name[64];
-    for (int i = 0; i < 20; ++i) {
-        std::snprintf(name, sizeof name, "GAMEOVER_ANIM_480x20%d.png", i);
-        qe::SpriteFrame* frame = cache->findSpriteFrame(name);
-        if (!frame) continue;  // a missing frame only shortens the wipe
-        frame->retain();
-        m_pGameOverFrames.push_back(frame);
-    }
-    m_pGameOverAnim = qe::Animation::create(m_pGameOverFrames, 0.05f, "GameOverAnim");
-    m_pGameOverAnim->retain();
-
-    m_pGameOverSprite = qe::Sprite::createWithSpriteFrameName("GAMEOVER_ANIM_480x200.png");
-    if (m_pGameOverSprite) {
-        m_pGameOverSprite->setPosition(m_winSize.width * 0.5f, m_winSize.height * 0.5f);
-        m_pGameOverSprite->setScaleY(20.0f);
-        m_pGameOverSprite->setVisible(false);
-        m_pGameOverSprite->setColor(qe::Color3B(0, 0, 255));
-        addChild(m_pGameOverSprite, 110);
-    }
-}
+void GameScene::buildGameOverPresentation() { m_fade.buildWipe(this, m_winSize); }
 
 // --- Tearing down
 
@@ -494,10 +465,7 @@ GameScene::~GameScene() {
     delete m_pBall;
     m_pBall = nullptr;
 
-    if (m_pGameOverAnim) m_pGameOverAnim->release();
-    m_pGameOverAnim = nullptr;
-    for (qe::SpriteFrame* frame : m_pGameOverFrames) frame->release();
-    m_pGameOverFrames.clear();
+    m_fade.free();
 
     delete m_pWorld;
     m_pWorld = nullptr;

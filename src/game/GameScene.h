@@ -27,6 +27,7 @@
 #include "game/PowerUpBoard.h"
 #include "game/ChainScore.h"
 #include "game/EnemySpawner.h"
+#include "game/GameOverFade.h"
 #include "game/GameView.h"
 
 class b2World;
@@ -146,6 +147,8 @@ public:
     // The parts the scene conducts.
     EnemySpawner& spawner() { return m_spawner; }
     const EnemySpawner& spawner() const { return m_spawner; }
+    GameOverFade& fade() { return m_fade; }
+    const GameOverFade& fade() const { return m_fade; }
     PauseControls& pause() { return m_pause; }
     const PauseControls& pause() const { return m_pause; }
     PowerUpBoard& powerUps() { return m_powerUps; }
@@ -212,15 +215,7 @@ public:
 
     // Counters.
     float m_fRespawnTimer = 0.0f;  // s
-    float m_fFadeAlpha = 0.0f;
     float m_fSinceHit = 1.0f;  // s
-
-    // Game-over presentation.
-    qe::Sprite* m_pBlackScreen = nullptr;
-    qe::Sprite* m_pGameOverSprite = nullptr;
-    qe::Animation* m_pGameOverAnim = nullptr;                // retained
-    std::vector<qe::SpriteFrame*> m_pGameOverFrames;         // each retained
-    qe::Animate* m_pGameOverAction = nullptr;
 
     // Labels (children of the scene).
     qe::BitmapLabel* m_pScoreLabel = nullptr;
@@ -279,6 +274,7 @@ private:
     EnemySpawner m_spawner;
     PowerUpBoard m_powerUps;
     PauseControls m_pause;
+    GameOverFade m_fade;
 
     void buildLabels();
     void buildPowerUpIcons();

@@ -224,22 +224,12 @@ void GameScene::stepWorld(float dt) {
 
 void GameScene::beginGameOver() {
     m_bGameOver = true;
-    m_fFadeAlpha = 0.0f;
-    if (m_pGameOverSprite && m_pGameOverAnim) {
-        m_pGameOverAction = qe::Animate::create(m_pGameOverAnim);
-        m_pGameOverSprite->runAction(m_pGameOverAction);
-        m_pGameOverSprite->setVisible(true);
-    }
+    m_fade.begin();
     playEffect("QOV_blaster_BLAST_v3.ogg");
 }
 
 void GameScene::runGameOverSequence(float dt) {
-    m_fFadeAlpha += 192.0f * dt;
-    if (m_pBlackScreen) {
-        m_pBlackScreen->setVisible(true);
-        m_pBlackScreen->setOpacity(static_cast<std::uint8_t>(std::clamp(m_fFadeAlpha, 0.0f, 255.0f)));
-    }
-    if (m_fFadeAlpha < 255.0f) return;
+    if (!m_fade.tick(dt)) return;
 
     m_music.shutDown();
     stopSoundThread();

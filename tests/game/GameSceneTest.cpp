@@ -84,12 +84,12 @@ TEST_F(GameSceneTest, BuildsAFreshGameWaitingForItsFirstLayer) {
     EXPECT_EQ(g->pause().overlay()->zOrder(), 100);
     EXPECT_EQ(g->pause().overlay()->opacity(), 128);
     EXPECT_FALSE(g->pause().overlay()->isVisible());
-    ASSERT_NE(g->m_pBlackScreen, nullptr);
-    EXPECT_EQ(g->m_pBlackScreen->zOrder(), 200);
-    EXPECT_EQ(g->m_pBlackScreen->opacity(), 0);
-    ASSERT_NE(g->m_pGameOverSprite, nullptr);
-    EXPECT_EQ(g->m_pGameOverSprite->zOrder(), 110);
-    EXPECT_EQ(g->m_pGameOverSprite->scaleY(), 20.0f);
+    ASSERT_NE(g->fade().blackScreen(), nullptr);
+    EXPECT_EQ(g->fade().blackScreen()->zOrder(), 200);
+    EXPECT_EQ(g->fade().blackScreen()->opacity(), 0);
+    ASSERT_NE(g->fade().wipe(), nullptr);
+    EXPECT_EQ(g->fade().wipe()->zOrder(), 110);
+    EXPECT_EQ(g->fade().wipe()->scaleY(), 20.0f);
     EXPECT_EQ(g->pause().menu()->zOrder(), 101);
     EXPECT_FALSE(g->pause().menu()->isVisible());
     EXPECT_EQ(g->pause().menu()->items().size(), 2u);
@@ -501,16 +501,16 @@ TEST_F(GameSceneTest, GameOverFadesFor255Over192SecondsThenShowsTheResults) {
     g->m_pBlaster->m_fHitPoints = 0.0f;
     frames(1);  // the end begins
     EXPECT_TRUE(g->view().gameOver);
-    EXPECT_TRUE(g->m_pGameOverSprite->isVisible());
+    EXPECT_TRUE(g->fade().wipe()->isVisible());
     EXPECT_EQ(qe::AudioPlayer::inst()->lastEffectName(), "QOV_blaster_BLAST_v3.ogg");
-    EXPECT_EQ(g->m_fFadeAlpha, 0.0f);
+    EXPECT_EQ(g->fade().fadeAlpha(), 0.0f);
 
     // 255 / 192 s at 60 frames a second: the 80th frame of the fade reaches 255.
     const int fadeFrames = static_cast<int>(std::ceil(255.0 / 192.0 * 60.0));
     frames(fadeFrames - 1);
     EXPECT_EQ(runningLayer(), g);
-    EXPECT_TRUE(g->m_pBlackScreen->isVisible());
-    EXPECT_GT(g->m_pBlackScreen->opacity(), 250);
+    EXPECT_TRUE(g->fade().blackScreen()->isVisible());
+    EXPECT_GT(g->fade().blackScreen()->opacity(), 250);
     EXPECT_FALSE(host.has("QOVend()"));
     frames(1);
     auto* results = dynamic_cast<GameOverScene*>(runningLayer());
