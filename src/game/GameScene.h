@@ -203,7 +203,6 @@ public:
     WorldBounds* m_pWorldBounds = nullptr;
     Blaster* m_pBlaster = nullptr;
     Ball* m_pBall = nullptr;
-    qe::ParticleSystem* m_pBallEffect = nullptr;  // child of the scene
     AchievementNotification* m_pNotification = nullptr;
     LaserManager* m_pLaserManagers[kLaserManagerCount] = {};  // retained
     BallManager* m_pBallManager = nullptr;                    // retained
@@ -211,11 +210,8 @@ public:
     std::set<Enemy*, ByCreation> m_sEnemies;
     std::set<Enemy*, ByCreation> m_sTagged;
     std::set<TextPopup*> m_sPopups;
-    TagDisplayCache* m_pTagDisplayCache = nullptr;
 
     // Counters.
-    float m_fRespawnTimer = 0.0f;  // s
-    float m_fSinceHit = 1.0f;  // s
 
     // Labels (children of the scene).
     qe::BitmapLabel* m_pScoreLabel = nullptr;
@@ -230,21 +226,11 @@ public:
     qe::BitmapLabel* m_pHintLabel1 = nullptr;
     qe::BitmapLabel* m_pHintLabel2 = nullptr;
 
-    bool m_bIntro = false;
-    int m_iIntroFrames = 0;
-    int m_iHintFrames = 0;  // blink counter of the corner hints
 
     qe::SpriteBatch* m_pBlasterSheet = nullptr;
     qe::SpriteBatch* m_pEnemySheet = nullptr;
     qe::SpriteBatch* m_pAchievementSheet = nullptr;
-    Hud* m_pHud = nullptr;
-    BackgroundScroller* m_pBackground = nullptr;
-    int m_iLastEffect = 0;
-    TetherSurround m_tether;
 
-    // Reused every frame, so the walk allocates nothing once warm.
-    FrameEvents m_frameEvents;
-    std::vector<TextPopup*> m_vDonePopups;
 
 private:
     // --- Process-wide values.
@@ -262,6 +248,21 @@ private:
     // Set once the scene has asked to be replaced: no frame or late music
     // report may act on it any more.
     bool m_bLeaving = false;
+    float m_fRespawnTimer = 0.0f;  // s
+    float m_fSinceHit = 1.0f;      // s since an enemy was last struck
+    qe::ParticleSystem* m_pBallEffect = nullptr;  // child of the scene
+    TagDisplayCache* m_pTagDisplayCache = nullptr;
+    Hud* m_pHud = nullptr;
+    BackgroundScroller* m_pBackground = nullptr;
+    int m_iLastEffect = 0;
+    TetherSurround m_tether;
+    // The opening hints, and the blink counter of the corner hints.
+    bool m_bIntro = false;
+    int m_iIntroFrames = 0;
+    int m_iHintFrames = 0;
+    // Reused every frame, so the walk allocates nothing once warm.
+    FrameEvents m_frameEvents;
+    std::vector<TextPopup*> m_vDonePopups;
     // Fills m_view from the game as it is now.
     void refreshView();
     // The frame update itself; tick runs it and then refreshes the view.

@@ -76,6 +76,9 @@ void GameScene::refreshView() {
     v.tagTotal = m_score.tagTotal();
     v.bestChain = m_score.bestChain();
     v.bugBlasterTime = m_powerUps.bugBlasterTime();
+    v.sinceHit = m_fSinceHit;
+    v.respawnTimer = m_fRespawnTimer;
+    v.intro = m_bIntro;
     v.started = m_music.started();
     v.inPause = m_pause.paused();
     v.gameOver = m_bGameOver;

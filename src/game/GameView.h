@@ -42,6 +42,9 @@ struct GameView {
     std::uint32_t tagTotal = 0;
     std::uint32_t bestChain = 0;
     float bugBlasterTime = 0.0f;  // s left
+    float sinceHit = 0.0f;        // s since an enemy was last struck
+    float respawnTimer = 0.0f;    // s since the field was last topped up
+    bool intro = false;           // the opening hints show (until the first launch)
 
     bool started = false;  // the first music layer is ready and frames run
     bool inPause = false;

@@ -193,12 +193,12 @@ TEST_F(GameSceneTest, ADoubleTapWithinSixTenthsLaunchesTheBall) {
         GameScene::setLastTouchTime(g->view().playTime - 10.0f);
         tap({240, 80});
         EXPECT_NE(g->m_pBlaster->m_pBallJoint, nullptr);
-        EXPECT_TRUE(g->m_bIntro);
+        EXPECT_TRUE(g->view().intro);
         frames(c.framesBetween);
         tap({300, 80});
         EXPECT_EQ(g->m_pBlaster->m_pBallJoint == nullptr, c.launches);
         EXPECT_EQ(g->m_pLaunchHint->isVisible(), !c.launches);
-        EXPECT_EQ(g->m_bIntro, !c.launches);
+        EXPECT_EQ(g->view().intro, !c.launches);
         EXPECT_EQ(GameScene::lastTouchTime(), g->view().playTime);
     }
 }
@@ -404,7 +404,7 @@ TEST_F(GameSceneTest, PauseFreezesEveryClock) {
     EXPECT_TRUE(game->music().paused());
 
     const float play = g->view().playTime, beat = g->music().beatTimer(), quarter = g->music().quarterBeatTimer();
-    const float respawn = g->m_fRespawnTimer, banner = g->m_pNotification->m_fTimer;
+    const float respawn = g->view().respawnTimer, banner = g->m_pNotification->m_fTimer;
     const int beatIndex = g->music().beat();
     Enemy* faller = untagged(1)[0];
     const b2Vec2 enemyAt = faller->m_pBody->GetPosition();
@@ -414,7 +414,7 @@ TEST_F(GameSceneTest, PauseFreezesEveryClock) {
     EXPECT_EQ(g->view().playTime, play);
     EXPECT_EQ(g->music().beatTimer(), beat);
     EXPECT_EQ(g->music().quarterBeatTimer(), quarter);
-    EXPECT_EQ(g->m_fRespawnTimer, respawn);
+    EXPECT_EQ(g->view().respawnTimer, respawn);
     EXPECT_EQ(g->m_pNotification->m_fTimer, banner);
     EXPECT_EQ(g->music().beat(), beatIndex);
     EXPECT_EQ(faller->m_pBody->GetPosition().y, enemyAt.y);

@@ -46,7 +46,7 @@ TEST_F(ScoringTest, ThreeTagsThenHomePaysTheChainTimesThree) {
     EXPECT_EQ(g->m_pTagTotalLabel->string(), "3");
     EXPECT_EQ(g->m_pScoreLabel->string(), "31,377");
     EXPECT_EQ(qe::AudioPlayer::inst()->lastEffectName(), "T1_Tag.ogg");
-    EXPECT_EQ(g->m_fSinceHit, 0.0f);
+    EXPECT_EQ(g->view().sinceHit, 0.0f);
 
     frameWithContacts({{g->m_pBall->m_pFixture, g->m_pBlaster->m_pFixture}});
     EXPECT_EQ(g->score().score(), 3 * s + 3 * s * 3);
