@@ -6,6 +6,7 @@
 #include "app/SceneRegistry.h"
 #include "config/GameGlobal.h"
 #include "config/StoredTuning.h"
+#include "engine/InputTap.h"
 #include "engine/AudioPlayer.h"
 #include "engine/Director.h"
 #include "engine/Log.h"
@@ -57,6 +58,7 @@ bool GameApp::applicationDidFinishLaunching() {
 }
 
 void GameApp::applicationDidEnterBackground() {
+    qe::tapOutsideEvent(qe::OutsideEvent::Background);
     qe::Director* director = qe::Director::inst();
     director->pause();
     if (qe::Node* running = director->runningScene()) {
@@ -70,6 +72,7 @@ void GameApp::applicationDidEnterBackground() {
 }
 
 void GameApp::applicationWillEnterForeground() {
+    qe::tapOutsideEvent(qe::OutsideEvent::Foreground);
     qe::Director::inst()->resume();
     qe::AudioPlayer::inst()->resumeBackgroundMusic();
     qe::Director::inst()->setDeviceOrientation(2);
@@ -78,7 +81,10 @@ void GameApp::applicationWillEnterForeground() {
 void GameApp::applicationWillResignActive() {}
 void GameApp::applicationDidBecomeActive() {}
 
-void GameApp::applicationDidReceiveMemoryWarning() { qe::Director::inst()->purgeCachedData(); }
+void GameApp::applicationDidReceiveMemoryWarning() {
+    qe::tapOutsideEvent(qe::OutsideEvent::MemoryWarning);
+    qe::Director::inst()->purgeCachedData();
+}
 
 void GameApp::applicationWillTerminate() {
     qe::Director::inst()->end();

@@ -1,5 +1,6 @@
 #include "engine/Director.h"
 
+#include "engine/InputTap.h"
 #include "engine/MainThread.h"
 #include "engine/Node.h"
 #include "engine/Renderer.h"
@@ -59,6 +60,10 @@ void Director::setNextScene() {
 
 void Director::mainLoop(float dt) {
     if (m_bEnded) return;
+    InputTap* tap = inputTap();
+    if (tap) tap->frameStarting(dt);
+    m_fFrameDt = dt;
+    setInFrame(true);
     runMainThreadTasks();
     if (m_bNextDeltaZero) {
         dt = 0.0f;
@@ -74,6 +79,8 @@ void Director::mainLoop(float dt) {
     drawScene();
     ++m_uFrames;
     AutoreleasePool::inst().drain();
+    setInFrame(false);
+    if (tap) tap->frameEnded();
 }
 
 void Director::drawScene() {

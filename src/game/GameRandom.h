@@ -7,6 +7,8 @@ namespace game {
 
 // srand48 with the override when one is set, else with time(nullptr).
 void seedRandom();
+// The seed the last seedRandom used (a replay stores it).
+long lastSeed();
 
 void setSeedOverride(long seed);
 void clearSeedOverride();

@@ -39,6 +39,7 @@
 #include "game/GameRandom.h"
 #include "results/AchievementNotification.h"
 #include "results/Achievements.h"
+#include "replay/ReplayRecorder.h"
 #include "results/ScoreText.h"
 #include "text/GameText.h"
 
@@ -176,6 +177,7 @@ bool GameScene::init() {
     // 2. Window, random generator, touches.
     m_winSize = qe::Director::inst()->winSize();
     game::seedRandom();
+    replay::ReplayRecorder::inst().gameStarting(game::lastSeed(), s_iFirstTrack + 1, s_fLastTouchTime);
     setTouchEnabled(true);
 
     // 3. The world has no gravity: everything moves by impulses and joints.

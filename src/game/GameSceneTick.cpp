@@ -25,6 +25,7 @@
 #include "entities/Projectile.h"
 #include "entities/TextPopup.h"
 #include "game/GameScene.h"
+#include "replay/ReplayRecorder.h"
 #include "results/AchievementNotification.h"
 #include "results/Achievements.h"
 #include "results/GameOverScene.h"
@@ -258,6 +259,19 @@ void GameScene::runGameOverSequence(float dt) {
     shutDownMusic();
     stopSoundThread();
     m_bLeaving = true;
+    replay::Trailer result;
+    result.score = m_ullScore;
+    result.tags = m_uTagTotal;
+    result.bestChain = m_uBestChain;
+    if (m_pBlaster && m_pBlaster->m_pBody) {
+        result.blasterX = m_pBlaster->m_pBody->GetPosition().x;
+        result.blasterY = m_pBlaster->m_pBody->GetPosition().y;
+    }
+    if (m_pBall && m_pBall->m_pBody) {
+        result.ballX = m_pBall->m_pBody->GetPosition().x;
+        result.ballY = m_pBall->m_pBody->GetPosition().y;
+    }
+    replay::ReplayRecorder::inst().gameEnded(result);
     qe::Director::inst()->replaceScene(GameOverScene::scene(m_ullScore, m_uTagTotal, m_uBestChain));
 }
 
