@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "app/ServiceOverlay.h"
-#include "engine/InputTap.h"
 #include "engine/Director.h"
+#include "engine/InputTap.h"
 #include "engine/Menu.h"
 #include "engine/Sprite.h"
 #include "engine/TouchDispatcher.h"

@@ -6,9 +6,9 @@
 #include "app/SceneRegistry.h"
 #include "config/GameGlobal.h"
 #include "config/StoredTuning.h"
-#include "engine/InputTap.h"
 #include "engine/AudioPlayer.h"
 #include "engine/Director.h"
+#include "engine/InputTap.h"
 #include "engine/Log.h"
 #include "engine/Node.h"
 #include "engine/StoredSettings.h"
@@ -16,6 +16,8 @@
 #include "engine/TextureCache.h"
 #include "frontend/SplashScene.h"
 #include "game/GameScene.h"
+#include "replay/ReplayPlayer.h"
+
 
 namespace {
 
@@ -58,6 +60,7 @@ bool GameApp::applicationDidFinishLaunching() {
 }
 
 void GameApp::applicationDidEnterBackground() {
+    if (replay::ReplayPlayer::liveInputBlocked()) return;
     qe::tapOutsideEvent(qe::OutsideEvent::Background);
     qe::Director* director = qe::Director::inst();
     director->pause();
@@ -72,6 +75,7 @@ void GameApp::applicationDidEnterBackground() {
 }
 
 void GameApp::applicationWillEnterForeground() {
+    if (replay::ReplayPlayer::liveInputBlocked()) return;
     qe::tapOutsideEvent(qe::OutsideEvent::Foreground);
     qe::Director::inst()->resume();
     qe::AudioPlayer::inst()->resumeBackgroundMusic();
@@ -82,6 +86,7 @@ void GameApp::applicationWillResignActive() {}
 void GameApp::applicationDidBecomeActive() {}
 
 void GameApp::applicationDidReceiveMemoryWarning() {
+    if (replay::ReplayPlayer::liveInputBlocked()) return;
     qe::tapOutsideEvent(qe::OutsideEvent::MemoryWarning);
     qe::Director::inst()->purgeCachedData();
 }

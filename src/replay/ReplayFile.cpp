@@ -4,6 +4,8 @@
 
 #include <cmath>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 
 namespace replay {
 
@@ -167,7 +169,7 @@ void ReplayWriter::begin(const Header& header) {
     putString(header.language);
     putSigned(header.startTime);
     putFloat(header.lastTouchTime);
-    putByte(header.enteredInFrame ? 1 : 0);
+    putByte(static_cast<std::uint8_t>((header.enteredInFrame ? 1 : 0) | (header.colourMade ? 2 : 0)));
     putFloat(header.entryDt);
 }
 
@@ -294,12 +296,13 @@ bool readReplay(const std::string& bytes, Replay& out, std::string& error) {
     if (!in.string(h.gameVersion) || !in.signedVarint(seed) || !in.varint(track) || !in.string(h.language) ||
         !in.signedVarint(startTime) || !in.f32(h.lastTouchTime) || !in.byte(entered) || !in.f32(h.entryDt))
         return fail(error, "the replay's header is damaged");
-    if (track > 64 || entered > 1 || !std::isfinite(h.lastTouchTime) || !std::isfinite(h.entryDt))
+    if (track > 64 || entered > 3 || !std::isfinite(h.lastTouchTime) || !std::isfinite(h.entryDt))
         return fail(error, "the replay's header is damaged");
     h.seed = static_cast<long>(seed);
     h.track = static_cast<int>(track);
     h.startTime = startTime;
-    h.enteredInFrame = entered == 1;
+    h.enteredInFrame = (entered & 1) != 0;
+    h.colourMade = (entered & 2) != 0;
 
     TouchMemory memory;
     float dt = -1.0f;
@@ -425,6 +428,18 @@ bool readReplay(const std::string& bytes, Replay& out, std::string& error) {
             default: return fail(error, "the replay holds an unknown record");
         }
     }
+}
+
+bool readReplayFile(const std::string& path, Replay& out, std::string& error) {
+    std::ifstream file(path, std::ios::binary);
+    if (!file) return fail(error, "cannot be opened");
+    file.seekg(0, std::ios::end);
+    const std::streamoff size = file.tellg();
+    if (size < 0 || static_cast<std::uint64_t>(size) > kMaxFileSize) return fail(error, "is too large to be a replay");
+    file.seekg(0, std::ios::beg);
+    std::string bytes(static_cast<std::size_t>(size), '\0');
+    if (!file.read(bytes.data(), size)) return fail(error, "cannot be read");
+    return readReplay(bytes, out, error);
 }
 
 bool compatible(const Header& header, std::string& error) {

@@ -28,6 +28,9 @@ struct Header {
     // ran with entryDt.
     bool enteredInFrame = false;
     float entryDt = 0.0f;
+    // The colour generator was made before this game (its first making
+    // seeds the random numbers again, once per process).
+    bool colourMade = false;
 };
 
 struct Trailer {
@@ -121,6 +124,10 @@ private:
 // Reads a whole file's bytes. False, with the reason in `error`, for
 // anything but a complete, undamaged replay of a known format.
 bool readReplay(const std::string& bytes, Replay& out, std::string& error);
+
+// Reads a replay file (a replay is never larger than kMaxFileSize).
+bool readReplayFile(const std::string& path, Replay& out, std::string& error);
+constexpr std::size_t kMaxFileSize = 64u << 20;
 
 // Whether this build plays the replay back the same: false, with a line for
 // the player, when another version of the game recorded it.

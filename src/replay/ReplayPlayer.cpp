@@ -11,6 +11,7 @@
 #include "engine/Node.h"
 #include "engine/Layer.h"
 #include "game/GameScene.h"
+#include "game/RandomColour.h"
 #include "replay/ReplayRecorder.h"
 
 namespace replay {
@@ -19,6 +20,9 @@ namespace {
 
 // How long a completion may keep a playback waiting before it gives up.
 constexpr auto kCompletionWait = std::chrono::seconds(20);
+
+int s_iPlayers = 0;
+bool s_bDelivering = false;
 
 GameScene* runningGame() {
     qe::Node* running = qe::Director::inst()->runningScene();
@@ -30,9 +34,12 @@ GameScene* runningGame() {
 
 }  // namespace
 
-ReplayPlayer::ReplayPlayer(Replay replay) : m_replay(std::move(replay)) {}
+ReplayPlayer::ReplayPlayer(Replay replay) : m_replay(std::move(replay)) { ++s_iPlayers; }
+
+bool ReplayPlayer::liveInputBlocked() { return s_iPlayers > 0 && !s_bDelivering; }
 
 ReplayPlayer::~ReplayPlayer() {
+    --s_iPlayers;
     qe::holdLabelledTasks(false);
     ReplayRecorder::inst().setEndListener(nullptr);
     ReplayRecorder::inst().setEnabled(true);
@@ -52,6 +59,7 @@ bool ReplayPlayer::start() {
     GameScene::setSeedOverride(header.seed);
     GameScene::setFirstTrack(header.track);
     GameScene::s_fLastTouchTime = header.lastTouchTime;
+    RandomColour::setMade(header.colourMade);
     qe::Scene* scene = GameScene::scene();
     if (!scene || scene->children().empty()) {
         m_strError = "the game could not be made";
@@ -91,6 +99,7 @@ bool ReplayPlayer::runTask(const std::string& label) {
 
 void ReplayPlayer::deliver(const Step& step) {
     if (step.kind == Step::Kind::Outside) {
+        s_bDelivering = true;
         qe::Application* app = qe::Application::shared();
         GameScene* game = runningGame();
         switch (step.event) {
@@ -111,6 +120,7 @@ void ReplayPlayer::deliver(const Step& step) {
                 break;
             case qe::OutsideEvent::Count: break;
         }
+        s_bDelivering = false;
         return;
     }
     // A touch set: the same Touch per id for its whole life, as a window keeps.

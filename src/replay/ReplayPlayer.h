@@ -35,6 +35,10 @@ public:
     // Seconds of game time played back so far.
     double gameSeconds() const { return m_dGameSeconds; }
 
+    // While a replay plays back, lifecycle calls from the window (focus
+    // lost, and the like) must not reach the game: only recorded ones do.
+    static bool liveInputBlocked();
+
     // "" when the result equals the recorded one, else a line saying what differs.
     std::string mismatch() const;
 

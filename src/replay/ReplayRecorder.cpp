@@ -4,6 +4,7 @@
 #include <ctime>
 
 #include "engine/Director.h"
+#include "game/RandomColour.h"
 #include "replay/ReplayStore.h"
 
 namespace replay {
@@ -31,6 +32,7 @@ void ReplayRecorder::gameStarting(long seed, int track, float lastTouchTime) {
     header.startTime = static_cast<std::int64_t>(std::time(nullptr));
     header.lastTouchTime = lastTouchTime;
     header.enteredInFrame = qe::inFrame();
+    header.colourMade = RandomColour::exists();
     header.entryDt = header.enteredInFrame ? qe::Director::inst()->frameDelta() : 0.0f;
     m_writer.begin(header);
     if (header.enteredInFrame) {
