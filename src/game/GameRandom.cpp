@@ -17,6 +17,8 @@ void seedRandom() {
 
 long lastSeed() { return s_lLastSeed; }
 
+void reseedRandom() { srand48(s_lLastSeed); }
+
 void setSeedOverride(long seed) {
     s_bHaveOverride = true;
     s_lOverride = seed;

@@ -11,7 +11,7 @@ RandomColour::RandomColour() = default;
 RandomColour& RandomColour::inst() {
     static RandomColour s_instance;
     if (!s_bMade) {
-        game::seedRandom();
+        game::reseedRandom();
         s_bMade = true;
     }
     return s_instance;

@@ -60,6 +60,8 @@ bool ReplayPlayer::start() {
     GameScene::setFirstTrack(header.track);
     GameScene::s_fLastTouchTime = header.lastTouchTime;
     RandomColour::setMade(header.colourMade);
+    // What the loading screen had ready before the game.
+    GameScene::prepareAssets();
     qe::Scene* scene = GameScene::scene();
     if (!scene || scene->children().empty()) {
         m_strError = "the game could not be made";
