@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "engine/Director.h"
-#include "engine/Runner.h"
+#include "platform/Runner.h"
 
 namespace app {
 
