@@ -24,6 +24,7 @@
 #include "engine/StoredSettings.h"
 #include "frontend/LanguageScene.h"
 #include "game/GameScene.h"
+#include "results/HighscoresScene.h"
 #include "host/DesktopHost.h"
 #include "host/MusicDecoder.h"
 #include "replay/ReplayRecorder.h"
@@ -105,10 +106,6 @@ int runDesktop(const std::string& executablePath, const CommandLine& options) {
     if (!runner.open()) return 1;
     if (!options.replay.empty()) {
         LanguageScene::chooseBeforeStart(languageFile(watching.header().language.empty() ? "en" : watching.header().language).c_str());
-        // The window's own input does not reach the game being watched.
-        for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP, SDL_MOUSEMOTION, SDL_FINGERDOWN, SDL_FINGERUP,
-                            SDL_FINGERMOTION, SDL_CONTROLLERBUTTONDOWN, SDL_CONTROLLERBUTTONUP, SDL_CONTROLLERAXISMOTION})
-            SDL_EventState(type, SDL_IGNORE);
     }
     // No Java VM on the desktop: this host plays the music and keeps the
     // leaderboard and achievements.
@@ -153,9 +150,25 @@ int runDesktop(const std::string& executablePath, const CommandLine& options) {
         });
         if (play.jitterDt) runner.headlessDt = [&bot] { return bot->nextDt(); };
     }
+    // A replay chosen on the high-score screen plays in this window, then
+    // that screen comes back.
+    std::unique_ptr<ReplayRun> chosen;
     runner.beforeFrame = [&](float dt) {
         qe::MixOutput::inst().advance(dt);  // a recorded mix keeps the game's pace
-        controls.beforeFrame(dt);
+        if (chosen && chosen->finished()) {
+            chosen->detach(runner);
+            chosen.reset();
+            qe::Director::inst()->replaceScene(HighscoresScene::scene(0));
+        }
+        if (const std::string path = replay::ReplayPlayer::takePlaybackRequest(); !path.empty() && !chosen &&
+            options.replay.empty()) {
+            chosen = std::make_unique<ReplayRun>();
+            if (chosen->load(path))
+                chosen->attach(runner);
+            else
+                chosen.reset();
+        }
+        if (!chosen) controls.beforeFrame(dt);
         if (bot) {
             bot->beforeFrame(dt);
             if (bot->done()) runner.requestStop();

@@ -23,7 +23,21 @@ bool ReplayRun::load(const std::string& path) {
     return true;
 }
 
+void ReplayRun::ignoreWindowInput(bool ignore) {
+    for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP, SDL_MOUSEMOTION, SDL_FINGERDOWN, SDL_FINGERUP,
+                        SDL_FINGERMOTION, SDL_CONTROLLERBUTTONDOWN, SDL_CONTROLLERBUTTONUP, SDL_CONTROLLERAXISMOTION})
+        SDL_EventState(type, ignore ? SDL_IGNORE : SDL_ENABLE);
+}
+
+void ReplayRun::detach(qe::Runner& runner) {
+    runner.runFrame = nullptr;
+    runner.onKey = m_savedKeys;
+    ignoreWindowInput(false);
+}
+
 void ReplayRun::attach(qe::Runner& runner) {
+    m_savedKeys = runner.onKey;
+    ignoreWindowInput(true);
     runner.runFrame = [this](float dt) { frame(dt); };
     runner.onKey = [this](qe::Key key, bool down) {
         if (!down) return;

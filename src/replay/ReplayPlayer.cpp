@@ -23,6 +23,7 @@ constexpr auto kCompletionWait = std::chrono::seconds(20);
 
 int s_iPlayers = 0;
 bool s_bDelivering = false;
+std::string s_strRequest;
 
 GameScene* runningGame() {
     qe::Node* running = qe::Director::inst()->runningScene();
@@ -37,6 +38,14 @@ GameScene* runningGame() {
 ReplayPlayer::ReplayPlayer(Replay replay) : m_replay(std::move(replay)) { ++s_iPlayers; }
 
 bool ReplayPlayer::liveInputBlocked() { return s_iPlayers > 0 && !s_bDelivering; }
+bool ReplayPlayer::playingBack() { return s_iPlayers > 0; }
+void ReplayPlayer::requestPlayback(std::string path) { s_strRequest = std::move(path); }
+
+std::string ReplayPlayer::takePlaybackRequest() {
+    std::string path;
+    path.swap(s_strRequest);
+    return path;
+}
 
 ReplayPlayer::~ReplayPlayer() {
     --s_iPlayers;

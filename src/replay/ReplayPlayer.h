@@ -38,6 +38,14 @@ public:
     // While a replay plays back, lifecycle calls from the window (focus
     // lost, and the like) must not reach the game: only recorded ones do.
     static bool liveInputBlocked();
+    // A replay is playing back: its game's end keeps no score and unlocks
+    // nothing.
+    static bool playingBack();
+
+    // A screen asks for a stored replay to be shown; the program's frame
+    // loop takes the request and plays it back.
+    static void requestPlayback(std::string path);
+    static std::string takePlaybackRequest();
 
     // "" when the result equals the recorded one, else a line saying what differs.
     std::string mismatch() const;

@@ -4,6 +4,7 @@
 #include "config/SettingsKeys.h"
 #include "engine/Log.h"
 #include "engine/StoredSettings.h"
+#include "replay/ReplayPlayer.h"
 #include "results/AchievementNotification.h"
 #include "text/GameText.h"
 
@@ -101,6 +102,8 @@ int Achievements::FindAchievement(const char* name) const {
 int Achievements::Unlock(const char* name, AchievementNotification* banner) {
     const int i = FindAchievement(name);
     if (i < 0) return -1;
+    // A game played back earns what it earned when it was played, once.
+    if (replay::ReplayPlayer::playingBack()) return 0;
     if (!service().isUserLoggedIn()) return 0;
     achvEntry& entry = m_aEntries[i];
     if (entry.m_bUnlocked) return 0;
