@@ -13,18 +13,19 @@ namespace {
 
 constexpr char kMagic[4] = {'Q', 'O', 'V', 'R'};
 
-// Record tags. 0x40..0x7f: that many frames less 0x40 (1..63) with the
+// Record tags. 0x10..0x3f: the time step changed by a few ticks; 0x40..0x7f: that many frames less 0x40 (1..63) with the
 // current step; 0x80..0xff: one touch, phase in bits 6-5, bit 4 set when
 // its y did not change (and is not stored), the id (0..15) in bits 3-0.
 enum Tag : std::uint8_t {
     kTagFrames = 0x01,     // varint n
     kTagDtRaw = 0x02,      // float32
-    kTagDtMicros = 0x03,   // zigzag delta of whole microseconds
+    kTagDtTicks = 0x03,    // zigzag delta of whole ticks
     kTagTouches = 0x04,    // phase, count, then per touch zigzag id, dx, dy
     kTagOutside = 0x05,    // event
     kTagTask = 0x06,       // label
     kTagSetupDone = 0x07,
     kTagEnd = 0x08,        // trailer, CRC-32
+    kTagShortDt = 0x10,    // 0x10..0x3f: a tick delta of -24..23
     kTagShortFrames = 0x40,
     kTagOneTouch = 0x80,
 };
@@ -44,11 +45,14 @@ std::int64_t gridUnits(float value) {
 }
 float fromGrid(std::int64_t units) { return static_cast<float>(units) / kPointsGrid; }
 
-// Whole microseconds when dt is exactly such a step, else -1.
-std::int64_t exactMicros(float dt) {
+constexpr int kShortDtBias = 24;
+constexpr std::int64_t kMaxTicks = 60 * 8000;
+
+// Whole ticks when dt is exactly such a step, else -1.
+std::int64_t exactTicks(float dt) {
     if (!std::isfinite(dt) || dt < 0.0f || dt > 60.0f) return -1;
-    const auto us = static_cast<std::int64_t>(std::llround(static_cast<double>(dt) * 1e6));
-    return microsecondDt(us) == dt ? us : -1;
+    const auto ticks = static_cast<std::int64_t>(std::llround(static_cast<double>(dt) * kTicksPerSecond));
+    return tickDt(ticks) == dt ? ticks : -1;
 }
 
 std::uint32_t crc(const std::string& bytes, std::size_t length) {
@@ -111,7 +115,12 @@ bool fail(std::string& error, const char* what) {
 
 float snapCoordinate(float value) { return fromGrid(gridUnits(value)); }
 
-float microsecondDt(std::int64_t microseconds) { return static_cast<float>(microseconds) / 1e6f; }
+float tickDt(std::int64_t ticks) { return static_cast<float>(static_cast<double>(ticks) / kTicksPerSecond); }
+
+float roundToTicks(float dt) {
+    if (!std::isfinite(dt) || dt < 0.0f || dt > 60.0f) return dt;
+    return tickDt(static_cast<std::int64_t>(std::llround(static_cast<double>(dt) * kTicksPerSecond)));
+}
 
 // --- TouchMemory
 
@@ -159,7 +168,7 @@ void ReplayWriter::begin(const Header& header) {
     m_memory.clear();
     m_uRun = 0;
     m_fDt = -1.0f;
-    m_iLastMicros = 0;
+    m_iLastTicks = 0;
     m_uFrames = 0;
     m_strBytes.append(kMagic, sizeof kMagic);
     putByte(kFormatVersion);
@@ -192,11 +201,16 @@ void ReplayWriter::frame(float dt) {
     }
     flushRun();
     m_fDt = dt;
-    const std::int64_t us = exactMicros(dt);
-    if (us >= 0) {
-        putByte(kTagDtMicros);
-        putSigned(us - m_iLastMicros);
-        m_iLastMicros = us;
+    const std::int64_t ticks = exactTicks(dt);
+    if (ticks >= 0) {
+        const std::int64_t delta = ticks - m_iLastTicks;
+        if (delta >= -kShortDtBias && delta < 0x30 - kShortDtBias) {
+            putByte(static_cast<std::uint8_t>(kTagShortDt + delta + kShortDtBias));
+        } else {
+            putByte(kTagDtTicks);
+            putSigned(delta);
+        }
+        m_iLastTicks = ticks;
     } else {
         putByte(kTagDtRaw);
         putFloat(dt);
@@ -306,7 +320,7 @@ bool readReplay(const std::string& bytes, Replay& out, std::string& error) {
 
     TouchMemory memory;
     float dt = -1.0f;
-    std::int64_t micros = 0;
+    std::int64_t ticks = 0;
     std::uint64_t frames = 0;
     auto addFrames = [&](std::uint64_t n) {
         if (dt < 0.0f || n == 0 || n > kMaxFrames - frames) return false;
@@ -341,6 +355,12 @@ bool readReplay(const std::string& bytes, Replay& out, std::string& error) {
             out.steps.push_back(step);
             continue;
         }
+        if (tag >= kTagShortDt && tag < kTagShortFrames) {
+            ticks += static_cast<int>(tag - kTagShortDt) - kShortDtBias;
+            if (ticks < 0 || ticks > kMaxTicks) return fail(error, "a time step is damaged");
+            dt = tickDt(ticks);
+            continue;
+        }
         if (tag >= kTagShortFrames) {
             if (!addFrames(tag - kTagShortFrames)) return fail(error, "frames come before their time step");
             continue;
@@ -355,12 +375,13 @@ bool readReplay(const std::string& bytes, Replay& out, std::string& error) {
                 if (!in.f32(dt) || !std::isfinite(dt) || dt < 0.0f || dt > 60.0f)
                     return fail(error, "a time step is damaged");
                 break;
-            case kTagDtMicros: {
+            case kTagDtTicks: {
                 std::int64_t delta;
-                if (!in.signedVarint(delta)) return fail(error, "a time step is damaged");
-                micros += delta;
-                if (micros < 0 || micros > 60'000'000) return fail(error, "a time step is damaged");
-                dt = microsecondDt(micros);
+                if (!in.signedVarint(delta) || delta < -kMaxTicks || delta > kMaxTicks)
+                    return fail(error, "a time step is damaged");
+                ticks += delta;
+                if (ticks < 0 || ticks > kMaxTicks) return fail(error, "a time step is damaged");
+                dt = tickDt(ticks);
                 break;
             }
             case kTagTouches: {

@@ -69,8 +69,11 @@ struct Replay {
 // Points are kept to a sixteenth of a point; the recorder snaps the touches
 // the game sees to the same grid, so playback hands over the very values.
 float snapCoordinate(float value);
-// Time steps of whole microseconds are stored as small deltas.
-float microsecondDt(std::int64_t microseconds);
+// Time steps of whole ticks (1/8000 s) are stored as small deltas; a
+// window's frame times are rounded to ticks before the game sees them.
+constexpr double kTicksPerSecond = 8000.0;
+float tickDt(std::int64_t ticks);
+float roundToTicks(float dt);
 
 // The last point of each touch id, for deltas; writer and reader keep one
 // each and update it alike.
@@ -117,7 +120,7 @@ private:
     TouchMemory m_memory;
     std::uint32_t m_uRun = 0;  // frames not yet written
     float m_fDt = -1.0f;       // the step the run goes with
-    std::int64_t m_iLastMicros = 0;
+    std::int64_t m_iLastTicks = 0;
     std::uint64_t m_uFrames = 0;
 };
 

@@ -1,6 +1,5 @@
 #include "replay/ReplayRecorder.h"
 
-#include <cmath>
 #include <ctime>
 
 #include "engine/Director.h"
@@ -58,8 +57,7 @@ void ReplayRecorder::gameAbandoned() { m_eState = State::Off; }
 
 void ReplayRecorder::frameStarting(float& dt) {
     if (m_eState != State::Playing) return;
-    if (m_bRoundFrameTimes && std::isfinite(dt) && dt >= 0.0f)
-        dt = microsecondDt(static_cast<std::int64_t>(std::llround(static_cast<double>(dt) * 1e6)));
+    if (m_bRoundFrameTimes) dt = roundToTicks(dt);
     m_writer.frame(dt);
 }
 

@@ -24,7 +24,7 @@ public:
     bool enabled() const { return m_bEnabled; }
     // The language file code games are played in.
     void setLanguage(std::string code) { m_strLanguage = std::move(code); }
-    // A window's frame times are arbitrary: kept to whole microseconds.
+    // A window's frame times are arbitrary: kept to whole ticks.
     void setRoundFrameTimes(bool on) { m_bRoundFrameTimes = on; }
 
     // From the game: it was just made with this seed, on this track.

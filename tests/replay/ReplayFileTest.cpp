@@ -47,7 +47,7 @@ Written smallGame() {
     for (float x : {101.0f, 90.0f, 90.0f, 300.75f}) {
         a.location.x = x;
         writer.touches(qe::TouchPhase::Moved, one);
-        writer.frame(0.016683f);  // a window's step: whole microseconds
+        writer.frame(replay::tickDt(133 + static_cast<int>(x) % 3));  // a window's steps: whole ticks
     }
     qe::Touch b{2, {-5.0f, 400.0f}, {}, {}};
     qe::TouchSet two;
@@ -101,7 +101,7 @@ TEST(ReplayFile, WhatIsWrittenReadsBackTheSame) {
     EXPECT_EQ(kinds, "KSFTFTFTFTFTFTOFKF");
     EXPECT_EQ(frames, 107u);
     EXPECT_EQ(steps.front(), 1.0f / 60.0f);
-    EXPECT_EQ(steps[2], 0.016683f);
+    EXPECT_EQ(steps[2], replay::tickDt(133 + 101 % 3));
     EXPECT_EQ(steps.back(), 0.25f);
     ASSERT_EQ(r.touches.size(), 7u);
     EXPECT_EQ(r.touches[0].x, replay::snapCoordinate(100.3f));
