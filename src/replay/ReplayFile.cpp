@@ -332,11 +332,17 @@ bool readReplay(const std::string& bytes, Replay& out, std::string& error) {
         out.steps.push_back(step);
         return true;
     };
-    auto readTouch = [&](int id, bool readY, std::int64_t dx, std::int64_t dy) {
-        std::int64_t* last = memory.find(id);
-        last[0] += dx;
-        if (readY) last[1] += dy;
-        out.touches.push_back({id, fromGrid(last[0]), fromGrid(last[1])});
+    // Points never leave the writer's limits; a delta that would is damage.
+    const std::int64_t limit = gridUnits(kCoordinateLimit);
+    auto readTouch = [&](std::int64_t id, bool readY, std::int64_t dx, std::int64_t dy) {
+        if (dx < -2 * limit || dx > 2 * limit || dy < -2 * limit || dy > 2 * limit) return false;
+        std::int64_t* last = memory.find(static_cast<int>(id));
+        const std::int64_t x = last[0] + dx, y = readY ? last[1] + dy : last[1];
+        if (x < -limit || x > limit || y < -limit || y > limit) return false;
+        last[0] = x;
+        last[1] = y;
+        out.touches.push_back({static_cast<int>(id), fromGrid(x), fromGrid(y)});
+        return true;
     };
     bool setupSeen = false;
     for (;;) {
@@ -351,7 +357,7 @@ bool readReplay(const std::string& bytes, Replay& out, std::string& error) {
             step.phase = static_cast<qe::TouchPhase>((tag >> 5) & 3);
             step.count = 1;
             step.first = static_cast<std::uint32_t>(out.touches.size());
-            readTouch(tag & 0x0f, !sameY, dx, dy);
+            if (!readTouch(tag & 0x0f, !sameY, dx, dy)) return fail(error, "a touch is damaged");
             out.steps.push_back(step);
             continue;
         }
@@ -398,7 +404,7 @@ bool readReplay(const std::string& bytes, Replay& out, std::string& error) {
                     if (!in.signedVarint(id) || !in.signedVarint(dx) || !in.signedVarint(dy) || id < -1000000 ||
                         id > 1000000)
                         return fail(error, "a touch set is damaged");
-                    readTouch(static_cast<int>(id), true, dx, dy);
+                    if (!readTouch(id, true, dx, dy)) return fail(error, "a touch set is damaged");
                 }
                 out.steps.push_back(step);
                 break;

@@ -3,6 +3,7 @@
 // format is refused with a reason.
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <cmath>
 #include <string>
@@ -164,6 +165,26 @@ TEST(ReplayFile, RefusesWhatItCannotTrust) {
         EXPECT_FALSE(replay::readReplay(c.bytes, r, error));
         EXPECT_NE(error.find(c.says), std::string::npos) << error;
     }
+}
+
+TEST(ReplayFile, ATouchMovedPastAnyWindowIsDamageEvenUnderARightChecksum) {
+    // Found by the fuzzer: a delta near the 64-bit limit overflowed the point.
+    replay::ReplayWriter writer;
+    writer.begin({});
+    writer.setupDone();
+    writer.frame(0.25f);
+    std::string bytes = writer.bytes();
+    bytes += '\x81';  // one touch, id 1, began
+    for (int i = 0; i < 9; ++i) bytes += '\xff';
+    bytes += '\x01';
+    bytes += '\x00';
+    const auto sum = static_cast<std::uint32_t>(
+        crc32(0L, reinterpret_cast<const Bytef*>(bytes.data()), static_cast<uInt>(bytes.size())));
+    for (int i = 0; i < 4; ++i) bytes += static_cast<char>(sum >> (8 * i));
+    Replay r;
+    std::string error;
+    EXPECT_FALSE(replay::readReplay(bytes, r, error));
+    EXPECT_NE(error.find("touch"), std::string::npos) << error;
 }
 
 TEST(ReplayFile, AnotherGameVersionIsRefusedWithBothVersions) {
