@@ -63,7 +63,7 @@ void Director::mainLoop(float dt) {
     InputTap* tap = inputTap();
     if (tap) tap->frameStarting(dt);
     m_fFrameDt = dt;
-    setInFrame(true);
+    setFramePhase(FramePhase::BeforeUpdate);
     runMainThreadTasks();
     if (m_bNextDeltaZero) {
         dt = 0.0f;
@@ -75,11 +75,12 @@ void Director::mainLoop(float dt) {
         m_scheduler.update(dt);
         m_dTotalTime += dt;
     }
+    setFramePhase(FramePhase::AfterUpdate);
     if (m_pNext) setNextScene();
     drawScene();
     ++m_uFrames;
     AutoreleasePool::inst().drain();
-    setInFrame(false);
+    setFramePhase(FramePhase::Outside);
     if (tap) tap->frameEnded();
 }
 

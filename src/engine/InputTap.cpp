@@ -3,13 +3,13 @@
 namespace qe {
 namespace {
 InputTap* s_pTap = nullptr;
-bool s_bInFrame = false;
+FramePhase s_ePhase = FramePhase::Outside;
 }  // namespace
 
 void setInputTap(InputTap* tap) { s_pTap = tap; }
 InputTap* inputTap() { return s_pTap; }
-bool inFrame() { return s_bInFrame; }
-void setInFrame(bool in) { s_bInFrame = in; }
+FramePhase framePhase() { return s_ePhase; }
+void setFramePhase(FramePhase phase) { s_ePhase = phase; }
 
 void tapOutsideEvent(OutsideEvent event) {
     if (s_pTap) s_pTap->outsideEvent(event);

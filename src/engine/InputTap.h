@@ -38,9 +38,12 @@ public:
 void setInputTap(InputTap* tap);
 InputTap* inputTap();
 
-// Whether a frame (Director::mainLoop) is running now.
-bool inFrame();
-void setInFrame(bool in);
+// Where the director is in its frame (Director::mainLoop): a scene made
+// before the frame's update is updated in that frame, one made after it is not.
+enum class FramePhase : unsigned char { Outside, BeforeUpdate, AfterUpdate };
+FramePhase framePhase();
+void setFramePhase(FramePhase phase);
+inline bool inFrame() { return framePhase() != FramePhase::Outside; }
 
 // Tells the listener, if any.
 void tapOutsideEvent(OutsideEvent event);

@@ -178,7 +178,8 @@ void ReplayWriter::begin(const Header& header) {
     putString(header.language);
     putSigned(header.startTime);
     putFloat(header.lastTouchTime);
-    putByte(static_cast<std::uint8_t>((header.enteredInFrame ? 1 : 0) | (header.colourMade ? 2 : 0)));
+    putByte(static_cast<std::uint8_t>((header.enteredInFrame ? 1 : 0) | (header.colourMade ? 2 : 0) |
+                                      (header.afterUpdate ? 4 : 0)));
     putFloat(header.entryDt);
 }
 
@@ -310,13 +311,14 @@ bool readReplay(const std::string& bytes, Replay& out, std::string& error) {
     if (!in.string(h.gameVersion) || !in.signedVarint(seed) || !in.varint(track) || !in.string(h.language) ||
         !in.signedVarint(startTime) || !in.f32(h.lastTouchTime) || !in.byte(entered) || !in.f32(h.entryDt))
         return fail(error, "the replay's header is damaged");
-    if (track > 64 || entered > 3 || !std::isfinite(h.lastTouchTime) || !std::isfinite(h.entryDt))
+    if (track > 64 || entered > 7 || !std::isfinite(h.lastTouchTime) || !std::isfinite(h.entryDt))
         return fail(error, "the replay's header is damaged");
     h.seed = static_cast<long>(seed);
     h.track = static_cast<int>(track);
     h.startTime = startTime;
     h.enteredInFrame = (entered & 1) != 0;
     h.colourMade = (entered & 2) != 0;
+    h.afterUpdate = (entered & 4) != 0;
 
     TouchMemory memory;
     float dt = -1.0f;

@@ -25,8 +25,10 @@ struct Header {
     std::int64_t startTime = 0;  // seconds since 1970, UTC
     float lastTouchTime = 0.0f;  // carried over from the game before, s
     // The game was made inside a frame (the usual case): that frame's rest
-    // ran with entryDt.
+    // ran with entryDt; made after the frame's update (afterUpdate), the
+    // rest held no update.
     bool enteredInFrame = false;
+    bool afterUpdate = false;
     float entryDt = 0.0f;
     // The colour generator was made before this game (its first making
     // seeds the random numbers again, once per process).

@@ -88,8 +88,10 @@ bool ReplayPlayer::start() {
     }
     ++m_uStep;
     if (header.enteredInFrame) {
+        // The rest of the frame the game was made in: it goes on stage at
+        // that frame's end, or (made after the update) at the next's.
         director->replaceScene(scene);
-        director->mainLoop(header.entryDt);
+        if (!header.afterUpdate) director->mainLoop(header.entryDt);
     } else {
         director->runWithScene(scene);
     }

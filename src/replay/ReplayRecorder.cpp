@@ -31,6 +31,7 @@ void ReplayRecorder::gameStarting(long seed, int track, float lastTouchTime) {
     header.startTime = static_cast<std::int64_t>(std::time(nullptr));
     header.lastTouchTime = lastTouchTime;
     header.enteredInFrame = qe::inFrame();
+    header.afterUpdate = qe::framePhase() == qe::FramePhase::AfterUpdate;
     header.colourMade = RandomColour::exists();
     header.entryDt = header.enteredInFrame ? qe::Director::inst()->frameDelta() : 0.0f;
     m_writer.begin(header);
