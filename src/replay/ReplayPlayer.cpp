@@ -67,7 +67,7 @@ bool ReplayPlayer::start() {
     qe::holdLabelledTasks(true);
     GameScene::setSeedOverride(header.seed);
     GameScene::setFirstTrack(header.track);
-    GameScene::s_fLastTouchTime = header.lastTouchTime;
+    GameScene::setLastTouchTime(header.lastTouchTime);
     RandomColour::setMade(header.colourMade);
     // What the loading screen had ready before the game.
     GameScene::prepareAssets();
