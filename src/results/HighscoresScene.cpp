@@ -23,7 +23,7 @@ constexpr float kHighlightScale = 1.1f;
 constexpr float kTitleScale = 1.3f;
 // The replay mark: a small pill with a play sign, right of the score.
 constexpr float kMarkScale = 0.22f;
-constexpr float kMarkOffset = 120.0f;  // points right of the row's centre
+constexpr float kMarkOffset = 160.0f;  // points right of the row's centre
 }  // namespace
 
 qe::Scene* HighscoresScene::scene(unsigned long long latest) {
@@ -79,7 +79,7 @@ void HighscoresScene::latestScore(unsigned long long latest) {
         }
         addChild(row);
         for (auto it = replays.begin(); it != replays.end(); ++it) {
-            if (it->score != score) continue;
+            if (score == 0 || it->score != score) continue;
             if (qe::MenuItem* mark = makeReplayMark(it->path)) {
                 mark->setPosition(kMarkOffset, row->position().y - win.height * 0.5f);
                 marks.push_back(mark);
