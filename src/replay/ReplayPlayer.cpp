@@ -9,6 +9,7 @@
 #include "engine/Director.h"
 #include "engine/MainThread.h"
 #include "engine/Node.h"
+#include "engine/OnStage.h"
 #include "engine/Layer.h"
 #include "game/GameScene.h"
 #include "game/RandomColour.h"
@@ -24,14 +25,6 @@ constexpr auto kCompletionWait = std::chrono::seconds(20);
 int s_iPlayers = 0;
 bool s_bDelivering = false;
 std::string s_strRequest;
-
-GameScene* runningGame() {
-    qe::Node* running = qe::Director::inst()->runningScene();
-    if (!running) return nullptr;
-    for (const auto& child : running->children())
-        if (auto* game = dynamic_cast<GameScene*>(child.get())) return game;
-    return nullptr;
-}
 
 }  // namespace
 
@@ -114,7 +107,7 @@ void ReplayPlayer::deliver(const Step& step) {
     if (step.kind == Step::Kind::Outside) {
         s_bDelivering = true;
         qe::Application* app = qe::Application::shared();
-        GameScene* game = runningGame();
+        GameScene* game = qe::onStage<GameScene>();
         switch (step.event) {
             case qe::OutsideEvent::Background:
                 if (app) app->applicationDidEnterBackground();
