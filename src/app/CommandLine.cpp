@@ -87,7 +87,10 @@ std::string usageText() {
            "  --soak-actions         autoplay: pause, background, memory warnings, quitting games, menu detours\n"
            "  --quit-to-menu         autoplay: leave the game-over screen for the main menu, not play again\n"
            "  --flush-every N        autoplay: flush the stored settings every N frames\n"
-           "  --calm M               autoplay: the first M minutes of each game with short flights and rests\n";
+           "  --calm M               autoplay: the first M minutes of each game with short flights and rests\n"
+           "  --replay FILE          watch a recorded game (Space pauses, Tab or F plays it four times as fast)\n"
+           "  --verify               with --headless --replay: re-run the game as fast as it goes and check\n"
+           "                         its score, tags and best chain against the recorded ones (exit 0 if equal)\n";
 }
 
 bool parseCommandLine(int argc, const char* const* argv, CommandLine& out, std::string& error) {
@@ -196,6 +199,11 @@ bool parseCommandLine(int argc, const char* const* argv, CommandLine& out, std::
                 error = "--calm takes minutes of play time";
                 return false;
             }
+        } else if (arg == "--replay") {
+            if (!value(v)) return false;
+            out.replay = v;
+        } else if (arg == "--verify") {
+            out.verify = true;
         } else if (arg == "--log-level") {
             if (!value(v)) return false;
             out.logLevel = v;
@@ -203,6 +211,10 @@ bool parseCommandLine(int argc, const char* const* argv, CommandLine& out, std::
             error = "unknown option " + arg + " (see --help)";
             return false;
         }
+    }
+    if (out.verify && (out.replay.empty() || !out.headless)) {
+        error = "--verify goes with --headless --replay FILE";
+        return false;
     }
     return true;
 }

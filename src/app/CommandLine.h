@@ -36,6 +36,9 @@ struct CommandLine {
     bool quitToMenu = false;
     int flushEvery = 0;
     float calmMinutes = 0.0f;
+    // Play back this replay file; with verify (headless), re-run it and check its result.
+    std::string replay;
+    bool verify = false;
 };
 
 // Parses argv into options. On a bad option writes one line to `error`

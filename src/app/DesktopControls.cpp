@@ -6,6 +6,7 @@
 
 #include "app/ServiceOverlay.h"
 #include "engine/Director.h"
+#include "engine/InputTap.h"
 #include "engine/Menu.h"
 #include "engine/Sprite.h"
 #include "engine/TouchDispatcher.h"
@@ -191,6 +192,7 @@ void DesktopControls::pressed(Control control) {
         const bool paused = game->getInPause();
         if (control == kPause || control == kBack || (control == kCancel && paused)) {
             // What the pause button and the resume button do.
+            qe::tapOutsideEvent(paused ? qe::OutsideEvent::ResumeKey : qe::OutsideEvent::PauseKey);
             if (paused)
                 game->resumeGame(nullptr);
             else

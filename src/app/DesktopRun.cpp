@@ -10,6 +10,7 @@
 #include "app/Autoplay.h"
 #include "app/DesktopControls.h"
 #include "app/GameApp.h"
+#include "app/ReplayRun.h"
 #include "app/SceneRegistry.h"
 #include "app/ServiceOverlay.h"
 #include "app/StartAssets.h"
@@ -23,8 +24,10 @@
 #include "engine/StoredSettings.h"
 #include "frontend/LanguageScene.h"
 #include "game/GameScene.h"
+#include "results/HighscoresScene.h"
 #include "host/DesktopHost.h"
 #include "host/MusicDecoder.h"
+#include "replay/ReplayRecorder.h"
 
 namespace app {
 
@@ -34,7 +37,10 @@ std::string languageFile(const std::string& code) { return "GameText_" + code + 
 
 // A run that only views a screen (--scene) keeps whatever the screen does
 // to the stored data in memory, unless a data directory was named for it.
-bool viewOnly(const CommandLine& options) { return !options.scene.empty() && options.dataDir.empty(); }
+// Watching a replay changes nothing stored either, wherever the data is kept.
+bool viewOnly(const CommandLine& options) {
+    return (!options.scene.empty() && options.dataDir.empty()) || !options.replay.empty();
+}
 
 }  // namespace
 
@@ -65,12 +71,19 @@ int runDesktop(const std::string& executablePath, const CommandLine& options) {
     }
     if (const std::string warning = assetsVariableWarning(resources); !warning.empty())
         qe::logPrint(qe::LogPriority::Warn, qe::kDefaultLogTag, "%s", warning.c_str());
+    ReplayRun watching;
+    if (!options.replay.empty() && !watching.load(options.replay)) return 2;
     if (viewOnly(options)) {
         qe::StoredSettings::inst()->setMemoryOnly(true);
-        qe::logPrint(qe::LogPriority::Info, qe::kDefaultLogTag,
-                     "Viewing the %s screen: settings and scores stay as they are (--data-dir DIR keeps them in DIR)",
-                     options.scene.c_str());
+        if (options.replay.empty())
+            qe::logPrint(qe::LogPriority::Info, qe::kDefaultLogTag,
+                         "Viewing the %s screen: settings and scores stay as they are (--data-dir DIR keeps them in DIR)",
+                         options.scene.c_str());
     }
+    // Every game is recorded (and kept only where the settings are stored).
+    replay::ReplayRecorder& recorder = replay::ReplayRecorder::inst();
+    recorder.install();
+    recorder.setRoundFrameTimes(!options.headless);
 
     qe::RunnerOptions runnerOptions;
     runnerOptions.headless = options.headless;
@@ -91,6 +104,9 @@ int runDesktop(const std::string& executablePath, const CommandLine& options) {
 
     qe::Runner runner(runnerOptions);
     if (!runner.open()) return 1;
+    if (!options.replay.empty()) {
+        LanguageScene::chooseBeforeStart(languageFile(watching.header().language.empty() ? "en" : watching.header().language).c_str());
+    }
     // No Java VM on the desktop: this host plays the music and keeps the
     // leaderboard and achievements.
     qhost::DesktopHost host;
@@ -106,8 +122,17 @@ int runDesktop(const std::string& executablePath, const CommandLine& options) {
     // The player's volumes (the options screen sets the engine's) hold for
     // what the host plays too: the game's layered music and its tag sound.
     float musicVolume = -1.0f, effectsVolume = -1.0f;
+    if (options.verify) {
+        qhost::MusicDecoder::setSynchronous(true);
+        nativeInit(runnerOptions.windowWidth, runnerOptions.windowHeight);
+        const int verdict = GameApp::instance() ? watching.verify() : 1;
+        if (GameApp* game = GameApp::instance()) game->applicationWillTerminate();
+        recorder.uninstall();
+        return verdict;
+    }
     // Keyboard and controllers, through the touch handlers.
     DesktopControls controls(runner);
+    if (!options.replay.empty()) watching.attach(runner);
     // --autoplay: the bot touches the screen before every frame.
     std::unique_ptr<Autoplay> bot;
     if (options.autoplay) {
@@ -125,9 +150,25 @@ int runDesktop(const std::string& executablePath, const CommandLine& options) {
         });
         if (play.jitterDt) runner.headlessDt = [&bot] { return bot->nextDt(); };
     }
+    // A replay chosen on the high-score screen plays in this window, then
+    // that screen comes back.
+    std::unique_ptr<ReplayRun> chosen;
     runner.beforeFrame = [&](float dt) {
         qe::MixOutput::inst().advance(dt);  // a recorded mix keeps the game's pace
-        controls.beforeFrame(dt);
+        if (chosen && chosen->finished()) {
+            chosen->detach(runner);
+            chosen.reset();
+            qe::Director::inst()->replaceScene(HighscoresScene::scene(0));
+        }
+        if (const std::string path = replay::ReplayPlayer::takePlaybackRequest(); !path.empty() && !chosen &&
+            options.replay.empty()) {
+            chosen = std::make_unique<ReplayRun>();
+            if (chosen->load(path))
+                chosen->attach(runner);
+            else
+                chosen.reset();
+        }
+        if (!chosen) controls.beforeFrame(dt);
         if (bot) {
             bot->beforeFrame(dt);
             if (bot->done()) runner.requestStop();
@@ -167,6 +208,7 @@ int runDesktop(const std::string& executablePath, const CommandLine& options) {
     if (!options.headless) storeWindow(runner.placement());
     terminate();
     if (bot) bot->printSummary();
+    recorder.uninstall();
     return code;
 }
 

@@ -8,6 +8,7 @@
 #include "config/StoredTuning.h"
 #include "engine/AudioPlayer.h"
 #include "engine/Director.h"
+#include "engine/InputTap.h"
 #include "engine/Log.h"
 #include "engine/Node.h"
 #include "engine/StoredSettings.h"
@@ -15,6 +16,8 @@
 #include "engine/TextureCache.h"
 #include "frontend/SplashScene.h"
 #include "game/GameScene.h"
+#include "replay/ReplayPlayer.h"
+
 
 namespace {
 
@@ -57,6 +60,8 @@ bool GameApp::applicationDidFinishLaunching() {
 }
 
 void GameApp::applicationDidEnterBackground() {
+    if (replay::ReplayPlayer::liveInputBlocked()) return;
+    qe::tapOutsideEvent(qe::OutsideEvent::Background);
     qe::Director* director = qe::Director::inst();
     director->pause();
     if (qe::Node* running = director->runningScene()) {
@@ -70,6 +75,8 @@ void GameApp::applicationDidEnterBackground() {
 }
 
 void GameApp::applicationWillEnterForeground() {
+    if (replay::ReplayPlayer::liveInputBlocked()) return;
+    qe::tapOutsideEvent(qe::OutsideEvent::Foreground);
     qe::Director::inst()->resume();
     qe::AudioPlayer::inst()->resumeBackgroundMusic();
     qe::Director::inst()->setDeviceOrientation(2);
@@ -78,7 +85,11 @@ void GameApp::applicationWillEnterForeground() {
 void GameApp::applicationWillResignActive() {}
 void GameApp::applicationDidBecomeActive() {}
 
-void GameApp::applicationDidReceiveMemoryWarning() { qe::Director::inst()->purgeCachedData(); }
+void GameApp::applicationDidReceiveMemoryWarning() {
+    if (replay::ReplayPlayer::liveInputBlocked()) return;
+    qe::tapOutsideEvent(qe::OutsideEvent::MemoryWarning);
+    qe::Director::inst()->purgeCachedData();
+}
 
 void GameApp::applicationWillTerminate() {
     qe::Director::inst()->end();

@@ -17,7 +17,7 @@ public:
 
     virtual void applicationWillResignActive();
     virtual void applicationDidBecomeActive();
-    virtual void applicationDidReceiveMemoryWarning();
+    void applicationDidReceiveMemoryWarning() override;
     virtual void applicationWillTerminate();
     virtual void applicationSignificantTimeChange();
     virtual void release();

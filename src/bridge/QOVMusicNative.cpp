@@ -24,5 +24,6 @@ extern "C" JNIEXPORT void JNICALL Java_com_hlk_qov_QOVMusic_nativePreloadComplet
     // frame updates and music from this report, so it must hear it on the
     // renderer thread: the report waits in the main-thread queue until the
     // director runs it at the start of the next frame.
-    qe::postToMainThread([fileName = std::move(fileName)] { QOVAudioEngine::preloadComplete(fileName.c_str()); });
+    std::string label = "music:" + fileName;
+    qe::postToMainThread(std::move(label), [fileName = std::move(fileName)] { QOVAudioEngine::preloadComplete(fileName.c_str()); });
 }

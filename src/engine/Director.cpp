@@ -1,5 +1,6 @@
 #include "engine/Director.h"
 
+#include "engine/InputTap.h"
 #include "engine/MainThread.h"
 #include "engine/Node.h"
 #include "platform/Renderer.h"
@@ -59,6 +60,10 @@ void Director::setNextScene() {
 
 void Director::mainLoop(float dt) {
     if (m_bEnded) return;
+    InputTap* tap = inputTap();
+    if (tap) tap->frameStarting(dt);
+    m_fFrameDt = dt;
+    setFramePhase(FramePhase::BeforeUpdate);
     runMainThreadTasks();
     if (m_bNextDeltaZero) {
         dt = 0.0f;
@@ -70,10 +75,13 @@ void Director::mainLoop(float dt) {
         m_scheduler.update(dt);
         m_dTotalTime += dt;
     }
+    setFramePhase(FramePhase::AfterUpdate);
     if (m_pNext) setNextScene();
     drawScene();
     ++m_uFrames;
     AutoreleasePool::inst().drain();
+    setFramePhase(FramePhase::Outside);
+    if (tap) tap->frameEnded();
 }
 
 void Director::drawScene() {

@@ -62,6 +62,8 @@ public:
     // The next frame counts as zero time (after a long stall).
     void setNextDeltaTimeZero(bool zero) { m_bNextDeltaZero = zero; }
     unsigned long long totalFrames() const { return m_uFrames; }
+    // The step of the frame running now (or of the last one), s.
+    float frameDelta() const { return m_fFrameDt; }
     double totalTime() const { return m_dTotalTime; }
 
     // Frees cached textures and frames nobody uses.
@@ -100,6 +102,7 @@ private:
     bool m_bEnded = false;
     unsigned long long m_uFrames = 0;
     double m_dTotalTime = 0.0;
+    float m_fFrameDt = 0.0f;
 
     Renderer* m_pRenderer = nullptr;
     ActionManager m_actionManager;

@@ -103,7 +103,7 @@ void TextureCache::addImageAsync(const std::string& name, Ref* target, LoadedCal
     ++m_iPending;
     if (hasFailed(name)) {
         // Answered as a failed decode would be: on the main thread, later.
-        postToMainThread([this, target = RefPtr<Ref>(target), callback = std::move(callback)]() mutable {
+        postToMainThread("texture:" + name, [this, target = RefPtr<Ref>(target), callback = std::move(callback)]() mutable {
             if (m_iPending > 0) --m_iPending;
             if (callback) callback(nullptr);
             target.reset();
@@ -136,7 +136,8 @@ void TextureCache::workerLoop() {
         // Decoding is the slow part and touches no renderer state.
         std::string error;
         auto decoded = std::make_shared<DecodedSurface>(job.path.empty() ? nullptr : loadImageFile(job.path, error));
-        postToMainThread([this, job = std::move(job), decoded, error = std::move(error)]() mutable {
+        std::string label = "texture:" + job.name;
+        postToMainThread(std::move(label), [this, job = std::move(job), decoded, error = std::move(error)]() mutable {
             if (m_iPending > 0) --m_iPending;
             Texture2D* texture = textureForKey(job.name);
             // Loaded meanwhile: the decoded copy goes with the task. Failed

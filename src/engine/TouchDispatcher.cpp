@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/InputTap.h"
 #include "engine/Layer.h"
 
 namespace qe {
@@ -73,7 +74,9 @@ void TouchDispatcher::dropClaim(const Layer* layer, int touchId) {
 }
 
 void TouchDispatcher::dispatch(TouchPhase phase, const TouchSet& touches) {
-    if (!m_bEnabled || touches.empty()) return;
+    if (touches.empty()) return;
+    if (InputTap* tap = inputTap()) tap->touches(phase, touches);
+    if (!m_bEnabled) return;
     ++m_iDispatching;
     TouchSet rest;
     const size_t targetedCount = m_vTargeted.size();

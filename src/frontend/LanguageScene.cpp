@@ -1,11 +1,14 @@
 #include "frontend/LanguageScene.h"
 
+#include <string>
+
 #include "app/SceneRegistry.h"
 #include "engine/AudioPlayer.h"
 #include "engine/Director.h"
 #include "engine/Log.h"
 #include "frontend/MainMenuScene.h"
 #include "frontend/ScreenParts.h"
+#include "replay/ReplayRecorder.h"
 #include "results/Achievements.h"
 #include "text/GameText.h"
 
@@ -49,6 +52,9 @@ void LanguageScene::loadLanguage(const char* languageFile) {
     // A missing file leaves the texts empty; the game goes on regardless.
     GameText::sharedManager()->readLanguageFile(languageFile);
     Achievements::inst().Initialise();
+    // "GameText_xx.txt": games from now on are recorded as played in xx.
+    const std::string name = languageFile ? languageFile : "";
+    if (name.size() > 13 && name.rfind("GameText_", 0) == 0) replay::ReplayRecorder::inst().setLanguage(name.substr(9, name.size() - 13));
 }
 
 void LanguageScene::chooseBeforeStart(const char* languageFile) {

@@ -7,11 +7,17 @@ namespace game {
 namespace {
 bool s_bHaveOverride = false;
 long s_lOverride = 0;
+long s_lLastSeed = 0;
 }  // namespace
 
 void seedRandom() {
-    srand48(s_bHaveOverride ? s_lOverride : static_cast<long>(std::time(nullptr)));
+    s_lLastSeed = s_bHaveOverride ? s_lOverride : static_cast<long>(std::time(nullptr));
+    srand48(s_lLastSeed);
 }
+
+long lastSeed() { return s_lLastSeed; }
+
+void reseedRandom() { srand48(s_lLastSeed); }
 
 void setSeedOverride(long seed) {
     s_bHaveOverride = true;

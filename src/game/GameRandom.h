@@ -7,6 +7,12 @@ namespace game {
 
 // srand48 with the override when one is set, else with time(nullptr).
 void seedRandom();
+// The seed the last seedRandom used (a replay stores it).
+long lastSeed();
+// Starts the sequence again from that seed: a reseed within a game reads
+// neither the clock nor a seed set meanwhile for the next game, so the
+// game's seed alone decides it.
+void reseedRandom();
 
 void setSeedOverride(long seed);
 void clearSeedOverride();

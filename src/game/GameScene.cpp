@@ -39,6 +39,7 @@
 #include "game/GameRandom.h"
 #include "results/AchievementNotification.h"
 #include "results/Achievements.h"
+#include "replay/ReplayRecorder.h"
 #include "results/ScoreText.h"
 #include "text/GameText.h"
 
@@ -159,6 +160,7 @@ bool GameScene::init() {
     // Window, random generator, touches.
     m_winSize = qe::Director::inst()->winSize();
     game::seedRandom();
+    replay::ReplayRecorder::inst().gameStarting(game::lastSeed(), MusicSequencer::firstTrack(), s_fLastTouchTime);
     setTouchEnabled(true);
 
     // The world has no gravity: everything moves by impulses and joints.

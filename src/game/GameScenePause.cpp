@@ -19,6 +19,7 @@
 #include "entities/PowerUp.h"
 #include "frontend/MainMenuScene.h"
 #include "game/GameScene.h"
+#include "replay/ReplayRecorder.h"
 #include "text/GameText.h"
 
 namespace {
@@ -71,6 +72,7 @@ void GameScene::resumeGame(qe::Node*) {
 }
 
 void GameScene::mainMenu(qe::Node*) {
+    replay::ReplayRecorder::inst().gameAbandoned();  // a game left unfinished keeps no replay
     setInPause(false);
     qe::Director::inst()->resume();
     m_pause.show(false);

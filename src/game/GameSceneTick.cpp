@@ -25,6 +25,7 @@
 #include "entities/Projectile.h"
 #include "entities/TextPopup.h"
 #include "game/GameScene.h"
+#include "replay/ReplayRecorder.h"
 #include "results/AchievementNotification.h"
 #include "results/GameOverScene.h"
 
@@ -237,6 +238,19 @@ void GameScene::runGameOverSequence(float dt) {
     m_music.shutDown();
     stopSoundThread();
     m_bLeaving = true;
+    replay::Trailer result;
+    result.score = m_score.score();
+    result.tags = m_score.tagTotal();
+    result.bestChain = m_score.bestChain();
+    if (m_pBlaster && m_pBlaster->m_pBody) {
+        result.blasterX = m_pBlaster->m_pBody->GetPosition().x;
+        result.blasterY = m_pBlaster->m_pBody->GetPosition().y;
+    }
+    if (m_pBall && m_pBall->m_pBody) {
+        result.ballX = m_pBall->m_pBody->GetPosition().x;
+        result.ballY = m_pBall->m_pBody->GetPosition().y;
+    }
+    replay::ReplayRecorder::inst().gameEnded(result);
     qe::Director::inst()->replaceScene(GameOverScene::scene(m_score.score(), m_score.tagTotal(), m_score.bestChain()));
 }
 

@@ -33,6 +33,8 @@ bool s_bPaused = false;
 
 }  // namespace
 
+int MusicSequencer::firstTrack() { return s_iFirstTrack + 1; }
+
 void MusicSequencer::setFirstTrack(int track) { s_iFirstTrack = track >= 1 && track <= kTrackCount ? track - 1 : 0; }
 
 int MusicSequencer::trackNumber() { return s_iTrack + 1; }

@@ -19,6 +19,8 @@ public:
     // Every game from now on starts on this track (1 .. kTrackCount; any
     // other number: the first).
     static void setFirstTrack(int track);
+    // The track (1 .. kTrackCount) every game starts on.
+    static int firstTrack();
     // The track number (1 .. 11) the music is on now; 0 before the first.
     static int trackNumber();
 

@@ -6,14 +6,17 @@ namespace {
 bool s_bMade = false;
 }
 
-RandomColour::RandomColour() {
-    game::seedRandom();
-    s_bMade = true;
-}
+RandomColour::RandomColour() = default;
 
 RandomColour& RandomColour::inst() {
     static RandomColour s_instance;
+    if (!s_bMade) {
+        game::reseedRandom();
+        s_bMade = true;
+    }
     return s_instance;
 }
+
+void RandomColour::setMade(bool made) { s_bMade = made; }
 
 bool RandomColour::exists() { return s_bMade; }

@@ -8,6 +8,9 @@ public:
     // Made on first use and kept until the process ends.
     static RandomColour& inst();
     static bool exists();
+    // A replay recorded after (or before) the first spawn of its process
+    // plays back with the generator made (or not) alike.
+    static void setMade(bool made);
 
 private:
     RandomColour();

@@ -13,6 +13,11 @@
 
 namespace qhost {
 
+namespace {
+// The game starts its frames on a preload report: a replay says when it came.
+std::string musicLabel(const std::string& name) { return "music:" + name; }
+}  // namespace
+
 HostMusicPlayer::HostMusicPlayer(PreloadReport report)
     : m_report(std::move(report)), m_pAlive(std::make_shared<HostMusicPlayer*>(this)) {}
 
@@ -72,7 +77,7 @@ void HostMusicPlayer::preloadAsync(const std::string& name) {
         qe::logPrint(qe::LogPriority::Warn, kHostLogTag, "Music %s not found", name.c_str());
         // Reported all the same, so a game waiting for its music still starts.
         std::weak_ptr<HostMusicPlayer*> alive = m_pAlive;
-        qe::postToMainThread([alive, generation = m_uGeneration, name] {
+        qe::postToMainThread(musicLabel(name), [alive, generation = m_uGeneration, name] {
             auto self = alive.lock();
             if (self && (*self)->m_uGeneration == generation) (*self)->m_report(name);
         });
@@ -102,12 +107,12 @@ void HostMusicPlayer::startLoad(const std::string& name, Track& track) {
             return;
         }
         (*self)->finishLoad(name, request, chunk, error);
-    });
+    }, musicLabel(name));
 }
 
 void HostMusicPlayer::postReports(const std::string& name, unsigned request) {
     std::weak_ptr<HostMusicPlayer*> alive = m_pAlive;
-    qe::postToMainThread([alive, name, request] {
+    qe::postToMainThread(musicLabel(name), [alive, name, request] {
         if (auto self = alive.lock()) (*self)->finishLoad(name, request, nullptr, std::string());
     });
 }

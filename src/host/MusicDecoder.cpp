@@ -27,10 +27,10 @@ struct PendingChunk {
 // holder, so a task that never runs (a run that stops on the frame the
 // decode was posted) still frees it. The mixer's error is per thread: read
 // here, on the decoding thread.
-void decodeAndPost(const std::string& path, MusicDecoder::Done done) {
+void decodeAndPost(const std::string& path, MusicDecoder::Done done, std::string label) {
     auto pending = std::make_shared<PendingChunk>(Mix_LoadWAV(path.c_str()));
     std::string error = pending->chunk ? std::string() : std::string(Mix_GetError());
-    qe::postToMainThread([done = std::move(done), pending, error = std::move(error)] {
+    qe::postToMainThread(std::move(label), [done = std::move(done), pending, error = std::move(error)] {
         Mix_Chunk* chunk = pending->chunk;
         pending->chunk = nullptr;  // the receiver owns it now
         done(chunk, error);
@@ -49,14 +49,14 @@ MusicDecoder::~MusicDecoder() {
     if (m_worker.joinable()) m_worker.join();
 }
 
-void MusicDecoder::decode(std::string path, Done done) {
+void MusicDecoder::decode(std::string path, Done done, std::string label) {
     if (s_bSynchronous) {
-        decodeAndPost(path, std::move(done));
+        decodeAndPost(path, std::move(done), std::move(label));
         return;
     }
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        m_vJobs.push_back({std::move(path), std::move(done)});
+        m_vJobs.push_back({std::move(path), std::move(label), std::move(done)});
         if (!m_worker.joinable()) m_worker = std::thread(&MusicDecoder::run, this);
     }
     m_wake.notify_one();
@@ -79,7 +79,7 @@ void MusicDecoder::run() {
         }
         // Decoding converts to the open device's format; the mixer only reads
         // its spec here, which changes only when the device is reopened.
-        decodeAndPost(job.strPath, std::move(job.done));
+        decodeAndPost(job.strPath, std::move(job.done), std::move(job.strLabel));
     }
     // SDL keeps per-thread data (its error text) that it frees by itself
     // only for threads it started.

@@ -26,7 +26,8 @@ public:
     MusicDecoder(const MusicDecoder&) = delete;
     MusicDecoder& operator=(const MusicDecoder&) = delete;
 
-    void decode(std::string path, Done done);
+    // `label` marks the completion for recordings (see MainThread.h).
+    void decode(std::string path, Done done, std::string label = std::string());
     // Decode on the calling thread instead, reporting on the next frame all
     // the same: a headless run then takes the same frames every time,
     // however busy the machine is (the game's layers start on reports).
@@ -38,6 +39,7 @@ public:
 private:
     struct Job {
         std::string strPath;
+        std::string strLabel;
         Done done;
     };
     void run();

@@ -599,7 +599,10 @@ int Runner::run(const std::function<bool()>& launch) {
             m_pRenderer->setIntegerScaling(integerScalingFits(ow, oh));
         }
         director->setRenderer(draw ? m_pRenderer.get() : nullptr);
-        director->mainLoop(dt);
+        if (runFrame)
+            runFrame(dt);
+        else
+            director->mainLoop(dt);
         director->setRenderer(m_pRenderer.get());
         ++frame;
         m_iFrames = frame;

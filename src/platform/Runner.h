@@ -87,6 +87,9 @@ public:
     std::function<void()> onQuit;
     // Runs before every frame with the dt it will get (autoplay hooks).
     std::function<void(float dt)> beforeFrame;
+    // Runs each frame in place of the director's own loop (a replay drives
+    // the frames itself); the renderer is set as for any frame.
+    std::function<void(float dt)> runFrame;
     // Headless: the time step of each frame in place of the fixed one.
     std::function<float()> headlessDt;
 

@@ -5,6 +5,7 @@
 #include "engine/Assert.h"
 #include "engine/Log.h"
 #include "engine/StoredSettings.h"
+#include "replay/ReplayPlayer.h"
 #include "results/AchievementNotification.h"
 #include "text/GameText.h"
 
@@ -110,6 +111,8 @@ int Achievements::Unlock(AchievementId id, AchievementNotification* banner) {
     QE_ASSERT(i >= 0 && i < kAchievementCount, "unknown achievement id");
     // Rows are empty until Initialise, so nothing is unlocked before it.
     if (i < 0 || i >= kAchievementCount || m_aNames[i].empty()) return -1;
+    // A game played back earns what it earned when it was played, once.
+    if (replay::ReplayPlayer::playingBack()) return 0;
     achvEntry& entry = m_aEntries[i];
     // Already unlocked gives the same answer logged in or not: no need to
     // ask the service.

@@ -1,3 +1,4 @@
+#include "replay/ReplayPlayer.h"
 #include "results/GameOverScene.h"
 
 #include <cstdio>
@@ -82,7 +83,8 @@ void GameOverScene::updateScore(unsigned long long score, unsigned long tags, un
     m_uChain = chain;
 
     bool entered = false;
-    if (score != 0) {
+    // A game played back was scored when it was played.
+    if (score != 0 && !replay::ReplayPlayer::playingBack()) {
         entered = Highscores::inst().addScore(score);
         char digits[24];
         std::snprintf(digits, sizeof digits, "%llu", score);

@@ -1,12 +1,17 @@
 #include "results/HighscoresScene.h"
 
 #include <cstdio>
+#include <string>
+#include <vector>
 
 #include "app/SceneRegistry.h"
 #include "config/Highscores.h"
 #include "engine/Director.h"
 #include "frontend/MainMenuScene.h"
+#include "engine/Menu.h"
 #include "frontend/ScreenParts.h"
+#include "replay/ReplayPlayer.h"
+#include "replay/ReplayStore.h"
 #include "results/ScoreText.h"
 
 namespace {
@@ -16,6 +21,9 @@ constexpr qe::Color3B kTitleColour{255, 0, 0};
 constexpr float kHighlightScale = 1.1f;
 // The title stands out large (drawn from the font's large face).
 constexpr float kTitleScale = 1.3f;
+// The replay mark: a small pill with a play sign, right of the score.
+constexpr float kMarkScale = 0.22f;
+constexpr float kMarkOffset = 160.0f;  // points right of the row's centre
 }  // namespace
 
 qe::Scene* HighscoresScene::scene(unsigned long long latest) {
@@ -52,6 +60,9 @@ void HighscoresScene::latestScore(unsigned long long latest) {
     const qe::Size win = qe::Director::inst()->winSize();
     bool highlighted = false;
     int position = 1;
+    std::vector<qe::MenuItem*> marks;
+    // Each stored replay marks one row with its score.
+    std::vector<replay::StoredReplay> replays = replay::storedReplays();
     for (unsigned long long score : Highscores::inst().m_lScores) {
         char number[16];
         std::snprintf(number, sizeof number, "%d. ", position);
@@ -67,8 +78,32 @@ void HighscoresScene::latestScore(unsigned long long latest) {
             highlighted = true;
         }
         addChild(row);
+        for (auto it = replays.begin(); it != replays.end(); ++it) {
+            if (score == 0 || it->score != score) continue;
+            if (qe::MenuItem* mark = makeReplayMark(it->path)) {
+                mark->setPosition(kMarkOffset, row->position().y - win.height * 0.5f);
+                marks.push_back(mark);
+            }
+            replays.erase(it);
+            break;
+        }
         ++position;
     }
+    if (!marks.empty()) addChild(qe::Menu::create(marks), 5);
+}
+
+qe::MenuItem* HighscoresScene::makeReplayMark(const std::string& path) {
+    qe::MenuItemImage* mark = qe::MenuItemImage::create(screen::kButtonOff, "Button_On.png",
+                                                        [path](qe::Node*) { replay::ReplayPlayer::requestPlayback(path); });
+    if (!mark) return nullptr;
+    mark->setScale(kMarkScale);
+    qe::BitmapLabel* sign = qe::BitmapLabel::create(">", screen::kLabelFont);
+    const qe::Size size = mark->contentSize();
+    sign->setPosition(size.width * 0.5f, size.height * 0.5f);
+    sign->setScale(1.0f / kMarkScale * 0.9f);
+    sign->setColor({0, 0, 0});
+    mark->addChild(sign);
+    return mark;
 }
 
 void HighscoresScene::touchesBegan(const qe::TouchSet&) {

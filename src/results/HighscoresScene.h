@@ -1,8 +1,15 @@
 #pragma once
 // The five best scores, best first, with the latest score highlighted when
-// it is among them. A touch anywhere goes back to the main menu.
+// it is among them, and a replay mark beside each row whose game was kept.
+// A touch anywhere else goes back to the main menu.
+
+#include <string>
 
 #include "engine/Layer.h"
+
+namespace qe {
+class MenuItem;
+}
 
 class HighscoresScene : public qe::Layer {
 public:
@@ -17,4 +24,6 @@ public:
     void touchesBegan(const qe::TouchSet& touches) override;
     // As a touch: back to the main menu.
     bool keyBackClicked() override;
+    // The small mark beside a row whose game has a replay: choosing it plays that game back.
+    static qe::MenuItem* makeReplayMark(const std::string& path);
 };

@@ -1,0 +1,93 @@
+#include "replay/ReplayStore.h"
+
+#include <algorithm>
+#include <cinttypes>
+#include <cstdio>
+#include <ctime>
+#include <filesystem>
+#include <system_error>
+
+#include "engine/Log.h"
+#include "engine/StoredSettings.h"
+#include "replay/ReplayFile.h"
+
+namespace replay {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string folder() {
+    const std::string data = qe::StoredSettings::dataDirectory();
+    return data.empty() ? std::string() : (fs::path(data) / kReplayFolder).string();
+}
+
+// "replay-<start>-<score>.qovr"
+bool parseName(const std::string& name, StoredReplay& out) {
+    long long start = 0;
+    unsigned long long score = 0;
+    char tail[8] = {};
+    if (std::sscanf(name.c_str(), "replay-%lld-%llu%7s", &start, &score, tail) != 3) return false;
+    if (std::string(tail) != kFileSuffix) return false;
+    out.startTime = start;
+    out.score = score;
+    return true;
+}
+
+}  // namespace
+
+std::vector<StoredReplay> storedReplays() {
+    std::vector<StoredReplay> found;
+    const std::string dir = folder();
+    std::error_code error;
+    if (dir.empty() || !fs::is_directory(dir, error)) return found;
+    for (fs::directory_iterator it(dir, error), end; !error && it != end; it.increment(error)) {
+        StoredReplay replay;
+        if (!it->is_regular_file(error) || !parseName(it->path().filename().string(), replay)) continue;
+        replay.path = it->path().string();
+        found.push_back(replay);
+    }
+    std::sort(found.begin(), found.end(), [](const StoredReplay& a, const StoredReplay& b) {
+        if (a.score != b.score) return a.score > b.score;
+        if (a.startTime != b.startTime) return a.startTime > b.startTime;
+        return a.path < b.path;
+    });
+    return found;
+}
+
+std::string replayForScore(unsigned long long score) {
+    for (const StoredReplay& replay : storedReplays())
+        if (replay.score == score) return replay.path;
+    return {};
+}
+
+std::string storeReplay(const std::string& bytes, unsigned long long score) {
+    qe::StoredSettings* settings = qe::StoredSettings::inst();
+    const std::string dir = folder();
+    if (dir.empty() || (settings && settings->isMemoryOnly())) return {};
+    std::error_code error;
+    fs::create_directories(dir, error);
+    if (error) {
+        qe::logPrint(qe::LogPriority::Warn, qe::kDefaultLogTag, "Cannot make the replay folder %s: %s", dir.c_str(),
+                     error.message().c_str());
+        return {};
+    }
+    const long long now = static_cast<long long>(std::time(nullptr));
+    std::string path;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        char name[96];
+        std::snprintf(name, sizeof name, "replay-%lld-%llu%s", now + attempt, score, kFileSuffix);
+        path = (fs::path(dir) / name).string();
+        if (!fs::exists(path, error)) break;
+    }
+    if (!qe::StoredSettings::writeFileAtomically(path, bytes)) {
+        qe::logPrint(qe::LogPriority::Warn, qe::kDefaultLogTag, "Cannot write the replay %s", path.c_str());
+        return {};
+    }
+    // Only the best games are kept; this one too may not be among them.
+    const std::vector<StoredReplay> all = storedReplays();
+    for (std::size_t i = kKeptReplays; i < all.size(); ++i) fs::remove(all[i].path, error);
+    return fs::exists(path, error) ? path : std::string();
+}
+
+}  // namespace replay

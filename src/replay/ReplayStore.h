@@ -1,0 +1,30 @@
+#pragma once
+// The data folder's "replays/": one file per game, named after its start
+// and its score, and only the five best kept (the high-score table's).
+
+#include <string>
+#include <vector>
+
+namespace replay {
+
+constexpr const char* kReplayFolder = "replays";
+constexpr int kKeptReplays = 5;
+
+struct StoredReplay {
+    std::string path;
+    unsigned long long score = 0;
+    long long startTime = 0;
+};
+
+// Writes the replay (atomically) and removes the ones no longer among the
+// best. The path written, or "" when nothing was (the settings are kept in
+// memory only, or the folder cannot be written; logged).
+std::string storeReplay(const std::string& bytes, unsigned long long score);
+
+// The replays in the folder, best score first (newer first on a tie).
+std::vector<StoredReplay> storedReplays();
+
+// The stored replay of a game with this score, or "".
+std::string replayForScore(unsigned long long score);
+
+}  // namespace replay
