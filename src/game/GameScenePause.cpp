@@ -155,7 +155,7 @@ void GameScene::ClearWeaponsAndPowerUps() {
 
 // --- Drawing
 
-void GameScene::draw(qe::Renderer& renderer, const qe::AffineTransform& world) {
+void GameScene::draw(qe::Canvas& renderer, const qe::AffineTransform& world) {
     qe::Layer::draw(renderer, world);
     // While paused the last calculated tether is drawn again.
     if (!m_bInPause && m_pBlaster && m_pBall && m_pBlaster->m_pSprite && m_pBall->m_pSprite)

@@ -104,11 +104,12 @@ void Renderer::flush() {
     m_vIndices.clear();
 }
 
-void Renderer::drawTexturedQuad(Texture2D* texture, const SDL_Rect& src, Point offset, Size quad,
+void Renderer::drawTexturedQuad(Texture2D* texture, const PixelRect& pixels, Point offset, Size quad,
                                 const AffineTransform& world, Color4B color, BlendMode blend, bool flipX,
                                 bool flipY) {
     if (!texture || color.a == 0 || quad.width <= 0.0f || quad.height <= 0.0f) return;
     ++m_stats.quads;
+    const SDL_Rect src{pixels.x, pixels.y, pixels.w, pixels.h};
     const float texW = static_cast<float>(texture->pixelsWide());
     const float texH = static_cast<float>(texture->pixelsHigh());
 
