@@ -9,22 +9,22 @@
 #include "app/AlsaMessages.h"
 #include "app/Autoplay.h"
 #include "app/DesktopControls.h"
-#include "app/GameApp.h"
-#include "app/SceneRegistry.h"
 #include "app/ServiceOverlay.h"
 #include "app/StartAssets.h"
 #include "app/WindowSettings.h"
 #include "engine/AudioPlayer.h"
 #include "engine/Director.h"
 #include "engine/Log.h"
-#include "platform/MixOutput.h"
 #include "engine/Resources.h"
-#include "platform/Runner.h"
 #include "engine/StoredSettings.h"
 #include "frontend/LanguageScene.h"
+#include "frontend/ScreenFlow.h"
+#include "game/GameApp.h"
 #include "game/GameScene.h"
 #include "host/DesktopHost.h"
 #include "host/MusicDecoder.h"
+#include "platform/MixOutput.h"
+#include "platform/Runner.h"
 
 namespace app {
 
@@ -53,7 +53,7 @@ int runDesktop(const std::string& executablePath, const CommandLine& options) {
     if (options.headless && !(driver && std::strcmp(driver, "disk") == 0)) setenv("SDL_AUDIODRIVER", "dummy", 1);
     routeAlsaMessagesToLog();
     if (!options.dataDir.empty()) qe::StoredSettings::setDataDirectory(options.dataDir);
-    if (!options.scene.empty() && !hasScene(options.scene)) {
+    if (!options.scene.empty() && !qov::hasScreen(options.scene)) {
         std::fprintf(stderr, "quovana: no scene named %s\n", options.scene.c_str());
         return 2;
     }
@@ -150,12 +150,12 @@ int runDesktop(const std::string& executablePath, const CommandLine& options) {
             // A scene reached directly skips the language screen: the
             // texts it would have loaded.
             LanguageScene::loadLanguage(languageFile(options.language.empty() ? "en" : options.language).c_str());
-            setFirstSceneName(options.scene.c_str());
+            qov::setFirstSceneName(options.scene.c_str());
         } else if (!options.language.empty()) {
             LanguageScene::chooseBeforeStart(languageFile(options.language).c_str());
         }
         // What the phone's renderer does when its surface appears.
-        nativeInit(runnerOptions.windowWidth, runnerOptions.windowHeight);
+        qov::nativeInit(runnerOptions.windowWidth, runnerOptions.windowHeight);
         return GameApp::instance() != nullptr;
     });
     if (!options.headless) storeWindow(runner.placement());

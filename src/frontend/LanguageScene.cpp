@@ -1,6 +1,6 @@
 #include "frontend/LanguageScene.h"
 
-#include "app/SceneRegistry.h"
+#include "frontend/ScreenFlow.h"
 #include "engine/AudioPlayer.h"
 #include "engine/Director.h"
 #include "engine/Log.h"
@@ -71,7 +71,7 @@ void LanguageScene::setKorean(qe::Node*) { chooseLanguage("GameText_ko.txt"); }
 void LanguageScene::setChinese(qe::Node*) { chooseLanguage("GameText_ch.txt"); }
 
 namespace {
-const app::SceneRegistration kLanguageReg("language", [] {
+const qov::ScreenRegistration kLanguageReg("language", [] {
     qe::Scene* scene = qe::Scene::create();
     scene->addChild(LanguageScene::node());
     return static_cast<qe::Node*>(scene);

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "app/SceneRegistry.h"
+#include "frontend/ScreenFlow.h"
 #include "config/GameGlobal.h"
 #include "config/SettingsKeys.h"
 #include "engine/AudioPlayer.h"
@@ -153,5 +153,5 @@ void OptionsScene::showTutorial(qe::Node*) {
 }
 
 namespace {
-const app::SceneRegistration kOptionsReg("options", [] { return static_cast<qe::Node*>(OptionsScene::scene()); });
+const qov::ScreenRegistration kOptionsReg("options", [] { return static_cast<qe::Node*>(OptionsScene::scene()); });
 }  // namespace

@@ -1,6 +1,6 @@
 #include "frontend/SplashScene.h"
 
-#include "app/SceneRegistry.h"
+#include "frontend/ScreenFlow.h"
 #include "engine/Actions.h"
 #include "engine/Director.h"
 #include "engine/Log.h"
@@ -60,5 +60,5 @@ void SplashScene::fadeOut() {
 }
 
 namespace {
-const app::SceneRegistration kSplashReg("splash", [] { return static_cast<qe::Node*>(SplashScene::scene()); });
+const qov::ScreenRegistration kSplashReg("splash", [] { return static_cast<qe::Node*>(SplashScene::scene()); });
 }  // namespace

@@ -6,7 +6,7 @@
 
 #include <cstdio>
 
-#include "app/SceneRegistry.h"
+#include "frontend/ScreenFlow.h"
 #include "bridge/QOVAudioEngine.h"
 #include "config/GameGlobal.h"
 #include "config/SettingsKeys.h"
@@ -96,12 +96,13 @@ std::string fillScore(const char* text, unsigned long long score) {
 std::uint8_t toByte(int value) { return static_cast<std::uint8_t>(value < 0 ? 0 : (value > 255 ? 255 : value)); }
 std::uint8_t toByte(float value) { return toByte(static_cast<int>(value)); }
 
-const app::SceneRegistration kGameSceneRegistration("game", [] {
-    GameScene::prepareAssets();
+const qov::ScreenRegistration kGameSceneRegistration("game", [](const qov::ScreenArgs& args) {
+    // The loading screen has loaded the art when the flow opens the game.
+    if (args.onItsOwn) GameScene::prepareAssets();
     return static_cast<qe::Node*>(GameScene::scene());
 });
 // A game paused a moment after it starts, for screenshots of the pause screen.
-const app::SceneRegistration kPausedGameRegistration("pause", [] {
+const qov::ScreenRegistration kPausedGameRegistration("pause", [] {
     GameScene::prepareAssets();
     qe::Scene* scene = GameScene::scene();
     if (auto* game = dynamic_cast<GameScene*>(scene->children().front().get()))

@@ -17,7 +17,7 @@
 #include "entities/Blaster.h"
 #include "entities/LaserManager.h"
 #include "entities/PowerUp.h"
-#include "frontend/MainMenuScene.h"
+#include "frontend/ScreenFlow.h"
 #include "game/GameScene.h"
 #include "results/Achievements.h"
 #include "text/GameText.h"
@@ -89,7 +89,7 @@ void GameScene::mainMenu(qe::Node*) {
     // The game is over for good: no further frame may start music again
     // before the scene changes.
     m_bLeaving = true;
-    qe::Director::inst()->replaceScene(MainMenuScene::scene());
+    qov::showScreen("menu");
 }
 
 // --- Power-ups

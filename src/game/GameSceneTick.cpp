@@ -24,10 +24,10 @@
 #include "entities/PowerUp.h"
 #include "entities/Projectile.h"
 #include "entities/TextPopup.h"
+#include "frontend/ScreenFlow.h"
 #include "game/GameScene.h"
 #include "results/AchievementNotification.h"
 #include "results/Achievements.h"
-#include "results/GameOverScene.h"
 
 namespace {
 
@@ -258,7 +258,7 @@ void GameScene::runGameOverSequence(float dt) {
     shutDownMusic();
     stopSoundThread();
     m_bLeaving = true;
-    qe::Director::inst()->replaceScene(GameOverScene::scene(m_ullScore, m_uTagTotal, m_uBestChain));
+    qov::showScreen("gameover", qov::ScreenArgs::gameResults(m_ullScore, m_uTagTotal, m_uBestChain));
 }
 
 void GameScene::updateBallEffectColours() {

@@ -2,10 +2,9 @@
 
 #include <cstdio>
 
-#include "app/SceneRegistry.h"
 #include "config/Highscores.h"
 #include "engine/Director.h"
-#include "frontend/MainMenuScene.h"
+#include "frontend/ScreenFlow.h"
 #include "frontend/ScreenParts.h"
 #include "results/ScoreText.h"
 
@@ -72,15 +71,15 @@ void HighscoresScene::latestScore(unsigned long long latest) {
 }
 
 void HighscoresScene::touchesBegan(const qe::TouchSet&) {
-    qe::Director::inst()->replaceScene(MainMenuScene::scene());
+    qov::showScreen("menu");
 }
 
 bool HighscoresScene::keyBackClicked() {
-    qe::Director::inst()->replaceScene(MainMenuScene::scene());
+    qov::showScreen("menu");
     return true;
 }
 
 namespace {
-const app::SceneRegistration kHighscoresReg("highscores",
+const qov::ScreenRegistration kHighscoresReg("highscores",
                                             [] { return static_cast<qe::Node*>(HighscoresScene::scene(0)); });
 }  // namespace
