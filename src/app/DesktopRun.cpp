@@ -104,8 +104,11 @@ int runDesktop(const std::string& executablePath, const CommandLine& options) {
         showNotice(copied ? "Copied to the clipboard: " + text : "Posted: " + text);
     });
     // The player's volumes (the options screen sets the engine's) hold for
-    // what the host plays too: the game's layered music and its tag sound.
-    float musicVolume = -1.0f, effectsVolume = -1.0f;
+    // what the host plays too: its short sounds share the engine's sound
+    // bank and volume, and its layered music is told each music volume.
+    qe::AudioPlayer* audio = qe::AudioPlayer::inst();
+    host.setQOVMusicVolume(audio->backgroundMusicVolume());
+    audio->setMusicVolumeListener([&host](float volume) { host.setQOVMusicVolume(volume); });
     // Keyboard and controllers, through the touch handlers.
     DesktopControls controls(runner);
     // --autoplay: the bot touches the screen before every frame.
@@ -132,15 +135,6 @@ int runDesktop(const std::string& executablePath, const CommandLine& options) {
             bot->beforeFrame(dt);
             if (bot->done()) runner.requestStop();
         }
-        qe::AudioPlayer* audio = qe::AudioPlayer::inst();
-        if (audio->backgroundMusicVolume() != musicVolume) {
-            musicVolume = audio->backgroundMusicVolume();
-            host.setQOVMusicVolume(musicVolume);
-        }
-        if (audio->effectsVolume() != effectsVolume) {
-            effectsVolume = audio->effectsVolume();
-            host.setQOVSoundVolume(effectsVolume);
-        }
     };
     // Once, whether the loop was stopped (window closed, a signal) or ran out
     // of frames: each flush may wait for another copy's lock.
@@ -166,6 +160,7 @@ int runDesktop(const std::string& executablePath, const CommandLine& options) {
     });
     if (!options.headless) storeWindow(runner.placement());
     terminate();
+    audio->setMusicVolumeListener(nullptr);  // the host ends with this run
     if (bot) bot->printSummary();
     return code;
 }
