@@ -1,10 +1,10 @@
 #include "frontend/CreditsScene.h"
 
-#include "frontend/ScreenFlow.h"
 #include "engine/Director.h"
 #include "engine/Log.h"
 #include "engine/Sprite.h"
 #include "frontend/MainMenuScene.h"
+#include "frontend/ScreenFlow.h"
 #include "frontend/ScreenParts.h"
 #include "results/Achievements.h"
 

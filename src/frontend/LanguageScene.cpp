@@ -1,10 +1,10 @@
 #include "frontend/LanguageScene.h"
 
-#include "frontend/ScreenFlow.h"
 #include "engine/AudioPlayer.h"
 #include "engine/Director.h"
 #include "engine/Log.h"
 #include "frontend/MainMenuScene.h"
+#include "frontend/ScreenFlow.h"
 #include "frontend/ScreenParts.h"
 #include "results/Achievements.h"
 #include "text/GameText.h"

@@ -2,7 +2,6 @@
 
 #include <cstdio>
 
-#include "frontend/ScreenFlow.h"
 #include "config/GameGlobal.h"
 #include "config/SettingsKeys.h"
 #include "engine/AudioPlayer.h"
@@ -10,6 +9,7 @@
 #include "engine/Log.h"
 #include "engine/StoredSettings.h"
 #include "frontend/MainMenuScene.h"
+#include "frontend/ScreenFlow.h"
 #include "frontend/ScreenParts.h"
 #include "frontend/Slider.h"
 #include "frontend/SliderThumb.h"

@@ -1,6 +1,5 @@
 #include "frontend/SplashScene.h"
 
-#include "frontend/ScreenFlow.h"
 #include "engine/Actions.h"
 #include "engine/Director.h"
 #include "engine/Log.h"
@@ -8,6 +7,7 @@
 #include "engine/Transition.h"
 #include "frontend/LanguageScene.h"
 #include "frontend/MainMenuScene.h"
+#include "frontend/ScreenFlow.h"
 #include "frontend/ScreenParts.h"
 
 namespace {

@@ -2,13 +2,13 @@
 
 #include <cstdio>
 
-#include "frontend/ScreenFlow.h"
 #include "engine/Actions.h"
 #include "engine/Director.h"
 #include "engine/Log.h"
 #include "frontend/LoadingScene.h"
 #include "frontend/MainMenuScene.h"
 #include "frontend/OptionsScene.h"
+#include "frontend/ScreenFlow.h"
 #include "frontend/ScreenParts.h"
 
 int TutorialScene::s_iTutorialType = 0;

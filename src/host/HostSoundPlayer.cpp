@@ -5,12 +5,12 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/EffectVoices.h"
-#include "platform/SoundBank.h"
 #include "engine/Log.h"
 #include "engine/Resources.h"
 #include "host/HostLog.h"
 #include "host/MixerDevice.h"
+#include "platform/EffectVoices.h"
+#include "platform/SoundBank.h"
 
 namespace qhost {
 HostSoundPlayer::~HostSoundPlayer() { end(); }

@@ -5,11 +5,11 @@
 
 #include <cmath>
 
-#include "platform/EffectVoices.h"
 #include "engine/Log.h"
+#include "engine/Resources.h"
+#include "platform/EffectVoices.h"
 #include "platform/MixOutput.h"
 #include "platform/SoundBank.h"
-#include "engine/Resources.h"
 
 namespace qe {
 

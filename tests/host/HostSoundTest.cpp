@@ -8,8 +8,8 @@
 #include "HostTestSupport.h"
 #include "bridge/QOVAudioEngine.h"
 #include "engine/AudioPlayer.h"
-#include "platform/EffectVoices.h"
 #include "host/DesktopHost.h"
+#include "platform/EffectVoices.h"
 #include "support/TestSupport.h"
 
 namespace {
