@@ -25,12 +25,12 @@
 #include "engine/TouchDispatcher.h"
 #include "engine/Log.h"
 #include "engine/ParticleSystem.h"
-#include "platform/Renderer.h"
 #include "engine/Resources.h"
 #include "engine/Sprite.h"
 #include "engine/SpriteFrameCache.h"
 #include "engine/Texture2D.h"
 #include "engine/TextureCache.h"
+#include "platform/Renderer.h"
 
 namespace {
 

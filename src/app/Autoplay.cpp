@@ -7,12 +7,11 @@
 #include <chrono>
 #include <cmath>
 
-#include "app/GameApp.h"
 #include "config/GameGlobal.h"
 #include "enemies/Enemy.h"
 #include "engine/Director.h"
-#include "engine/OnStage.h"
 #include "engine/Menu.h"
+#include "engine/OnStage.h"
 #include "engine/StoredSettings.h"
 #include "engine/Transition.h"
 #include "entities/Ball.h"
@@ -26,6 +25,7 @@
 #include "frontend/Slider.h"
 #include "frontend/SliderThumb.h"
 #include "frontend/TutorialScene.h"
+#include "game/GameApp.h"
 #include "game/GameScene.h"
 #include "results/GameOverScene.h"
 #include "results/HighscoresScene.h"

@@ -9,25 +9,25 @@
 #include "app/AlsaMessages.h"
 #include "app/Autoplay.h"
 #include "app/DesktopControls.h"
-#include "app/GameApp.h"
 #include "app/ReplayRun.h"
-#include "app/SceneRegistry.h"
 #include "app/ServiceOverlay.h"
 #include "app/StartAssets.h"
 #include "app/WindowSettings.h"
 #include "engine/AudioPlayer.h"
 #include "engine/Director.h"
 #include "engine/Log.h"
-#include "platform/MixOutput.h"
 #include "engine/Resources.h"
-#include "platform/Runner.h"
 #include "engine/StoredSettings.h"
 #include "frontend/LanguageScene.h"
+#include "frontend/ScreenFlow.h"
+#include "game/GameApp.h"
 #include "game/GameScene.h"
 #include "results/HighscoresScene.h"
 #include "host/DesktopHost.h"
 #include "host/MusicDecoder.h"
 #include "replay/ReplayRecorder.h"
+#include "platform/MixOutput.h"
+#include "platform/Runner.h"
 
 namespace app {
 
@@ -59,7 +59,7 @@ int runDesktop(const std::string& executablePath, const CommandLine& options) {
     if (options.headless && !(driver && std::strcmp(driver, "disk") == 0)) setenv("SDL_AUDIODRIVER", "dummy", 1);
     routeAlsaMessagesToLog();
     if (!options.dataDir.empty()) qe::StoredSettings::setDataDirectory(options.dataDir);
-    if (!options.scene.empty() && !hasScene(options.scene)) {
+    if (!options.scene.empty() && !qov::hasScreen(options.scene)) {
         std::fprintf(stderr, "quovana: no scene named %s\n", options.scene.c_str());
         return 2;
     }
@@ -120,11 +120,14 @@ int runDesktop(const std::string& executablePath, const CommandLine& options) {
         showNotice(copied ? "Copied to the clipboard: " + text : "Posted: " + text);
     });
     // The player's volumes (the options screen sets the engine's) hold for
-    // what the host plays too: the game's layered music and its tag sound.
-    float musicVolume = -1.0f, effectsVolume = -1.0f;
+    // what the host plays too: its short sounds share the engine's sound
+    // bank and volume, and its layered music is told each music volume.
+    qe::AudioPlayer* audio = qe::AudioPlayer::inst();
+    host.setQOVMusicVolume(audio->backgroundMusicVolume());
+    audio->setMusicVolumeListener([&host](float volume) { host.setQOVMusicVolume(volume); });
     if (options.verify) {
         qhost::MusicDecoder::setSynchronous(true);
-        nativeInit(runnerOptions.windowWidth, runnerOptions.windowHeight);
+        qov::nativeInit(runnerOptions.windowWidth, runnerOptions.windowHeight);
         const int verdict = GameApp::instance() ? watching.verify() : 1;
         if (GameApp* game = GameApp::instance()) game->applicationWillTerminate();
         recorder.uninstall();
@@ -173,15 +176,6 @@ int runDesktop(const std::string& executablePath, const CommandLine& options) {
             bot->beforeFrame(dt);
             if (bot->done()) runner.requestStop();
         }
-        qe::AudioPlayer* audio = qe::AudioPlayer::inst();
-        if (audio->backgroundMusicVolume() != musicVolume) {
-            musicVolume = audio->backgroundMusicVolume();
-            host.setQOVMusicVolume(musicVolume);
-        }
-        if (audio->effectsVolume() != effectsVolume) {
-            effectsVolume = audio->effectsVolume();
-            host.setQOVSoundVolume(effectsVolume);
-        }
     };
     // Once, whether the loop was stopped (window closed, a signal) or ran out
     // of frames: each flush may wait for another copy's lock.
@@ -197,16 +191,17 @@ int runDesktop(const std::string& executablePath, const CommandLine& options) {
             // A scene reached directly skips the language screen: the
             // texts it would have loaded.
             LanguageScene::loadLanguage(languageFile(options.language.empty() ? "en" : options.language).c_str());
-            setFirstSceneName(options.scene.c_str());
+            qov::setFirstSceneName(options.scene.c_str());
         } else if (!options.language.empty()) {
             LanguageScene::chooseBeforeStart(languageFile(options.language).c_str());
         }
         // What the phone's renderer does when its surface appears.
-        nativeInit(runnerOptions.windowWidth, runnerOptions.windowHeight);
+        qov::nativeInit(runnerOptions.windowWidth, runnerOptions.windowHeight);
         return GameApp::instance() != nullptr;
     });
     if (!options.headless) storeWindow(runner.placement());
     terminate();
+    audio->setMusicVolumeListener(nullptr);  // the host ends with this run
     if (bot) bot->printSummary();
     recorder.uninstall();
     return code;

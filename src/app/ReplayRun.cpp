@@ -68,7 +68,7 @@ void ReplayRun::frame(float dt) {
         return;
     }
     // Fast: the frames between two shown ones are not drawn.
-    qe::Renderer* renderer = director->renderer();
+    qe::Canvas* renderer = director->renderer();
     const int steps = m_bFast ? kFastSteps : 1;
     for (int i = 0; i < steps && !m_pPlayer->done(); ++i) {
         director->setRenderer(i + 1 == steps ? renderer : nullptr);
@@ -79,7 +79,7 @@ void ReplayRun::frame(float dt) {
 
 int ReplayRun::verify() {
     qe::Director* director = qe::Director::inst();
-    qe::Renderer* renderer = director->renderer();
+    qe::Canvas* renderer = director->renderer();
     director->setRenderer(nullptr);  // drawing changes nothing the game keeps
     const auto begin = std::chrono::steady_clock::now();
     bool ran = m_pPlayer->start();

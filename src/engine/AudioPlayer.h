@@ -3,6 +3,7 @@
 // Without a sound device everything is accepted and nothing is heard.
 // Names are bare file names, found through Resources.
 
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -37,8 +38,9 @@ public:
     bool isEffectPlaying(unsigned int id) const;
     // Stops the effects started here; the reserved music channels go on.
     void stopAllEffects();
-    void setEffectsVolume(float volume);  // 0 .. 1
-    float effectsVolume() const { return m_fEffectsVolume; }
+    // 0 .. 1; one volume for every short sound, the host's too.
+    void setEffectsVolume(float volume);
+    float effectsVolume() const;
 
     // Background music: one piece at a time.
     void preloadBackgroundMusic(const std::string& name);
@@ -52,6 +54,9 @@ public:
     bool isBackgroundMusicPlaying() const;
     void setBackgroundMusicVolume(float volume);  // 0 .. 1
     float backgroundMusicVolume() const { return m_fMusicVolume; }
+    // Told every setting of the music volume (the desktop host's layered
+    // music follows it); an empty function stops telling.
+    void setMusicVolumeListener(std::function<void(float)> listener);
 
     // Frees every effect and the music (used at exit and in tests).
     void unloadAll();
@@ -82,10 +87,11 @@ private:
     // main thread only: no channel-finished call-back runs on the audio thread.
     unsigned int m_uChannelId[kChannels] = {};
     Mix_Chunk* m_pChannelChunk[kChannels] = {};
+    unsigned long long m_ullChannelStart[kChannels] = {};  // EffectVoices' count of starts
     std::set<std::string> m_sReported;
     unsigned int m_uNextId = 1;
-    float m_fEffectsVolume = 1.0f;
     float m_fMusicVolume = 1.0f;
+    std::function<void(float)> m_musicVolumeListener;
     _Mix_Music* m_pMusic = nullptr;
     std::string m_strMusicName;
     bool m_bMusicPaused = false;

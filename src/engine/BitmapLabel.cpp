@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/Renderer.h"
+#include "engine/Canvas.h"
 #include "engine/Resources.h"
 #include "engine/TextureCache.h"
 
@@ -126,7 +126,7 @@ bool BitmapLabel::useFace(Face face) {
     return true;
 }
 
-void BitmapLabel::draw(Renderer& renderer, const AffineTransform& world) {
+void BitmapLabel::draw(Canvas& renderer, const AffineTransform& world) {
     if (!m_pFont || m_vQuads.empty()) return;
     const float drawScale = std::max(std::hypot(world.a, world.b), std::hypot(world.c, world.d));
     const Face wanted = faceFor(drawScale, color());
@@ -138,7 +138,7 @@ void BitmapLabel::draw(Renderer& renderer, const AffineTransform& world) {
     for (const GlyphQuad& quad : m_vQuads) {
         if (quad.page < 0 || quad.page >= static_cast<int>(face.pages.size())) continue;
         Texture2D* page = face.pages[static_cast<size_t>(quad.page)].get();
-        const SDL_Rect src{quad.srcX, quad.srcY, quad.srcWidth, quad.srcHeight};
+        const PixelRect src{quad.srcX, quad.srcY, quad.srcWidth, quad.srcHeight};
         // Layout is in pixels from the top-left, y down; we draw from the
         // bottom-left in points, y up.
         const Point offset{quad.dstX / ppp, m_fTextHeight - (quad.dstY + quad.srcHeight) / ppp};

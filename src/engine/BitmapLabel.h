@@ -35,7 +35,7 @@ public:
     const std::string& fontFile() const { return m_strFont; }
     bool hasFont() const { return m_pFont != nullptr; }
 
-    void draw(Renderer& renderer, const AffineTransform& world) override;
+    void draw(Canvas& renderer, const AffineTransform& world) override;
 
     enum class Face { Base, Dark, Large };
     // The face for text drawn at `drawScale` times its size (points to

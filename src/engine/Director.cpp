@@ -1,9 +1,9 @@
 #include "engine/Director.h"
 
+#include "engine/Canvas.h"
 #include "engine/InputTap.h"
 #include "engine/MainThread.h"
 #include "engine/Node.h"
-#include "platform/Renderer.h"
 #include "engine/SpriteFrameCache.h"
 #include "engine/TextureCache.h"
 #include "engine/Transition.h"

@@ -12,7 +12,7 @@
 namespace qe {
 
 class Node;
-class Renderer;
+class Canvas;
 
 // What drives the frames: the display's refresh (vsync) or a timer.
 enum class DirectorType { Timer = 0, DisplayLink = 3 };
@@ -72,8 +72,8 @@ public:
     void end();
     bool hasEnded() const { return m_bEnded; }
 
-    Renderer* renderer() const { return m_pRenderer; }
-    void setRenderer(Renderer* renderer) { m_pRenderer = renderer; }
+    Canvas* renderer() const { return m_pRenderer; }
+    void setRenderer(Canvas* renderer) { m_pRenderer = renderer; }
 
     Scheduler& scheduler() { return m_scheduler; }
     ActionManager& actionManager() { return m_actionManager; }
@@ -104,7 +104,7 @@ private:
     double m_dTotalTime = 0.0;
     float m_fFrameDt = 0.0f;
 
-    Renderer* m_pRenderer = nullptr;
+    Canvas* m_pRenderer = nullptr;
     ActionManager m_actionManager;
     Scheduler m_scheduler;
     TouchDispatcher m_touchDispatcher;

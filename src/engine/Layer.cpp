@@ -1,7 +1,7 @@
 #include "engine/Layer.h"
 
+#include "engine/Canvas.h"
 #include "engine/Director.h"
-#include "platform/Renderer.h"
 #include "engine/TouchDispatcher.h"
 
 namespace qe {
@@ -57,7 +57,7 @@ LayerColor* LayerColor::create(const Color4B& color, Size size) {
     return layer;
 }
 
-void LayerColor::draw(Renderer& renderer, const AffineTransform& world) {
+void LayerColor::draw(Canvas& renderer, const AffineTransform& world) {
     renderer.drawSolidQuad(m_contentSize, world, color4());
 }
 

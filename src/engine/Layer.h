@@ -47,7 +47,7 @@ class LayerColor : public Layer {
 public:
     static LayerColor* create(const Color4B& color);
     static LayerColor* create(const Color4B& color, Size size);
-    void draw(Renderer& renderer, const AffineTransform& world) override;
+    void draw(Canvas& renderer, const AffineTransform& world) override;
 };
 
 // The root of what the director shows.

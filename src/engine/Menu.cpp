@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/Canvas.h"
 #include "engine/Director.h"
-#include "platform/Renderer.h"
 #include "engine/TouchDispatcher.h"
 
 namespace qe {
@@ -152,7 +152,7 @@ void Menu::setHighlightedItem(MenuItem* item) {
     if (item) item->selected();
 }
 
-void Menu::visit(Renderer& renderer, const AffineTransform& parentWorld) {
+void Menu::visit(Canvas& renderer, const AffineTransform& parentWorld) {
     Layer::visit(renderer, parentWorld);
     MenuItem* item = m_pHighlighted.get();
     if (!isVisible() || !item || item->parent() != this || !item->isVisible()) return;
@@ -160,7 +160,7 @@ void Menu::visit(Renderer& renderer, const AffineTransform& parentWorld) {
     drawHighlight(renderer, parentWorld * nodeToParentTransform() * item->nodeToParentTransform());
 }
 
-void Menu::drawHighlight(Renderer& renderer, const AffineTransform& world) {
+void Menu::drawHighlight(Canvas& renderer, const AffineTransform& world) {
     // Rings of the player's cyan around a white core line, fading outwards,
     // with round corners (buttons are pills) and a slow pulse so the eye
     // finds it.

@@ -91,11 +91,11 @@ public:
     // True when this menu and everything above it are visible.
     bool onVisibleBranch() const;
 
-    void visit(Renderer& renderer, const AffineTransform& parentWorld) override;
+    void visit(Canvas& renderer, const AffineTransform& parentWorld) override;
 
 protected:
     void registerWithTouchDispatcher() override;
-    void drawHighlight(Renderer& renderer, const AffineTransform& world);
+    void drawHighlight(Canvas& renderer, const AffineTransform& world);
 
     RefPtr<MenuItem> m_pHighlighted;
     unsigned m_uHighlightFrames = 0;  // drives the glow's pulse

@@ -277,7 +277,7 @@ Rect Node::boundingBox() const {
 
 // --- Drawing
 
-void Node::visit(Renderer& renderer, const AffineTransform& parentWorld) {
+void Node::visit(Canvas& renderer, const AffineTransform& parentWorld) {
     if (!m_bVisible) return;
     const AffineTransform world = parentWorld * nodeToParentTransform();
     sortChildren();

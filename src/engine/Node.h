@@ -13,7 +13,7 @@
 namespace qe {
 
 class Action;
-class Renderer;
+class Canvas;
 
 class Node : public Ref {
 public:
@@ -121,8 +121,8 @@ public:
 
     // --- Drawing
     // Draws this node (between its negative and other children).
-    virtual void draw(Renderer& renderer, const AffineTransform& world) {}
-    virtual void visit(Renderer& renderer, const AffineTransform& parentWorld);
+    virtual void draw(Canvas& renderer, const AffineTransform& world) {}
+    virtual void visit(Canvas& renderer, const AffineTransform& parentWorld);
 
 protected:
     void scheduleCallback(const ScheduleKey& key, std::function<void(float)> callback, float interval);

@@ -156,11 +156,11 @@ void ParticleSystem::update(float dt) {
     if (m_bAutoRemove && !m_bActive && m_iCount == 0) removeFromParent(true);
 }
 
-void ParticleSystem::draw(Renderer& renderer, const AffineTransform& world) {
+void ParticleSystem::draw(Canvas& renderer, const AffineTransform& world) {
     if (!m_pTexture || m_iCount == 0) return;
     // Particles are in the parent's space: undo our own transform.
     const AffineTransform parentWorld = world * nodeToParentTransform().inverted();
-    const SDL_Rect src{0, 0, m_pTexture->pixelsWide(), m_pTexture->pixelsHigh()};
+    const PixelRect src{0, 0, m_pTexture->pixelsWide(), m_pTexture->pixelsHigh()};
     auto byte = [](float v) { return static_cast<std::uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); };
     const float opacity = m_uOpacity / 255.0f;
     for (int i = 0; i < m_iCount; ++i) {

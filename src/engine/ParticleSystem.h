@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/Canvas.h"
 #include "engine/Node.h"
 #include "engine/ParticleConfig.h"
-#include "platform/Renderer.h"
 #include "engine/Texture2D.h"
 
 namespace qe {
@@ -24,7 +24,7 @@ public:
     static ParticleSystem* createWithConfig(const ParticleConfig& config);
 
     void update(float dt) override;
-    void draw(Renderer& renderer, const AffineTransform& world) override;
+    void draw(Canvas& renderer, const AffineTransform& world) override;
     void onEnter() override;
 
     // Stops emitting; live particles run out.

@@ -35,7 +35,7 @@ void Sprite::setDisplayFrame(SpriteFrame* frame) {
     setContentSize(frame->originalSize());
 }
 
-void Sprite::draw(Renderer& renderer, const AffineTransform& world) {
+void Sprite::draw(Canvas& renderer, const AffineTransform& world) {
     if (!m_pFrame) return;
     renderer.drawTexturedQuad(m_pFrame->texture(), m_pFrame->rectInPixels(), m_pFrame->quadOffset(),
                               m_pFrame->rectSize(), world, color4(), m_eBlend, m_bFlipX, m_bFlipY);

@@ -4,8 +4,8 @@
 
 #include <string>
 
+#include "engine/Canvas.h"
 #include "engine/Node.h"
-#include "platform/Renderer.h"
 #include "engine/SpriteFrame.h"
 
 namespace qe {
@@ -29,7 +29,7 @@ public:
     BlendMode blendMode() const { return m_eBlend; }
     void setBlendMode(BlendMode blend) { m_eBlend = blend; }
 
-    void draw(Renderer& renderer, const AffineTransform& world) override;
+    void draw(Canvas& renderer, const AffineTransform& world) override;
 
 protected:
     Sprite() = default;

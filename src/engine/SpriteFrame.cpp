@@ -2,7 +2,7 @@
 
 namespace qe {
 
-SpriteFrame* SpriteFrame::create(Texture2D* texture, const SDL_Rect& rect, Point offset, Size originalSize) {
+SpriteFrame* SpriteFrame::create(Texture2D* texture, const PixelRect& rect, Point offset, Size originalSize) {
     if (!texture) return nullptr;
     auto* frame = new SpriteFrame();
     frame->m_pTexture = texture;
@@ -15,7 +15,7 @@ SpriteFrame* SpriteFrame::create(Texture2D* texture, const SDL_Rect& rect, Point
 
 SpriteFrame* SpriteFrame::create(Texture2D* texture) {
     if (!texture) return nullptr;
-    const SDL_Rect rect{0, 0, texture->pixelsWide(), texture->pixelsHigh()};
+    const PixelRect rect{0, 0, texture->pixelsWide(), texture->pixelsHigh()};
     return create(texture, rect, {0, 0}, {static_cast<float>(rect.w), static_cast<float>(rect.h)});
 }
 

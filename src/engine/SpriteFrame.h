@@ -3,7 +3,7 @@
 // whole image. Pixel measures are the texture's; point measures divide by
 // the content scale.
 
-#include <SDL_rect.h>
+#include "engine/Canvas.h"
 
 #include "engine/Geometry.h"
 #include "engine/Ref.h"
@@ -15,11 +15,11 @@ class SpriteFrame : public Ref {
 public:
     // rect: pixels, top-left origin. offset: pixels, y up, of the trimmed
     // rectangle's centre from the untrimmed centre. originalSize: pixels.
-    static SpriteFrame* create(Texture2D* texture, const SDL_Rect& rect, Point offset, Size originalSize);
+    static SpriteFrame* create(Texture2D* texture, const PixelRect& rect, Point offset, Size originalSize);
     static SpriteFrame* create(Texture2D* texture);
 
     Texture2D* texture() const { return m_pTexture.get(); }
-    const SDL_Rect& rectInPixels() const { return m_rect; }
+    const PixelRect& rectInPixels() const { return m_rect; }
     // Untrimmed size in points: the sprite's content size.
     Size originalSize() const { return {m_originalSize.width / kContentScale, m_originalSize.height / kContentScale}; }
     Size rectSize() const { return {m_rect.w / kContentScale, m_rect.h / kContentScale}; }
@@ -29,7 +29,7 @@ public:
 private:
     SpriteFrame() = default;
     RefPtr<Texture2D> m_pTexture;
-    SDL_Rect m_rect{0, 0, 0, 0};
+    PixelRect m_rect{0, 0, 0, 0};
     Point m_offset;
     Size m_originalSize;
 };

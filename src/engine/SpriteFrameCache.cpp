@@ -18,7 +18,7 @@ std::string siblingName(const std::string& plistName, const std::string& fileNam
     return plistName.substr(0, slash + 1) + fileName;
 }
 
-bool toPixelRect(const Rect& r, SDL_Rect& out) {
+bool toPixelRect(const Rect& r, PixelRect& out) {
     auto whole = [](float v) { return std::isfinite(v) && v >= 0.0f && v <= 65536.0f && v == std::floor(v); };
     if (!whole(r.origin.x) || !whole(r.origin.y) || !whole(r.size.width) || !whole(r.size.height)) return false;
     out = {static_cast<int>(r.origin.x), static_cast<int>(r.origin.y), static_cast<int>(r.size.width),
@@ -52,7 +52,7 @@ int extractSheetFrames(const PlistValue& root, int texturePixelsWide, int textur
     for (size_t i = 0; i < frames->size(); ++i) {
         const PlistValue* entry = frames->at(i);
         Rect rect;
-        SDL_Rect pixels{};
+        PixelRect pixels{};
         const bool rotated = entry->getBool("rotated");
         if (!entry->isDict() || !parsePlistRect(entry->getString("frame"), rect) || !toPixelRect(rect, pixels) ||
             rotated || pixels.x + pixels.w > texturePixelsWide || pixels.y + pixels.h > texturePixelsHigh) {

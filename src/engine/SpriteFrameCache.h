@@ -18,7 +18,7 @@ class PlistValue;
 // One frame a sheet description names, checked against its texture.
 struct SheetFrame {
     std::string name;
-    SDL_Rect rect{0, 0, 0, 0};  // pixels, top-left origin, inside the texture
+    PixelRect rect{0, 0, 0, 0};  // pixels, top-left origin, inside the texture
     Point offset;               // pixels, y up
     Size originalSize;          // pixels, at least the rectangle's size
 };

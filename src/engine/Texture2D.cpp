@@ -6,6 +6,8 @@
 #include "engine/ImageFile.h"
 #include "engine/Log.h"
 
+static_assert(qe::kTexturePixelFormat == SDL_PIXELFORMAT_ARGB8888);
+
 namespace qe {
 
 namespace {
@@ -26,13 +28,13 @@ constexpr float kPieceMinimumSaving = 0.25f;
 // Rectangles of whole cells covering every pixel with alpha above 0: runs
 // of cells along each band of rows, then runs that line up in the bands
 // below merged into one.
-std::vector<SDL_Rect> visibleCells(const SDL_Surface* surface) {
-    std::vector<SDL_Rect> pieces;
+std::vector<PixelRect> visibleCells(const SDL_Surface* surface) {
+    std::vector<PixelRect> pieces;
     const int w = surface->w, h = surface->h;
     const int columns = (w + kPieceCell - 1) / kPieceCell;
     std::vector<bool> used(static_cast<size_t>(columns));
-    std::vector<SDL_Rect> open;  // runs of the band above, still growing
-    std::vector<SDL_Rect> band;
+    std::vector<PixelRect> open;  // runs of the band above, still growing
+    std::vector<PixelRect> band;
     for (int y0 = 0; y0 < h; y0 += kPieceCell) {
         const int rows = std::min(kPieceCell, h - y0);
         std::fill(used.begin(), used.end(), false);
@@ -55,8 +57,8 @@ std::vector<SDL_Rect> visibleCells(const SDL_Surface* surface) {
         }
         // A run exactly under one of the band above grows it; the others
         // of the band above are finished.
-        std::vector<SDL_Rect> next;
-        for (SDL_Rect run : band) {
+        std::vector<PixelRect> next;
+        for (PixelRect run : band) {
             for (auto it = open.begin(); it != open.end(); ++it)
                 if (it->x == run.x && it->w == run.w) {
                     run = {it->x, it->y, it->w, it->h + rows};
@@ -124,9 +126,9 @@ void Texture2D::survey(const SDL_Surface* surface) {
     m_bOpaque = opaque;
     const long long area = static_cast<long long>(surface->w) * surface->h;
     if (opaque || area < kPieceMinimumPixels || area > kPieceMaximumPixels) return;
-    std::vector<SDL_Rect> pieces = visibleCells(surface);
+    std::vector<PixelRect> pieces = visibleCells(surface);
     long long covered = 0;
-    for (const SDL_Rect& piece : pieces) covered += static_cast<long long>(piece.w) * piece.h;
+    for (const PixelRect& piece : pieces) covered += static_cast<long long>(piece.w) * piece.h;
     if (static_cast<float>(covered) <= (1.0f - kPieceMinimumSaving) * static_cast<float>(area)) m_vPieces = std::move(pieces);
 }
 

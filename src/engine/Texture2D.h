@@ -3,12 +3,10 @@
 // in points, so a texture's content size in points is its pixel size
 // divided by kContentScale.
 
-#include <SDL_pixels.h>
-#include <SDL_rect.h>
-
 #include <string>
 #include <vector>
 
+#include "engine/Canvas.h"
 #include "engine/Geometry.h"
 #include "engine/Ref.h"
 #include "engine/TintCache.h"
@@ -45,7 +43,7 @@ public:
     // On the software renderer, for a large image that is mostly clear
     // (the HUD frame): rectangles in pixels that hold every pixel that is
     // not fully transparent. Empty when the whole image is worth drawing.
-    const std::vector<SDL_Rect>& visiblePieces() const { return m_vPieces; }
+    const std::vector<PixelRect>& visiblePieces() const { return m_vPieces; }
     // The software renderer's tinted copies of this texture.
     TintCache& tints() { return m_tints; }
 
@@ -68,7 +66,7 @@ private:
     int m_iPixelsHigh = 0;
     std::string m_strPath;
     bool m_bOpaque = false;
-    std::vector<SDL_Rect> m_vPieces;
+    std::vector<PixelRect> m_vPieces;
     TintCache m_tints;
     static PixelFormat s_eDefaultFormat;
 };
@@ -80,6 +78,7 @@ SDL_Renderer* textureRenderer();
 // The format every texture is converted to. ARGB8888 is the software
 // renderer's own: blits between surfaces of one layout take SDL's fast
 // paths, and the GL renderers take it as it is.
-inline constexpr unsigned kTexturePixelFormat = SDL_PIXELFORMAT_ARGB8888;
+// (SDL_PIXELFORMAT_ARGB8888; its value is checked where SDL is seen.)
+inline constexpr unsigned kTexturePixelFormat = 0x16362004u;
 
 }  // namespace qe

@@ -33,7 +33,7 @@ void TransitionScene::cleanup() {
     if (m_pOut) m_pOut->cleanup();
 }
 
-void TransitionScene::draw(Renderer& renderer, const AffineTransform& world) {
+void TransitionScene::draw(Canvas& renderer, const AffineTransform& world) {
     if (m_pOut) m_pOut->visit(renderer, AffineTransform::identity());
     if (m_pIn) m_pIn->visit(renderer, AffineTransform::identity());
 }

@@ -11,7 +11,7 @@ public:
     void onEnter() override;
     void onExit() override;
     void cleanup() override;
-    void draw(Renderer& renderer, const AffineTransform& world) override;
+    void draw(Canvas& renderer, const AffineTransform& world) override;
     Node* inScene() const { return m_pIn.get(); }
     Node* outScene() const { return m_pOut.get(); }
     float duration() const { return m_fDuration; }

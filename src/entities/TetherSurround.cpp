@@ -32,17 +32,17 @@ void TetherSurround::CalculateSurround(qe::Point a, qe::Point b, Blaster::eState
     m_eBlasterState = state;
 }
 
-void TetherSurround::DrawBehind(qe::Renderer& renderer, const qe::AffineTransform& world, float pointSize,
+void TetherSurround::DrawBehind(qe::Canvas& renderer, const qe::AffineTransform& world, float pointSize,
                                 qe::Color4B colour) {
     drawStrand(m_aBehind, renderer, world, pointSize, colour);
 }
 
-void TetherSurround::DrawInFront(qe::Renderer& renderer, const qe::AffineTransform& world, float pointSize,
+void TetherSurround::DrawInFront(qe::Canvas& renderer, const qe::AffineTransform& world, float pointSize,
                                  qe::Color4B colour) {
     drawStrand(m_aInFront, renderer, world, pointSize, colour);
 }
 
-void TetherSurround::drawStrand(const std::array<qe::Point, kPoints>& strand, qe::Renderer& renderer,
+void TetherSurround::drawStrand(const std::array<qe::Point, kPoints>& strand, qe::Canvas& renderer,
                                 const qe::AffineTransform& world, float pointSize, qe::Color4B colour) {
     for (size_t i = 0; i < strand.size(); ++i) m_aScratch[i] = world.apply(strand[i]);
     renderer.drawPoints(m_aScratch.data(), kPoints, pointSize, colour);

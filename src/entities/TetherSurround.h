@@ -5,8 +5,8 @@
 
 #include <array>
 
+#include "engine/Canvas.h"
 #include "engine/Geometry.h"
-#include "platform/Renderer.h"
 #include "entities/Blaster.h"
 
 class TetherSurround {
@@ -19,9 +19,9 @@ public:
     // Draw the strands from the game scene's draw: `world` is the scene's
     // transform to window points. The defaults are the plain drawing state
     // (1-point, opaque white).
-    void DrawBehind(qe::Renderer& renderer, const qe::AffineTransform& world, float pointSize = 1.0f,
+    void DrawBehind(qe::Canvas& renderer, const qe::AffineTransform& world, float pointSize = 1.0f,
                     qe::Color4B colour = {255, 255, 255, 255});
-    void DrawInFront(qe::Renderer& renderer, const qe::AffineTransform& world, float pointSize = 1.0f,
+    void DrawInFront(qe::Canvas& renderer, const qe::AffineTransform& world, float pointSize = 1.0f,
                      qe::Color4B colour = {255, 255, 255, 255});
 
     std::array<qe::Point, kPoints> m_aBehind{};   // the wide strand
@@ -30,7 +30,7 @@ public:
     Blaster::eState m_eBlasterState = Blaster::kState_Idle;
 
 private:
-    void drawStrand(const std::array<qe::Point, kPoints>& strand, qe::Renderer& renderer,
+    void drawStrand(const std::array<qe::Point, kPoints>& strand, qe::Canvas& renderer,
                     const qe::AffineTransform& world, float pointSize, qe::Color4B colour);
     std::array<qe::Point, kPoints> m_aScratch{};  // window points, reused every draw
 };

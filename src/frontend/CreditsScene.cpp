@@ -1,10 +1,10 @@
 #include "frontend/CreditsScene.h"
 
-#include "app/SceneRegistry.h"
 #include "engine/Director.h"
 #include "engine/Log.h"
 #include "engine/Sprite.h"
 #include "frontend/MainMenuScene.h"
+#include "frontend/ScreenFlow.h"
 #include "frontend/ScreenParts.h"
 #include "results/Achievements.h"
 
@@ -108,12 +108,12 @@ bool CreditsScene::keyBackClicked() {
 }
 
 namespace {
-const app::SceneRegistration kCreditsReg("credits", [] { return static_cast<qe::Node*>(CreditsScene::scene()); });
+const qov::ScreenRegistration kCreditsReg("credits", [] { return static_cast<qe::Node*>(CreditsScene::scene()); });
 // The later pages on their own, for screenshots: credits2 to credits6.
 qe::Node* creditsAtPage(int index) { return screen::sceneAtPage<CreditsScene>(index); }
-const app::SceneRegistration kCredits2Reg("credits2", [] { return creditsAtPage(1); });
-const app::SceneRegistration kCredits3Reg("credits3", [] { return creditsAtPage(2); });
-const app::SceneRegistration kCredits4Reg("credits4", [] { return creditsAtPage(3); });
-const app::SceneRegistration kCredits5Reg("credits5", [] { return creditsAtPage(4); });
-const app::SceneRegistration kCredits6Reg("credits6", [] { return creditsAtPage(5); });
+const qov::ScreenRegistration kCredits2Reg("credits2", [] { return creditsAtPage(1); });
+const qov::ScreenRegistration kCredits3Reg("credits3", [] { return creditsAtPage(2); });
+const qov::ScreenRegistration kCredits4Reg("credits4", [] { return creditsAtPage(3); });
+const qov::ScreenRegistration kCredits5Reg("credits5", [] { return creditsAtPage(4); });
+const qov::ScreenRegistration kCredits6Reg("credits6", [] { return creditsAtPage(5); });
 }  // namespace

@@ -2,11 +2,11 @@
 
 #include <string>
 
-#include "app/SceneRegistry.h"
 #include "engine/AudioPlayer.h"
 #include "engine/Director.h"
 #include "engine/Log.h"
 #include "frontend/MainMenuScene.h"
+#include "frontend/ScreenFlow.h"
 #include "frontend/ScreenParts.h"
 #include "replay/ReplayRecorder.h"
 #include "results/Achievements.h"
@@ -77,7 +77,7 @@ void LanguageScene::setKorean(qe::Node*) { chooseLanguage("GameText_ko.txt"); }
 void LanguageScene::setChinese(qe::Node*) { chooseLanguage("GameText_ch.txt"); }
 
 namespace {
-const app::SceneRegistration kLanguageReg("language", [] {
+const qov::ScreenRegistration kLanguageReg("language", [] {
     qe::Scene* scene = qe::Scene::create();
     scene->addChild(LanguageScene::node());
     return static_cast<qe::Node*>(scene);

@@ -1,6 +1,5 @@
 #include "frontend/LoadingScene.h"
 
-#include "app/SceneRegistry.h"
 #include "engine/AudioPlayer.h"
 #include "engine/BitmapLabel.h"
 #include "engine/Director.h"
@@ -9,8 +8,8 @@
 #include "engine/Sprite.h"
 #include "engine/SpriteFrameCache.h"
 #include "engine/TextureCache.h"
+#include "frontend/ScreenFlow.h"
 #include "frontend/ScreenParts.h"
-#include "game/GameScene.h"
 
 namespace {
 
@@ -120,9 +119,9 @@ void LoadingScene::loadSounds() {
         qe::log("Preloading %s", sound.c_str());
         audio->preloadEffect(sound);
     }
-    qe::Director::inst()->replaceScene(GameScene::scene());
+    qov::showScreen("game");
 }
 
 namespace {
-const app::SceneRegistration kLoadingReg("loading", [] { return static_cast<qe::Node*>(LoadingScene::scene()); });
+const qov::ScreenRegistration kLoadingReg("loading", [] { return static_cast<qe::Node*>(LoadingScene::scene()); });
 }  // namespace

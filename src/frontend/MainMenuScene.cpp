@@ -1,6 +1,5 @@
 #include "frontend/MainMenuScene.h"
 
-#include "app/SceneRegistry.h"
 #include "bridge/QOVOpenFeint.h"
 #include "config/GameGlobal.h"
 #include "engine/Actions.h"
@@ -10,9 +9,9 @@
 #include "frontend/CreditsScene.h"
 #include "frontend/LoadingScene.h"
 #include "frontend/OptionsScene.h"
+#include "frontend/ScreenFlow.h"
 #include "frontend/ScreenParts.h"
 #include "frontend/TutorialScene.h"
-#include "results/HighscoresScene.h"
 
 namespace {
 
@@ -140,7 +139,7 @@ void MainMenuScene::showOptions(qe::Node*) {
     qe::log("ReplaceScene done");
 }
 
-void MainMenuScene::showHighscores(qe::Node*) { qe::Director::inst()->replaceScene(HighscoresScene::scene(0)); }
+void MainMenuScene::showHighscores(qe::Node*) { qov::showScreen("highscores"); }
 
 void MainMenuScene::showCredits(qe::Node*) {
     qe::AudioPlayer::inst()->playEffect("QOV_MENU_CREDITS.ogg");
@@ -150,5 +149,5 @@ void MainMenuScene::showCredits(qe::Node*) {
 void MainMenuScene::showOF(qe::Node*) { QOVOpenFeint::sharedEngine()->showDashboard(); }
 
 namespace {
-const app::SceneRegistration kMenuReg("menu", [] { return static_cast<qe::Node*>(MainMenuScene::scene()); });
+const qov::ScreenRegistration kMenuReg("menu", [] { return static_cast<qe::Node*>(MainMenuScene::scene()); });
 }  // namespace

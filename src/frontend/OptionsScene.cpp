@@ -2,7 +2,6 @@
 
 #include <cstdio>
 
-#include "app/SceneRegistry.h"
 #include "config/GameGlobal.h"
 #include "config/SettingsKeys.h"
 #include "engine/AudioPlayer.h"
@@ -10,6 +9,7 @@
 #include "engine/Log.h"
 #include "engine/StoredSettings.h"
 #include "frontend/MainMenuScene.h"
+#include "frontend/ScreenFlow.h"
 #include "frontend/ScreenParts.h"
 #include "frontend/Slider.h"
 #include "frontend/SliderThumb.h"
@@ -165,5 +165,5 @@ void OptionsScene::showTutorial(qe::Node*) {
 }
 
 namespace {
-const app::SceneRegistration kOptionsReg("options", [] { return static_cast<qe::Node*>(OptionsScene::scene()); });
+const qov::ScreenRegistration kOptionsReg("options", [] { return static_cast<qe::Node*>(OptionsScene::scene()); });
 }  // namespace

@@ -1,6 +1,5 @@
 #include "frontend/SplashScene.h"
 
-#include "app/SceneRegistry.h"
 #include "engine/Actions.h"
 #include "engine/Director.h"
 #include "engine/Log.h"
@@ -8,6 +7,7 @@
 #include "engine/Transition.h"
 #include "frontend/LanguageScene.h"
 #include "frontend/MainMenuScene.h"
+#include "frontend/ScreenFlow.h"
 #include "frontend/ScreenParts.h"
 
 namespace {
@@ -60,5 +60,5 @@ void SplashScene::fadeOut() {
 }
 
 namespace {
-const app::SceneRegistration kSplashReg("splash", [] { return static_cast<qe::Node*>(SplashScene::scene()); });
+const qov::ScreenRegistration kSplashReg("splash", [] { return static_cast<qe::Node*>(SplashScene::scene()); });
 }  // namespace

@@ -2,13 +2,13 @@
 
 #include <cstdio>
 
-#include "app/SceneRegistry.h"
 #include "engine/Actions.h"
 #include "engine/Director.h"
 #include "engine/Log.h"
 #include "frontend/LoadingScene.h"
 #include "frontend/MainMenuScene.h"
 #include "frontend/OptionsScene.h"
+#include "frontend/ScreenFlow.h"
 #include "frontend/ScreenParts.h"
 
 int TutorialScene::s_iTutorialType = 0;
@@ -170,9 +170,9 @@ bool TutorialScene::keyBackClicked() {
 }
 
 namespace {
-const app::SceneRegistration kTutorialReg("tutorial", [] { return static_cast<qe::Node*>(TutorialScene::scene()); });
+const qov::ScreenRegistration kTutorialReg("tutorial", [] { return static_cast<qe::Node*>(TutorialScene::scene()); });
 // The later pages on their own, for screenshots.
 qe::Node* tutorialAtPage(int index) { return screen::sceneAtPage<TutorialScene>(index); }
-const app::SceneRegistration kTutorial2Reg("tutorial2", [] { return tutorialAtPage(1); });
-const app::SceneRegistration kTutorial3Reg("tutorial3", [] { return tutorialAtPage(2); });
+const qov::ScreenRegistration kTutorial2Reg("tutorial2", [] { return tutorialAtPage(1); });
+const qov::ScreenRegistration kTutorial3Reg("tutorial3", [] { return tutorialAtPage(2); });
 }  // namespace

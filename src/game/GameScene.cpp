@@ -6,14 +6,13 @@
 
 #include <cstdio>
 
-#include "app/SceneRegistry.h"
 #include "bridge/QOVAudioEngine.h"
 #include "config/GameGlobal.h"
 #include "config/SettingsKeys.h"
 #include "enemies/Enemy.h"
+#include "engine/Actions.h"
 #include "engine/Animation.h"
 #include "engine/AudioPlayer.h"
-#include "engine/Actions.h"
 #include "engine/BitmapLabel.h"
 #include "engine/Director.h"
 #include "engine/Log.h"
@@ -24,9 +23,9 @@
 #include "engine/StoredSettings.h"
 #include "engine/Texture2D.h"
 #include "engine/TextureCache.h"
+#include "entities/BackgroundScroller.h"
 #include "entities/Ball.h"
 #include "entities/BallManager.h"
-#include "entities/BackgroundScroller.h"
 #include "entities/Blaster.h"
 #include "entities/Hud.h"
 #include "entities/LaserManager.h"
@@ -35,6 +34,7 @@
 #include "entities/TagDisplayCache.h"
 #include "entities/TextPopup.h"
 #include "entities/WorldBounds.h"
+#include "frontend/ScreenFlow.h"
 #include "game/ContactListener.h"
 #include "game/GameRandom.h"
 #include "results/AchievementNotification.h"
@@ -90,12 +90,13 @@ std::string fillScore(const char* text, unsigned long long score) {
 std::uint8_t toByte(int value) { return static_cast<std::uint8_t>(value < 0 ? 0 : (value > 255 ? 255 : value)); }
 std::uint8_t toByte(float value) { return toByte(static_cast<int>(value)); }
 
-const app::SceneRegistration kGameSceneRegistration("game", [] {
-    GameScene::prepareAssets();
+const qov::ScreenRegistration kGameSceneRegistration("game", [](const qov::ScreenArgs& args) {
+    // The loading screen has loaded the art when the flow opens the game.
+    if (args.onItsOwn) GameScene::prepareAssets();
     return static_cast<qe::Node*>(GameScene::scene());
 });
 // A game paused a moment after it starts, for screenshots of the pause screen.
-const app::SceneRegistration kPausedGameRegistration("pause", [] {
+const qov::ScreenRegistration kPausedGameRegistration("pause", [] {
     GameScene::prepareAssets();
     qe::Scene* scene = GameScene::scene();
     if (auto* game = dynamic_cast<GameScene*>(scene->children().front().get()))

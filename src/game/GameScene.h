@@ -132,7 +132,7 @@ public:
     void resumeGame(qe::Node* sender);
     void mainMenu(qe::Node* sender);
     void ClearWeaponsAndPowerUps();
-    void draw(qe::Renderer& renderer, const qe::AffineTransform& world) override;
+    void draw(qe::Canvas& renderer, const qe::AffineTransform& world) override;
 
     // The track number (1 .. 11) the music is on now, for the tag sounds.
     static int trackNumber();

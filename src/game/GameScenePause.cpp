@@ -17,7 +17,7 @@
 #include "entities/Blaster.h"
 #include "entities/LaserManager.h"
 #include "entities/PowerUp.h"
-#include "frontend/MainMenuScene.h"
+#include "frontend/ScreenFlow.h"
 #include "game/GameScene.h"
 #include "replay/ReplayRecorder.h"
 #include "text/GameText.h"
@@ -83,7 +83,7 @@ void GameScene::mainMenu(qe::Node*) {
     // before the scene changes.
     m_bLeaving = true;
     refreshView();
-    qe::Director::inst()->replaceScene(MainMenuScene::scene());
+    qov::showScreen("menu");
 }
 
 // --- Power-ups
@@ -146,7 +146,7 @@ void GameScene::ClearWeaponsAndPowerUps() {
 
 // --- Drawing
 
-void GameScene::draw(qe::Renderer& renderer, const qe::AffineTransform& world) {
+void GameScene::draw(qe::Canvas& renderer, const qe::AffineTransform& world) {
     qe::Layer::draw(renderer, world);
     // While paused the last calculated tether is drawn again.
     if (!m_pause.paused() && m_pBlaster && m_pBall && m_pBlaster->m_pSprite && m_pBall->m_pSprite)

@@ -24,10 +24,10 @@
 #include "entities/PowerUp.h"
 #include "entities/Projectile.h"
 #include "entities/TextPopup.h"
+#include "frontend/ScreenFlow.h"
 #include "game/GameScene.h"
 #include "replay/ReplayRecorder.h"
 #include "results/AchievementNotification.h"
-#include "results/GameOverScene.h"
 
 namespace {
 
@@ -251,7 +251,7 @@ void GameScene::runGameOverSequence(float dt) {
         result.ballY = m_pBall->m_pBody->GetPosition().y;
     }
     replay::ReplayRecorder::inst().gameEnded(result);
-    qe::Director::inst()->replaceScene(GameOverScene::scene(m_score.score(), m_score.tagTotal(), m_score.bestChain()));
+    qov::showScreen("gameover", qov::ScreenArgs::gameResults(m_score.score(), m_score.tagTotal(), m_score.bestChain()));
 }
 
 void GameScene::updateBallEffectColours() {

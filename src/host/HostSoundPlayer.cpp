@@ -5,19 +5,14 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/EffectVoices.h"
 #include "engine/Log.h"
 #include "engine/Resources.h"
 #include "host/HostLog.h"
 #include "host/MixerDevice.h"
+#include "platform/EffectVoices.h"
+#include "platform/SoundBank.h"
 
 namespace qhost {
-namespace {
-
-int volumeOf(float volume) { return static_cast<int>(std::lround(volume * MIX_MAX_VOLUME)); }
-
-}  // namespace
-
 HostSoundPlayer::~HostSoundPlayer() { end(); }
 
 Mix_Chunk* HostSoundPlayer::chunkFor(const std::string& name) {
@@ -30,13 +25,13 @@ Mix_Chunk* HostSoundPlayer::chunkFor(const std::string& name) {
         m_sFailed.insert(name);
         return nullptr;
     }
-    Mix_Chunk* chunk = Mix_LoadWAV(path.c_str());
+    std::string error;
+    Mix_Chunk* chunk = qe::SoundBank::inst().acquire(name, path, qe::SoundBank::kHost, error);
     if (!chunk) {
-        qe::logPrint(qe::LogPriority::Warn, kHostLogTag, "Cannot decode sound %s: %s", name.c_str(), Mix_GetError());
+        qe::logPrint(qe::LogPriority::Warn, kHostLogTag, "Cannot decode sound %s: %s", name.c_str(), error.c_str());
         m_sFailed.insert(name);
         return nullptr;
     }
-    Mix_VolumeChunk(chunk, volumeOf(m_fVolume));
     m_chunks[name] = chunk;
     return chunk;
 }
@@ -46,40 +41,46 @@ void HostSoundPlayer::preload(const std::string& name) { chunkFor(name); }
 void HostSoundPlayer::play(const std::string& name) {
     Mix_Chunk* chunk = chunkFor(name);
     if (!chunk) return;
-    if (qe::EffectVoices::inst().play(name, chunk, 0) < 0)
+    const int channel = qe::EffectVoices::inst().play(name, chunk, 0);
+    if (channel < 0) {
         qe::logPrint(qe::LogPriority::Debug, kHostLogTag, "Sound %s not played: %s", name.c_str(), Mix_GetError());
+        return;
+    }
+    m_started[channel] = Copy{name, qe::EffectVoices::inst().startOf(channel)};
+}
+
+bool HostSoundPlayer::ownCopy(int channel, const std::string& name) const {
+    auto it = m_started.find(channel);
+    return it != m_started.end() && it->second.strName == name && it->second.ullStart != 0 &&
+           qe::EffectVoices::inst().startOf(channel) == it->second.ullStart;
 }
 
 void HostSoundPlayer::stop(const std::string& name) {
-    auto it = m_chunks.find(name);
-    if (it == m_chunks.end()) return;
-    const int channels = Mix_AllocateChannels(-1);
-    for (int channel = 0; channel < channels; ++channel)
-        if (Mix_GetChunk(channel) == it->second && Mix_Playing(channel)) Mix_HaltChannel(channel);
+    // The engine's copies of the same sound play on.
+    for (const auto& [channel, copy] : m_started)
+        if (ownCopy(channel, name)) Mix_HaltChannel(channel);
 }
 
 int HostSoundPlayer::playingCount(const std::string& name) const {
-    auto it = m_chunks.find(name);
-    if (it == m_chunks.end()) return 0;
     int count = 0;
-    const int channels = Mix_AllocateChannels(-1);
-    for (int channel = 0; channel < channels; ++channel)
-        if (Mix_GetChunk(channel) == it->second && Mix_Playing(channel)) ++count;
+    for (const auto& [channel, copy] : m_started)
+        if (ownCopy(channel, name)) ++count;
     return count;
 }
 
 void HostSoundPlayer::setVolume(float volume) {
     if (std::isnan(volume)) return;
-    m_fVolume = std::clamp(volume, 0.0f, 1.0f);
-    for (auto& [name, chunk] : m_chunks) Mix_VolumeChunk(chunk, volumeOf(m_fVolume));
+    qe::SoundBank::inst().setVolume(std::clamp(volume, 0.0f, 1.0f));
 }
 
+float HostSoundPlayer::volume() const { return qe::SoundBank::inst().volume(); }
+
 void HostSoundPlayer::end() {
-    // Freeing a chunk stops the channels that play it.
-    for (auto& [name, chunk] : m_chunks) {
-        qe::EffectVoices::inst().forget(chunk);
-        Mix_FreeChunk(chunk);
-    }
+    // The copies started here stop; a sound the engine still holds stays.
+    for (const auto& [channel, copy] : m_started)
+        if (ownCopy(channel, copy.strName)) Mix_HaltChannel(channel);
+    m_started.clear();
+    qe::SoundBank::inst().releaseAll(qe::SoundBank::kHost);
     m_chunks.clear();
     m_sFailed.clear();
 }

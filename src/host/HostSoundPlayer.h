@@ -1,7 +1,7 @@
 #pragma once
 // Short sounds of the desktop host played once by file name (the tag sound
-// on the quarter beat). They are decoded on first use, kept, and mixed on
-// any free effects channel, counted with the engine's copies of the same
+// on the quarter beat). They come from the SoundBank the engine shares, are mixed on
+// any free effects channel and counted with the engine's copies of the same
 // name (EffectVoices: three at most, the newest wins). Without an audio device nothing is heard and
 // nothing is kept. Main thread only.
 
@@ -26,7 +26,8 @@ public:
     void stop(const std::string& name);
 
     void setVolume(float volume);  // 0 .. 1
-    float volume() const { return m_fVolume; }
+    // The one volume of the short sounds, the engine's effects volume.
+    float volume() const;
 
     // Stops and frees every sound.
     void end();
@@ -37,10 +38,17 @@ public:
 
 private:
     Mix_Chunk* chunkFor(const std::string& name);
+    // Whether the channel still sounds the copy of name started here.
+    bool ownCopy(int channel, const std::string& name) const;
+
+    struct Copy {
+        std::string strName;
+        unsigned long long ullStart = 0;
+    };
 
     std::map<std::string, Mix_Chunk*> m_chunks;
+    std::map<int, Copy> m_started;  // channel -> the copy started there last
     std::set<std::string> m_sFailed;  // logged once, not retried every beat
-    float m_fVolume = 1.0f;
 };
 
 }  // namespace qhost

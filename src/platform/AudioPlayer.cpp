@@ -5,10 +5,11 @@
 
 #include <cmath>
 
-#include "platform/EffectVoices.h"
 #include "engine/Log.h"
-#include "platform/MixOutput.h"
 #include "engine/Resources.h"
+#include "platform/EffectVoices.h"
+#include "platform/MixOutput.h"
+#include "platform/SoundBank.h"
 
 namespace qe {
 
@@ -81,11 +82,9 @@ Mix_Chunk* AudioPlayer::loadChunk(const std::string& name) {
     if (path.empty()) {
         reportMissing(name, nullptr);
     } else if (m_bOpen) {
-        chunk = Mix_LoadWAV(path.c_str());
-        if (chunk)
-            Mix_VolumeChunk(chunk, toMixVolume(m_fEffectsVolume));
-        else
-            reportMissing(name, Mix_GetError());
+        std::string error;
+        chunk = SoundBank::inst().acquire(name, path, SoundBank::kEngine, error);
+        if (!chunk) reportMissing(name, error.c_str());
     }
     m_effects[name] = chunk;
     return chunk;
@@ -97,13 +96,14 @@ void AudioPlayer::unloadEffect(const std::string& name) {
     auto it = m_effects.find(name);
     if (it == m_effects.end()) return;
     if (Mix_Chunk* chunk = it->second) {
+        // The copies started here stop; the host may still hold the sound.
         for (int channel = 0; channel < kChannels; ++channel) {
             if (m_pChannelChunk[channel] != chunk) continue;
+            if (channelOfEffect(m_uChannelId[channel]) == channel) Mix_HaltChannel(channel);
             m_pChannelChunk[channel] = nullptr;
             m_uChannelId[channel] = 0;
         }
-        EffectVoices::inst().forget(chunk);
-        Mix_FreeChunk(chunk);  // halts every channel still playing it
+        SoundBank::inst().release(name, SoundBank::kEngine);
     }
     m_effects.erase(it);
 }
@@ -119,6 +119,7 @@ unsigned int AudioPlayer::playEffect(const std::string& name, bool loop) {
     if (m_uNextId == 0) m_uNextId = 1;
     m_uChannelId[channel] = id;
     m_pChannelChunk[channel] = chunk;
+    m_ullChannelStart[channel] = EffectVoices::inst().startOf(channel);
     return id;
 }
 
@@ -126,8 +127,11 @@ int AudioPlayer::channelOfEffect(unsigned int id) const {
     if (id == 0 || !m_bOpen) return -1;
     for (int channel = 0; channel < kChannels; ++channel) {
         if (m_uChannelId[channel] != id) continue;
-        // The channel may since have finished, or been taken by someone else.
-        return Mix_Playing(channel) && Mix_GetChunk(channel) == m_pChannelChunk[channel] ? channel : -1;
+        // The channel may since have finished, or been taken by someone else
+        // (the host plays the same sounds: the start tells the copies apart).
+        return m_ullChannelStart[channel] != 0 && EffectVoices::inst().startOf(channel) == m_ullChannelStart[channel]
+                   ? channel
+                   : -1;
     }
     return -1;
 }
@@ -151,13 +155,12 @@ void AudioPlayer::stopAllEffects() {
     }
 }
 
-void AudioPlayer::setEffectsVolume(float volume) {
-    m_fEffectsVolume = clampVolume(volume);
-    if (!m_bOpen) return;
-    // Per chunk, so the host's own channels keep their volumes.
-    const int mixVolume = toMixVolume(m_fEffectsVolume);
-    for (auto& [name, chunk] : m_effects)
-        if (chunk) Mix_VolumeChunk(chunk, mixVolume);
+void AudioPlayer::setEffectsVolume(float volume) { SoundBank::inst().setVolume(clampVolume(volume)); }
+
+float AudioPlayer::effectsVolume() const { return SoundBank::inst().volume(); }
+
+void AudioPlayer::setMusicVolumeListener(std::function<void(float)> listener) {
+    m_musicVolumeListener = std::move(listener);
 }
 
 bool AudioPlayer::loadMusic(const std::string& name) {
@@ -241,15 +244,12 @@ bool AudioPlayer::isBackgroundMusicPlaying() const {
 void AudioPlayer::setBackgroundMusicVolume(float volume) {
     m_fMusicVolume = clampVolume(volume);
     if (m_bOpen) Mix_VolumeMusic(toMixVolume(m_fMusicVolume));
+    if (m_musicVolumeListener) m_musicVolumeListener(m_fMusicVolume);
 }
 
 void AudioPlayer::unloadAll() {
     stopAllEffects();
-    for (auto& [name, chunk] : m_effects) {
-        if (!chunk) continue;
-        EffectVoices::inst().forget(chunk);
-        Mix_FreeChunk(chunk);
-    }
+    SoundBank::inst().releaseAll(SoundBank::kEngine);
     m_effects.clear();
     freeMusic();
     m_strMusicName.clear();

@@ -60,6 +60,11 @@ int EffectVoices::play(const std::string& name, Mix_Chunk* chunk, int loops) {
     return free;
 }
 
+unsigned long long EffectVoices::startOf(int channel) const {
+    if (channel < 0 || channel >= kChannels || !sounding(channel)) return 0;
+    return m_voices[channel].ullStarted;
+}
+
 void EffectVoices::forget(Mix_Chunk* chunk) {
     for (Voice& voice : m_voices)
         if (voice.pChunk == chunk) voice = Voice();

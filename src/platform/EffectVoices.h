@@ -29,6 +29,10 @@ public:
     int play(const std::string& name, Mix_Chunk* chunk, int loops);
     // Copies of the name sounding now, through either player.
     int playing(const std::string& name) const;
+    // Which start the channel still sounds (play counts them from 1), 0 when
+    // it sounds nothing started here: a player that shares its sounds with
+    // another tells its own copies by this.
+    unsigned long long startOf(int channel) const;
     // Forgets every voice of this chunk (it is about to be freed).
     void forget(Mix_Chunk* chunk);
 

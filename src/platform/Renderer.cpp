@@ -139,7 +139,8 @@ SDL_Texture* Renderer::copySource(Texture2D* texture, Color4B& color, SDL_BlendM
 }
 
 void Renderer::copyPieces(SDL_Texture* source, Texture2D* texture, const SDL_FRect& dst) {
-    for (const SDL_Rect& piece : texture->visiblePieces()) {
+    for (const PixelRect& cell : texture->visiblePieces()) {
+        const SDL_Rect piece{cell.x, cell.y, cell.w, cell.h};
         const SDL_FRect to{dst.x + static_cast<float>(piece.x), dst.y + static_cast<float>(piece.y),
                            static_cast<float>(piece.w), static_cast<float>(piece.h)};
         SDL_RenderCopyF(m_pRenderer, source, &piece, &to);
@@ -195,11 +196,12 @@ void Renderer::flush() {
     m_vIndices.clear();
 }
 
-void Renderer::drawTexturedQuad(Texture2D* texture, const SDL_Rect& src, Point offset, Size quad,
+void Renderer::drawTexturedQuad(Texture2D* texture, const PixelRect& pixels, Point offset, Size quad,
                                 const AffineTransform& world, Color4B color, BlendMode blend, bool flipX,
                                 bool flipY) {
     if (!texture || color.a == 0 || quad.width <= 0.0f || quad.height <= 0.0f) return;
     ++m_stats.quads;
+    const SDL_Rect src{pixels.x, pixels.y, pixels.w, pixels.h};
     const float texW = static_cast<float>(texture->pixelsWide());
     const float texH = static_cast<float>(texture->pixelsHigh());
 

@@ -21,16 +21,13 @@
 
 #include <vector>
 
+#include "engine/Canvas.h"
 #include "engine/Geometry.h"
 #include "engine/TintCache.h"
 
 namespace qe {
 
-class Texture2D;
-
-enum class BlendMode { Normal, Additive };
-
-class Renderer {
+class Renderer : public Canvas {
 public:
     explicit Renderer(SDL_Renderer* renderer);
     SDL_Renderer* sdl() const { return m_pRenderer; }
@@ -42,19 +39,15 @@ public:
     void setIntegerScaling(bool on) { m_bIntegerScaling = on; }
 
     // Works out the viewport for the output size and clears the output.
-    void beginFrame();
+    void beginFrame() override;
     // Draws whatever is still batched.
-    void endFrame();
+    void endFrame() override;
 
-    // src: rectangle of the texture in pixels (top-left origin); quad: the
-    // quad's size in points, local corners (0,0)..(w,h); world: the node's
-    // transform to window points; offset moves the quad inside the node.
-    void drawTexturedQuad(Texture2D* texture, const SDL_Rect& src, Point offset, Size quad,
+    void drawTexturedQuad(Texture2D* texture, const PixelRect& src, Point offset, Size quad,
                           const AffineTransform& world, Color4B color, BlendMode blend,
-                          bool flipX = false, bool flipY = false);
-    void drawSolidQuad(Size quad, const AffineTransform& world, Color4B color);
-    // Square points of the given size in points, at window positions.
-    void drawPoints(const Point* points, int count, float pointSize, Color4B color);
+                          bool flipX = false, bool flipY = false) override;
+    void drawSolidQuad(Size quad, const AffineTransform& world, Color4B color) override;
+    void drawPoints(const Point* points, int count, float pointSize, Color4B color) override;
 
     void flush();
 

@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "engine/Application.h"
-#include "platform/Renderer.h"
 #include "engine/Touch.h"
+#include "platform/Renderer.h"
 
 namespace qe {
 

@@ -3,7 +3,6 @@
 
 #include <cstdio>
 
-#include "app/SceneRegistry.h"
 #include "bridge/QOVOpenFeint.h"
 #include "config/GameGlobal.h"
 #include "config/Highscores.h"
@@ -11,8 +10,7 @@
 #include "engine/Director.h"
 #include "engine/Log.h"
 #include "engine/StoredSettings.h"
-#include "frontend/LoadingScene.h"
-#include "frontend/MainMenuScene.h"
+#include "frontend/ScreenFlow.h"
 #include "frontend/ScreenParts.h"
 #include "results/Achievements.h"
 #include "results/ScoreText.h"
@@ -191,14 +189,14 @@ void GameOverScene::onFBPost(qe::Node*) {
 
 void GameOverScene::onQuitPressed(qe::Node*) { gotoHighscores(); }
 
-void GameOverScene::onRetryPressed(qe::Node*) { qe::Director::inst()->replaceScene(LoadingScene::scene()); }
+void GameOverScene::onRetryPressed(qe::Node*) { qov::showScreen("loading"); }
 
 bool GameOverScene::keyBackClicked() {
     onQuitPressed(nullptr);
     return true;
 }
 
-void GameOverScene::gotoHighscores() { qe::Director::inst()->replaceScene(MainMenuScene::scene()); }
+void GameOverScene::gotoHighscores() { qov::showScreen("menu"); }
 
 void GameOverScene::syncDefaults() {
     const GameGlobal& global = GameGlobal::inst();
@@ -209,8 +207,10 @@ void GameOverScene::syncDefaults() {
 }
 
 namespace {
-// Sample figures, enough to show every line with its commas.
-const app::SceneRegistration kGameOverReg("gameover", [] {
-    return static_cast<qe::Node*>(GameOverScene::scene(1234567ULL, 321, 42));
+// The finished game's figures; on its own, sample figures, enough to show
+// every line with its commas.
+const qov::ScreenRegistration kGameOverReg("gameover", [](const qov::ScreenArgs& args) {
+    if (args.onItsOwn) return static_cast<qe::Node*>(GameOverScene::scene(1234567ULL, 321, 42));
+    return static_cast<qe::Node*>(GameOverScene::scene(args.score, args.tags, args.chain));
 });
 }  // namespace

@@ -4,10 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "app/SceneRegistry.h"
 #include "config/Highscores.h"
 #include "engine/Director.h"
-#include "frontend/MainMenuScene.h"
+#include "frontend/ScreenFlow.h"
 #include "engine/Menu.h"
 #include "frontend/ScreenParts.h"
 #include "replay/ReplayPlayer.h"
@@ -107,15 +106,15 @@ qe::MenuItem* HighscoresScene::makeReplayMark(const std::string& path) {
 }
 
 void HighscoresScene::touchesBegan(const qe::TouchSet&) {
-    qe::Director::inst()->replaceScene(MainMenuScene::scene());
+    qov::showScreen("menu");
 }
 
 bool HighscoresScene::keyBackClicked() {
-    qe::Director::inst()->replaceScene(MainMenuScene::scene());
+    qov::showScreen("menu");
     return true;
 }
 
 namespace {
-const app::SceneRegistration kHighscoresReg("highscores",
+const qov::ScreenRegistration kHighscoresReg("highscores",
                                             [] { return static_cast<qe::Node*>(HighscoresScene::scene(0)); });
 }  // namespace

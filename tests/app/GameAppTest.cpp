@@ -1,13 +1,13 @@
 #include <gtest/gtest.h>
 
-#include "app/GameApp.h"
-#include "app/SceneRegistry.h"
+#include "bridge/QOVAudioEngine.h"
 #include "config/GameGlobal.h"
 #include "engine/AudioPlayer.h"
 #include "engine/Director.h"
 #include "engine/Layer.h"
 #include "engine/StoredSettings.h"
-#include "bridge/QOVAudioEngine.h"
+#include "frontend/ScreenFlow.h"
+#include "game/GameApp.h"
 #include "game/GameScene.h"
 #include "support/HeadlessStage.h"
 #include "support/TestSupport.h"
@@ -16,7 +16,7 @@ namespace {
 
 int s_iFirstScenesMade = 0;
 
-const app::SceneRegistration kCounting("test-first", [] {
+const qov::ScreenRegistration kCounting("test-first", [] {
     ++s_iFirstScenesMade;
     return static_cast<qe::Node*>(qe::Scene::create());
 });
@@ -29,11 +29,11 @@ TEST(GameApp, FirstNativeInitLaunchesWithFirstRunDefaultsAndLaterOnesOnlyRestore
     qe::StoredSettings::inst()->reload();
     qt::HeadlessStage stage;
     qe::Director::inst()->setHasView(false);  // as before the host's first surface
-    app::setFirstSceneName("test-first");
+    qov::setFirstSceneName("test-first");
     qt::LogCapture log;
 
     ASSERT_EQ(GameApp::instance(), nullptr);
-    app::nativeInit(800, 480);
+    qov::nativeInit(800, 480);
     GameApp* game = GameApp::instance();
     ASSERT_NE(game, nullptr);
     EXPECT_EQ(s_iFirstScenesMade, 1);
@@ -52,7 +52,7 @@ TEST(GameApp, FirstNativeInitLaunchesWithFirstRunDefaultsAndLaterOnesOnlyRestore
     EXPECT_FLOAT_EQ(qe::AudioPlayer::inst()->backgroundMusicVolume(), 1.0f);
 
     // The surface comes back: same application, same scene, no new splash.
-    app::nativeInit(800, 480);
+    qov::nativeInit(800, 480);
     stage.frames(2);
     EXPECT_EQ(GameApp::instance(), game);
     EXPECT_EQ(s_iFirstScenesMade, 1);

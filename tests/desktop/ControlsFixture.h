@@ -13,8 +13,8 @@
 
 #include "app/DesktopControls.h"
 #include "engine/Layer.h"
-#include "platform/Runner.h"
 #include "game/GameFixture.h"
+#include "platform/Runner.h"
 
 namespace dt {
 

@@ -11,9 +11,9 @@
 #include <map>
 #include <string>
 
-#include "app/SceneRegistry.h"
 #include "desktop/ProgramRun.h"
 #include "engine/Resources.h"
+#include "frontend/ScreenFlow.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -89,7 +89,7 @@ protected:
 TEST_F(ViewOnlyTest, NoSceneWritesThePlayersData) {
     const auto before = snapshot(home);
     ASSERT_EQ(before.size(), 4u);
-    const std::vector<std::string> scenes = app::sceneNames();
+    const std::vector<std::string> scenes = qov::screenNames();
     ASSERT_GE(scenes.size(), 10u);
     for (const std::string& scene : scenes) {
         // The game plays itself a little, so it gets as far as a launch.

@@ -10,8 +10,8 @@
 #include "engine/Director.h"
 #include "engine/Layer.h"
 #include "engine/Resources.h"
-#include "platform/Runner.h"
 #include "engine/StoredSettings.h"
+#include "platform/Runner.h"
 #include "support/TestSupport.h"
 
 namespace {

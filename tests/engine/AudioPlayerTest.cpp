@@ -11,8 +11,8 @@
 #include <thread>
 
 #include "engine/AudioPlayer.h"
-#include "platform/EffectVoices.h"
 #include "engine/Resources.h"
+#include "platform/EffectVoices.h"
 #include "support/SineWav.h"
 #include "support/TestSupport.h"
 

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "engine/AudioPlayer.h"
-#include "platform/MixOutput.h"
 #include "engine/Resources.h"
+#include "platform/MixOutput.h"
 #include "support/SineWav.h"
 #include "support/TestSupport.h"
 

@@ -18,7 +18,7 @@ public:
         probe->autorelease();
         return probe;
     }
-    void draw(qe::Renderer&, const qe::AffineTransform&) override { m_log.push_back(m_id); }
+    void draw(qe::Canvas&, const qe::AffineTransform&) override { m_log.push_back(m_id); }
 
 private:
     Probe(std::vector<int>& log, int id) : m_log(log), m_id(id) {}

@@ -15,7 +15,7 @@ public:
         node->autorelease();
         return node;
     }
-    void draw(qe::Renderer& renderer, const qe::AffineTransform& world) override {
+    void draw(qe::Canvas& renderer, const qe::AffineTransform& world) override {
         const qe::Point points[2] = {world.apply({300, 200}), world.apply({320, 200})};
         renderer.drawPoints(points, 2, 4.0f, {0, 255, 0, 255});
     }

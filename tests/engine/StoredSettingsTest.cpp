@@ -209,8 +209,8 @@ TEST(StoredSettings, FlushKilledHalfWayLeavesAWholeFile) {
     EXPECT_EQ(countTempFiles(directory), 0);
 }
 
-// Whatever is at the file's name, a start reads it promptly (a FIFO used to
-// block the open for good) and as no settings, says what it found, and a
+// Whatever is at the file's name, a start reads it promptly (opening a FIFO
+// naively blocks for good) and as no settings, says what it found, and a
 // flush puts a regular file in its place without touching what a link
 // pointed at. A directory is left alone and the flush fails.
 TEST(StoredSettings, OnlyARegularFileIsReadAndAFlushReplacesAnythingElse) {

@@ -263,7 +263,7 @@ TEST(Tether, PhaseGrowsByFortyNineAndAHalfPerCalculation) {
 class TetherNode : public qe::Node {
 public:
     TetherSurround m_tether;
-    void draw(qe::Renderer& renderer, const qe::AffineTransform& world) override {
+    void draw(qe::Canvas& renderer, const qe::AffineTransform& world) override {
         m_tether.DrawBehind(renderer, world, 3.0f, {255, 0, 0, 255});
         m_tether.DrawInFront(renderer, world, 3.0f, {0, 255, 0, 255});
     }

@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
-#include "app/SceneRegistry.h"
 #include "engine/SpriteFrameCache.h"
 #include "engine/TextureCache.h"
 #include "engine/Transition.h"
 #include "frontend/LanguageScene.h"
 #include "frontend/LoadingScene.h"
+#include "frontend/ScreenFlow.h"
 #include "frontend/ScreenTestKit.h"
 #include "frontend/SplashScene.h"
 #include "game/GameScene.h"
@@ -155,8 +155,8 @@ TEST(Registry, EveryScreenCanBeOpenedByName) {
     st::RecordingService service;
     for (const char* name :
          {"splash", "language", "menu", "options", "tutorial", "credits", "highscores", "loading", "gameover"}) {
-        ASSERT_TRUE(app::hasScene(name)) << name;
-        qe::Node* scene = app::makeScene(name);
+        ASSERT_TRUE(qov::hasScreen(name)) << name;
+        qe::Node* scene = qov::makeScreen(name);
         ASSERT_TRUE(scene) << name;
         st::show(stage, scene);
         stage.frames(10);

@@ -45,7 +45,7 @@ TEST(SheetFrames, ExtractionKeepsWhatTheCacheLoadsFromTheShippedSheets) {
             const qe::SpriteFrame* loaded = cache->findSpriteFrame(frame.name);
             ASSERT_NE(loaded, nullptr) << frame.name;
             EXPECT_EQ(loaded->texture(), texture);
-            EXPECT_TRUE(SDL_RectEquals(&loaded->rectInPixels(), &frame.rect)) << frame.name;
+            EXPECT_TRUE(loaded->rectInPixels() == frame.rect) << frame.name;
             EXPECT_EQ(loaded->originalSize(), qe::Size(frame.originalSize.width / qe::kContentScale,
                                                        frame.originalSize.height / qe::kContentScale));
         }

@@ -3,12 +3,13 @@
 
 #include <cmath>
 #include <memory>
+#include <vector>
 
 #include "HostTestSupport.h"
 #include "bridge/QOVAudioEngine.h"
 #include "engine/AudioPlayer.h"
-#include "platform/EffectVoices.h"
 #include "host/DesktopHost.h"
+#include "platform/EffectVoices.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -104,6 +105,60 @@ TEST(HostSoundAndEngine, OneSoundPlayedThroughBothPlayersSoundsAtMostThreeTimes)
         EXPECT_EQ(qe::EffectVoices::inst().playing("T1_Tag.ogg"), 3);
     }
     engine->close();
+}
+
+}  // namespace
+
+namespace {
+
+TEST(HostSoundAndEngine, OneDecodedSoundOneVolumeAndEachStopsOnlyItsOwnCopies) {
+    ht::makeAssetDirectory({{"T1_Tag.ogg", 441000}});
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    qe::AudioPlayer* engine = qe::AudioPlayer::inst();
+    ASSERT_TRUE(engine->open());
+    engine->setEffectsVolume(0.5f);
+    {
+        qhost::DesktopHost host(qt::makeTempDirectory("host-data"));
+        host.install();
+        QOVAudioEngine* bridge = QOVAudioEngine::sharedEngine();
+        const unsigned int id = engine->playEffect("T1_Tag.ogg");
+        bridge->playQOVSound("T1_Tag.ogg");
+        const int engineChannel = engine->channelOfEffect(id);
+        ASSERT_GE(engineChannel, 0);
+        int hostChannel = -1;
+        for (int channel = 0; channel < Mix_AllocateChannels(-1); ++channel)
+            if (channel != engineChannel && Mix_Playing(channel)) hostChannel = channel;
+        ASSERT_GE(hostChannel, 0);
+        // Decoded once, at the one volume, whoever set it last.
+        Mix_Chunk* chunk = Mix_GetChunk(engineChannel);
+        EXPECT_EQ(Mix_GetChunk(hostChannel), chunk);
+        EXPECT_EQ(Mix_VolumeChunk(chunk, -1), MIX_MAX_VOLUME / 2);
+        EXPECT_FLOAT_EQ(host.sounds().volume(), 0.5f);
+        bridge->setQOVSoundVolume(0.25f);
+        EXPECT_FLOAT_EQ(engine->effectsVolume(), 0.25f);
+        EXPECT_EQ(Mix_VolumeChunk(chunk, -1), 32);
+        // The host's stop leaves the engine's copy, and the engine letting
+        // the sound go leaves the host's.
+        bridge->stopQOVSound("T1_Tag.ogg");
+        EXPECT_TRUE(engine->isEffectPlaying(id));
+        bridge->playQOVSound("T1_Tag.ogg");
+        engine->unloadEffect("T1_Tag.ogg");
+        EXPECT_FALSE(engine->isEffectPlaying(id));
+        EXPECT_EQ(host.sounds().playingCount("T1_Tag.ogg"), 1);
+    }
+    engine->close();
+}
+
+TEST(HostSoundAndEngine, TheMusicVolumeIsToldToWhoeverListens) {
+    qe::AudioPlayer* engine = qe::AudioPlayer::inst();
+    std::vector<float> told;
+    engine->setMusicVolumeListener([&told](float volume) { told.push_back(volume); });
+    engine->setBackgroundMusicVolume(0.3f);
+    engine->setBackgroundMusicVolume(2.0f);  // kept to 0 .. 1 before it is told
+    engine->setMusicVolumeListener(nullptr);
+    engine->setBackgroundMusicVolume(0.7f);
+    EXPECT_EQ(told, (std::vector<float>{0.3f, 1.0f}));
+    engine->setBackgroundMusicVolume(1.0f);
 }
 
 }  // namespace

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/GameApp.h"
+#include "game/GameApp.h"
 #include "autoplay/BotStage.h"
 #include "config/GameGlobal.h"
 #include "engine/OnStage.h"

@@ -26,7 +26,7 @@ public:
     static GameApp* instance();
 };
 
-namespace app {
+namespace qov {
 
 // What the host's renderer does when it gets its drawing surface (pixels):
 // the first time, make the view, the application, and launch it; later
@@ -36,4 +36,4 @@ void nativeInit(int surfaceWidth, int surfaceHeight);
 // The scene launch runs first; "splash" unless the desktop asked for another.
 void setFirstSceneName(const char* name);
 
-}  // namespace app
+}  // namespace qov

@@ -3,9 +3,9 @@
 
 #include <jni.h>
 
-#include "app/GameApp.h"
+#include "game/GameApp.h"
 
 extern "C" JNIEXPORT void JNICALL Java_com_hlk_qov_QOVRenderer_nativeInit(JNIEnv* /*env*/, jobject /*renderer*/,
                                                                         jint width, jint height) {
-    app::nativeInit(static_cast<int>(width), static_cast<int>(height));
+    qov::nativeInit(static_cast<int>(width), static_cast<int>(height));
 }

@@ -1,9 +1,8 @@
-#include "app/GameApp.h"
+#include "game/GameApp.h"
 
 #include <memory>
 #include <string>
 
-#include "app/SceneRegistry.h"
 #include "config/GameGlobal.h"
 #include "config/StoredTuning.h"
 #include "engine/AudioPlayer.h"
@@ -14,7 +13,7 @@
 #include "engine/StoredSettings.h"
 #include "engine/Texture2D.h"
 #include "engine/TextureCache.h"
-#include "frontend/SplashScene.h"
+#include "frontend/ScreenFlow.h"
 #include "game/GameScene.h"
 #include "replay/ReplayPlayer.h"
 
@@ -53,8 +52,8 @@ bool GameApp::applicationDidFinishLaunching() {
 
     director->setDeviceOrientation(2);
     qe::log("Run SplashScene");
-    qe::Node* first = app::makeScene(s_strFirstScene);
-    if (!first) first = SplashScene::scene();
+    qe::Node* first = qov::makeScreen(s_strFirstScene);
+    if (!first) first = qov::makeScreen("splash");
     director->runWithScene(first);
     return true;
 }
@@ -100,7 +99,7 @@ void GameApp::applicationSignificantTimeChange() { qe::Director::inst()->setNext
 
 void GameApp::release() { qe::Director::inst()->reset(); }
 
-namespace app {
+namespace qov {
 
 void setFirstSceneName(const char* name) { s_strFirstScene = name ? name : "splash"; }
 
@@ -119,4 +118,4 @@ void nativeInit(int surfaceWidth, int surfaceHeight) {
     director->setDefaultRenderState();
 }
 
-}  // namespace app
+}  // namespace qov

@@ -1,0 +1,2 @@
+// Includes a header of a layer above its own.
+#include "game/GameScene.h"

@@ -1,0 +1,174 @@
+#!/usr/bin/env python3
+"""Checks the include directions between the source folders.
+
+Every folder under src/ belongs to one layer; a layer may include only the
+layers listed for it below (and itself). Prints each include that points the
+wrong way and each cycle of includes between folders, and exits non-zero when
+there is any (folders of one layer that include each other are shown, not
+failed). --summary prints the counts only.
+
+    tools/layers.py [--root DIR] [--summary]
+"""
+import argparse
+import os
+import re
+import sys
+
+# Folder -> layer.
+LAYER_OF = {
+    "engine": "engine",
+    "platform": "platform",
+    "bridge": "bridge",
+    "config": "game", "text": "game", "entities": "game", "enemies": "game",
+    "game": "game", "results": "game", "frontend": "game", "replay": "game",
+    "host": "host",
+    "app": "app",
+}
+
+# Layer -> the layers it may include besides itself.
+ALLOWED = {
+    "engine": set(),
+    "platform": {"engine"},
+    "bridge": {"engine"},
+    "game": {"bridge", "engine"},
+    "host": {"bridge", "platform", "engine"},
+    "app": {"host", "game", "bridge", "platform", "engine"},
+}
+
+# The bridge stands below everything but the log and the main-thread queue
+# it hands Java's call-backs to.
+BRIDGE_MAY_USE = {"engine/Log.h", "engine/MainThread.h"}
+
+# The screens reach each other through the screen flow, never directly.
+SCREEN_FOLDERS = {"frontend", "results", "game"}
+
+INCLUDE = re.compile(r'^\s*#\s*include\s+"([a-z_]+)/([^"]+)"', re.M)
+
+
+def scan(src):
+    """Yields (file relative to src, folder, included folder, included path)."""
+    for folder in sorted(os.listdir(src)):
+        path = os.path.join(src, folder)
+        if not os.path.isdir(path):
+            continue
+        for name in sorted(os.listdir(path)):
+            if not name.endswith((".h", ".cpp")):
+                continue
+            with open(os.path.join(path, name), encoding="utf-8") as f:
+                text = f.read()
+            for m in INCLUDE.finditer(text):
+                yield f"{folder}/{name}", folder, m.group(1), f"{m.group(1)}/{m.group(2)}"
+
+
+def wrong_direction(folder, target, included):
+    if target not in LAYER_OF or folder not in LAYER_OF:
+        return f"unknown folder {target if target not in LAYER_OF else folder}"
+    layer, to = LAYER_OF[folder], LAYER_OF[target]
+    if layer == to:
+        return None
+    if to not in ALLOWED[layer]:
+        return f"{layer} may not include {to}"
+    if layer == "bridge" and to == "engine" and included not in BRIDGE_MAY_USE:
+        return "the bridge uses nothing of the engine but the log and the main-thread queue"
+    return None
+
+
+def folder_cycles(edges):
+    """Strongly connected groups of more than one folder (Tarjan)."""
+    index, low, stack, on, out = {}, {}, [], set(), []
+    counter = [0]
+
+    def visit(v):
+        index[v] = low[v] = counter[0]
+        counter[0] += 1
+        stack.append(v)
+        on.add(v)
+        for w in sorted(edges.get(v, ())):
+            if w not in index:
+                visit(w)
+                low[v] = min(low[v], low[w])
+            elif w in on:
+                low[v] = min(low[v], index[w])
+        if low[v] == index[v]:
+            group = []
+            while True:
+                w = stack.pop()
+                on.discard(w)
+                group.append(w)
+                if w == v:
+                    break
+            if len(group) > 1:
+                out.append(sorted(group))
+
+    for v in sorted(edges):
+        if v not in index:
+            visit(v)
+    return out
+
+
+def file_cycles(src, includes):
+    """Cycles of includes between files: each as a list of files."""
+    graph = {}
+    for file, included in includes:
+        if os.path.exists(os.path.join(src, included)):
+            graph.setdefault(file, set()).add(included)
+    cycles, state = [], {}
+
+    def visit(v, path):
+        state[v] = 1
+        path.append(v)
+        for w in sorted(graph.get(v, ())):
+            if state.get(w) == 1:
+                cycles.append(path[path.index(w):] + [w])
+            elif w not in state:
+                visit(w, path)
+        path.pop()
+        state[v] = 2
+
+    for v in sorted(graph):
+        if v not in state:
+            visit(v, [])
+    return cycles
+
+
+def main():
+    here = os.path.dirname(os.path.abspath(__file__))
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--root", default=os.path.dirname(here))
+    parser.add_argument("--summary", action="store_true")
+    args = parser.parse_args()
+    src = os.path.join(args.root, "src")
+
+    wrong = []
+    edges = {}
+    includes = []
+    for file, folder, target, included in scan(src):
+        includes.append((file, included))
+        if target != folder:
+            edges.setdefault(folder, set()).add(target)
+            if folder in SCREEN_FOLDERS and target in SCREEN_FOLDERS and included.endswith("Scene.h"):
+                wrong.append((file, included, "screens reach each other through the screen flow"))
+                continue
+        why = wrong_direction(folder, target, included)
+        if why:
+            wrong.append((file, included, why))
+    cycles = file_cycles(src, includes)
+    # Folders of one layer may lean on each other (a screen of the front end
+    # unlocks an achievement of the results); between layers the directions
+    # above already forbid it. Shown, not failed.
+    groups = folder_cycles(edges)
+
+    if not args.summary:
+        for file, included, why in wrong:
+            print(f"src/{file}: includes {included}: {why}")
+        for cycle in cycles:
+            print("include cycle: " + " -> ".join(f"src/{f}" for f in cycle))
+        for group in groups:
+            print("folders that include each other (within a layer): " + " <-> ".join(group))
+    print(f"layers: {len(wrong)} wrong includes, {len(cycles)} include cycles, "
+          f"{len(groups)} groups of folders that include each other")
+    return 1 if wrong or cycles else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
