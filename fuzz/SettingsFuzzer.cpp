@@ -2,7 +2,10 @@
 // whose settings.xml is the input, then the game's own readers of those
 // values (the high-score table, the stored volumes). Every value read must
 // survive flush() and a second reload() unchanged: what the player had is
-// never lost by being written back.
+// never lost by being written back. Then the input is what another copy of
+// the game wrote while this one held a table of its own: the flush merges,
+// keeping the file's keys, this copy's own key and its new score unless the
+// file holds five better ones.
 
 #include <cerrno>
 #include <climits>
@@ -41,6 +44,14 @@ bool wholeInt(const std::string& text, int& out) {
     if (end == text.c_str() || *end != '\0' || errno == ERANGE || value < INT_MIN || value > INT_MAX) return false;
     out = static_cast<int>(value);
     return true;
+}
+
+// A stored score as the table reads it: decimal digits only, else 0.
+unsigned long long scoreText(const std::string& text) {
+    if (text.empty() || text.size() > 20 || text.find_first_not_of("0123456789") != std::string::npos) return 0;
+    errno = 0;
+    const unsigned long long value = std::strtoull(text.c_str(), nullptr, 10);
+    return errno == ERANGE ? 0 : value;
 }
 
 void checkTypedReads(const qe::StoredSettings& store, const std::string& key) {
@@ -97,5 +108,42 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         QFUZZ_CHECK(store->hasKey(key));
         QFUZZ_CHECK(store->getStringForKey(key, "\x01" "lost") == value);
     }
+
+    // This copy's own table, read from a file of its own; the input lands
+    // on disk before its next flush.
+    const std::string ownKey = "\x01" "own";
+    store->reload();
+    for (int position = 1; position <= Highscores::kNumHighscores; ++position)
+        store->setStringForKey(highscoreKey(position), std::to_string(60 - 10 * position));  // 50 .. 10
+    QFUZZ_CHECK(store->flush());
+    store->reload();
+    constexpr unsigned long long kNewScore = 45;
+    Highscores table;
+    table.m_lScores = {50, 40, 30, 20, 10};
+    store->setStringForKey(ownKey, "mine");
+    qfuzz::writeFile(path, data, size);
+    table.addScore(kNewScore);
+    store->reload();
+    QFUZZ_CHECK(store->getStringForKey(ownKey) == "mine");
+    for (const auto& [key, value] : values) {
+        if (key.rfind("HS", 0) == 0 || key.rfind("Achv", 0) == 0 || key == ownKey) continue;
+        QFUZZ_CHECK(store->getStringForKey(key, "\x01" "lost") == value);
+    }
+    int better = 0;
+    for (int position = 1; position <= Highscores::kNumHighscores; ++position) {
+        auto it = values.find(highscoreKey(position));
+        better += it != values.end() && scoreText(it->second) > kNewScore;
+    }
+    unsigned long long previous = ~0ULL;
+    bool kept = false;
+    for (int position = 1; position <= Highscores::kNumHighscores; ++position) {
+        const std::string text = store->getStringForKey(highscoreKey(position), "\x01" "none");
+        const unsigned long long score = scoreText(text);
+        QFUZZ_CHECK(text == std::to_string(score));
+        QFUZZ_CHECK(score <= previous);
+        previous = score;
+        kept = kept || score == kNewScore;
+    }
+    QFUZZ_CHECK(kept || better >= Highscores::kNumHighscores);
     return 0;
 }

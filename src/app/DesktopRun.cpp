@@ -142,9 +142,15 @@ int runDesktop(const std::string& executablePath, const CommandLine& options) {
             host.setQOVSoundVolume(effectsVolume);
         }
     };
-    runner.onQuit = [] {
+    // Once, whether the loop was stopped (window closed, a signal) or ran out
+    // of frames: each flush may wait for another copy's lock.
+    bool terminated = false;
+    auto terminate = [&terminated] {
+        if (terminated) return;
+        terminated = true;
         if (GameApp* game = GameApp::instance()) game->applicationWillTerminate();
     };
+    runner.onQuit = terminate;
     const int code = runner.run([&] {
         if (!options.scene.empty()) {
             // A scene reached directly skips the language screen: the
@@ -159,7 +165,7 @@ int runDesktop(const std::string& executablePath, const CommandLine& options) {
         return GameApp::instance() != nullptr;
     });
     if (!options.headless) storeWindow(runner.placement());
-    if (GameApp* game = GameApp::instance()) game->applicationWillTerminate();
+    terminate();
     if (bot) bot->printSummary();
     return code;
 }

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "config/SettingsKeys.h"
 #include "engine/Log.h"
@@ -25,6 +27,64 @@ unsigned long long parseStoredScore(const char* text) {
     return value;
 }
 
+// The five stored scores, in key order; absent keys read as 0.
+std::vector<unsigned long long> storedScores(const qe::StoredSettings::Values& values) {
+    std::vector<unsigned long long> scores;
+    for (int position = 1; position <= Highscores::kNumHighscores; ++position) {
+        auto it = values.find(highscoreKey(position));
+        scores.push_back(parseStoredScore(it == values.end() ? kDefaultHighscore : it->second.c_str()));
+    }
+    return scores;
+}
+
+// The table's five texts as they are (absent keys as empty).
+std::vector<std::string> tableTexts(const qe::StoredSettings::Values& values) {
+    std::vector<std::string> texts;
+    for (int position = 1; position <= Highscores::kNumHighscores; ++position) {
+        auto it = values.find(highscoreKey(position));
+        texts.push_back(it == values.end() ? std::string() : it->second);
+    }
+    return texts;
+}
+
+// Another copy of the game on the same data directory keeps its own table.
+// When only one of the two changed the table since this copy last read or
+// wrote the file, that one's table is kept as it is. When both did, the
+// merged table is the five best of the file's and of the scores this copy
+// added (those in its table that the file did not hold then), so neither
+// copy's new scores are lost and none is counted twice.
+void mergeStoredHighscores(const qe::StoredSettings::Values& base, const qe::StoredSettings::Values& mine,
+                           const qe::StoredSettings::Values& disk, qe::StoredSettings::Values& merged) {
+    const std::vector<std::string> baseTexts = tableTexts(base);
+    const std::vector<std::string> diskTexts = tableTexts(disk);
+    // The other copy added nothing, or the file holds no table (as for any
+    // key the file lacks, ours is kept): ours, as merged already.
+    if (diskTexts == baseTexts || diskTexts == std::vector<std::string>(Highscores::kNumHighscores)) return;
+    if (tableTexts(mine) == baseTexts) {
+        for (int position = 1; position <= Highscores::kNumHighscores; ++position) {
+            auto it = disk.find(highscoreKey(position));
+            if (it != disk.end()) merged[it->first] = it->second;
+        }
+        return;
+    }
+    std::vector<unsigned long long> known = storedScores(base);
+    std::vector<unsigned long long> scores = storedScores(disk);
+    for (unsigned long long score : storedScores(mine)) {
+        auto it = std::find(known.begin(), known.end(), score);
+        if (it != known.end())
+            known.erase(it);
+        else if (score != 0)
+            scores.push_back(score);
+    }
+    std::sort(scores.begin(), scores.end(), std::greater<>());
+    scores.resize(Highscores::kNumHighscores, 0);
+    for (int position = 1; position <= Highscores::kNumHighscores; ++position) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%llu", scores[static_cast<size_t>(position) - 1]);
+        merged[highscoreKey(position)] = text;
+    }
+}
+
 }  // namespace
 
 Highscores& Highscores::inst() {
@@ -33,8 +93,9 @@ Highscores& Highscores::inst() {
 }
 
 Highscores::Highscores() {
-    const qe::StoredSettings* store = qe::StoredSettings::inst();
+    qe::StoredSettings* store = qe::StoredSettings::inst();
     if (!store) return;
+    store->setMergeRule("highscores", mergeStoredHighscores);
     for (int position = 1; position <= kNumHighscores; ++position) {
         const std::string key = highscoreKey(position);
         const std::string text = store->getStringForKey(key, kDefaultHighscore);
@@ -59,7 +120,12 @@ bool Highscores::addScore(unsigned long long score) {
             std::snprintf(text, sizeof text, "%llu", kept);
             store->setStringForKey(highscoreKey(position++), text);
         }
-        store->flush();
+        // The flush merges in what another copy of the game stored meanwhile.
+        if (store->flush()) {
+            for (int place = 1; place <= kNumHighscores; ++place)
+                m_lScores[static_cast<size_t>(place) - 1] =
+                    parseStoredScore(store->getStringForKey(highscoreKey(place), kDefaultHighscore).c_str());
+        }
     }
     return std::find(m_lScores.begin(), m_lScores.end(), score) != m_lScores.end();
 }

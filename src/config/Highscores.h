@@ -9,7 +9,7 @@ public:
     static constexpr int kNumHighscores = 5;
 
     // The one the game uses: built on first call (first game over, or the
-    // high-score screen), destroyed at exit. Never reloaded during a run.
+    // high-score screen), destroyed at exit.
     static Highscores& inst();
 
     // Reads the five stored scores. The game has only the one from inst();
@@ -17,7 +17,9 @@ public:
     Highscores();
 
     // Adds score, keeps the five best, stores and flushes them; true when
-    // score is among the five kept.
+    // score is among the five kept. The flush merges the table with the one
+    // in the file (another copy of the game may have added scores), and the
+    // list becomes the merged one.
     bool addScore(unsigned long long score);
 
     // Best first.

@@ -32,8 +32,8 @@ const std::chrono::steady_clock::time_point s_programStart = std::chrono::steady
 
 namespace {
 
-// SIGINT and SIGTERM end the loop like closing the window, so the stored
-// settings are flushed on the way out.
+// SIGINT, SIGTERM and SIGHUP (the terminal closed) end the loop like closing
+// the window, so the stored settings are flushed on the way out.
 volatile std::sig_atomic_t s_iStopSignal = 0;
 extern "C" void onStopSignal(int signal) { s_iStopSignal = signal; }
 
@@ -516,6 +516,7 @@ bool Runner::saveScreenshot(const std::string& path) {
 int Runner::run(const std::function<bool()>& launch) {
     std::signal(SIGINT, onStopSignal);
     std::signal(SIGTERM, onStopSignal);
+    std::signal(SIGHUP, onStopSignal);
     if (!launch()) return 1;
     Director* director = Director::inst();
     const Uint64 frequency = SDL_GetPerformanceFrequency();

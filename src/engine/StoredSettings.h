@@ -1,9 +1,13 @@
 #pragma once
 // Values kept from one run to the next, by text key: booleans, integers,
 // floats and texts. Everything is held as text; the file is an XML document
-// in the user's data directory, replaced atomically on flush.
+// in the user's data directory, replaced atomically on flush. Another copy
+// of the game may share the directory: a flush merges with what is on disk
+// instead of writing over it.
 
+#include <functional>
 #include <map>
+#include <set>
 #include <string>
 
 namespace qe {
@@ -38,9 +42,16 @@ public:
 
     bool hasKey(const std::string& key) const { return m_values.count(key) != 0; }
 
+    using Values = std::map<std::string, std::string>;
+
     // Writes every value to the file: a temporary file in the same
     // directory, fsync, then rename over the old one, so a crash leaves the
-    // old file or the new one, never a mix. False (logged) on failure.
+    // old file or the new one, never a mix. Under the data directory's lock
+    // it first reads the file again and merges: a key set here since the
+    // last read or flush takes this copy's value, every other key the
+    // file's, and then each merge rule has its say. Afterwards the values in
+    // memory are the merged ones. False (logged) on failure, and nothing in
+    // memory changes.
     bool flush();
 
     // Memory only: values change as ever, but flush writes nothing (a run
@@ -48,20 +59,33 @@ public:
     void setMemoryOnly(bool memoryOnly) { m_bMemoryOnly = memoryOnly; }
     bool isMemoryOnly() const { return m_bMemoryOnly; }
 
+    // A merge rule for keys whose values combine rather than replace each
+    // other (the best scores of both copies, a flag set in either). It gets
+    // the values as last read or flushed (base), this copy's (mine), the
+    // file's (disk) and the merge so far, which it may change. Rules are
+    // kept by name; setting one again replaces it.
+    using MergeRule =
+        std::function<void(const Values& base, const Values& mine, const Values& disk, Values& merged)>;
+    void setMergeRule(const std::string& name, MergeRule rule);
+
     // Forgets everything in memory and reads the file again (tests, and a
     // change of data directory).
     void reload();
 
     const std::string& filePath() const { return m_strPath; }
 
-    // Shared by every file we replace atomically.
+    // Shared by every file we replace atomically (see replaceDataFile).
     static bool writeFileAtomically(const std::string& path, const std::string& contents);
 
 private:
     StoredSettings() = default;
     void load();
+    void set(const std::string& key, std::string value);
 
-    std::map<std::string, std::string> m_values;
+    Values m_values;
+    Values m_base;                   // as the file was at the last read or flush
+    std::set<std::string> m_sChanged;  // keys set since then
+    std::map<std::string, MergeRule> m_mergeRules;
     std::string m_strPath;
     bool m_bMemoryOnly = false;
 };

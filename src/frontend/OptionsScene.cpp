@@ -29,7 +29,7 @@ float thumbValue(qe::Node* sender) {
     return thumb ? thumb->value() : 0.0f;
 }
 
-// Volumes are kept as "%f" texts; the store reaches the disk at its next flush.
+// Volumes are kept as "%f" texts.
 void storeVolume(const char* key, float value) {
     char text[32];
     std::snprintf(text, sizeof text, "%f", static_cast<double>(value));
@@ -124,6 +124,7 @@ void OptionsScene::bgSliderCallback(qe::Node* sender) {
     GameGlobal::inst().BGMVolume.m_fValue = value;
     qe::AudioPlayer::inst()->setBackgroundMusicVolume(value);
     storeVolume(kKeyBGMVol, value);
+    m_bVolumeStored = true;
 }
 
 void OptionsScene::fxSliderCallback(qe::Node* sender) {
@@ -134,6 +135,17 @@ void OptionsScene::fxSliderCallback(qe::Node* sender) {
     // A sample at the new volume.
     audio->playEffect("T1_Tag.ogg");
     storeVolume(kKeySFXVol, value);
+    m_bVolumeStored = true;
+}
+
+void OptionsScene::onExit() {
+    // Not left for the next game over: a closed terminal, a kill or a crash
+    // before then would lose the player's choice.
+    if (m_bVolumeStored) {
+        m_bVolumeStored = false;
+        qe::StoredSettings::inst()->flush();
+    }
+    qe::Layer::onExit();
 }
 
 void OptionsScene::showMainMenu(qe::Node*) {

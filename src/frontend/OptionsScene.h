@@ -1,6 +1,7 @@
 #pragma once
-// The two volumes, set with sliders and stored at once, and two buttons:
-// back to the main menu and replay the tutorial.
+// The two volumes, set with sliders and stored at once (and flushed when
+// the screen is left), and two buttons: back to the main menu and replay
+// the tutorial.
 
 #include "engine/BitmapLabel.h"
 #include "engine/Layer.h"
@@ -13,6 +14,8 @@ public:
     static qe::Scene* scene();
     static OptionsScene* node();
     bool init() override;
+    // Leaving the screen, by a button or otherwise, flushes a changed volume.
+    void onExit() override;
 
     // Slider call-backs: the sender is the released thumb.
     void bgSliderCallback(qe::Node* sender);
@@ -36,4 +39,5 @@ public:
     qe::MenuItemImage* m_pTutorialItem = nullptr;
     qe::BitmapLabel* m_pBackLabel = nullptr;
     qe::BitmapLabel* m_pTutorialLabel = nullptr;
+    bool m_bVolumeStored = false;  // a slider stored a volume not yet flushed
 };

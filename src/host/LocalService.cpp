@@ -10,10 +10,10 @@
 #include <filesystem>
 #include <functional>
 #include <pugixml.hpp>
-#include <sstream>
 
+#include "engine/DataFile.h"
+#include "engine/DataFolderLock.h"
 #include "engine/Log.h"
-#include "engine/StoredSettings.h"
 #include "host/HostLog.h"
 
 namespace qhost {
@@ -35,6 +35,52 @@ void insertScore(std::vector<std::uint64_t>& scores, std::uint64_t score) {
     if (scores.size() > static_cast<size_t>(LocalService::kBestScoreCount)) scores.resize(LocalService::kBestScoreCount);
 }
 
+using AchievementMap = std::map<std::string, LocalService::AchievementRecord>;
+
+// The profile in a service file; false (with the reason) when the text is
+// not a service document.
+bool parseProfile(const std::string& text, AchievementMap& achievements, std::vector<std::uint64_t>& scores,
+                  std::string& why) {
+    achievements.clear();
+    scores.clear();
+    pugi::xml_document doc;
+    const pugi::xml_parse_result result = doc.load_buffer(text.data(), text.size());
+    const pugi::xml_node root = doc.child("service");
+    if (!result || !root) {
+        why = result ? "no service element" : result.description();
+        return false;
+    }
+    for (const pugi::xml_node node : root.children("achievement")) {
+        const std::string id = node.attribute("id").value();
+        if (id.empty()) continue;
+        LocalService::AchievementRecord& record = achievements[id];
+        record.strId = id;
+        const float percent = node.attribute("percent").as_float(0.0f);
+        record.fPercent = std::isnan(percent) ? 0.0f : std::clamp(percent, 0.0f, 100.0f);
+        record.bUnlocked = node.attribute("unlocked").as_bool(false);
+    }
+    for (const pugi::xml_node node : root.children("score")) {
+        std::uint64_t score = 0;
+        if (parseScore(node.text().get(), score)) insertScore(scores, score);
+    }
+    return true;
+}
+
+std::string formatProfile(const AchievementMap& achievements, const std::vector<std::uint64_t>& scores) {
+    pugi::xml_document doc;
+    pugi::xml_node root = doc.append_child("service");
+    for (const auto& [id, record] : achievements) {
+        pugi::xml_node node = root.append_child("achievement");
+        node.append_attribute("id") = id.c_str();
+        node.append_attribute("unlocked") = record.bUnlocked;
+        char percent[32];
+        std::snprintf(percent, sizeof percent, "%g", static_cast<double>(record.fPercent));
+        node.append_attribute("percent") = percent;
+    }
+    for (const std::uint64_t score : scores) root.append_child("score").text() = static_cast<unsigned long long>(score);
+    return qe::dataFileXml(doc);
+}
+
 }  // namespace
 
 LocalService::LocalService(std::string directory) : m_strPath(std::move(directory) + "/" + kFileName) { load(); }
@@ -44,52 +90,47 @@ LocalService::~LocalService() {
 }
 
 void LocalService::load() {
-    std::error_code ec;
-    if (!std::filesystem::exists(m_strPath, ec)) return;
-
-    pugi::xml_document doc;
-    const pugi::xml_parse_result result = doc.load_file(m_strPath.c_str());
-    const pugi::xml_node root = doc.child("service");
-    if (!result || !root) {
+    std::string text, why;
+    const qe::DataFileStatus status = qe::readDataFile(m_strPath, text, why);
+    if (status == qe::DataFileStatus::Absent) return;
+    if (status != qe::DataFileStatus::Read || !parseProfile(text, m_achievements, m_vBestScores, why)) {
         qe::logPrint(qe::LogPriority::Warn, kHostLogTag, "Service file %s is unreadable (%s); starting with an empty profile",
-                     m_strPath.c_str(), result ? "no service element" : result.description());
-        return;
-    }
-    for (const pugi::xml_node node : root.children("achievement")) {
-        const std::string id = node.attribute("id").value();
-        if (id.empty()) continue;
-        AchievementRecord& record = m_achievements[id];
-        record.strId = id;
-        const float percent = node.attribute("percent").as_float(0.0f);
-        record.fPercent = std::isnan(percent) ? 0.0f : std::clamp(percent, 0.0f, 100.0f);
-        record.bUnlocked = node.attribute("unlocked").as_bool(false);
-    }
-    for (const pugi::xml_node node : root.children("score")) {
-        std::uint64_t score = 0;
-        if (parseScore(node.text().get(), score)) insertScore(m_vBestScores, score);
+                     m_strPath.c_str(), why.c_str());
+        m_achievements.clear();
+        m_vBestScores.clear();
     }
 }
 
 bool LocalService::submitData() {
     if (!m_bDirty || m_bMemoryOnly) return true;
-    pugi::xml_document doc;
-    pugi::xml_node declaration = doc.append_child(pugi::node_declaration);
-    declaration.append_attribute("version") = "1.0";
-    declaration.append_attribute("encoding") = "UTF-8";
-    pugi::xml_node root = doc.append_child("service");
-    for (const auto& [id, record] : m_achievements) {
-        pugi::xml_node node = root.append_child("achievement");
-        node.append_attribute("id") = id.c_str();
-        node.append_attribute("unlocked") = record.bUnlocked;
-        char percent[32];
-        std::snprintf(percent, sizeof percent, "%g", static_cast<double>(record.fPercent));
-        node.append_attribute("percent") = percent;
+    // Another copy of the game may have submitted since we read the file:
+    // under the lock, read it again and merge (an unlock in either stays,
+    // progress is the larger, the scores posted here join the file's).
+    const qe::DataFolderLock lock(std::filesystem::path(m_strPath).parent_path().string());
+    AchievementMap achievements = m_achievements;
+    std::vector<std::uint64_t> scores = m_vBestScores;
+    std::string text, why;
+    const qe::DataFileStatus status = qe::readDataFile(m_strPath, text, why);
+    AchievementMap onDisk;
+    std::vector<std::uint64_t> scoresOnDisk;
+    if (status == qe::DataFileStatus::Read && parseProfile(text, onDisk, scoresOnDisk, why)) {
+        achievements = std::move(onDisk);
+        for (const auto& [id, mine] : m_achievements) {
+            AchievementRecord& record = achievements[id];
+            record.strId = id;
+            record.bUnlocked = record.bUnlocked || mine.bUnlocked;
+            record.fPercent = std::max(record.fPercent, mine.fPercent);
+        }
+        scores = std::move(scoresOnDisk);
+        for (const std::uint64_t score : m_vPostedScores) insertScore(scores, score);
+    } else if (status != qe::DataFileStatus::Absent) {
+        qe::logPrint(qe::LogPriority::Warn, kHostLogTag, "Service file %s is unreadable (%s); replacing it",
+                     m_strPath.c_str(), why.c_str());
     }
-    for (const std::uint64_t score : m_vBestScores)
-        root.append_child("score").text() = static_cast<unsigned long long>(score);
-    std::ostringstream out;
-    doc.save(out, "  ", pugi::format_default, pugi::encoding_utf8);
-    if (!qe::StoredSettings::writeFileAtomically(m_strPath, out.str())) return false;
+    if (!qe::replaceDataFile(m_strPath, formatProfile(achievements, scores))) return false;
+    m_achievements = std::move(achievements);
+    m_vBestScores = std::move(scores);
+    m_vPostedScores.clear();
     m_bDirty = false;
     return true;
 }
@@ -133,6 +174,7 @@ void LocalService::postScore(const std::string& text) {
         return;
     }
     insertScore(m_vBestScores, score);
+    insertScore(m_vPostedScores, score);
     m_bDirty = true;
 }
 

@@ -27,7 +27,8 @@ public:
     };
 
     // Reads the file in `directory`; a missing file is an empty profile, an
-    // unreadable one too (logged, and replaced at the next write).
+    // unreadable one (or anything there that is not a regular file) too
+    // (logged, and replaced at the next write).
     explicit LocalService(std::string directory);
     // Writes what has not been submitted yet.
     ~LocalService();
@@ -43,7 +44,10 @@ public:
     void updateAchievementPercentage(const std::string& id, float percent);
     // The score as decimal digits; the ten best are kept.
     void postScore(const std::string& score);
-    // Writes the file atomically when anything changed; false if that failed.
+    // Writes the file atomically when anything changed, merged with what
+    // another copy of the game may have written to it meanwhile (under the
+    // data directory's lock); false if that failed. Afterwards the profile
+    // in memory is the merged one.
     bool submitData();
     // Memory only: records are kept as ever, but nothing reaches the file.
     void setMemoryOnly(bool memoryOnly) { m_bMemoryOnly = memoryOnly; }
@@ -76,6 +80,7 @@ private:
     std::string m_strPath;
     std::map<std::string, AchievementRecord> m_achievements;
     std::vector<std::uint64_t> m_vBestScores;
+    std::vector<std::uint64_t> m_vPostedScores;  // posted since the file was last read or written, best first
     bool m_bLoggedIn = true;
     bool m_bDirty = false;
     bool m_bMemoryOnly = false;

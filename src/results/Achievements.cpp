@@ -53,6 +53,17 @@ constexpr AchievementRow kRows[Achievements::kAchievementCount] = {
 
 QOVOpenFeint& service() { return *QOVOpenFeint::sharedEngine(); }
 
+// An achievement unlocked in either copy of the game on one data directory
+// stays unlocked: nothing in the game ever locks one again.
+void mergeStoredAchievements(const qe::StoredSettings::Values&, const qe::StoredSettings::Values&,
+                             const qe::StoredSettings::Values& disk, qe::StoredSettings::Values& merged) {
+    for (int i = 0; i < Achievements::kAchievementCount; ++i) {
+        const std::string key = achievementKey(i);
+        auto it = disk.find(key);
+        if (it != disk.end() && it->second == "true") merged[key] = "true";
+    }
+}
+
 }  // namespace
 
 Achievements& Achievements::inst() {
@@ -60,7 +71,7 @@ Achievements& Achievements::inst() {
     return s_achievements;
 }
 
-Achievements::Achievements() = default;
+Achievements::Achievements() { qe::StoredSettings::inst()->setMergeRule("achievements", mergeStoredAchievements); }
 
 void Achievements::Initialise() {
     const GameText* texts = GameText::sharedManager();
@@ -134,4 +145,6 @@ void Achievements::Save() {
     qe::StoredSettings* store = qe::StoredSettings::inst();
     for (int i = 0; i < kAchievementCount; ++i) store->setBoolForKey(achievementKey(i), m_aEntries[i].m_bUnlocked);
     store->flush();
+    // The flush merged in the unlocks another copy of the game saved.
+    Load();
 }

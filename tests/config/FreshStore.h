@@ -8,7 +8,10 @@
 
 class FreshStore : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override { startEmpty(); }
+
+    // A new, empty data directory.
+    static void startEmpty() {
         qe::StoredSettings::setDataDirectory(qt::makeTempDirectory("settings"));
         store().reload();
     }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -11,8 +13,11 @@ using Scores = std::vector<unsigned long long>;
 
 namespace {
 
+// The scores as a run of the program finds them: in the file.
 void storeScores(qe::StoredSettings& store, const std::vector<const char*>& texts) {
     for (std::size_t i = 0; i < texts.size(); ++i) store.setStringForKey(highscoreKey(static_cast<int>(i) + 1), texts[i]);
+    ASSERT_TRUE(store.flush());
+    store.reload();
 }
 
 }  // namespace
@@ -45,6 +50,7 @@ TEST_F(HighscoresTest, AddScoreKeepsTheFiveBest) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.m_uScore);
+        startEmpty();
         storeScores(store(), {"50", "40", "30", "20", "10"});
         Highscores table;
         ASSERT_EQ(table.m_lScores, (Scores{50, 40, 30, 20, 10}));
@@ -84,6 +90,51 @@ TEST_F(HighscoresTest, StoredTextsThatAreNotNumbersReadAsZero) {
     storeScores(store(), {"18446744073709551615", "007", " 7", "+7", "7 "});
     Highscores wide;
     EXPECT_EQ(wide.m_lScores, (Scores{18446744073709551615ULL, 7, 0, 0, 0}));
+}
+
+// Another copy of the game added scores between our start and our game
+// over: the table written is the five best of both, with nothing counted
+// twice, and it is what the high-score screen then shows.
+TEST_F(HighscoresTest, AddScoreMergesWithScoresAnotherCopyStored) {
+    struct Case {
+        const char* label;
+        std::vector<const char*> m_vAtStart;
+        const char* m_strOtherFile;  // what the file holds at our flush; nullptr: removed
+        unsigned long long m_uScore;
+        Scores m_vExpected;
+        bool m_bKept;
+    };
+    const auto file = [](const char* s1, const char* s2, const char* s3, const char* s4, const char* s5) {
+        return "<?xml version=\"1.0\"?><settings><value key=\"HS1\">" + std::string(s1) +
+               "</value><value key=\"HS2\">" + s2 + "</value><value key=\"HS3\">" + s3 +
+               "</value><value key=\"HS4\">" + s4 + "</value><value key=\"HS5\">" + s5 + "</value></settings>";
+    };
+    const std::string otherAdded45 = file("50", "45", "40", "30", "20");
+    const std::string otherAdded100 = file("100", "0", "0", "0", "0");
+    const std::string otherBetter = file("90", "80", "70", "60", "50");
+    const Case cases[] = {
+        {"each adds one", {"50", "40", "30", "20", "10"}, otherAdded45.c_str(), 35, {50, 45, 40, 35, 30}, true},
+        {"the same score in both", {"0", "0", "0", "0", "0"}, otherAdded100.c_str(), 100, {100, 100, 0, 0, 0}, true},
+        {"pushed out by the other's", {"50", "40", "30", "20", "10"}, otherBetter.c_str(), 15, {90, 80, 70, 60, 50}, false},
+        {"file removed meanwhile", {"50", "40", "0", "0", "0"}, nullptr, 45, {50, 45, 40, 0, 0}, true},
+        {"file damaged meanwhile", {"50", "40", "0", "0", "0"}, "<settings><value", 45, {50, 45, 40, 0, 0}, true},
+        {"file without a table", {"50", "40", "0", "0", "0"},
+         "<settings><value key=\"PLAYEDONCE\">true</value></settings>", 45, {50, 45, 40, 0, 0}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        startEmpty();
+        storeScores(store(), c.m_vAtStart);
+        Highscores table;
+        if (c.m_strOtherFile)
+            std::ofstream(store().filePath(), std::ios::trunc) << c.m_strOtherFile;
+        else
+            std::remove(store().filePath().c_str());
+        EXPECT_EQ(table.addScore(c.m_uScore), c.m_bKept);
+        EXPECT_EQ(table.m_lScores, c.m_vExpected);
+        restart();
+        EXPECT_EQ(Highscores().m_lScores, c.m_vExpected);
+    }
 }
 
 TEST(SettingsKeys, NumberedKeys) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -14,6 +15,7 @@
 #include <string>
 
 #include "engine/StoredSettings.h"
+#include "support/HostileEntries.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -205,4 +207,116 @@ TEST(StoredSettings, FlushKilledHalfWayLeavesAWholeFile) {
     // The dead writers' temporary files are cleared by the next flush.
     ASSERT_TRUE(store->flush());
     EXPECT_EQ(countTempFiles(directory), 0);
+}
+
+// Whatever is at the file's name, a start reads it promptly (a FIFO used to
+// block the open for good) and as no settings, says what it found, and a
+// flush puts a regular file in its place without touching what a link
+// pointed at. A directory is left alone and the flush fails.
+TEST(StoredSettings, OnlyARegularFileIsReadAndAFlushReplacesAnythingElse) {
+    for (const qt::PlantedCase& c : qt::kPlantedCases) {
+        SCOPED_TRACE(c.label);
+        const std::string directory = qt::makeTempDirectory(std::string("settings-planted-") + c.label);
+        const std::string victim = qt::makeTempDirectory("player-files") + "/notes.txt";
+        qe::StoredSettings::setDataDirectory(directory);
+        qe::StoredSettings* store = qe::StoredSettings::inst();
+        const std::string path = directory + "/" + qe::StoredSettings::kFileName;
+        qt::plant(c.kind, path, victim, "<settings><value key=\"HS1\">99</value></settings>");
+
+        ASSERT_TRUE(qt::finishesWithin(10.0, [store] { store->reload(); })) << "reading hung or crashed";
+        {
+            qt::LogCapture log;
+            store->reload();
+            ASSERT_EQ(log.lines().size(), 1u);
+            EXPECT_NE(log.lines()[0].message.find(path), std::string::npos) << log.lines()[0].message;
+            EXPECT_NE(log.lines()[0].message.find(c.logged), std::string::npos) << log.lines()[0].message;
+        }
+        EXPECT_FALSE(store->hasKey("HS1"));
+
+        store->setIntegerForKey("HS1", 5);
+        qt::LogCapture log;
+        const bool flushed = store->flush();
+        if (c.kind == qt::Planted::Directory) {
+            EXPECT_FALSE(flushed);
+            EXPECT_TRUE(log.containsSubstring("Cannot replace " + path));
+            EXPECT_TRUE(fs::is_directory(path + "/inside"));
+            continue;
+        }
+        ASSERT_TRUE(flushed);
+        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(path)));
+        store->reload();
+        EXPECT_EQ(store->getIntegerForKey("HS1"), 5);
+        if (c.kind == qt::Planted::LinkToPlayerFile) {
+            EXPECT_EQ(qt::readWholeFile(victim), "<settings><value key=\"HS1\">99</value></settings>");
+        } else if (c.kind == qt::Planted::DanglingLink) {
+            EXPECT_FALSE(fs::exists(fs::symlink_status(victim))) << "the write followed the link";
+        }
+    }
+}
+
+// Links at the temporary names a flush could be expected to use (this
+// process's and a dead writer's) redirect nothing; the dead writer's is
+// cleared as its leftovers are, and what it pointed at stays.
+TEST(StoredSettings, NothingPlantedAtATemporaryNameRedirectsAFlush) {
+    const std::string directory = qt::makeTempDirectory("settings-temp-links");
+    const std::string victim = qt::makeTempDirectory("player-files") + "/thesis.txt";
+    writeBytes(victim, "three years of work");
+    qe::StoredSettings::setDataDirectory(directory);
+    qe::StoredSettings* store = qe::StoredSettings::inst();
+    store->reload();
+    const pid_t dead = ::fork();
+    if (dead == 0) ::_exit(0);
+    ASSERT_GT(dead, 0);
+    ::waitpid(dead, nullptr, 0);
+    const std::string base = directory + "/" + qe::StoredSettings::kFileName + ".tmp-";
+    const std::string mine = base + std::to_string(::getpid());
+    const std::string deadOnes = base + std::to_string(dead);
+    fs::create_symlink(victim, mine);
+    fs::create_symlink(victim, deadOnes);
+    ::mkfifo((mine + ".fifo").c_str(), 0600);
+
+    store->setStringForKey("BGMVol", "0.500000");
+    ASSERT_TRUE(store->flush());
+    EXPECT_EQ(readBytes(victim), "three years of work");
+    EXPECT_FALSE(fs::exists(fs::symlink_status(deadOnes)));
+    EXPECT_TRUE(fs::is_symlink(mine)) << "a live writer's name is not ours to remove";
+    store->reload();
+    EXPECT_EQ(store->getStringForKey("BGMVol"), "0.500000");
+}
+
+// Another copy of the game saved between our read and our flush: its
+// values stay unless we set the same key since, and we learn them.
+TEST(StoredSettings, AFlushMergesWithWhatAnotherCopySaved) {
+    qe::StoredSettings* store = freshStore("settings-merge");
+    store->setStringForKey("BGMVol", "0.100000");
+    store->setStringForKey("SFXVol", "0.100000");
+    store->setStringForKey("Untouched", "same");
+    ASSERT_TRUE(store->flush());
+    store->reload();
+
+    // The other copy: both volumes and a key of its own.
+    writeBytes(store->filePath(),
+               "<?xml version=\"1.0\"?><settings><value key=\"BGMVol\">0.900000</value>"
+               "<value key=\"SFXVol\">0.900000</value><value key=\"Untouched\">same</value>"
+               "<value key=\"WindowWidth\">1280</value></settings>");
+    store->setStringForKey("SFXVol", "0.250000");
+    store->setBoolForKey("PLAYEDONCE", true);
+    ASSERT_TRUE(store->flush());
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass == 0 ? "in memory" : "in the file");
+        EXPECT_EQ(store->getStringForKey("BGMVol"), "0.900000");
+        EXPECT_EQ(store->getStringForKey("SFXVol"), "0.250000");
+        EXPECT_EQ(store->getStringForKey("WindowWidth"), "1280");
+        EXPECT_TRUE(store->getBoolForKey("PLAYEDONCE"));
+        EXPECT_EQ(store->getStringForKey("Untouched"), "same");
+        store->reload();
+    }
+
+    // A file that has become unreadable is replaced by what we hold.
+    writeBytes(store->filePath(), "<settings><value key=");
+    store->setStringForKey("SFXVol", "0.300000");
+    ASSERT_TRUE(store->flush());
+    store->reload();
+    EXPECT_EQ(store->getStringForKey("BGMVol"), "0.900000");
+    EXPECT_EQ(store->getStringForKey("SFXVol"), "0.300000");
 }

@@ -10,6 +10,7 @@
 #include "frontend/SliderThumb.h"
 #include "frontend/SliderTouchLogic.h"
 #include "frontend/TutorialScene.h"
+#include "support/HostileEntries.h"
 
 namespace {
 
@@ -163,6 +164,32 @@ TEST_F(OptionsTest, BackAndTutorialButtons) {
     stage.frames(1);
     EXPECT_TRUE(st::onStage<TutorialScene>());
     EXPECT_EQ(TutorialScene::TutorialType(), 0);
+}
+
+// A volume set here reaches the file when the player leaves the screen,
+// by either button: not at the next game over, which a closed terminal or
+// a crash may never reach.
+TEST_F(OptionsTest, LeavingTheScreenFlushesAChangedVolume) {
+    const struct {
+        const char* label;
+        qe::Point button;
+    } ways[] = {{"back", {320, 40}}, {"tutorial", {160, 40}}};
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.label);
+        st::freshStore();
+        global.BGMVolume.m_fValue = 0.5f;
+        OptionsScene* options = open();
+        st::Finger finger;
+        finger.down(thumbOnWindow(options->m_pMusicSlider));
+        finger.move({-30, 180});
+        finger.up();
+        EXPECT_EQ(qt::readWholeFile(store->filePath()).find("BGMVol"), std::string::npos) << "flushed before leaving";
+
+        st::tap(way.button);
+        stage.frames(2);
+        st::restartStore();
+        EXPECT_EQ(store->getStringForKey("BGMVol", "absent"), "0.000000");
+    }
 }
 
 TEST_F(OptionsTest, LiveDraggingReportsEveryMove) {

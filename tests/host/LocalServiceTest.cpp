@@ -11,6 +11,7 @@
 
 #include "bridge/QOVOpenFeint.h"
 #include "host/DesktopHost.h"
+#include "support/HostileEntries.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -173,6 +174,72 @@ TEST_F(LocalService, APostGoesToTheClipboardWhenThereIsVideoAndTheNoticeHookIsTo
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 
     EXPECT_EQ(notices, (std::vector<std::pair<std::string, bool>>{{post, false}, {post, true}}));
+}
+
+// Two copies of the game on one data directory: each submits what it
+// recorded, and the file ends with both: unlocks of either, the larger
+// progress, every copy's scores among the ten best (none twice).
+TEST_F(LocalService, ASubmissionMergesWithWhatAnotherCopySubmitted) {
+    service()->postScore("500");
+    service()->updateAchievementPercentage("797492", 40.0f);
+    service()->submitData();
+    startHost();
+
+    qhost::LocalService other(m_strDirectory);
+    other.postScore("700");
+    other.unlockAchievement("797752");
+    other.updateAchievementPercentage("797492", 20.0f);
+    ASSERT_TRUE(other.submitData());
+
+    service()->postScore("600");
+    service()->updateAchievementPercentage("797492", 30.0f);  // not more than stored: nothing new
+    service()->unlockAchievement("797632");
+    ASSERT_TRUE(local().submitData());
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass == 0 ? "in memory" : "after a restart");
+        EXPECT_EQ(local().bestScores(), (Scores{700, 600, 500}));
+        EXPECT_TRUE(local().isUnlocked("797752"));
+        EXPECT_TRUE(local().isUnlocked("797632"));
+        EXPECT_EQ(local().percentComplete("797492"), 40.0f);
+        startHost();
+    }
+}
+
+// Whatever is at the file's name, the service starts at once with an empty
+// profile, says what it found, and its next write puts a regular file there
+// without touching what a link pointed at (a directory stays, and the write
+// fails).
+TEST(LocalServiceFile, OnlyARegularFileIsReadAndAWriteReplacesAnythingElse) {
+    for (const qt::PlantedCase& c : qt::kPlantedCases) {
+        SCOPED_TRACE(c.label);
+        const std::string directory = qt::makeTempDirectory(std::string("service-planted-") + c.label);
+        const std::string victim = qt::makeTempDirectory("player-files") + "/notes.txt";
+        const std::string path = directory + "/" + qhost::LocalService::kFileName;
+        const std::string victimText = "<service><score>99</score></service>";
+        qt::plant(c.kind, path, victim, victimText);
+
+        ASSERT_TRUE(qt::finishesWithin(10.0, [&] { qhost::LocalService probe(directory); }))
+            << "reading hung or crashed";
+        qt::LogCapture log;
+        {
+            qhost::LocalService service(directory);
+            ASSERT_EQ(log.lines().size(), 1u);
+            EXPECT_NE(log.lines()[0].message.find(path), std::string::npos) << log.lines()[0].message;
+            EXPECT_NE(log.lines()[0].message.find(c.logged), std::string::npos) << log.lines()[0].message;
+            EXPECT_TRUE(service.bestScores().empty());
+            service.postScore("5");
+            EXPECT_EQ(service.submitData(), c.kind != qt::Planted::Directory);
+        }
+        if (c.kind == qt::Planted::Directory) {
+            EXPECT_TRUE(std::filesystem::is_directory(path + "/inside"));
+            continue;
+        }
+        EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(path)));
+        EXPECT_EQ(qhost::LocalService(directory).bestScores(), Scores{5});
+        if (c.kind == qt::Planted::LinkToPlayerFile) {
+            EXPECT_EQ(qt::readWholeFile(victim), victimText);
+        }
+    }
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <set>
 
 #include "config/SettingsKeys.h"
@@ -163,6 +164,28 @@ TEST_F(AchievementsTest, InitialiseAgainKeepsStoredFlagsAndDropsUnsavedOnes) {
     achievements.Initialise();
     EXPECT_TRUE(achievements.m_aEntries[0].m_bUnlocked);
     EXPECT_FALSE(achievements.m_aEntries[1].m_bUnlocked);
+}
+
+// Another copy of the game saved its unlocks while we played: the queue
+// saves the flags of both (a false here does not lock what it unlocked),
+// and ours then know them, so its achievement shows no second banner.
+TEST_F(AchievementsTest, SavingKeepsWhatAnotherCopyUnlocked) {
+    qe::StoredSettings* store = qe::StoredSettings::inst();
+    {
+        std::ofstream other(store->filePath(), std::ios::trunc);
+        other << "<?xml version=\"1.0\"?><settings><value key=\"Achv18\">true</value>"
+                 "<value key=\"Achv17\">false</value></settings>";
+    }
+    AchievementNotification banner(nullptr, nullptr);
+    EXPECT_EQ(achievements.Unlock("Tag 100", &banner), 1);  // row 17
+    achievements.SubmitQueue();
+    EXPECT_TRUE(achievements.m_aEntries[18].m_bUnlocked);
+    EXPECT_EQ(achievements.Unlock("Tag 200", &banner), 0);  // row 18, the other's
+    EXPECT_EQ(banner.pendingCount(), 1u);
+    st::restartStore();
+    EXPECT_TRUE(store->getBoolForKey(achievementKey(17)));
+    EXPECT_TRUE(store->getBoolForKey(achievementKey(18)));
+    EXPECT_FALSE(store->getBoolForKey(achievementKey(19), true));
 }
 
 }  // namespace
