@@ -535,6 +535,7 @@ bool Runner::saveScreenshot(const std::string& path) {
 int Runner::run(const std::function<bool()>& launch) {
     std::signal(SIGINT, onStopSignal);
     std::signal(SIGTERM, onStopSignal);
+    std::signal(SIGHUP, onStopSignal);
     if (!launch()) return 1;
     m_loop = LoopState{};
     m_loop.frequency = SDL_GetPerformanceFrequency();

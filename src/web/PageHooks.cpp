@@ -8,11 +8,15 @@
 #include "engine/Director.h"
 #include "engine/Node.h"
 
-// The class of the scene on screen ("13MainMenuScene"; a transition's own
-// class while one runs), or "" before the first scene.
+// The classes of the scene on screen and of its children, as the compiler
+// names them ("N2qe5SceneE 13MainMenuScene"; a transition while one runs),
+// or "" before the first scene.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* quovana_scene_name() {
     static std::string s_name;
-    qe::Node* scene = qe::Director::inst()->runningScene();
-    s_name = scene ? typeid(*scene).name() : "";
+    s_name.clear();
+    if (qe::Node* scene = qe::Director::inst()->runningScene()) {
+        s_name = typeid(*scene).name();
+        for (const auto& child : scene->children()) s_name += std::string(" ") + typeid(*child).name();
+    }
     return s_name.c_str();
 }
