@@ -22,7 +22,7 @@
 #include "engine/Layer.h"
 #include "engine/Log.h"
 #include "engine/ParticleSystem.h"
-#include "engine/Renderer.h"
+#include "platform/Renderer.h"
 #include "engine/Resources.h"
 #include "engine/Sprite.h"
 #include "engine/SpriteFrameCache.h"

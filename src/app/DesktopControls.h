@@ -16,7 +16,7 @@
 
 #include "engine/Application.h"
 #include "engine/Geometry.h"
-#include "engine/Runner.h"
+#include "platform/Runner.h"
 
 class GameScene;
 

@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "engine/Runner.h"
+#include "platform/Runner.h"
 
 namespace qe {
 class StoredSettings;

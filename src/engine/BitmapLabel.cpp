@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/Renderer.h"
+#include "platform/Renderer.h"
 #include "engine/Resources.h"
 #include "engine/TextureCache.h"
 

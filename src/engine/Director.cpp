@@ -2,7 +2,7 @@
 
 #include "engine/MainThread.h"
 #include "engine/Node.h"
-#include "engine/Renderer.h"
+#include "platform/Renderer.h"
 #include "engine/SpriteFrameCache.h"
 #include "engine/TextureCache.h"
 #include "engine/Transition.h"

@@ -1,7 +1,7 @@
 #include "engine/Layer.h"
 
 #include "engine/Director.h"
-#include "engine/Renderer.h"
+#include "platform/Renderer.h"
 #include "engine/TouchDispatcher.h"
 
 namespace qe {

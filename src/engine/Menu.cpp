@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "engine/Director.h"
-#include "engine/Renderer.h"
+#include "platform/Renderer.h"
 #include "engine/TouchDispatcher.h"
 
 namespace qe {

@@ -11,7 +11,7 @@
 
 #include "engine/Node.h"
 #include "engine/ParticleConfig.h"
-#include "engine/Renderer.h"
+#include "platform/Renderer.h"
 #include "engine/Texture2D.h"
 
 namespace qe {

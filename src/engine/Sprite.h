@@ -5,7 +5,7 @@
 #include <string>
 
 #include "engine/Node.h"
-#include "engine/Renderer.h"
+#include "platform/Renderer.h"
 #include "engine/SpriteFrame.h"
 
 namespace qe {

@@ -6,7 +6,7 @@
 #include <array>
 
 #include "engine/Geometry.h"
-#include "engine/Renderer.h"
+#include "platform/Renderer.h"
 #include "entities/Blaster.h"
 
 class TetherSurround {

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/EffectVoices.h"
+#include "platform/EffectVoices.h"
 #include "engine/Log.h"
 #include "engine/Resources.h"
 #include "host/HostLog.h"

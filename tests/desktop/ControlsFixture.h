@@ -13,7 +13,7 @@
 
 #include "app/DesktopControls.h"
 #include "engine/Layer.h"
-#include "engine/Runner.h"
+#include "platform/Runner.h"
 #include "game/GameFixture.h"
 
 namespace dt {

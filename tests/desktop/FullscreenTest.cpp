@@ -13,7 +13,7 @@
 
 #include "engine/Director.h"
 #include "engine/Layer.h"
-#include "engine/Runner.h"
+#include "platform/Runner.h"
 #include "support/TestSupport.h"
 
 namespace {

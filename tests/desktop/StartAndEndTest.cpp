@@ -9,7 +9,7 @@
 
 #include "app/CommandLine.h"
 #include "desktop/ProgramRun.h"
-#include "engine/Runner.h"
+#include "platform/Runner.h"
 #include "support/TestSupport.h"
 
 namespace {

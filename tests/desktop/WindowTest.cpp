@@ -10,7 +10,7 @@
 #include "engine/Director.h"
 #include "engine/Layer.h"
 #include "engine/Resources.h"
-#include "engine/Runner.h"
+#include "platform/Runner.h"
 #include "engine/StoredSettings.h"
 #include "support/TestSupport.h"
 

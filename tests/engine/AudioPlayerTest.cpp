@@ -11,7 +11,7 @@
 #include <thread>
 
 #include "engine/AudioPlayer.h"
-#include "engine/EffectVoices.h"
+#include "platform/EffectVoices.h"
 #include "engine/Resources.h"
 #include "support/SineWav.h"
 #include "support/TestSupport.h"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "engine/AudioPlayer.h"
-#include "engine/MixOutput.h"
+#include "platform/MixOutput.h"
 #include "engine/Resources.h"
 #include "support/SineWav.h"
 #include "support/TestSupport.h"

@@ -5,7 +5,7 @@
 #include "engine/Director.h"
 #include "engine/Layer.h"
 #include "engine/Node.h"
-#include "engine/Renderer.h"
+#include "platform/Renderer.h"
 #include "support/HeadlessStage.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include "HostTestSupport.h"
 #include "bridge/QOVAudioEngine.h"
 #include "engine/AudioPlayer.h"
-#include "engine/EffectVoices.h"
+#include "platform/EffectVoices.h"
 #include "host/DesktopHost.h"
 #include "support/TestSupport.h"
 

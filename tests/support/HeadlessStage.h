@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "engine/Geometry.h"
-#include "engine/Renderer.h"
+#include "platform/Renderer.h"
 
 namespace qt {
 

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "engine/Application.h"
-#include "engine/Renderer.h"
+#include "platform/Renderer.h"
 #include "engine/Touch.h"
 
 namespace qe {

@@ -5,9 +5,9 @@
 
 #include <cmath>
 
-#include "engine/EffectVoices.h"
+#include "platform/EffectVoices.h"
 #include "engine/Log.h"
-#include "engine/MixOutput.h"
+#include "platform/MixOutput.h"
 #include "engine/Resources.h"
 
 namespace qe {

@@ -1,4 +1,4 @@
-#include "engine/EffectVoices.h"
+#include "platform/EffectVoices.h"
 
 #include <SDL_mixer.h>
 

@@ -1,4 +1,4 @@
-#include "engine/Renderer.h"
+#include "platform/Renderer.h"
 
 #include <algorithm>
 #include <cmath>

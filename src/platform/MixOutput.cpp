@@ -1,4 +1,4 @@
-#include "engine/MixOutput.h"
+#include "platform/MixOutput.h"
 
 #include <SDL.h>
 #include <SDL_mixer.h>

@@ -1,4 +1,4 @@
-#include "engine/Runner.h"
+#include "platform/Runner.h"
 
 #include <SDL_image.h>
 
@@ -22,7 +22,7 @@
 #include "engine/Resources.h"
 #include "engine/Texture2D.h"
 #include "engine/TextureCache.h"
-#include "engine/WindowManager.h"
+#include "platform/WindowManager.h"
 
 namespace qe {
 

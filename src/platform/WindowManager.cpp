@@ -1,4 +1,4 @@
-#include "engine/WindowManager.h"
+#include "platform/WindowManager.h"
 
 #include <SDL_syswm.h>
 
