@@ -19,10 +19,10 @@ template <typename T>
 FloatChars parse(const char* first, const char* last, T& value) {
     const char* p = first;
     if (p != last && *p == '-') ++p;
-    // from_chars takes no spaces, no '+' and no "0x" form.
-    if (p == last || *p == '+' || std::isspace(static_cast<unsigned char>(*p)) ||
-        (last - p >= 2 && p[0] == '0' && (p[1] == 'x' || p[1] == 'X')))
+    // from_chars takes no spaces and no '+'; of "0x1p3" it reads the "0".
+    if (p == last || *p == '+' || std::isspace(static_cast<unsigned char>(*p)))
         return {first, std::errc::invalid_argument};
+    if (last - p >= 2 && p[0] == '0' && (p[1] == 'x' || p[1] == 'X')) last = p + 1;
     const std::string text(first, last);  // strtod needs the end marked
     char* end = nullptr;
     errno = 0;
