@@ -258,7 +258,8 @@ try {
   check(errors.length === 0, `no errors in the console${errors.length ? ': ' + errors.slice(0, 5).join(' | ') : ''}`);
   const median = percentile(frameTimes, 0.5);
   const p99 = percentile(frameTimes, 0.99);
-  console.log(`web-test: frame time over ${frameTimes.length} frames: median ${median?.toFixed(1)} ms, 99th percentile ${p99?.toFixed(1)} ms`);
+  const longest = [...frameTimes].sort((a, b) => b - a).slice(0, 5).map((t) => t.toFixed(0)).join(', ');
+  console.log(`web-test: frame time over ${frameTimes.length} frames: median ${median?.toFixed(1)} ms, 99th percentile ${p99?.toFixed(1)} ms (longest: ${longest} ms)`);
   console.log(`web-test: first visit: the first scene after ${toFirstScene} ms, the language screen after ${toLanguage} ms`);
   console.log(`web-test: later visit: the main menu after ${toMenu} ms (the splash shows for 3.5 s of it), ${(bytesToMenu / 1048576).toFixed(2)} MB downloaded before it`);
 } catch (error) {
