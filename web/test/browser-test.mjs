@@ -96,6 +96,14 @@ async function tap(client, x, y) {
   await sleep(50);
   await touch(client, 'touchEnd', []);
 }
+// Menus ignore touches while they slide in: tap again until the screen changes.
+async function tapFor(page, client, x, y, scene, tries = 8) {
+  for (let i = 0; i < tries; i++) {
+    await tap(client, x, y);
+    if (await waitForScene(page, scene, 2.5)) return true;
+  }
+  return false;
+}
 async function drag(client, from, to, steps = 12) {
   await touch(client, 'touchStart', [from]);
   for (let i = 1; i <= steps; i++) {
@@ -153,26 +161,20 @@ try {
   const languageShown = await waitForScene(page, 'LanguageScene', 30, seen);
   check(seen.some((s) => s.includes('SplashScene')) && languageShown, 'the splash, then the language screen');
   const toLanguage = Date.now() - opened;
-  await sleep(800);
-  await tap(client, 150, 110);  // the British flag
-  check(await waitForScene(page, 'MainMenuScene', 15), 'English chosen by touch: the main menu');
+  check(await tapFor(page, client, 150, 110, 'MainMenuScene'), 'English chosen by touch (the British flag): the main menu');
 
   // The music volume, changed by dragging its slider's thumb.
-  await sleep(800);
-  await tap(client, 640, 300);
-  check(await waitForScene(page, 'OptionsScene', 10), 'the options screen');
+  check(await tapFor(page, client, 640, 300, 'OptionsScene'), 'the options screen');
   await sleep(800);
   await drag(client, [680, 280], [420, 280]);
   await sleep(300);
-  await tap(client, 640, 560);  // Back
-  check(await waitForScene(page, 'MainMenuScene', 10), 'back to the main menu');
+  check(await tapFor(page, client, 640, 560, 'MainMenuScene'), 'back to the main menu');
   await waitForStorage(page);
   const volume = settingValue(await readData(page, 'settings.xml'), 'BGMVol');
   check(volume !== undefined && Number(volume) < 0.85 && Number(volume) > 0.2, `the music volume moved (${volume})`);
 
   // A game: past the tutorial, launch with a double tap, drag the Blaster.
-  await sleep(800);
-  await tap(client, 320, 300);
+  await tapFor(page, client, 320, 300, 'TutorialScene');
   for (let i = 0; i < 6 && !(await waitForScene(page, 'GameScene', 1.5)); i++) await page.keyboard.press('Enter');
   check(await waitForScene(page, 'GameScene', 10), 'a game started');
   await sleep(1500);
@@ -253,6 +255,19 @@ try {
   const scoreTable = (xml) => (xml ? xml.match(/key="HS\d+">[^<]*</g) || [] : []).join();
   check(scoreTable(settingsAfter) === scoreTable(settings), `the high-score table survived the reload (best ${highScore ?? 'none yet'})`);
   check(await readData(page, 'service.xml') === service, `the local service's data (${achievements} achievements) survived the reload`);
+
+  // A reload straight after a flush: the browser's storage holds the old
+  // file or the new one, whole.
+  await tapFor(page, client, 640, 300, 'OptionsScene');
+  await sleep(800);
+  await drag(client, [420, 280], [600, 280], 4);
+  await tap(client, 640, 560);
+  await page.reload();
+  await waitForScene(page, 'MainMenuScene', 30);
+  const torn = await readData(page, 'settings.xml');
+  const tornVolume = settingValue(torn, 'BGMVol');
+  check(torn !== null && torn.trimEnd().endsWith('</settings>') && tornVolume !== undefined && tornVolume !== '',
+    `a reload during a write leaves a whole settings file (music volume ${tornVolume})`);
   await page.close();
 
   check(errors.length === 0, `no errors in the console${errors.length ? ': ' + errors.slice(0, 5).join(' | ') : ''}`);
