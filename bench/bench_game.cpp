@@ -78,7 +78,7 @@ struct GameStage {
         GameScene::prepareAssets();
         qe::Director* director = qe::Director::inst();
         director->runWithScene(GameScene::scene());
-        for (int i = 0; i < 10 && !(gameOnStage() && gameOnStage()->m_bStarted); ++i) director->mainLoop(kDt);
+        for (int i = 0; i < 10 && !(gameOnStage() && gameOnStage()->music().started()); ++i) director->mainLoop(kDt);
         game = gameOnStage();
         // The frames below call tick themselves, to time it alone.
         if (game) game->unschedule(&GameScene::tick);
@@ -95,9 +95,13 @@ struct GameStage {
         blaster->m_fHitPoints = GameGlobal::inst().BlasterHitPoints.m_fValue;
         if (!busiest) return;
         // Losing the ball stops every weapon: fire again.
-        GameScene::s_bBossWindow = true;
-        game->m_fBossChance = 1.0f;
-        if (game->m_fBugBlasterTime <= 0.0f) game->startBugBlaster();
+        game->music().setBossWindow(true);
+        {
+            EnemySpawner::Template values = game->spawner().enemyTemplate();
+            values.m_fBossChance = 1.0f;
+            game->spawner().setTemplate(values);
+        }
+        if (game->powerUps().bugBlasterTime() <= 0.0f) game->startBugBlaster();
         for (LaserManager* lasers : game->m_pLaserManagers)
             if (lasers && !lasers->IsFireing()) lasers->Fire(1e6f);
         if (game->m_pBallManager && !game->m_pBallManager->IsFireing()) game->m_pBallManager->Fire();
@@ -113,7 +117,7 @@ struct GameStage {
     Tick frame(bool draw) {
         keepAlive();
         bot->beforeFrame(kDt);
-        const unsigned int tags = game->m_uTagTotal;
+        const unsigned int tags = game->score().tagTotal();
         const size_t popups = game->m_sPopups.size();
         const int bodies = game->m_pWorld->GetBodyCount();
         const size_t children = game->children().size();
@@ -121,7 +125,7 @@ struct GameStage {
         const auto start = bench::Clock::now();
         game->tick(kDt);
         const Tick tick{bench::millisecondsSince(start), bench::allocations() - before,
-                        tags == game->m_uTagTotal && popups >= game->m_sPopups.size() &&
+                        tags == game->score().tagTotal() && popups >= game->m_sPopups.size() &&
                             bodies == game->m_pWorld->GetBodyCount() && children == game->children().size()};
         qe::Director* director = qe::Director::inst();
         director->setRenderer(draw ? &headless.renderer() : nullptr);
@@ -156,7 +160,7 @@ void reportTicks(benchmark::State& state, bool busiest) {
         framesWithAllocations += tick.allocations > 0;
         peak = std::max(peak, tick.allocations);
         popups += static_cast<long long>(stage.game->m_sPopups.size());
-        chainFrames += stage.game->m_iChain > 0;
+        chainFrames += stage.game->score().chain() > 0;
     }
     const double n = static_cast<double>(stats.count());
     state.counters["median_ms"] = stats.percentile(50);
@@ -224,7 +228,7 @@ void BM_LoadingScreen(benchmark::State& state) {
         const auto start = bench::Clock::now();
         director->runWithScene(LoadingScene::scene());
         long long n = 0;
-        for (; n < 100000 && !(gameOnStage() && gameOnStage()->m_bStarted); ++n) director->mainLoop(kDt);
+        for (; n < 100000 && !(gameOnStage() && gameOnStage()->music().started()); ++n) director->mainLoop(kDt);
         stats.add(bench::millisecondsSince(start));
         frames += n;
     }

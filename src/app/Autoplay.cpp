@@ -165,7 +165,7 @@ float Autoplay::nextDt() {
     GameScene* game = runningGame();
     // A game waiting for its music: the wait's length is the host's, so its
     // first step must not depend on how many frames it took.
-    if (game && !game->m_bStarted) return m_options.fixedDt;
+    if (game && !game->view().started) return m_options.fixedDt;
     Random& random = game ? m_gameJitter : m_frontJitter;
     if (random.chance(0.005)) return 0.25f;
     return random.range(0.005f, 0.05f);
@@ -173,17 +173,17 @@ float Autoplay::nextDt() {
 
 void Autoplay::observe() {
     GameScene* game = runningGame();
-    if (game && !m_bInGame) beginGame(*game);
+    if (game && !m_bInGame) beginGame(game->view());
     if (!game && m_bInGame) endGame();
     if (game) {
-        m_current.playTime = game->m_fPlayTime;
-        m_current.score = game->m_ullScore;
-        m_current.tags = game->m_uTagTotal;
-        m_current.bestChain = game->m_uBestChain;
+        m_current.playTime = game->view().playTime;
+        m_current.score = game->view().score;
+        m_current.tags = game->view().tagTotal;
+        m_current.bestChain = game->view().bestChain;
     }
 }
 
-void Autoplay::beginGame(GameScene& game) {
+void Autoplay::beginGame(const GameView& game) {
     m_bInGame = true;
     m_current = AutoplayResult();
     m_current.seed = m_options.seed + m_iGamesStarted;
@@ -238,7 +238,7 @@ void Autoplay::beforeFrame(float dt) {
     }
 
     GameScene* game = runningGame();
-    if (game && game->m_bStarted && !game->getInPause() && !game->m_bLeaving) ++m_current.frames;
+    if (game && game->view().started && !game->view().inPause && !game->view().leaving) ++m_current.frames;
 
     // A tap is a touch that begins on one frame and ends on the next.
     if (m_bTapDown) {
@@ -250,7 +250,7 @@ void Autoplay::beforeFrame(float dt) {
         return;
     }
     if (game)
-        playGame(*game, dt);
+        playGame(game->view(), dt);
     else
         walkFrontEnd(dt);
 }
@@ -291,14 +291,14 @@ bool Autoplay::tapItem(qe::MenuItem* item) {
     return true;
 }
 
-void Autoplay::dragTo(GameScene& game, float x) {
+void Autoplay::dragTo(const GameView& game, float x) {
     // The drag holds the ship by the point the finger first touched, so the
     // finger keeps the offset it began with. When that would take it off the
     // glass it is lifted and put down again over the ship.
-    const float width = game.m_winSize.width;
-    const float shipX = kPTM_Ratio * game.m_pBlaster->m_pBody->GetPosition().x;
+    const float width = game.winSize.width;
+    const float shipX = kPTM_Ratio * game.blaster->m_pBody->GetPosition().x;
     // A new touch this soon after the last one would count as a double tap.
-    const bool wouldLaunch = game.m_pBlaster->m_pBallJoint && game.m_fPlayTime - GameScene::s_fLastTouchTime < 0.65f;
+    const bool wouldLaunch = game.blaster->m_pBallJoint && game.playTime - game.lastTouchTime < 0.65f;
     float fingerX = x + m_fGrabOffset;
     if (m_bFingerDown && (fingerX < 1.0f || fingerX > width - 1.0f)) {
         if (!wouldLaunch) liftFinger();
@@ -440,7 +440,7 @@ void Autoplay::walkFrontEnd(float dt) {
 
 // --- In a game
 
-void Autoplay::scheduleSoakActions(GameScene&) {
+void Autoplay::scheduleSoakActions(const GameView&) {
     m_fNextPause = m_fNextBackground = m_fQuitAt = m_fMemoryWarningAt = -1.0f;
     if (!m_options.soakActions) return;
     Random& r = m_gameRandom;
@@ -453,30 +453,30 @@ void Autoplay::scheduleSoakActions(GameScene&) {
 void Autoplay::pauseAndResume(int frames) {
     m_script.push_back({0, [this] { liftFinger(); }});
     m_script.push_back({0, [this] {
-                            if (GameScene* game = runningGame(); game && tapItem(menuItem(game->m_pPauseButtonMenu, 0)))
+                            if (GameScene* game = runningGame(); game && tapItem(menuItem(game->view().pauseButtonMenu, 0)))
                                 ++m_stats.pauses;
                         }});
     // Resumed by the pause menu's first button; if that tap misses, the
     // paused game gets it from playGame.
     m_script.push_back({frames, [this] {
-                            if (GameScene* game = runningGame(); game && game->getInPause())
-                                tapItem(menuItem(game->m_pPauseMenu, 0));
+                            if (GameScene* game = runningGame(); game && game->view().inPause)
+                                tapItem(menuItem(game->view().pauseMenu, 0));
                         }});
 }
 
 void Autoplay::quitThroughPauseMenu() {
     m_script.push_back({0, [this] { liftFinger(); }});
     m_script.push_back({0, [this] {
-                            if (GameScene* game = runningGame()) tapItem(menuItem(game->m_pPauseButtonMenu, 0));
+                            if (GameScene* game = runningGame()) tapItem(menuItem(game->view().pauseButtonMenu, 0));
                         }});
     m_script.push_back({10, [this] {
-                            if (GameScene* game = runningGame(); game && game->getInPause())
-                                tapItem(menuItem(game->m_pPauseMenu, 1));
+                            if (GameScene* game = runningGame(); game && game->view().inPause)
+                                tapItem(menuItem(game->view().pauseMenu, 1));
                         }});
 }
 
-void Autoplay::runSoakActions(GameScene& game) {
-    const float now = game.m_fPlayTime;
+void Autoplay::runSoakActions(const GameView& game) {
+    const float now = game.playTime;
     Random& r = m_gameRandom;
     if (m_fQuitAt >= 0.0f && now >= m_fQuitAt) {
         m_fQuitAt = -1.0f;
@@ -499,33 +499,33 @@ void Autoplay::runSoakActions(GameScene& game) {
     }
 }
 
-bool Autoplay::calm(const GameScene& game) const {
-    return m_options.calmMinutes > 0.0f && game.m_fPlayTime < m_options.calmMinutes * 60.0f;
+bool Autoplay::calm(const GameView& game) const {
+    return m_options.calmMinutes > 0.0f && game.playTime < m_options.calmMinutes * 60.0f;
 }
 
-void Autoplay::playGame(GameScene& game, float dt) {
-    if (game.m_bLeaving || !game.m_bStarted) return;  // nothing moves before the music
-    if (game.m_bGameOver) {
+void Autoplay::playGame(const GameView& game, float dt) {
+    if (game.leaving || !game.started) return;  // nothing moves before the music
+    if (game.gameOver) {
         liftFinger();
         return;
     }
-    if (game.getInPause()) {
+    if (game.inPause) {
         // Paused by us, by the background or by anyone: resume from the menu.
-        if (m_fCooldown <= 0.0f) tapItem(menuItem(game.m_pPauseMenu, 0));
+        if (m_fCooldown <= 0.0f) tapItem(menuItem(game.pauseMenu, 0));
         return;
     }
-    if (m_options.soakActions && game.m_fPlayTime > kSoakQuietStart) {
+    if (m_options.soakActions && game.playTime > kSoakQuietStart) {
         runSoakActions(game);
         if (!m_script.empty()) return;
     }
-    Blaster* blaster = game.m_pBlaster;
-    Ball* ball = game.m_pBall;
+    const Blaster* blaster = game.blaster;
+    const Ball* ball = game.ball;
     if (!blaster || !blaster->m_pBody || !ball || !ball->m_pBody) return;
 
     // Power-ups collected: their icons come on.
     int picked = 0;
-    for (int type = 0; type < GameScene::kPowerUpCount; ++type)
-        if (game.m_pPowerUpIcons[type] && game.m_pPowerUpIcons[type]->isVisible()) picked |= 1 << type;
+    for (int type = 0; type < GameView::kPowerUpCount; ++type)
+        if (game.powerUpIconShown[type]) picked |= 1 << type;
     m_stats.pickups += __builtin_popcount(static_cast<unsigned>(picked & ~m_iPowerUpsPicked));
     m_iPowerUpsPicked = picked;
 
@@ -544,15 +544,15 @@ void Autoplay::playGame(GameScene& game, float dt) {
         playFree(game, dt);
 }
 
-void Autoplay::playDocked(GameScene& game, float dt) {
+void Autoplay::playDocked(const GameView& game, float dt) {
     m_fDockedTime += dt;
     m_bWasFalling = false;
     m_iFlightCatches = 0;
-    const Blaster* blaster = game.m_pBlaster;
+    const Blaster* blaster = game.blaster;
     const float shipX = kPTM_Ratio * blaster->m_pBody->GetPosition().x;
     const b2AABB hull = blaster->m_pFixture->GetAABB(0);
     const float hullHalf = kPTM_Ratio * 0.5f * (hull.upperBound.x - hull.lowerBound.x);
-    const float width = game.m_winSize.width;
+    const float width = game.winSize.width;
     collectThreats(game);
     m_fShipSpeed = kPTM_Ratio * blaster->m_pBody->GetLinearVelocity().x;
     bool threatened = false;
@@ -579,10 +579,10 @@ void Autoplay::playDocked(GameScene& game, float dt) {
     launch(game, dt);
 }
 
-void Autoplay::launch(GameScene& game, float dt) {
-    Blaster* blaster = game.m_pBlaster;
+void Autoplay::launch(const GameView& game, float dt) {
+    const Blaster* blaster = game.blaster;
     const b2Vec2 centre = toPoints(blaster->m_pBody->GetWorldCenter());
-    const float width = game.m_winSize.width;
+    const float width = game.winSize.width;
     switch (m_iLaunchStage) {
         case 0: {
             // The drag finger comes off (a touch during a drag is ignored),
@@ -621,18 +621,18 @@ void Autoplay::launch(GameScene& game, float dt) {
     }
 }
 
-float Autoplay::chooseLaunchDirection(GameScene& game) {
+float Autoplay::chooseLaunchDirection(const GameView& game) {
     // The straight path the ball would take for each direction (x grows by
     // a for every point it rises), folded at the walls; count the enemies
     // it passes close to and take the best, a little at random among equals.
-    const b2Vec2 start = toPoints(game.m_pBlaster->m_pBody->GetWorldCenter());
-    const float width = game.m_winSize.width;
+    const b2Vec2 start = toPoints(game.blaster->m_pBody->GetWorldCenter());
+    const float width = game.winSize.width;
     float best = 0.0f;
     double bestScore = -1.0;
     for (int i = -17; i <= 17; ++i) {
         const float a = static_cast<float>(i) * 0.05f;
         double score = m_gameRandom.uniform() * 0.5;
-        for (const Enemy* enemy : game.m_sEnemies) {
+        for (const Enemy* enemy : *game.enemies) {
             if (enemy->m_bTagged || !enemy->m_pBody || !enemy->m_pBody->IsEnabled()) continue;
             const b2Vec2 at = toPoints(enemy->m_pBody->GetPosition());
             if (at.y <= start.y) continue;
@@ -648,16 +648,16 @@ float Autoplay::chooseLaunchDirection(GameScene& game) {
     return best;
 }
 
-bool Autoplay::choosePowerUp(GameScene& game, float ballTime, float ballX, float& targetX) {
-    const Blaster* blaster = game.m_pBlaster;
+bool Autoplay::choosePowerUp(const GameView& game, float ballTime, float ballX, float& targetX) {
+    const Blaster* blaster = game.blaster;
     const float blasterX = kPTM_Ratio * blaster->m_pBody->GetPosition().x;
     const b2AABB hull = blaster->m_pFixture->GetAABB(0);
     const float hullTop = kPTM_Ratio * hull.upperBound.y;
-    const float width = game.m_winSize.width;
-    const float height = game.m_winSize.height;
+    const float width = game.winSize.width;
+    const float height = game.winSize.height;
     bool found = false;
     float soonest = 1e9f;
-    for (const PowerUp* powerUp : game.m_vPowerUps) {
+    for (const PowerUp* powerUp : *game.powerUps) {
         if (!powerUp || !powerUp->m_bActive || !powerUp->m_pBody || !powerUp->m_pBody->IsEnabled()) continue;
         const float half = powerUp->m_pSprite ? powerUp->m_pSprite->contentSize().height * 0.5f : 8.0f;
         const b2Vec2 p = toPoints(powerUp->m_pBody->GetPosition());
@@ -697,14 +697,14 @@ void Autoplay::addThreat(b2Vec2 p, b2Vec2 v, qe::Size half, float hitY, float sa
     m_vThreats.push_back({p.x, v.x, std::max(start, safeFor), end, half.width});
 }
 
-void Autoplay::collectThreats(GameScene& game) {
+void Autoplay::collectThreats(const GameView& game) {
     m_vThreats.clear();
-    const Blaster* blaster = game.m_pBlaster;
+    const Blaster* blaster = game.blaster;
     const float hitY = kPTM_Ratio * blaster->m_pBody->GetPosition().y;
     // While the shield is up nothing hurts.
     const float safeFor = blaster->m_bInvulnerable ? blaster->m_fInvulnerableTime : 0.0f;
     // Bullets: every enabled body that is one (a bullet may outlive its ship).
-    for (b2Body* body = game.m_pWorld->GetBodyList(); body; body = body->GetNext()) {
+    for (const b2Body* body = game.world->GetBodyList(); body; body = body->GetNext()) {
         if (!body->IsEnabled()) continue;
         const PhysicsEntity* entity = PhysicsEntity::fromBody(body);
         if (!entity || !entity->m_pSprite || entity->m_pSprite->tag() != Projectile::kSpriteTag) continue;
@@ -713,7 +713,7 @@ void Autoplay::collectThreats(GameScene& game) {
                   qe::Size(size.width * 0.5f, size.height * 0.5f), hitY, safeFor);
     }
     // Ships diving at the Blaster, or hovering beside it to ram it.
-    for (const Enemy* enemy : game.m_sEnemies) {
+    for (const Enemy* enemy : *game.enemies) {
         if (enemy->m_bTagged || !enemy->m_pBody || !enemy->m_pBody->IsEnabled() || !enemy->m_pSprite) continue;
         const b2Vec2 p = toPoints(enemy->m_pBody->GetPosition());
         if (p.y > hitY + 200.0f) continue;
@@ -763,12 +763,12 @@ float Autoplay::safestX(float shipX, float idealX, float low, float high, float 
     return best;
 }
 
-int Autoplay::enemiesAlong(GameScene& game, b2Vec2 from, float slope) const {
+int Autoplay::enemiesAlong(const GameView& game, b2Vec2 from, float slope) const {
     // Untagged enemies above `from` within reach of the straight path on
     // which x grows by `slope` for every point of height, folded at the walls.
-    const float width = game.m_winSize.width;
+    const float width = game.winSize.width;
     int count = 0;
-    for (const Enemy* enemy : game.m_sEnemies) {
+    for (const Enemy* enemy : *game.enemies) {
         if (enemy->m_bTagged || !enemy->m_pBody || !enemy->m_pBody->IsEnabled()) continue;
         const b2Vec2 at = toPoints(enemy->m_pBody->GetPosition());
         if (at.y <= from.y) continue;
@@ -778,9 +778,9 @@ int Autoplay::enemiesAlong(GameScene& game, b2Vec2 from, float slope) const {
     return count;
 }
 
-void Autoplay::chooseSwipe(GameScene& game, b2Vec2 ball, b2Vec2 velocity, float shipX, float hullHalf) {
+void Autoplay::chooseSwipe(const GameView& game, b2Vec2 ball, b2Vec2 velocity, float shipX, float hullHalf) {
     if (velocity.y < 60.0f) return;
-    const float width = game.m_winSize.width;
+    const float width = game.winSize.width;
     const int now = enemiesAlong(game, ball, velocity.x / velocity.y);
     int best = now;
     float bestSpeed = 0.0f;
@@ -803,12 +803,12 @@ void Autoplay::chooseSwipe(GameScene& game, b2Vec2 ball, b2Vec2 velocity, float 
     ++m_stats.swipes;
 }
 
-void Autoplay::playFree(GameScene& game, float dt) {
+void Autoplay::playFree(const GameView& game, float dt) {
     m_fDockedTime = 0.0f;
-    const Blaster* blaster = game.m_pBlaster;
-    const Ball* ball = game.m_pBall;
-    const float width = game.m_winSize.width;
-    const float height = game.m_winSize.height;
+    const Blaster* blaster = game.blaster;
+    const Ball* ball = game.ball;
+    const float width = game.winSize.width;
+    const float height = game.winSize.height;
     const b2AABB hull = blaster->m_pFixture->GetAABB(0);
     const float hullTop = kPTM_Ratio * hull.upperBound.y;
     const float hullHalf = kPTM_Ratio * 0.5f * (hull.upperBound.x - hull.lowerBound.x);
@@ -832,7 +832,7 @@ void Autoplay::playFree(GameScene& game, float dt) {
     // flight the ball is let go by (unless its chain would heal the ship),
     // rests on the ship for a while, and goes up again.
     const bool letGo = calm(game) && m_iFlightCatches >= 1 && falling && c.found &&
-                       !(game.m_iChain >= GameGlobal::inst().ComboRange1.m_iValue &&
+                       !(game.chain >= GameGlobal::inst().ComboRange1.m_iValue &&
                          blaster->m_fHitPoints < GameGlobal::inst().BlasterHitPoints.m_fValue);
     if (letGo) {
         const float clear = hullHalf + radius + 24.0f;

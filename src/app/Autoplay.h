@@ -26,7 +26,7 @@ namespace qe {
 class MenuItem;
 class Node;
 }  // namespace qe
-class GameScene;
+struct GameView;
 class GameOverScene;
 
 namespace app {
@@ -141,7 +141,7 @@ private:
 
     // --- Stage
     void observe();
-    void beginGame(GameScene& game);
+    void beginGame(const GameView& game);
     void endGame();
     void printResult(const AutoplayResult& result);
 
@@ -153,24 +153,24 @@ private:
     void backgroundCycle(int frames);
 
     // --- In a game
-    bool calm(const GameScene& game) const;
-    void playGame(GameScene& game, float dt);
-    void playDocked(GameScene& game, float dt);
-    void playFree(GameScene& game, float dt);
-    void launch(GameScene& game, float dt);
-    float chooseLaunchDirection(GameScene& game);
-    bool choosePowerUp(GameScene& game, float ballTime, float ballX, float& targetX);
-    void collectThreats(GameScene& game);
+    bool calm(const GameView& game) const;
+    void playGame(const GameView& game, float dt);
+    void playDocked(const GameView& game, float dt);
+    void playFree(const GameView& game, float dt);
+    void launch(const GameView& game, float dt);
+    float chooseLaunchDirection(const GameView& game);
+    bool choosePowerUp(const GameView& game, float ballTime, float ballX, float& targetX);
+    void collectThreats(const GameView& game);
     void addThreat(b2Vec2 position, b2Vec2 velocity, qe::Size half, float hitY, float safeFor);
     float danger(const Threat& threat, float shipX, float x) const;
-    int enemiesAlong(GameScene& game, b2Vec2 from, float slope) const;
-    void chooseSwipe(GameScene& game, b2Vec2 ball, b2Vec2 velocity, float shipX, float hullHalf);
+    int enemiesAlong(const GameView& game, b2Vec2 from, float slope) const;
+    void chooseSwipe(const GameView& game, b2Vec2 ball, b2Vec2 velocity, float shipX, float hullHalf);
     float safestX(float shipX, float idealX, float low, float high, float step, float wander) const;
-    void scheduleSoakActions(GameScene& game);
-    void runSoakActions(GameScene& game);
+    void scheduleSoakActions(const GameView& game);
+    void runSoakActions(const GameView& game);
     void pauseAndResume(int frames);
     void quitThroughPauseMenu();
-    void dragTo(GameScene& game, float x);
+    void dragTo(const GameView& game, float x);
     void liftFinger();
     void runScript();
 

@@ -72,7 +72,7 @@ std::vector<Candidate> reachableItems() {
     if (!scene || dynamic_cast<qe::TransitionScene*>(scene) || !director->touchDispatcher().isEnabled()) return out;
     if (DashboardOverlay::current()) return out;
     const GameScene* game = runningGame();
-    const qe::Menu* excluded = game && game->getInPause() ? game->m_pPauseButtonMenu : nullptr;
+    const qe::Menu* excluded = game && game->getInPause() ? game->view().pauseButtonMenu : nullptr;
     const qe::Size win = director->winSize();
     std::vector<qe::Menu*> menus;
     collectMenus(scene, menus);
@@ -187,7 +187,7 @@ void DesktopControls::pressed(Control control) {
         return;
     }
     GameScene* game = runningGame();
-    if (game && !game->m_bLeaving) {
+    if (game && !game->view().leaving) {
         const bool paused = game->getInPause();
         if (control == kPause || control == kBack || (control == kCancel && paused)) {
             // What the pause button and the resume button do.
@@ -238,14 +238,14 @@ void DesktopControls::beforeFrame(float dt) {
 }
 
 qe::Point DesktopControls::shipPoint(GameScene* game) {
-    const qe::Sprite* sprite = game->m_pBlaster ? game->m_pBlaster->m_pSprite : nullptr;
-    if (!sprite) return {game->m_winSize.width * 0.5f, 0.0f};
+    const qe::Sprite* sprite = game->view().blaster ? game->view().blaster->m_pSprite : nullptr;
+    if (!sprite) return {game->view().winSize.width * 0.5f, 0.0f};
     const qe::Node* parent = sprite->parent();
     return parent ? parent->convertToWorldSpace(sprite->position()) : sprite->position();
 }
 
 void DesktopControls::playFrame(GameScene* game, float dt) {
-    Blaster* ship = game->m_pBlaster;
+    const Blaster* ship = game->view().blaster;
     if (!ship || !ship->m_pSprite) return;
     // The drag ended under us (another touch ended, the ship lost its last
     // hit point): the finger is off the screen as far as the game knows. A
@@ -268,7 +268,7 @@ void DesktopControls::playFrame(GameScene* game, float dt) {
     const int direction = (held(kRight) ? 1 : 0) - (held(kLeft) ? 1 : 0);
     if (direction == 0) m_bFingerRefused = false;
     if (!m_bFingerDown) {
-        if (direction == 0 || m_bFingerRefused || ship->m_fHitPoints <= 0.0f || game->m_bGameOver) return;
+        if (direction == 0 || m_bFingerRefused || ship->m_fHitPoints <= 0.0f || game->view().gameOver) return;
         beginFinger(game);
         if (!ship->m_pDragJoint) {
             // No grab (the game said no): not again until a new press.
@@ -281,14 +281,14 @@ void DesktopControls::playFrame(GameScene* game, float dt) {
         const qe::Point shipAt = shipPoint(game);
         float x = m_finger.x + static_cast<float>(direction) * kDragSpeed * dt;
         x = direction > 0 ? std::min(x, shipAt.x + kMaxLead) : std::max(x, shipAt.x - kMaxLead);
-        x = std::clamp(x, 0.0f, game->m_winSize.width);
+        x = std::clamp(x, 0.0f, game->view().winSize.width);
         if (x != m_finger.x) moveFinger({x, m_finger.y});
         return;
     }
     // Let go. Not while a new press would still read as the second tap of
     // a double tap (and launch the ball): until then the finger rests where
     // it is, and a press carries on the same drag.
-    const float sinceTouch = game->m_fPlayTime - GameScene::s_fLastTouchTime;
+    const float sinceTouch = game->view().playTime - game->view().lastTouchTime;
     if (sinceTouch >= kDoubleTapTime || sinceTouch < 0.0f) liftFinger();
 }
 

@@ -7,9 +7,9 @@
 
 namespace {
 
-// Adds under the wrapper's weapon name; a name already present stays as it is.
+// Adds under the wrapper's weapon index; a key already present stays as it is.
 void addTo(WeaponDictionary& dictionary, WeaponWrapper* wrapper) {
-    if (wrapper && wrapper->m_pWeapon) dictionary.emplace(wrapper->m_pWeapon->m_szName, wrapper);
+    if (wrapper && wrapper->m_pWeapon) dictionary.emplace(wrapper->m_pWeapon->m_iIndex, wrapper);
 }
 
 }  // namespace
@@ -76,7 +76,7 @@ void BallManager::Return(int pattern, Weapon* bolt) {
 void BallManager::BallDestroyed(BallWeapon* weapon) {
     if (!weapon) return;
     weapon->SetActive(false);
-    auto found = m_pActiveWeapons.find(weapon->m_szName);
+    auto found = m_pActiveWeapons.find(weapon->m_iIndex);
     if (found == m_pActiveWeapons.end()) return;
     qe::RefPtr<WeaponWrapper> wrapper = found->second;
     m_pActiveWeapons.erase(found);

@@ -86,6 +86,7 @@ BallWeapon::BallWeapon(int index, Blaster* blaster, b2World* world, qe::Node* sc
         m_pLaserManagers[pattern] = pool;  // holds its first reference
     }
     std::snprintf(m_szName, sizeof m_szName, "Ball_%d", index);
+    m_iIndex = index;
 }
 
 BallWeapon::~BallWeapon() {

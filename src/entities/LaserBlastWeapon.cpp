@@ -46,6 +46,7 @@ LaserBlastWeapon::LaserBlastWeapon(int index, eType type, PhysicsEntity* owner, 
         createSpriteBox(toMetres(start), FixtureKind::LaserBolt);
     }
     std::snprintf(m_szName, sizeof m_szName, "Laser_%d", index);
+    m_iIndex = index;
 }
 
 void LaserBlastWeapon::SetActive(bool on) {

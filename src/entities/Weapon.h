@@ -33,7 +33,8 @@ public:
     // The weapon as a ball weapon, or nullptr if it is not one.
     virtual BallWeapon* IsBall();
 
-    char m_szName[kNameLength] = {};  // "Ball_%d" / "Laser_%d": the pools' key
+    char m_szName[kNameLength] = {};  // "Ball_%d" / "Laser_%d" of the index
+    int m_iIndex = 0;                  // within its kind: the pools' key
     bool m_bActive = true;
     eSource m_eSource;
 };

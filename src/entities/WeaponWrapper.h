@@ -2,7 +2,6 @@
 // Lets a weapon sit in a reference-counted dictionary of a pool.
 
 #include <map>
-#include <string>
 
 #include "engine/Ref.h"
 
@@ -19,6 +18,8 @@ public:
     Weapon* m_pWeapon = nullptr;  // not owned
 };
 
-// A pool's dictionary: weapon name to wrapper, in key order; each entry
-// holds one reference to its wrapper.
-using WeaponDictionary = std::map<std::string, qe::RefPtr<WeaponWrapper>>;
+// A pool's dictionary: weapon index to wrapper, in index order (the order
+// of the names "Ball_0", "Ball_1" .. for the pool sizes the game makes);
+// each entry holds one reference to its wrapper. Keyed by number, so no
+// text is made or compared to find a weapon.
+using WeaponDictionary = std::map<int, qe::RefPtr<WeaponWrapper>>;

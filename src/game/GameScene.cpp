@@ -54,13 +54,6 @@ const char* const kEffects[] = {"Explosion.ogg",          "Zapper_voc.ogg",     
                                 "Phaser_voc.ogg",         "Master-Blaster_voc.ogg",   "Ghost_Blaster_voc.ogg",
                                 "QOV_blaster_BLAST_v3.ogg", "T1_Explosion.ogg"};
 
-const char* const kEnemyBaseNames[kEnemyTypeCount] = {
-    "32x32Blue_1_a",   "32x32Blue_2_b",   "32x32Blue_3_c",   "32x32Blue_4_d",
-    "32x32Green_1_a",  "32x32Green_2_b",  "32x32Green_3_c",  "32x32Green_4_d",
-    "32x32Yellow_1_a", "32x32Yellow_2_b", "32x32Yellow_3_c", "32x32Yellow_4_d",
-    "32x32Red_1_a",    "32x32Red_2_b",    "32x32Red_3_c",    "32x32Red_4_d",
-};
-
 qe::BitmapLabel* addLabel(qe::Node* parent, const std::string& text, qe::Point at, int z) {
     qe::BitmapLabel* label = qe::BitmapLabel::create(text, kFont);
     label->setPosition(at);
@@ -113,16 +106,6 @@ const app::SceneRegistration kPausedGameRegistration("pause", [] {
 }  // namespace
 
 float GameScene::s_fLastTouchTime = 0.0f;
-int GameScene::s_iTrack = -1;
-int GameScene::s_iFirstTrack = 0;
-bool GameScene::s_bFirstLayer = true;
-int GameScene::s_iLayer = 0;
-bool GameScene::s_bLayerDue = true;
-bool GameScene::s_bBossWindow = false;
-bool GameScene::s_bUpgradeDue = false;
-bool GameScene::s_bTintBackground = false;
-bool GameScene::s_bBlinkHints = false;
-bool GameScene::s_bPaused = false;
 GameScene* GameScene::s_pLiveScene = nullptr;
 
 // --- Making a game
@@ -162,26 +145,26 @@ void GameScene::prepareAssets() {
 
 void GameScene::setSeedOverride(long seed) { game::setSeedOverride(seed); }
 void GameScene::clearSeedOverride() { game::clearSeedOverride(); }
-void GameScene::setFirstTrack(int track) { s_iFirstTrack = track >= 1 && track <= kTrackCount ? track - 1 : 0; }
+void GameScene::setFirstTrack(int track) { MusicSequencer::setFirstTrack(track); }
 
 bool GameScene::init() {
     GameGlobal& g = GameGlobal::inst();
 
-    // 1. The layer; this counts as having played once.
+    // The layer; this counts as having played once.
     qe::Layer::init();
-    m_bInPause = false;
+    m_pause.setPaused(false);
     qe::StoredSettings::inst()->setBoolForKey(kKeyPlayedOnce, true);
     g.Played_Tutorial.m_bValue = true;
 
-    // 2. Window, random generator, touches.
+    // Window, random generator, touches.
     m_winSize = qe::Director::inst()->winSize();
     game::seedRandom();
     setTouchEnabled(true);
 
-    // 3. The world has no gravity: everything moves by impulses and joints.
+    // The world has no gravity: everything moves by impulses and joints.
     m_pWorld = new b2World(b2Vec2(0.0f, 0.0f));
 
-    // 4. Sheets and the objects that draw into the scene.
+    // Sheets and the objects that draw into the scene.
     m_pBlasterSheet = qe::SpriteBatch::create("BlasterSheet.png");
     addChild(m_pBlasterSheet, 10);
     m_pEnemySheet = qe::SpriteBatch::create("EnemySheet.png");
@@ -189,113 +172,76 @@ bool GameScene::init() {
     m_pAchievementSheet = qe::SpriteBatch::create("Achievements.png");
     addChild(m_pAchievementSheet, 100);
     m_pNotification = new AchievementNotification(this, m_pAchievementSheet);
+    m_achievements.setBanner(m_pNotification);
     m_pTagDisplayCache = new TagDisplayCache(this);
     m_pBackground = new BackgroundScroller(this);
     m_pHud = new Hud(this);
 
-    // 5. The pause overlay is a full-screen gradient: keep it at full depth.
+    // The pause overlay is a full-screen gradient: keep it at full depth.
     qe::Texture2D::setDefaultAlphaPixelFormat(qe::PixelFormat::RGBA8888);
-    m_pPauseOverlay = qe::Sprite::create("IN_GAME_PAUSE_GRAPHIC.png");
-    if (m_pPauseOverlay) {
-        m_pPauseOverlay->setPosition(m_winSize.width * 0.5f, m_winSize.height * 0.5f);
-        m_pPauseOverlay->setOpacity(toByte(g.kPause_Overlay_Opacity.m_fValue));
-        m_pPauseOverlay->setVisible(false);
-        addChild(m_pPauseOverlay, 100);
+    if (qe::Sprite* overlay = qe::Sprite::create("IN_GAME_PAUSE_GRAPHIC.png")) {
+        overlay->setPosition(m_winSize.width * 0.5f, m_winSize.height * 0.5f);
+        overlay->setOpacity(toByte(g.kPause_Overlay_Opacity.m_fValue));
+        overlay->setVisible(false);
+        addChild(overlay, 100);
+        m_pause.setOverlay(overlay);
     }
     qe::Texture2D::setDefaultAlphaPixelFormat(qe::PixelFormat::RGBA4444);
 
-    // 6. Walls and counters.
+    // Walls and counters.
     m_pWorldBounds = new WorldBounds(m_pWorld, this);
-    m_iChain = 0;
-    m_iPowerUpTags = 0;
-    m_uBestChain = 0;
+    m_score = ChainScore();
     m_iLastEffect = 0;
-    m_ullScore = 0;
-    m_ullChainPoints = 0;
     m_fSinceHit = 1.0f;
-    m_fBugBlasterTime = 0.0f;
+    m_powerUps.endBugBlaster();
 
-    // 7. Labels.
+    // Labels.
     buildLabels();
 
-    // 8. Opening hints.
+    // Opening hints.
     m_bIntro = true;
     m_iIntroFrames = 0;
 
-    // 9, 10.
+    // Power-up icons and the pause controls.
     buildPowerUpIcons();
     buildPauseControls();
 
-    // 11, 12. The game objects, then the hints that stand beside the Blaster.
+    // The game objects, then the hints that stand beside the Blaster.
     buildGameObjects();
     buildDragHints();
-    m_sPowerUpTags = {g.kPowerUp1.m_iValue, g.kPowerUp2.m_iValue, g.kPowerUp3.m_iValue, g.kPowerUp4.m_iValue,
-                      g.kPowerUp5.m_iValue};
 
-    // 13. Enemy looks, in type order.
-    for (int type = 0; type < kEnemyTypeCount; ++type)
-        m_enemySprites.addType(static_cast<ENEMY_TYPE>(type), kEnemyBaseNames[type], 5);
-
-    // 14. The enemy template, then a full field.
-    m_ullEnemyScore = static_cast<unsigned long long>(static_cast<long long>(g.EnemyScore.m_iValue));
-    m_cEnemyColour = qe::Color3B(255, 255, 255);
-    m_fEnemyShootChance = g.EnemyShootChance.m_fValue;
-    m_fEnemyMoveChance = g.EnemyMoveChance.m_fValue;
-    m_fEnemyHitpoints = g.EnemyHitpoints.m_fValue;
-    m_fEnemyRestPeriod = g.EnemyRestPeriod.m_fValue;
-    m_fEnemyLowSpeed = g.EnemyLowSpeed.m_fValue;
-    m_fEnemyHighSpeed = g.EnemyHighSpeed.m_fValue;
-    m_fEnemyAimSpeed = g.EnemyAimSpeed.m_fValue;
-    m_fDiveLevel = 1.0f;
-    m_fBossChance = g.Boss_Start_Perc.m_fValue;
-    m_uBestChainSinceUpgrade = 0;
-    m_iEnemyLevel = 0;
-    m_eEnemyType = kBlue1;
-    m_bLevelsWrapped = false;
+    // Enemy looks and the enemy template, then a full field.
+    m_spawner.bind(this, m_pTagDisplayCache, &m_music);
+    m_spawner.reset();
     buildEnemies();
 
-    // 15. Contacts are recorded from now on.
+    // Contacts are recorded from now on.
     m_pContactListener = new ContactListener();
     m_pWorld->SetContactListener(m_pContactListener);
 
-    // 16. Clocks and the black screen of the final fade.
+    // Clocks and the black screen of the final fade.
     m_fRespawnTimer = 0.0f;
-    m_uTagTotal = 0;
     m_fPlayTime = 0.0f;
-    m_fFadeAlpha = 0.0f;
-    m_pBlackScreen = qe::Sprite::create("BLACK_SCREEN.png");
-    if (m_pBlackScreen) {
-        m_pBlackScreen->setPosition(m_winSize.width * 0.5f, m_winSize.height * 0.5f);
-        m_pBlackScreen->setOpacity(0);
-        m_pBlackScreen->setVisible(false);
-        addChild(m_pBlackScreen, 200);
-    }
+    m_fade.buildBlackScreen(this, m_winSize);
 
-    // 17. Beat length, music and upgrade state.
-    m_fBeatLength = 60.0f / g.BgAudioBPM.m_fValue;
-    resetMusicState();
-    m_iKillsTillUpgrade = killsTillUpgrade();
-    m_uUpgradeCountdown = 5u * static_cast<unsigned int>(killsTillUpgrade());
+    // Beat length, music and upgrade state.
+    m_music.reset(g.BgAudioBPM.m_fValue);
     m_bGameOver = false;
-    m_iTetherTags = 0;
     char text[32];
-    std::snprintf(text, sizeof text, "%u", m_uUpgradeCountdown);
+    std::snprintf(text, sizeof text, "%u", m_spawner.enemyTemplate().m_uUpgradeCountdown);
     m_pUpgradeLabel->setString(text);
-    for (bool& got : m_bGotPowerUp) got = false;
 
-    // 18.
+    // The wipe and its sprite for the end of the game.
     buildGameOverPresentation();
 
-    // 19. The game starts when the first layer has been preloaded.
+    // The game starts when the first layer has been preloaded.
     s_pLiveScene = this;
     QOVAudioEngine* music = QOVAudioEngine::sharedEngine();
     music->registerPreloadCompletionFunc(this, &GameScene::thunk::callback);
-    char first[32];
-    std::snprintf(first, sizeof first, "T%d_Layer0.ogg", s_iFirstTrack + 1);
-    music->preloadQOVMusicAsync(first);
-    m_fBeatTimer = 0.0f;
-    m_fQuarterBeatTimer = 0.0f;
-    m_bTagSoundPending = false;
+    music->preloadQOVMusicAsync(m_music.firstLayerFile().c_str());
+    m_music.setBeatClock(m_music.beatLength(), 0.0f);
+    m_music.setQuarterBeatTimer(0.0f);
+    refreshView();
     return true;
 }
 
@@ -312,7 +258,7 @@ void GameScene::buildLabels() {
     m_pBugBlasterLabel->setOpacity(scoreOpacity);
     m_pBugBlasterLabel->setVisible(false);
 
-    std::snprintf(text, sizeof text, "%llu", m_ullScore);
+    std::snprintf(text, sizeof text, "%llu", m_score.score());
     m_pScoreLabel = addLabel(this, text, {w * 0.5f, 40.0f}, 9);
     m_pScoreLabel->setOpacity(scoreOpacity);
     m_pScoreLabel->setScale(1.5f);
@@ -321,7 +267,7 @@ void GameScene::buildLabels() {
     // stands (a translated text is never used as a format). Both stand with
     // their right edges 16 points in from the window's, so a long word or a
     // growing count keeps clear of the frame.
-    qe::BitmapLabel* caption = addLabel(this, fillScore(texts->GetText(61), m_ullScore), {w - kHudMargin, 64.0f}, 9);
+    qe::BitmapLabel* caption = addLabel(this, fillScore(texts->GetText(61), m_score.score()), {w - kHudMargin, 64.0f}, 9);
     caption->setAnchorPoint({1.0f, 0.5f});
     caption->setOpacity(scoreOpacity);
     caption->setScale(0.7f);
@@ -363,28 +309,19 @@ void GameScene::buildLabels() {
                              {w * 0.5f, g.BlasterElevation.m_fValue + g.BlasterBallOffset.m_fValue + 40.0f}, 10);
     m_pLaunchHint->setScale(0.7f);
 
-    m_pPausedLabel = addLabel(this, texts->GetText(64), {w * 0.5f, h - 32.0f}, 101);
-    m_pPausedLabel->setOpacity(pauseOpacity);
-    m_pPausedLabel->setScale(1.0f);
-    m_pPausedLabel->setVisible(false);
+    qe::BitmapLabel* paused = addLabel(this, texts->GetText(64), {w * 0.5f, h - 32.0f}, 101);
+    paused->setOpacity(pauseOpacity);
+    paused->setScale(1.0f);
+    paused->setVisible(false);
 
-    m_pPausedSubLabel = addLabel(this, texts->GetText(65), {w * 0.5f, h - 64.0f}, 101);
-    m_pPausedSubLabel->setOpacity(pauseOpacity);
-    m_pPausedSubLabel->setScale(0.75f);
-    m_pPausedSubLabel->setVisible(false);
+    qe::BitmapLabel* pausedBelow = addLabel(this, texts->GetText(65), {w * 0.5f, h - 64.0f}, 101);
+    pausedBelow->setOpacity(pauseOpacity);
+    pausedBelow->setScale(0.75f);
+    pausedBelow->setVisible(false);
+    m_pause.setLabels(paused, pausedBelow);
 }
 
-void GameScene::buildPowerUpIcons() {
-    for (int type = 0; type < kPowerUpCount; ++type) {
-        qe::Sprite* icon = qe::Sprite::createWithSpriteFrameName(
-            PowerUp::GetFileForType(static_cast<PowerUp::ePowerUpTypes>(type)));
-        m_pPowerUpIcons[type] = icon;
-        if (!icon) continue;
-        icon->setPosition(100.0f + 16.0f * static_cast<float>(type), 16.0f);
-        icon->setVisible(false);
-        m_pBlasterSheet->addChild(icon, 11);
-    }
-}
+void GameScene::buildPowerUpIcons() { m_powerUps.buildIcons(m_pBlasterSheet); }
 
 void GameScene::buildPauseControls() {
     GameText* texts = GameText::sharedManager();
@@ -394,9 +331,9 @@ void GameScene::buildPauseControls() {
     qe::MenuItemImage* pause =
         qe::MenuItemImage::create("Pause.png", "Pause.png", [this](qe::Node* sender) { pauseGame(sender); });
     if (pause) pause->setPosition(20.0f, h - 20.0f);
-    m_pPauseButtonMenu = qe::Menu::create({pause});
-    m_pPauseButtonMenu->setPosition(0.0f, 0.0f);
-    addChild(m_pPauseButtonMenu, 99);
+    qe::Menu* pauseButton = qe::Menu::create({pause});
+    pauseButton->setPosition(0.0f, 0.0f);
+    addChild(pauseButton, 99);
 
     // A button with its caption centred on it.
     auto button = [](const char* caption, qe::Point at, qe::MenuItem::Callback callback) {
@@ -414,10 +351,11 @@ void GameScene::buildPauseControls() {
         button(texts->GetText(86), {w * 0.5f, 200.0f}, [this](qe::Node* sender) { resumeGame(sender); });
     qe::MenuItemImage* menu =
         button(texts->GetText(87), {w * 0.5f, 140.0f}, [this](qe::Node* sender) { mainMenu(sender); });
-    m_pPauseMenu = qe::Menu::create({resume, menu});
-    m_pPauseMenu->setPosition(0.0f, 0.0f);
-    m_pPauseMenu->setVisible(false);
-    addChild(m_pPauseMenu, 101);
+    qe::Menu* pauseMenu = qe::Menu::create({resume, menu});
+    pauseMenu->setPosition(0.0f, 0.0f);
+    pauseMenu->setVisible(false);
+    addChild(pauseMenu, 101);
+    m_pause.setMenus(pauseButton, pauseMenu);
 }
 
 void GameScene::buildGameObjects() {
@@ -441,13 +379,7 @@ void GameScene::buildGameObjects() {
     m_pBallManager = new BallManager();
     m_pBallManager->initWithBlaster(m_pBlaster, m_pWorld, m_pBlasterSheet);
 
-    m_vPowerUps.clear();
-    for (int type = 0; type < kPowerUpCount; ++type) {
-        auto* powerUp = new PowerUp(static_cast<PowerUp::ePowerUpTypes>(type), m_pWorld, m_pBlasterSheet);
-        powerUp->SetActive(false, b2Vec2(0.0f, 0.0f));
-        m_vPowerUps.push_back(powerUp);
-    }
-    m_iNextPowerUp = 0;
+    m_powerUps.buildPowerUps(m_pWorld, m_pBlasterSheet);
 }
 
 void GameScene::buildDragHints() {
@@ -464,41 +396,22 @@ void GameScene::buildDragHints() {
 void GameScene::buildEnemies() {
     const int count = GameGlobal::inst().MaxEnemies.m_iValue;
     for (int i = 0; i < count; ++i) {
-        Enemy* enemy = makeEnemy(m_pWorld, m_pEnemySheet, m_pBlaster, false);
+        Enemy* enemy = m_spawner.makeEnemy(m_pWorld, m_pEnemySheet, m_pBlaster, false);
         m_sEnemies.insert(enemy);
     }
 }
 
-Enemy* GameScene::makeEnemy(b2World* world, qe::Node* node, PhysicsEntity* target, bool boss) {
-    EnemyTypeData* type = m_enemySprites.getDataForType(m_eEnemyType);
-    auto* enemy = new Enemy(world, this, node, type, boss, target, m_pTagDisplayCache);
-    setEnemyData(enemy);
-    return enemy;
+void GameScene::respawnEnemies() {
+    // Tagged enemies are still in the field's set but no longer count.
+    const int count = GameGlobal::inst().MaxEnemies.m_iValue - static_cast<int>(m_sEnemies.size()) +
+                      static_cast<int>(m_sTagged.size());
+    for (int i = 0; i < count; ++i)
+        m_sEnemies.insert(m_spawner.spawnEnemy(m_pWorld, m_pEnemySheet, m_pBlaster, m_score.score(),
+                                     static_cast<unsigned int>(std::max(0, m_score.chain()))));
+    m_fRespawnTimer = 0.0f;
 }
 
-void GameScene::buildGameOverPresentation() {
-    qe::SpriteFrameCache* cache = qe::SpriteFrameCache::inst();
-    cache->addSpriteFramesWithFile("screenwipe.plist");
-    char name[64];
-    for (int i = 0; i < 20; ++i) {
-        std::snprintf(name, sizeof name, "GAMEOVER_ANIM_480x20%d.png", i);
-        qe::SpriteFrame* frame = cache->findSpriteFrame(name);
-        if (!frame) continue;  // a missing frame only shortens the wipe
-        frame->retain();
-        m_pGameOverFrames.push_back(frame);
-    }
-    m_pGameOverAnim = qe::Animation::create(m_pGameOverFrames, 0.05f, "GameOverAnim");
-    m_pGameOverAnim->retain();
-
-    m_pGameOverSprite = qe::Sprite::createWithSpriteFrameName("GAMEOVER_ANIM_480x200.png");
-    if (m_pGameOverSprite) {
-        m_pGameOverSprite->setPosition(m_winSize.width * 0.5f, m_winSize.height * 0.5f);
-        m_pGameOverSprite->setScaleY(20.0f);
-        m_pGameOverSprite->setVisible(false);
-        m_pGameOverSprite->setColor(qe::Color3B(0, 0, 255));
-        addChild(m_pGameOverSprite, 110);
-    }
-}
+void GameScene::buildGameOverPresentation() { m_fade.buildWipe(this, m_winSize); }
 
 // --- Tearing down
 
@@ -546,17 +459,13 @@ GameScene::~GameScene() {
     m_pHud = nullptr;
     delete m_pBackground;
     m_pBackground = nullptr;
-    for (PowerUp* powerUp : m_vPowerUps) delete powerUp;
-    m_vPowerUps.clear();
+    m_powerUps.free();
     for (TextPopup* popup : m_sPopups) delete popup;
     m_sPopups.clear();
     delete m_pBall;
     m_pBall = nullptr;
 
-    if (m_pGameOverAnim) m_pGameOverAnim->release();
-    m_pGameOverAnim = nullptr;
-    for (qe::SpriteFrame* frame : m_pGameOverFrames) frame->release();
-    m_pGameOverFrames.clear();
+    m_fade.free();
 
     delete m_pWorld;
     m_pWorld = nullptr;

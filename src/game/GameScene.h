@@ -1,10 +1,14 @@
 #pragma once
 // The layer one game is played on. It builds the physics world and every
 // game object when the game starts, owns them until the director replaces
-// the scene, and is the hub the in-game code works on: the frame update,
-// scoring, spawning, contact routing, touch input, the layered music and
-// pause. A new game builds a new scene; nothing of it outlives the game
-// except the few process-wide values marked below.
+// the scene, and conducts the parts that keep the game's state: the music
+// and its beat clock (MusicSequencer), the score and chain (ChainScore), the
+// spawner and its upgrades (EnemySpawner), the power-ups (PowerUpBoard), the
+// pause controls (PauseControls) and the achievements of the game
+// (AchievementLadder). The frame update routes the frame's events to them;
+// readers outside the game see it through GameView. A new game builds a new
+// scene; nothing of it outlives the game but the few process-wide values of
+// the music and the touch time.
 
 #include <cstdint>
 #include <set>
@@ -17,6 +21,14 @@
 #include "engine/Touch.h"
 #include "entities/PhysicsEntity.h"
 #include "entities/TetherSurround.h"
+#include "game/AchievementLadder.h"
+#include "game/MusicSequencer.h"
+#include "game/PauseControls.h"
+#include "game/PowerUpBoard.h"
+#include "game/ChainScore.h"
+#include "game/EnemySpawner.h"
+#include "game/GameOverFade.h"
+#include "game/GameView.h"
 
 class b2World;
 
@@ -51,10 +63,10 @@ class WorldBounds;
 
 class GameScene : public qe::Layer {
 public:
-    static constexpr int kPowerUpCount = 5;
+    static constexpr int kPowerUpCount = PowerUpBoard::kPowerUpCount;
     static constexpr int kLaserManagerCount = 3;
-    static constexpr int kTrackCount = 11;
-    static constexpr int kLayerCount = 7;
+    static constexpr int kTrackCount = MusicSequencer::kTrackCount;
+    static constexpr int kLayerCount = MusicSequencer::kLayerCount;
 
     // --- Making a game
     // A new engine scene holding a new game.
@@ -94,12 +106,8 @@ public:
     void clearTagged();
 
     // --- Spawning
-    void setEnemyData(Enemy* enemy);
-    Enemy* spawnEnemy(b2World* world, qe::Node* node, PhysicsEntity* target, unsigned long long score,
-                      unsigned int chain);
+    // Tops the field up from the spawner.
     void respawnEnemies();
-    // Spawns per music layer trigger: Kills_Till_Upgrade, at least 1.
-    static int killsTillUpgrade();
 
     // --- Touch input
     void touchesBegan(const qe::TouchSet& touches) override;
@@ -119,7 +127,7 @@ public:
 
     // --- Pause, pick-up, leaving
     void setInPause(bool paused);
-    bool getInPause() const { return m_bInPause; }
+    bool getInPause() const { return m_pause.paused(); }
     void pauseGame(qe::Node* sender);
     void resumeGame(qe::Node* sender);
     void mainMenu(qe::Node* sender);
@@ -128,6 +136,27 @@ public:
 
     // The track number (1 .. 11) the music is on now, for the tag sounds.
     static int trackNumber();
+
+    // What readers outside the game see of it; see GameView.
+    const GameView& view() const { return m_view; }
+
+    // Play time of the last touch that began and was not ignored (s).
+    static float lastTouchTime() { return s_fLastTouchTime; }
+    static void setLastTouchTime(float time) { s_fLastTouchTime = time; }
+
+    // The parts the scene conducts.
+    EnemySpawner& spawner() { return m_spawner; }
+    const EnemySpawner& spawner() const { return m_spawner; }
+    GameOverFade& fade() { return m_fade; }
+    const GameOverFade& fade() const { return m_fade; }
+    PauseControls& pause() { return m_pause; }
+    const PauseControls& pause() const { return m_pause; }
+    PowerUpBoard& powerUps() { return m_powerUps; }
+    const PowerUpBoard& powerUps() const { return m_powerUps; }
+    ChainScore& score() { return m_score; }
+    const ChainScore& score() const { return m_score; }
+    MusicSequencer& music() { return m_music; }
+    const MusicSequencer& music() const { return m_music; }
 
     // --- What happened during one contact walk, worked off after it.
     struct FrameEvents {
@@ -162,49 +191,27 @@ public:
     void addPopup(const qe::Point& at, const char* text, float duration, const qe::Color3B& colour,
                   float startScale, float endScale, float delay, int z, bool sink);
     unsigned int playEffect(const char* name);
+    unsigned int playEffect(const std::string& name);
 
     // ------------------------------------------------------------------
-    // State. Public in the manner of the game's other objects, whose
-    // fields the in-game code reads directly; tests read them too.
+    // The objects and counters no part holds yet: the world and what lives
+    // in it, the labels and the end of the game. Public in the manner of the
+    // game's other objects.
 
     // Physics and game objects (owned unless said otherwise).
     b2World* m_pWorld = nullptr;
     WorldBounds* m_pWorldBounds = nullptr;
     Blaster* m_pBlaster = nullptr;
     Ball* m_pBall = nullptr;
-    qe::ParticleSystem* m_pBallEffect = nullptr;  // child of the scene
     AchievementNotification* m_pNotification = nullptr;
-    qe::Size m_winSize;
     LaserManager* m_pLaserManagers[kLaserManagerCount] = {};  // retained
     BallManager* m_pBallManager = nullptr;                    // retained
-    std::vector<PowerUp*> m_vPowerUps;                        // index = type
-    std::set<int> m_sPowerUpTags;
-    int m_iNextPowerUp = 0;
-    qe::Sprite* m_pPowerUpIcons[kPowerUpCount] = {};
     ContactListener* m_pContactListener = nullptr;
     std::set<Enemy*, ByCreation> m_sEnemies;
     std::set<Enemy*, ByCreation> m_sTagged;
     std::set<TextPopup*> m_sPopups;
-    TagDisplayCache* m_pTagDisplayCache = nullptr;
 
     // Counters.
-    float m_fRespawnTimer = 0.0f;  // s
-    int m_iChain = 0;
-    int m_iTetherTags = 0;
-    unsigned long long m_ullScore = 0;
-    unsigned long long m_ullChainPoints = 0;
-    std::uint32_t m_uTagTotal = 0;
-    std::uint32_t m_uBestChain = 0;
-    float m_fPlayTime = 0.0f;  // s
-    float m_fFadeAlpha = 0.0f;
-    float m_fSinceHit = 1.0f;  // s
-
-    // Game-over presentation.
-    qe::Sprite* m_pBlackScreen = nullptr;
-    qe::Sprite* m_pGameOverSprite = nullptr;
-    qe::Animation* m_pGameOverAnim = nullptr;                // retained
-    std::vector<qe::SpriteFrame*> m_pGameOverFrames;         // each retained
-    qe::Animate* m_pGameOverAction = nullptr;
 
     // Labels (children of the scene).
     qe::BitmapLabel* m_pScoreLabel = nullptr;
@@ -218,85 +225,58 @@ public:
     qe::BitmapLabel* m_pDragHintRight = nullptr;
     qe::BitmapLabel* m_pHintLabel1 = nullptr;
     qe::BitmapLabel* m_pHintLabel2 = nullptr;
-    qe::BitmapLabel* m_pPausedLabel = nullptr;
-    qe::BitmapLabel* m_pPausedSubLabel = nullptr;
 
-    bool m_bIntro = false;
-    int m_iIntroFrames = 0;
-    int m_iHintFrames = 0;  // blink counter of the corner hints
 
     qe::SpriteBatch* m_pBlasterSheet = nullptr;
     qe::SpriteBatch* m_pEnemySheet = nullptr;
     qe::SpriteBatch* m_pAchievementSheet = nullptr;
-    Hud* m_pHud = nullptr;
-    qe::Sprite* m_pPauseOverlay = nullptr;
-    BackgroundScroller* m_pBackground = nullptr;
-    EnemySprites m_enemySprites;
-    int m_iLastEffect = 0;
-    float m_fBeatLength = 0.0f;  // s
-    TetherSurround m_tether;
-    bool m_bInPause = false;
-    qe::Menu* m_pPauseMenu = nullptr;
-    qe::Menu* m_pPauseButtonMenu = nullptr;
-    bool m_bGameOver = false;
-    // Set once the scene has asked to be replaced: no frame or late music
-    // report may act on it any more.
-    bool m_bLeaving = false;
-    float m_fBugBlasterTime = 0.0f;  // s
-    int m_iPowerUpTags = 0;
-    bool m_bGotPowerUp[kPowerUpCount] = {};
-    std::string m_strMusic;
 
-    // Beat clock.
-    float m_fBeatTimer = 0.0f;         // s
-    float m_fQuarterBeatTimer = 0.0f;  // s
-    bool m_bTagSoundPending = false;
-    int m_iBeat = 0;  // beat within the loop
-    bool m_bStarted = false;
 
-    // Enemy template and upgrade state.
-    unsigned long long m_ullEnemyScore = 0;
-    qe::Color3B m_cEnemyColour{255, 255, 255};
-    float m_fEnemyShootChance = 0.0f;
-    float m_fEnemyMoveChance = 0.0f;
-    float m_fEnemyHitpoints = 0.0f;
-    float m_fEnemyRestPeriod = 0.0f;  // s
-    float m_fEnemyLowSpeed = 0.0f;    // m/s
-    float m_fEnemyHighSpeed = 0.0f;   // m/s
-    float m_fEnemyAimSpeed = 0.0f;    // s
-    float m_fDiveLevel = 1.0f;
-    float m_fBossChance = 0.0f;
-    std::uint32_t m_uBestChainSinceUpgrade = 0;
-    int m_iEnemyLevel = 0;
-    ENEMY_TYPE m_eEnemyType = static_cast<ENEMY_TYPE>(0);
-    bool m_bLevelsWrapped = false;
-    int m_iKillsTillUpgrade = 0;
-    unsigned int m_uUpgradeCountdown = 0;
-
-    // Reused every frame, so the walk allocates nothing once warm.
-    FrameEvents m_frameEvents;
-    std::vector<TextPopup*> m_vDonePopups;
-
+private:
     // --- Process-wide values.
     // Play time of the last touch that began and was not ignored; kept
     // across games on purpose (s).
     static float s_fLastTouchTime;
-    // Music tracks and layers: set again at the start of every game.
-    static int s_iTrack;  // index of the current track, -1 before the first
-    static int s_iFirstTrack;  // index of the track a game starts on
-    static bool s_bFirstLayer;
-    static int s_iLayer;  // next layer to play, 0 .. 6
-    static bool s_bLayerDue;
-    static bool s_bBossWindow;
-    static bool s_bUpgradeDue;
-    static bool s_bTintBackground;
-    static bool s_bBlinkHints;
-    static bool s_bPaused;
     // The game the music bridge reports to; a report for any other target
     // (a game already torn down) is dropped.
     static GameScene* s_pLiveScene;
 
-private:
+    GameView m_view;
+    qe::Size m_winSize;        // read once, when the game starts
+    float m_fPlayTime = 0.0f;  // s
+    bool m_bGameOver = false;  // the final fade has begun
+    // Set once the scene has asked to be replaced: no frame or late music
+    // report may act on it any more.
+    bool m_bLeaving = false;
+    float m_fRespawnTimer = 0.0f;  // s
+    float m_fSinceHit = 1.0f;      // s since an enemy was last struck
+    qe::ParticleSystem* m_pBallEffect = nullptr;  // child of the scene
+    TagDisplayCache* m_pTagDisplayCache = nullptr;
+    Hud* m_pHud = nullptr;
+    BackgroundScroller* m_pBackground = nullptr;
+    int m_iLastEffect = 0;
+    TetherSurround m_tether;
+    // The opening hints, and the blink counter of the corner hints.
+    bool m_bIntro = false;
+    int m_iIntroFrames = 0;
+    int m_iHintFrames = 0;
+    // Reused every frame, so the walk allocates nothing once warm.
+    FrameEvents m_frameEvents;
+    std::vector<TextPopup*> m_vDonePopups;
+    // Fills m_view from the game as it is now.
+    void refreshView();
+    // The frame update itself; tick runs it and then refreshes the view.
+    void advance(float dt);
+
+    // The achievements this game has unlocked.
+    AchievementLadder m_achievements;
+    MusicSequencer m_music;
+    ChainScore m_score;
+    EnemySpawner m_spawner;
+    PowerUpBoard m_powerUps;
+    PauseControls m_pause;
+    GameOverFade m_fade;
+
     void buildLabels();
     void buildPowerUpIcons();
     void buildPauseControls();
@@ -304,7 +284,6 @@ private:
     void buildDragHints();
     void buildEnemies();
     void buildGameOverPresentation();
-    void resetMusicState();
     void tickIntroHints(float dt);
     void tickCornerHints();
     void tintBackground();
@@ -312,7 +291,4 @@ private:
     void stepWorld(float dt);
     void updateBallEffectColours();
     void tickBugBlasterCountdown(float dt);
-    void upgradeEnemies();
-    Enemy* makeEnemy(b2World* world, qe::Node* node, PhysicsEntity* target, bool boss);
-    void shutDownMusic();
 };

@@ -1,15 +1,16 @@
 // The contact walk: after the physics step every recorded pair goes to
-// exactly one reaction. Reactions only note objects in the frame's lists;
-// the lists are worked off after the walk, so nothing is deactivated,
-// returned to a pool or scored while the pairs are being walked.
+// exactly one reaction: the first of the tests below, in their order, that
+// matches takes it. Reactions only note objects in the frame's lists; the lists
+// are worked off after the walk, so nothing is deactivated, returned to a pool
+// or scored while the pairs are being walked.
 
 #include <box2d/box2d.h>
 
 #include <algorithm>
-#include <cstdio>
 
 #include "config/GameGlobal.h"
 #include "enemies/Enemy.h"
+#include "engine/Assert.h"
 #include "engine/Sprite.h"
 #include "entities/Ball.h"
 #include "entities/BallManager.h"
@@ -46,20 +47,20 @@ void GameScene::walkContacts(FrameEvents& events) {
     for (std::size_t i = 0; i < contacts.size(); ++i) {
         const contactData pair = contacts[i];
 
-        // 1. Ball lost: through the bottom, or fallen out of sight.
+        // Ball lost: through the bottom, or fallen out of sight.
         if (CollisionBetween(m_pWorldBounds, m_pBall, pair) ||
             (m_pBall->m_pSprite && m_pBall->m_pSprite->position().y < -10.0f)) {
             onBallLost(events);
             continue;
         }
 
-        // 2. Ball home.
+        // Ball home.
         if (CollisionBetween(m_pBlaster, m_pBall, pair)) {
             onBallHome();
             continue;
         }
 
-        // 3. The ball touches something: enemies are tagged, bullets destroyed.
+        // The ball touches something: enemies are tagged, bullets destroyed.
         if (b2Fixture* other = BallCollision(m_pBall, pair)) {
             PhysicsEntity* entity = PhysicsEntity::fromFixture(other);
             if (hasCategory(other, kCat_Enemy) && entity) {
@@ -67,10 +68,8 @@ void GameScene::walkContacts(FrameEvents& events) {
                 // A boss that has just appeared cannot be struck.
                 if (enemy->m_fInvincibleTime == 0.0f) {
                     events.addHitEnemy(enemy);
-                    if (m_pBlaster->m_pBallJoint) m_iTetherTags += 1;
-                    char name[32];
-                    std::snprintf(name, sizeof name, "T%d_Tag.ogg", trackNumber());
-                    playEffect(name);
+                    if (m_pBlaster->m_pBallJoint) m_score.tetherTag();
+                    playEffect(m_music.tagSound());
                     events.anyHit = true;
                 }
             } else if (hasCategory(other, kCat_Projectile) && entity) {
@@ -79,7 +78,7 @@ void GameScene::walkContacts(FrameEvents& events) {
             continue;
         }
 
-        // 4. The hull picks up power-ups.
+        // The hull picks up power-ups.
         if (b2Fixture* other = BlasterCollision(m_pBlaster, pair)) {
             PhysicsEntity* entity = PhysicsEntity::fromFixture(other);
             if (hasCategory(other, kCat_PowerUp) && entity) {
@@ -92,7 +91,7 @@ void GameScene::walkContacts(FrameEvents& events) {
             continue;
         }
 
-        // 5. The hit circle takes bullets and ramming enemies.
+        // The hit circle takes bullets and ramming enemies.
         if (b2Fixture* other = BlasterDamageCollision(m_pBlaster, pair)) {
             PhysicsEntity* entity = PhysicsEntity::fromFixture(other);
             if (hasCategory(other, kCat_Projectile) && entity) {
@@ -104,18 +103,18 @@ void GameScene::walkContacts(FrameEvents& events) {
                 m_pBlaster->ProjectileHit(1.0f);
                 showDamageWarnings();
                 events.addHitEnemy(static_cast<Enemy*>(entity));
-                m_bTagSoundPending = true;
+                m_music.requestTagSound();
                 events.anyHit = true;
             }
             continue;
         }
 
-        // 6. A weapon meets an enemy.
+        // A weapon meets an enemy.
         b2Fixture* weapon = nullptr;
         if (b2Fixture* enemyFixture = WeaponCollision(pair, &weapon)) {
             if (PhysicsEntity* entity = PhysicsEntity::fromFixture(enemyFixture)) {
                 events.addHitEnemy(static_cast<Enemy*>(entity));
-                m_bTagSoundPending = true;
+                m_music.requestTagSound();
                 events.anyHit = true;
             }
             if (PhysicsEntity* spent = PhysicsEntity::fromFixture(weapon))
@@ -123,21 +122,21 @@ void GameScene::walkContacts(FrameEvents& events) {
             continue;
         }
 
-        // 7. A bullet met a wall, the top or a weapon.
+        // A bullet met a wall, the top or a weapon.
         if (b2Fixture* bullet = ProjectileCollision(pair)) {
             if (PhysicsEntity* entity = PhysicsEntity::fromFixture(bullet))
                 events.spentProjectiles.push_back(static_cast<Projectile*>(entity));
             continue;
         }
 
-        // 8. A weapon met a wall or something else that is not an enemy.
+        // A weapon met a wall or something else that is not an enemy.
         if (b2Fixture* spent = WeaponCollision(pair)) {
             if (PhysicsEntity* entity = PhysicsEntity::fromFixture(spent))
                 events.spentWeapons.push_back(static_cast<Weapon*>(entity));
             continue;
         }
 
-        // 9. A power-up bounced up to the top edge.
+        // A power-up bounced up to the top edge.
         if (b2Fixture* powerUp = PowerUpCollisionWorld(pair)) {
             if (PhysicsEntity* entity = PhysicsEntity::fromFixture(powerUp))
                 events.spentPowerUps.push_back(static_cast<PowerUp*>(entity));
@@ -166,6 +165,7 @@ void GameScene::returnSpentWeapons(const FrameEvents& events) {
         LaserBlastWeapon* bolt = weapon->IsLaser();
         if (!bolt) continue;  // ball weapons stay where they are
         const int type = static_cast<int>(bolt->m_eType);
+        QE_ASSERT(type >= 0 && type <= 5, "laser bolt type out of range");
         if (type < 0 || type > 5) continue;
         const int pool = type / 2;
         if (bolt->m_eSource == Weapon::kSource_Blaster) {

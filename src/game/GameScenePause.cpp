@@ -5,8 +5,8 @@
 
 #include <cstdio>
 
-#include "bridge/QOVAudioEngine.h"
 #include "config/GameGlobal.h"
+#include "engine/Assert.h"
 #include "engine/BitmapLabel.h"
 #include "engine/Director.h"
 #include "engine/Log.h"
@@ -19,7 +19,6 @@
 #include "entities/PowerUp.h"
 #include "frontend/MainMenuScene.h"
 #include "game/GameScene.h"
-#include "results/Achievements.h"
 #include "text/GameText.h"
 
 namespace {
@@ -28,16 +27,16 @@ constexpr qe::Color3B kPickUpColour{175, 0, 255};
 
 // What each power-up type gives: achievement, text and voice.
 struct PickUp {
-    const char* achievement;
+    AchievementId achievement;
     int text;
     const char* voice;
 };
 constexpr PickUp kPickUps[GameScene::kPowerUpCount] = {
-    {"Zapper", 67, "Zapper_voc.ogg"},
-    {"Mox Zapper", 68, "Mox-Zapper_voc.ogg"},
-    {"Phaser", 69, "Phaser_voc.ogg"},
-    {"Master Blaster", 70, "Master-Blaster_voc.ogg"},
-    {"Ghost Blaster", 80, "Ghost_Blaster_voc.ogg"},
+    {AchievementId::Zapper, 67, "Zapper_voc.ogg"},
+    {AchievementId::MoxZapper, 68, "Mox-Zapper_voc.ogg"},
+    {AchievementId::Phaser, 69, "Phaser_voc.ogg"},
+    {AchievementId::MasterBlaster, 70, "Master-Blaster_voc.ogg"},
+    {AchievementId::GhostBlaster, 80, "Ghost_Blaster_voc.ogg"},
 };
 
 }  // namespace
@@ -45,50 +44,43 @@ constexpr PickUp kPickUps[GameScene::kPowerUpCount] = {
 // --- Pause
 
 void GameScene::setInPause(bool paused) {
-    m_bInPause = paused;
+    m_pause.setPaused(paused);
     qe::log("Pausing Game");
-    QOVAudioEngine* music = QOVAudioEngine::sharedEngine();
     if (paused) {
-        if (m_pPauseOverlay) m_pPauseOverlay->setVisible(true);
-        m_pPausedLabel->setVisible(true);
-        m_pPauseMenu->setVisible(true);
+        m_pause.show(true);
         // The blinking launch hint stands where the main-menu button does and
         // would show through the overlay; the next frame of play shows it again.
         if (m_pLaunchHint) m_pLaunchHint->setVisible(false);
         qe::Director::inst()->pause();
-        if (!m_strMusic.empty()) music->pauseQOVMusic(m_strMusic.c_str());
-        s_bPaused = true;
+        m_music.setPaused(true);
     } else {
         qe::Director::inst()->resume();
-        if (!m_strMusic.empty()) music->resumeQOVMusic(m_strMusic.c_str());
-        if (m_pPauseOverlay) m_pPauseOverlay->setVisible(false);
-        m_pPausedLabel->setVisible(false);
-        m_pPauseMenu->setVisible(false);
-        s_bPaused = false;
+        m_music.setPaused(false);
+        m_pause.show(false);
     }
+    refreshView();
 }
 
 void GameScene::pauseGame(qe::Node*) { setInPause(true); }
 
 void GameScene::resumeGame(qe::Node*) {
     setInPause(false);
-    m_pPauseMenu->setVisible(false);
-    m_bInPause = false;
+    m_pause.hideMenu();
+    m_pause.setPaused(false);
+    refreshView();
 }
 
 void GameScene::mainMenu(qe::Node*) {
     setInPause(false);
     qe::Director::inst()->resume();
-    if (m_pPauseOverlay) m_pPauseOverlay->setVisible(false);
-    m_pPausedLabel->setVisible(false);
-    m_pPauseMenu->setVisible(false);
-    m_bInPause = false;
-    QOVAudioEngine* music = QOVAudioEngine::sharedEngine();
-    if (!m_strMusic.empty()) music->stopQOVMusic(m_strMusic.c_str(), true);
+    m_pause.show(false);
+    m_pause.setPaused(false);
+    m_music.stopMusic();
     stopSoundThread();
     // The game is over for good: no further frame may start music again
     // before the scene changes.
     m_bLeaving = true;
+    refreshView();
     qe::Director::inst()->replaceScene(MainMenuScene::scene());
 }
 
@@ -96,9 +88,10 @@ void GameScene::mainMenu(qe::Node*) {
 
 void GameScene::onPowerUpPickedUp(PowerUp* powerUp) {
     // A running Bug Blaster countdown ends; its label goes on the next frame.
-    m_fBugBlasterTime = 0.0f;
+    m_powerUps.endBugBlaster();
 
     const int type = static_cast<int>(powerUp->m_eType);
+    QE_ASSERT(type >= 0 && type < kPowerUpCount, "power-up type out of range");
     if (type < 0 || type >= kPowerUpCount) return;
     switch (type) {
         case 0:
@@ -119,9 +112,8 @@ void GameScene::onPowerUpPickedUp(PowerUp* powerUp) {
             break;
     }
     const PickUp& pickUp = kPickUps[type];
-    Achievements::inst().Unlock(pickUp.achievement, m_pNotification);
-    m_bGotPowerUp[type] = true;
-    if (m_pPowerUpIcons[type]) m_pPowerUpIcons[type]->setVisible(true);
+    m_achievements.unlock(pickUp.achievement);
+    m_powerUps.pickedUp(type);
     addPopup({m_winSize.width * 0.5f, m_winSize.height * 0.5f}, GameText::sharedManager()->GetText(pickUp.text), 1.0f,
              kPickUpColour, 1.0f, 3.0f, 0.0f, 9, false);
     playEffect(pickUp.voice);
@@ -131,14 +123,14 @@ void GameScene::startBugBlaster() {
     const float fireTime = GameGlobal::inst().BugBlaster_Fire_Time.m_fValue;
     addPopup({m_winSize.width * 0.5f, m_winSize.height * 0.5f}, GameText::sharedManager()->GetText(85), 1.0f,
              kPickUpColour, 1.0f, 3.0f, 0.0f, 9, false);
-    Achievements::inst().Unlock("Bug Blaster", m_pNotification);
+    m_achievements.unlock(AchievementId::BugBlaster);
     for (LaserManager* lasers : m_pLaserManagers)
         if (lasers) lasers->Fire(fireTime);
-    m_fBugBlasterTime = fireTime;
+    m_powerUps.startBugBlaster(fireTime);
     m_pBlaster->invulnerable(fireTime, true);
     playEffect("Bug-Blaster_voc.ogg");
     char text[16];
-    std::snprintf(text, sizeof text, "%d", static_cast<int>(m_fBugBlasterTime));
+    std::snprintf(text, sizeof text, "%d", static_cast<int>(m_powerUps.bugBlasterTime()));
     m_pBugBlasterLabel->setString(text);
     m_pBugBlasterLabel->setVisible(true);
 }
@@ -147,10 +139,7 @@ void GameScene::ClearWeaponsAndPowerUps() {
     for (LaserManager* lasers : m_pLaserManagers)
         if (lasers) lasers->StopFireing();
     if (m_pBallManager) m_pBallManager->StopFireing();
-    m_iNextPowerUp = 0;
-    for (PowerUp* powerUp : m_vPowerUps) powerUp->SetActive(false, b2Vec2(0.0f, 0.0f));
-    for (qe::Sprite* icon : m_pPowerUpIcons)
-        if (icon) icon->setVisible(false);
+    m_powerUps.clear();
 }
 
 // --- Drawing
@@ -158,7 +147,7 @@ void GameScene::ClearWeaponsAndPowerUps() {
 void GameScene::draw(qe::Renderer& renderer, const qe::AffineTransform& world) {
     qe::Layer::draw(renderer, world);
     // While paused the last calculated tether is drawn again.
-    if (!m_bInPause && m_pBlaster && m_pBall && m_pBlaster->m_pSprite && m_pBall->m_pSprite)
+    if (!m_pause.paused() && m_pBlaster && m_pBall && m_pBlaster->m_pSprite && m_pBall->m_pSprite)
         m_tether.CalculateSurround(m_pBlaster->m_pSprite->position(), m_pBall->m_pSprite->position(),
                                    m_pBlaster->m_eState);
     m_tether.DrawBehind(renderer, world);

@@ -19,13 +19,10 @@
 #include "entities/PowerUp.h"
 #include "entities/TextPopup.h"
 #include "game/GameScene.h"
-#include "results/Achievements.h"
 #include "results/ScoreText.h"
 #include "text/GameText.h"
 
 namespace {
-// Squared distance (m^2) within which a falling power-up saves the player.
-constexpr float kPowerUpReach2 = 0.3125f;
 constexpr qe::Color3B kGreen{0, 255, 0};
 }  // namespace
 
@@ -39,30 +36,17 @@ void GameScene::tagHitEnemies(const FrameEvents& events) {
     for (Enemy* enemy : events.hitEnemies) {
         if (!enemy->hit()) continue;
 
-        m_ullChainPoints += enemy->m_uScore;
-        m_ullScore += enemy->m_uScore;
-        m_iChain += 1;
-
         // Tags the ball made while still tethered do not count towards
         // power-ups; nor does anything while the Bug Blaster fires.
-        if (m_fBugBlasterTime == 0.0f) m_iPowerUpTags += 1;
-        if (m_iTetherTags > 0) {
-            m_iPowerUpTags -= 1;
-            m_iTetherTags -= 1;
-        }
+        m_score.tag(enemy->m_uScore, m_powerUps.bugBlasterTime() == 0.0f);
 
-        if (m_sPowerUpTags.count(m_iPowerUpTags) && m_fBugBlasterTime == 0.0f &&
-            m_iNextPowerUp < static_cast<int>(m_vPowerUps.size()) && !m_vPowerUps[m_iNextPowerUp]->m_bActive) {
-            const qe::Point at = enemy->m_pSprite ? enemy->m_pSprite->position() : qe::Point();
-            m_vPowerUps[m_iNextPowerUp]->SetActive(true, toMetres(at));
-            m_iNextPowerUp += 1;
-        }
+        const qe::Point at = enemy->m_pSprite ? enemy->m_pSprite->position() : qe::Point();
+        m_powerUps.releaseIfDue(m_score.powerUpTags(), toMetres(at));
 
-        m_uTagTotal += 1;
         m_sTagged.insert(enemy);
 
-        if (m_iChain > 0) {
-            std::snprintf(text, sizeof text, "x%u", static_cast<unsigned>(m_iChain));
+        if (m_score.chain() > 0) {
+            std::snprintf(text, sizeof text, "x%u", static_cast<unsigned>(m_score.chain()));
             m_pChainLabel->setString(text);
             m_pChainLabel->setVisible(true);
         }
@@ -73,16 +57,16 @@ void GameScene::showScore(bool plus) {
     // Formatted in place: no text is made on the heap for it.
     char text[kScoreTextSize + 1];
     text[0] = '+';
-    formatScoreWithCommas(m_ullScore, text + 1, kScoreTextSize);
+    formatScoreWithCommas(m_score.score(), text + 1, kScoreTextSize);
     m_pScoreLabel->setString(plus ? text : text + 1);
 }
 
 void GameScene::refreshCounters() {
     char text[32];
     showScore(false);
-    std::snprintf(text, sizeof text, "%u", m_uTagTotal);
+    std::snprintf(text, sizeof text, "%u", m_score.tagTotal());
     m_pTagTotalLabel->setString(text);
-    std::snprintf(text, sizeof text, "%u", m_uUpgradeCountdown);
+    std::snprintf(text, sizeof text, "%u", m_spawner.enemyTemplate().m_uUpgradeCountdown);
     m_pUpgradeLabel->setString(text);
 }
 
@@ -90,37 +74,27 @@ void GameScene::onBallLost(FrameEvents& events) {
     m_pChainLabel->setVisible(false);
     m_pBlaster->DockBall();
 
-    if (m_iChain > 1 && m_pBall->m_pSprite) {
+    if (m_score.chain() > 1 && m_pBall->m_pSprite) {
         const qe::Point ball = m_pBall->m_pSprite->position();
         qe::Point at(ball.x + 40.0f, ball.y + 60.0f);
         if (ball.x > m_winSize.width * 0.5f) at.x -= 80.0f;
         addPopup(at, GameText::sharedManager()->GetText(72), 1.5f, qe::colors::kRed, 0.75f, 2.0f, 0.0f, 9, false);
     }
 
-    const b2Vec2 blaster = m_pBlaster->m_pBody->GetWorldCenter();
-    for (PowerUp* powerUp : m_vPowerUps) {
-        if (!powerUp->m_bActive || !powerUp->m_pBody) continue;
-        if ((powerUp->m_pBody->GetWorldCenter() - blaster).LengthSquared() < kPowerUpReach2) {
-            events.nearPowerUp = true;
-            break;
-        }
-    }
+    if (m_powerUps.anyNear(m_pBlaster->m_pBody->GetWorldCenter())) events.nearPowerUp = true;
 
-    m_ullChainPoints = 0;
-    m_iChain = 0;
-    m_iPowerUpTags = 0;
-    m_iTetherTags = 0;
+    m_score.forfeit();
     events.ballLost = true;
 }
 
 void GameScene::onBallHome() {
     m_pBlaster->BallHit();
     m_pChainLabel->setVisible(false);
-    if (m_iChain <= 1) return;  // a chain of one is not paid
+    if (m_score.chain() <= 1) return;  // a chain of one is not paid
 
     GameGlobal& g = GameGlobal::inst();
     GameText* texts = GameText::sharedManager();
-    const int n = m_iChain;
+    const int n = m_score.chain();
     const int r1 = g.ComboRange1.m_iValue;
     const int r2 = g.ComboRange2.m_iValue;
     const int r3 = g.ComboRange3.m_iValue;
@@ -152,7 +126,7 @@ void GameScene::onBallHome() {
         secondDuration = 1.5f;
     }
 
-    const unsigned long long payout = m_ullChainPoints * static_cast<unsigned long long>(n);
+    const unsigned long long payout = m_score.chainPoints() * static_cast<unsigned long long>(n);
     const qe::Point centre(m_winSize.width * 0.5f, m_winSize.height * 0.5f);
     const qe::Point below(centre.x, centre.y - 30.0f);
     char text[160];
@@ -162,11 +136,7 @@ void GameScene::onBallHome() {
     addPopup(below, text, secondDuration, qe::colors::kYellow, 1.2f, 0.2f, 0.0f, 9, true);
     if (n >= r1) addPopup(below, texts->GetText(78), 1.5f, kGreen, 0.75f, 2.0f, 0.8f, 9, false);
 
-    if (static_cast<std::uint32_t>(n) > m_uBestChain) m_uBestChain = static_cast<std::uint32_t>(n);
-    m_ullScore += payout;
-    m_ullChainPoints = 0;
-    m_iChain = 0;
-    m_iTetherTags = 0;
+    m_score.payHome();
     showScore(false);
 }
 
@@ -178,13 +148,11 @@ void GameScene::clearTagged() {
         addChild(blast, 10);
     }
 
-    if (m_iChain > 0 && m_ullChainPoints != 0) {
-        const unsigned long long payout = static_cast<unsigned long long>(m_iChain) * m_ullChainPoints;
+    if (const unsigned long long payout = m_score.paySmash()) {
         char text[40];
         std::snprintf(text, sizeof text, "+%llu", payout);
         addPopup({m_winSize.width * 0.5f, m_winSize.height * 0.5f - 30.0f}, text, 1.0f, qe::colors::kWhite, 3.0f,
                  0.5f, 0.2f, 9, true);
-        m_ullScore += payout;
         showScore(true);
     }
 
@@ -195,5 +163,5 @@ void GameScene::clearTagged() {
         destroyed += 1;
     }
     m_sTagged.clear();
-    if (destroyed == 1) Achievements::inst().Unlock("Smash single enemy", m_pNotification);
+    if (destroyed == 1) m_achievements.unlock(AchievementId::SmashSingleEnemy);
 }

@@ -7,10 +7,10 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "bridge/QOVAudioEngine.h"
 #include "config/GameGlobal.h"
 #include "enemies/Enemy.h"
 #include "engine/Animation.h"
+#include "engine/Assert.h"
 #include "engine/AudioPlayer.h"
 #include "engine/BitmapLabel.h"
 #include "engine/Director.h"
@@ -26,7 +26,6 @@
 #include "entities/TextPopup.h"
 #include "game/GameScene.h"
 #include "results/AchievementNotification.h"
-#include "results/Achievements.h"
 #include "results/GameOverScene.h"
 
 namespace {
@@ -53,70 +52,63 @@ qe::Color3B levelColour(int level) {
 }  // namespace
 
 void GameScene::tick(float dt) {
+    advance(dt);
+    refreshView();
+}
+
+void GameScene::refreshView() {
+    GameView& v = m_view;
+    v.blaster = m_pBlaster;
+    v.ball = m_pBall;
+    v.world = m_pWorld;
+    v.enemies = &m_sEnemies;
+    v.tagged = &m_sTagged;
+    v.powerUps = &m_powerUps.powerUps();
+    for (int type = 0; type < kPowerUpCount; ++type)
+        v.powerUpIconShown[type] = m_powerUps.icon(type) && m_powerUps.icon(type)->isVisible();
+    v.pauseButtonMenu = m_pause.button();
+    v.pauseMenu = m_pause.menu();
+    v.winSize = m_winSize;
+    v.playTime = m_fPlayTime;
+    v.lastTouchTime = s_fLastTouchTime;
+    v.score = m_score.score();
+    v.chain = m_score.chain();
+    v.tagTotal = m_score.tagTotal();
+    v.bestChain = m_score.bestChain();
+    v.bugBlasterTime = m_powerUps.bugBlasterTime();
+    v.sinceHit = m_fSinceHit;
+    v.respawnTimer = m_fRespawnTimer;
+    v.intro = m_bIntro;
+    v.started = m_music.started();
+    v.inPause = m_pause.paused();
+    v.gameOver = m_bGameOver;
+    v.leaving = m_bLeaving;
+}
+
+void GameScene::advance(float dt) {
     if (m_bLeaving) return;
-    // 1. Nothing moves and no clock runs while paused.
+    // Nothing moves and no clock runs while paused.
     if (doesAlertViewExist()) setInPause(true);
     if (getInPause()) return;
 
-    // 2.
+    // Play time and the achievement banner.
     m_fPlayTime += dt;
     if (m_pNotification) m_pNotification->tick(dt);
 
-    // 3. Beat and quarter-beat clocks.
-    m_fBeatTimer += dt;
-    if (m_fBeatTimer > m_fBeatLength) {
-        // The beat that just passed had the length in force before the
-        // handler (a new track changes it); subtracting that one keeps the
-        // clock on the new track's first beat.
-        const float beat = m_fBeatLength;
-        backgroundMusicManager();
-        m_fBeatTimer -= beat;
-    }
-    m_fQuarterBeatTimer += dt;
-    if (m_fQuarterBeatTimer > 0.25f * m_fBeatLength) {
-        if (m_bTagSoundPending) {
-            char name[32];
-            std::snprintf(name, sizeof name, "T%d_Tag.ogg", trackNumber());
-            QOVAudioEngine::sharedEngine()->playQOVSound(name);
-            m_bTagSoundPending = false;
-        }
-        m_fQuarterBeatTimer -= 0.25f * m_fBeatLength;
-    }
+    // The beat runs the music's beat handler; the quarter beat plays the
+    // weapon tag sound waiting for it.
+    m_music.tickBeat(dt, [this] { backgroundMusicManager(); });
+    m_music.tickQuarterBeat(dt);
 
-    // 4. Achievements; each rung of a ladder is tried only when the one
-    // below it holds.
-    Achievements& achievements = Achievements::inst();
-    if (m_ullScore >= 1000000ull) {
-        achievements.Unlock("Score Million", m_pNotification);
-        if (m_ullScore >= 1000000000ull) {
-            achievements.Unlock("Score Billion", m_pNotification);
-            if (m_ullScore >= 1000000000000ull) achievements.Unlock("Score Trillion", m_pNotification);
-        }
-    }
-    static const struct {
-        std::uint32_t threshold;
-        const char* name;
-    } kChainLadder[] = {{100, "Tag 100"}, {200, "Tag 200"}, {300, "Tag 300"}, {400, "Tag 400"}, {500, "Tag 500"}},
-      kTagLadder[] = {{1000, "Smash 1000"},   {2000, "Smash 2000"},   {5000, "Smash 5000"},
-                      {10000, "Smash 10000"}, {15000, "Smash 15000"}, {20000, "Smash 20000"}};
-    for (const auto& rung : kChainLadder) {
-        if (m_uBestChain < rung.threshold) break;
-        achievements.Unlock(rung.name, m_pNotification);
-    }
-    for (const auto& rung : kTagLadder) {
-        if (m_uTagTotal < rung.threshold) break;
-        achievements.Unlock(rung.name, m_pNotification);
-    }
-    if (m_fPlayTime >= 900.0f) achievements.Unlock("15 minutes", m_pNotification);
-    if (m_fPlayTime >= 1800.0f) achievements.Unlock("30 minutes", m_pNotification);
-    if (std::all_of(std::begin(m_bGotPowerUp), std::end(m_bGotPowerUp), [](bool got) { return got; }))
-        achievements.Unlock("All Weapons", m_pNotification);
+    // Achievements; each rung of a ladder is tried only when the one below
+    // it holds.
+    m_achievements.tick({m_score.score(), m_score.bestChain(), m_score.tagTotal(), m_fPlayTime,
+                         m_powerUps.allCollected()});
 
-    // 5.
     for (LaserManager* lasers : m_pLaserManagers)
         if (lasers) lasers->Update(dt);
 
-    // 6 - 11. Hints, HUD, background and popups.
+    // Hints, HUD, background and popups.
     if (m_bIntro) tickIntroHints(dt);
     tickCornerHints();
     if (m_pHud) m_pHud->tick(dt);
@@ -124,16 +116,15 @@ void GameScene::tick(float dt) {
     if (m_pBackground) m_pBackground->tick(dt);
     tickPopups(dt);
 
-    // 12.
     stepWorld(dt);
 
-    // 13. Once the end has begun only the fade runs.
+    // Once the end has begun only the fade runs.
     if (m_bGameOver) {
         runGameOverSequence(dt);
         return;
     }
 
-    // 14, 15.
+    // The contact walk, then the struck enemies are tagged and scored.
     FrameEvents& events = m_frameEvents;
     events.clear();
     walkContacts(events);
@@ -143,35 +134,32 @@ void GameScene::tick(float dt) {
     else
         m_fSinceHit += dt;
 
-    // 16. Losing the ball with a power-up in reach starts the Bug Blaster.
+    // Losing the ball with a power-up in reach starts the Bug Blaster.
     if (events.ballLost) {
         ClearWeaponsAndPowerUps();
         if (events.nearPowerUp) startBugBlaster();
     }
 
-    // 17, 18.
     if (!events.hitEnemies.empty()) refreshCounters();
     for (Projectile* bullet : events.spentProjectiles) bullet->sleep();
 
-    // 19. The fade starts next frame; this one still finishes its work.
+    // The fade starts next frame; this one still finishes its work.
     if (m_pBlaster->m_fHitPoints <= 0.0f) beginGameOver();
 
-    // 20.
+    // Spent weapons go back to their pools, spent power-ups switch off.
     returnSpentWeapons(events);
     for (PowerUp* powerUp : events.spentPowerUps) powerUp->SetActive(false, b2Vec2(0.0f, 0.0f));
 
-    // 21.
     m_fRespawnTimer += dt;
     if (m_fRespawnTimer > GameGlobal::inst().RespawnInterval.m_fValue) {
         respawnEnemies();
         m_fRespawnTimer = 0.0f;
     }
 
-    // 22, 23.
+    // The ball effect follows the ball, in the colours of the Blaster's state.
     if (m_pBallEffect && m_pBall->m_pSprite) m_pBallEffect->setPosition(m_pBall->m_pSprite->position());
     if (m_pBlaster->stateChanged()) updateBallEffectColours();
 
-    // 24.
     tickBugBlasterCountdown(dt);
 }
 
@@ -198,7 +186,7 @@ void GameScene::tickIntroHints(float dt) {
 }
 
 void GameScene::tickCornerHints() {
-    if (s_bBlinkHints) {
+    if (m_music.blinkHints()) {
         m_iHintFrames += 1;
         // 4 frames on, 4 off.
         const bool on = (m_iHintFrames & 4) != 0;
@@ -212,9 +200,10 @@ void GameScene::tickCornerHints() {
 }
 
 void GameScene::tintBackground() {
-    if (!s_bTintBackground || !m_pBackground) return;
-    if (m_iEnemyLevel < 0 || m_iEnemyLevel > 15) return;
-    m_pBackground->SetColour(levelColour(m_iEnemyLevel));
+    if (!m_music.tintBackground() || !m_pBackground) return;
+    const int level = m_spawner.enemyTemplate().m_iEnemyLevel;
+    if (level < 0 || level > 15) return;
+    m_pBackground->SetColour(levelColour(level));
 }
 
 void GameScene::tickPopups(float dt) {
@@ -238,31 +227,22 @@ void GameScene::stepWorld(float dt) {
 
 void GameScene::beginGameOver() {
     m_bGameOver = true;
-    m_fFadeAlpha = 0.0f;
-    if (m_pGameOverSprite && m_pGameOverAnim) {
-        m_pGameOverAction = qe::Animate::create(m_pGameOverAnim);
-        m_pGameOverSprite->runAction(m_pGameOverAction);
-        m_pGameOverSprite->setVisible(true);
-    }
+    m_fade.begin();
     playEffect("QOV_blaster_BLAST_v3.ogg");
 }
 
 void GameScene::runGameOverSequence(float dt) {
-    m_fFadeAlpha += 192.0f * dt;
-    if (m_pBlackScreen) {
-        m_pBlackScreen->setVisible(true);
-        m_pBlackScreen->setOpacity(static_cast<std::uint8_t>(std::clamp(m_fFadeAlpha, 0.0f, 255.0f)));
-    }
-    if (m_fFadeAlpha < 255.0f) return;
+    if (!m_fade.tick(dt)) return;
 
-    shutDownMusic();
+    m_music.shutDown();
     stopSoundThread();
     m_bLeaving = true;
-    qe::Director::inst()->replaceScene(GameOverScene::scene(m_ullScore, m_uTagTotal, m_uBestChain));
+    qe::Director::inst()->replaceScene(GameOverScene::scene(m_score.score(), m_score.tagTotal(), m_score.bestChain()));
 }
 
 void GameScene::updateBallEffectColours() {
     const int state = static_cast<int>(m_pBlaster->m_eState);
+    QE_ASSERT(state >= 0 && state <= 2, "Blaster state out of range");
     if (!m_pBallEffect || state < 0 || state > 2) return;
     // A new emitter in the new colours takes over; the old one stops and
     // lets its live particles run out, so the trail does not jump.
@@ -279,19 +259,19 @@ void GameScene::updateBallEffectColours() {
 }
 
 void GameScene::tickBugBlasterCountdown(float dt) {
-    if (m_fBugBlasterTime == 0.0f) {
+    if (!m_powerUps.tickBugBlaster(dt, GameGlobal::inst().BugBlaster_Fire_Time.m_fValue)) {
         m_pBugBlasterLabel->setVisible(false);
         return;
     }
-    m_fBugBlasterTime =
-        std::clamp(m_fBugBlasterTime - dt, 0.0f, GameGlobal::inst().BugBlaster_Fire_Time.m_fValue);
     char text[16];
     std::snprintf(text, sizeof text, "%d",
-                  static_cast<int>(static_cast<float>(static_cast<int>(m_fBugBlasterTime)) + 0.5f));
+                  static_cast<int>(static_cast<float>(static_cast<int>(m_powerUps.bugBlasterTime())) + 0.5f));
     m_pBugBlasterLabel->setString(text);
 }
 
-unsigned int GameScene::playEffect(const char* name) {
+unsigned int GameScene::playEffect(const char* name) { return playEffect(std::string(name)); }
+
+unsigned int GameScene::playEffect(const std::string& name) {
     const unsigned int id = qe::AudioPlayer::inst()->playEffect(name);
     m_iLastEffect = static_cast<int>(id);
     return id;

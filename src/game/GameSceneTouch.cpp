@@ -30,6 +30,7 @@ void GameScene::touchesBegan(const qe::TouchSet& touches) {
     }
     m_pBlaster->EnableDrag(point);
     s_fLastTouchTime = m_fPlayTime;
+    refreshView();
 }
 
 void GameScene::touchesMoved(const qe::TouchSet& touches) {

@@ -2,6 +2,7 @@
 
 #include "bridge/QOVOpenFeint.h"
 #include "config/SettingsKeys.h"
+#include "engine/Assert.h"
 #include "engine/Log.h"
 #include "engine/StoredSettings.h"
 #include "results/AchievementNotification.h"
@@ -101,14 +102,30 @@ int Achievements::FindAchievement(const char* name) const {
 int Achievements::Unlock(const char* name, AchievementNotification* banner) {
     const int i = FindAchievement(name);
     if (i < 0) return -1;
-    if (!service().isUserLoggedIn()) return 0;
+    return Unlock(static_cast<AchievementId>(i), banner);
+}
+
+int Achievements::Unlock(AchievementId id, AchievementNotification* banner) {
+    const int i = static_cast<int>(id);
+    QE_ASSERT(i >= 0 && i < kAchievementCount, "unknown achievement id");
+    // Rows are empty until Initialise, so nothing is unlocked before it.
+    if (i < 0 || i >= kAchievementCount || m_aNames[i].empty()) return -1;
     achvEntry& entry = m_aEntries[i];
+    // Already unlocked gives the same answer logged in or not: no need to
+    // ask the service.
     if (entry.m_bUnlocked) return 0;
+    if (!service().isUserLoggedIn()) return 0;
     service().unlockAchievement(entry.m_strId.c_str());
     // Kept in memory only: the flag is saved with the queue at game over.
     entry.m_bUnlocked = true;
     if (banner) banner->showNotification(entry.m_strImage, entry.m_strText, entry.m_iPoints);
     return 1;
+}
+
+bool Achievements::IsUnlocked(AchievementId id) const {
+    const int i = static_cast<int>(id);
+    QE_ASSERT(i >= 0 && i < kAchievementCount, "unknown achievement id");
+    return i >= 0 && i < kAchievementCount && m_aEntries[i].m_bUnlocked;
 }
 
 void Achievements::Unlock(const char* name) {

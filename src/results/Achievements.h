@@ -6,6 +6,8 @@
 
 #include <string>
 
+#include "results/AchievementId.h"
+
 class AchievementNotification;
 
 // One row of the table.
@@ -20,6 +22,7 @@ struct achvEntry {
 class Achievements {
 public:
     static constexpr int kAchievementCount = 30;
+    static_assert(static_cast<int>(AchievementId::Count) == kAchievementCount, "one id per row");
 
     // The one the game uses: built on first call with empty rows, destroyed
     // at exit.
@@ -41,6 +44,11 @@ public:
     // Returns -1 for an unknown name, 0 when nothing was done (not logged in,
     // or already unlocked), 1 when it was unlocked now. `banner` may be null.
     int Unlock(const char* name, AchievementNotification* banner);
+    // The same by id, for the frame path: no name is compared, and an
+    // achievement already unlocked asks the service nothing.
+    int Unlock(AchievementId id, AchievementNotification* banner);
+    // Unlocked on this device (or in this game, not yet saved).
+    bool IsUnlocked(AchievementId id) const;
 
     // The unlock used outside play: sends it every time while logged in,
     // never touches the flag, shows nothing.

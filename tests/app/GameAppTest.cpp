@@ -84,14 +84,14 @@ TEST(GameApp, BackgroundPausesTheDirectorAndAGameWhichStaysPausedInTheForeground
     // No host here: report the first layer ready, as a host would.
     QOVAudioEngine::preloadComplete("T1_Layer0.ogg");
     stage.frames(10);
-    ASSERT_GT(game->m_fPlayTime, 0.0f);
+    ASSERT_GT(game->view().playTime, 0.0f);
     ASSERT_FALSE(game->getInPause());
     app.applicationDidEnterBackground();
     EXPECT_TRUE(director->isPaused());
     EXPECT_TRUE(game->getInPause());
-    const float playTime = game->m_fPlayTime;
+    const float playTime = game->view().playTime;
     app.applicationWillEnterForeground();
     stage.frames(30);
     EXPECT_TRUE(game->getInPause());
-    EXPECT_EQ(game->m_fPlayTime, playTime);  // no clock of the game runs
+    EXPECT_EQ(game->view().playTime, playTime);  // no clock of the game runs
 }

@@ -37,7 +37,7 @@ using qe::onStage;
 GameScene* startGame(BotStage& stage) {
     GameScene::prepareAssets();
     qe::Director::inst()->runWithScene(GameScene::scene());
-    stage.framesUntil([] { return BotStage::game() && BotStage::game()->m_bStarted; }, 10);
+    stage.framesUntil([] { return BotStage::game() && BotStage::game()->music().started(); }, 10);
     return BotStage::game();
 }
 
@@ -85,7 +85,7 @@ TEST(Autoplay, PlaysAGameThroughTouchesAlone) {
     ASSERT_NE(game, nullptr);
     const float startX = game->m_pBlaster->m_pBody->GetPosition().x;
     float furthest = 0.0f;
-    for (int i = 0; i < 90 * 60 && BotStage::game() == game && !game->m_bGameOver; ++i) {
+    for (int i = 0; i < 90 * 60 && BotStage::game() == game && !game->view().gameOver; ++i) {
         stage.frame();
         furthest = std::max(furthest, std::fabs(game->m_pBlaster->m_pBody->GetPosition().x - startX));
     }
@@ -97,9 +97,9 @@ TEST(Autoplay, PlaysAGameThroughTouchesAlone) {
     EXPECT_GT(furthest, 2.0f) << "the Blaster was never dragged";
     EXPECT_GT(stage.fingers.delivered, 100);
     // And tagged enough to score chains.
-    EXPECT_GE(game->m_uTagTotal, 30u);
-    EXPECT_GE(game->m_uBestChain, 5u);
-    EXPECT_GT(game->m_ullScore, 0u);
+    EXPECT_GE(game->score().tagTotal(), 30u);
+    EXPECT_GE(game->score().bestChain(), 5u);
+    EXPECT_GT(game->score().score(), 0u);
 }
 
 struct Snapshot {
@@ -125,9 +125,9 @@ Snapshot playFor(int frames, long seed) {
     }
     EXPECT_EQ(BotStage::game(), game);
     if (BotStage::game() != game) return {};
-    return {game->m_ullScore,
-            game->m_uTagTotal,
-            game->m_uBestChain,
+    return {game->score().score(),
+            game->score().tagTotal(),
+            game->score().bestChain(),
             game->m_pBlaster->m_pBody->GetPosition().x,
             game->m_pBall->m_pBody->GetPosition().x,
             game->m_pBall->m_pBody->GetPosition().y};
@@ -162,7 +162,7 @@ TEST(Autoplay, PrintsTheResultAtGameOverAndPlaysAgain) {
     GameScene* game = startGame(stage);
     ASSERT_NE(game, nullptr);
     for (int i = 0; i < 10 * 60; ++i) stage.frame();
-    const unsigned int tags = game->m_uTagTotal;
+    const unsigned int tags = game->score().tagTotal();
     game->m_pBlaster->m_bInvulnerable = false;
     game->m_pBlaster->ProjectileHit(100.0f);
 
@@ -183,7 +183,7 @@ TEST(Autoplay, PrintsTheResultAtGameOverAndPlaysAgain) {
 
     // Play again, once its button has slid in: through the loading screen
     // into a new game.
-    ASSERT_TRUE(stage.framesUntil([] { return BotStage::game() != nullptr && BotStage::game()->m_bStarted; }, 900));
+    ASSERT_TRUE(stage.framesUntil([] { return BotStage::game() != nullptr && BotStage::game()->music().started(); }, 900));
 }
 
 TEST(Autoplay, QuitsToTheMainMenuWhenAskedAndStartsTheNextGameFromThere) {
@@ -226,7 +226,7 @@ TEST(Autoplay, WalksTheFrontEndFromTheSplashIntoAGame) {
     // A flag, the start button and the three tutorial pages at least.
     EXPECT_GE(bot.stats().menuTaps, 5);
     // And it plays.
-    ASSERT_TRUE(stage.framesUntil([] { return BotStage::game() && BotStage::game()->m_bStarted; }, 30));
+    ASSERT_TRUE(stage.framesUntil([] { return BotStage::game() && BotStage::game()->music().started(); }, 30));
     ASSERT_TRUE(stage.framesUntil([&] { return bot.stats().launches > 0; }, 120));
 }
 
@@ -238,11 +238,11 @@ TEST(Autoplay, ResumesAPausedGameFromThePauseMenu) {
     ASSERT_NE(game, nullptr);
     for (int i = 0; i < 30; ++i) stage.frame();
     game->setInPause(true);  // as the background would
-    const float playTime = game->m_fPlayTime;
+    const float playTime = game->view().playTime;
     ASSERT_TRUE(stage.framesUntil([&] { return !game->getInPause(); }, 120));
-    EXPECT_FALSE(game->m_pPauseMenu->isVisible());
+    EXPECT_FALSE(game->pause().menu()->isVisible());
     stage.frame();
-    EXPECT_GT(game->m_fPlayTime, playTime);
+    EXPECT_GT(game->view().playTime, playTime);
 }
 
 TEST(Autoplay, SoakActionsPauseAndResumeAndTheGameGoesOn) {
@@ -299,7 +299,7 @@ TEST(Autoplay, JitteryStepsComeFromTheSeedAndAWaitingGameGetsTheFixedOne) {
     qe::Director::inst()->runWithScene(GameScene::scene());
     stage.stage->frames(1);
     ASSERT_NE(BotStage::game(), nullptr);
-    ASSERT_FALSE(BotStage::game()->m_bStarted);
+    ASSERT_FALSE(BotStage::game()->music().started());
     for (int i = 0; i < 50; ++i) EXPECT_EQ(bot.nextDt(), 0.02f);
 }
 

@@ -43,7 +43,7 @@ public:
         qe::StoredSettings::inst()->reload();
         qov::installHost(&host);
         // Every game of a test starts from the same process-wide touch time.
-        GameScene::s_fLastTouchTime = 0.0f;
+        GameScene::setLastTouchTime(0.0f);
         output = std::tmpfile();
     }
     ~BotStage() {

@@ -54,7 +54,7 @@ public:
 private:
     void add(qe::TouchPhase phase, const qe::TouchSet& set) {
         for (const qe::Touch* touch : set)
-            seen.push_back({phase, touch->id, touch->location, m_pGame ? m_pGame->m_fPlayTime : 0.0f, *m_pFrame});
+            seen.push_back({phase, touch->id, touch->location, m_pGame ? m_pGame->view().playTime : 0.0f, *m_pFrame});
     }
     const GameScene* m_pGame = nullptr;
     const int* m_pFrame = nullptr;
@@ -80,7 +80,7 @@ protected:
     // A game with the recorder beside it; the ball is docked.
     GameScene* startGame() {
         newGame();
-        GameScene::s_fLastTouchTime = -100.0f;  // no earlier touch counts
+        GameScene::setLastTouchTime(-100.0f);  // no earlier touch counts
         recorder = TouchRecorder::create(game, &frameCount);
         game->parent()->addChild(recorder, 500);
         frame();  // the recorder enters the stage

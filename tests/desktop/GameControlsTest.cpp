@@ -164,13 +164,13 @@ TEST_F(GameControlsTest, EscapePAndEnterWorkThePause) {
     press(SDLK_p);
     frame();
     ASSERT_TRUE(game->getInPause());
-    const auto items = game->m_pPauseMenu->items();
+    const auto items = game->pause().menu()->items();
     ASSERT_EQ(items.size(), 2u);
-    EXPECT_EQ(game->m_pPauseMenu->highlightedItem(), items[0]);  // resume, as keys are in use
+    EXPECT_EQ(game->pause().menu()->highlightedItem(), items[0]);  // resume, as keys are in use
     press(SDLK_UP);
-    EXPECT_EQ(game->m_pPauseMenu->highlightedItem(), items[0]);
+    EXPECT_EQ(game->pause().menu()->highlightedItem(), items[0]);
     press(SDLK_DOWN);
-    EXPECT_EQ(game->m_pPauseMenu->highlightedItem(), items[1]);
+    EXPECT_EQ(game->pause().menu()->highlightedItem(), items[1]);
     press(SDLK_UP);
     key(SDLK_RIGHT, true);
     frames(5);
@@ -180,7 +180,7 @@ TEST_F(GameControlsTest, EscapePAndEnterWorkThePause) {
     press(SDLK_RETURN);
     frame();
     EXPECT_FALSE(game->getInPause());
-    EXPECT_FALSE(game->m_pPauseMenu->isVisible());
+    EXPECT_FALSE(game->pause().menu()->isVisible());
     EXPECT_FALSE(qe::Director::inst()->isPaused());
 }
 

@@ -9,11 +9,11 @@
 #include "enemies/DiveManager.h"
 #include "enemies/Enemy.h"
 #include "enemies/EnemySprites.h"
-#include "enemies/PlayfieldFixture.h"
+#include "support/PlayfieldFixture.h"
 
 namespace {
 
-class DiveManagerTest : public qt::EnemyFieldTest {
+class DiveManagerTest : public pf::EnemyFieldTest {
 protected:
     // An enemy resting on the field at `position` (metres), done entering.
     std::unique_ptr<Enemy> makeEnemy(int mode, const b2Vec2& position) {

@@ -3,14 +3,15 @@
 #include <gtest/gtest.h>
 
 #include "enemies/EnemySprites.h"
-#include "enemies/PlayfieldFixture.h"
+#include "support/PlayfieldFixture.h"
+#include "support/TestSupport.h"
 #include "engine/SpriteFrameCache.h"
 
 namespace {
 
 class EnemySpritesTest : public ::testing::Test {
 protected:
-    void SetUp() override { ASSERT_TRUE(qt::loadTinySheet()); }
+    void SetUp() override { ASSERT_TRUE(pf::loadTestSheet()); }
     qt::HeadlessStage m_stage;
 };
 

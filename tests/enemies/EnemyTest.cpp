@@ -11,7 +11,8 @@
 #include "enemies/DiveManager.h"
 #include "enemies/Enemy.h"
 #include "enemies/EnemySprites.h"
-#include "enemies/PlayfieldFixture.h"
+#include "support/PlayfieldFixture.h"
+#include "support/TestSupport.h"
 #include "entities/Projectile.h"
 #include "entities/TagDisplayCache.h"
 #include "entities/TextPopup.h"
@@ -21,7 +22,7 @@ namespace {
 constexpr float kW = 480.0f;
 constexpr float kH = 320.0f;
 
-class EnemyTest : public qt::EnemyFieldTest {
+class EnemyTest : public pf::EnemyFieldTest {
 protected:
     std::unique_ptr<Enemy> makeEnemy(bool boss = false, TagDisplayCache* cache = nullptr, bool withTarget = true) {
         return std::make_unique<Enemy>(&m_world, m_pLayer.get(), m_pLayer.get(), m_sprites.getDataForType(kBlue1), boss,
@@ -41,7 +42,7 @@ TEST_F(EnemyTest, ConstructionDrawsPositionThenHoverHeight) {
 
     srand48(1234);
     auto enemy = makeEnemy();
-    EXPECT_EQ(qt::peekDraw(), after) << "construction makes exactly three draws";
+    EXPECT_EQ(pf::peekDraw(), after) << "construction makes exactly three draws";
 
     ASSERT_NE(enemy->m_pSprite, nullptr);
     EXPECT_EQ(enemy->m_pSprite->position(), qe::Point(x, y));
@@ -157,11 +158,11 @@ TEST_F(EnemyTest, WithoutATargetNoShotIsEverDecided) {
     auto enemy = makeEnemy(false, nullptr, false);
     enemy->m_iMoveMode = -1;
     enemy->m_fShootChance = 1.0f;
-    const long next = qt::peekDraw();
+    const long next = pf::peekDraw();
     step(90);
     EXPECT_EQ(enemy->m_pProjectile, nullptr);
     EXPECT_FLOAT_EQ(enemy->m_fShootTimer, 0.0f);
-    EXPECT_EQ(qt::peekDraw(), next);
+    EXPECT_EQ(pf::peekDraw(), next);
     EXPECT_FALSE(enemy->updateAim(10.0f) && enemy->m_vAimPoint != b2Vec2(0.0f, 0.0f));
 }
 
@@ -241,11 +242,11 @@ TEST_F(EnemyTest, MoveModesDispatch) {
     enemy->moveEnemy(0.25f);
     EXPECT_FLOAT_EQ(enemy->m_fDiveTimer, 0.0f);
     enemy->m_iMoveMode = 3;
-    const long next = qt::peekDraw();
+    const long next = pf::peekDraw();
     enemy->moveEnemy(0.25f);
     EXPECT_FLOAT_EQ(enemy->m_fMoveTimer, 0.75f);
     EXPECT_FLOAT_EQ(enemy->m_fDiveTimer, 0.0f);
-    EXPECT_EQ(qt::peekDraw(), next);
+    EXPECT_EQ(pf::peekDraw(), next);
 }
 
 TEST_F(EnemyTest, AimCountsDownAndRefreshes) {
@@ -374,11 +375,11 @@ TEST_F(EnemyTest, DestroyTakesSpriteBodyBulletAndPopupAway) {
 
 TEST_F(EnemyTest, MissingTypeDataGivesAnInertEnemy) {
     qt::LogCapture quiet;
-    const long before = qt::peekDraw();
+    const long before = pf::peekDraw();
     Enemy enemy(&m_world, m_pLayer.get(), m_pLayer.get(), nullptr, false, m_pTarget.get(), nullptr);
     EXPECT_EQ(enemy.m_pSprite, nullptr);
     EXPECT_EQ(enemy.m_pBody, nullptr);
-    EXPECT_NE(qt::peekDraw(), before) << "the draws are made all the same";
+    EXPECT_NE(pf::peekDraw(), before) << "the draws are made all the same";
     enemy.m_iMoveMode = Enemy::kMoveDive;
     enemy.m_fDiveChance = 1.0f;
     for (int i = 0; i < 120; ++i) enemy.tick(kDt);

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <memory>
 
-#include "PlayfieldFixture.h"
+#include "support/PlayfieldFixture.h"
 #include "engine/Director.h"
 #include "entities/Ball.h"
 #include "entities/TetherSurround.h"

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <memory>
 
-#include "PlayfieldFixture.h"
+#include "support/PlayfieldFixture.h"
 #include "engine/Animation.h"
 #include "engine/SpriteFrameCache.h"
 #include "entities/Ball.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <utility>
 
-#include "PlayfieldFixture.h"
+#include "support/PlayfieldFixture.h"
 #include "entities/CollisionCategories.h"
 
 namespace {

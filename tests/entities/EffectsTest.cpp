@@ -9,7 +9,7 @@
 #include <random>
 #include <vector>
 
-#include "PlayfieldFixture.h"
+#include "support/PlayfieldFixture.h"
 #include "entities/BackgroundScroller.h"
 #include "entities/Hud.h"
 #include "entities/TagDisplayCache.h"
@@ -218,9 +218,9 @@ TEST_F(EffectsTest, DisabledPopupNeitherRunsNorFinishesAndResetStartsAgain) {
 TEST_F(EffectsTest, PopupTakesItsLabelAlong) {
     auto popup = std::make_unique<TextPopup>(m_pScene, qe::Point(0.0f, 0.0f), nullptr, 1.0f, qe::Color3B(1, 2, 3), 1.0f,
                                              1.0f, 0.0f, 5, false);
-    EXPECT_EQ(m_pScene->children().size(), 1u);
+    EXPECT_EQ(addedToScene(), 1u);
     popup.reset();
-    EXPECT_EQ(m_pScene->children().size(), 0u);
+    EXPECT_EQ(addedToScene(), 0u);
 }
 
 // Wherever a popup is put, the whole text stays 8 points inside the
@@ -291,7 +291,7 @@ TEST_F(EffectsTest, TagPoolLendsLowestAddressFirstAndRunsDry) {
     pf::TuningGuard enemies(GameGlobal::inst().MaxEnemies, 3);
     auto cache = std::make_unique<TagDisplayCache>(m_pScene);
     EXPECT_EQ(cache->m_sFree.size(), 6u);
-    EXPECT_EQ(m_pScene->children().size(), 6u);
+    EXPECT_EQ(addedToScene(), 6u);
     for (TextPopup* p : cache->m_sFree) {
         EXPECT_FALSE(p->m_bEnabled);
         EXPECT_FALSE(p->m_pLabel->isVisible());
@@ -326,7 +326,7 @@ TEST_F(EffectsTest, TagPoolLendsLowestAddressFirstAndRunsDry) {
     EXPECT_EQ(cache->m_sFree.count(&stranger), 0u);
 
     cache.reset();
-    EXPECT_EQ(m_pScene->children().size(), 1u);  // only the stranger's label
+    EXPECT_EQ(addedToScene(), 1u);  // only the stranger's label
 }
 
 }  // namespace

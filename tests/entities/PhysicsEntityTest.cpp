@@ -5,7 +5,7 @@
 
 #include <cmath>
 
-#include "PlayfieldFixture.h"
+#include "support/PlayfieldFixture.h"
 #include "engine/Actions.h"
 #include "engine/Director.h"
 #include "engine/Sprite.h"
@@ -93,9 +93,9 @@ TEST_F(PhysicsEntityTest, MissingSpriteOrBodyIsLeftAlone) {
         const qe::Point before = noBody.m_pSprite->position();
         noBody.tick(1.0f);
         EXPECT_EQ(noBody.m_pSprite->position(), before);
-        EXPECT_EQ(m_pScene->children().size(), 1u);
+        EXPECT_EQ(addedToScene(), 1u);
     }
-    EXPECT_EQ(m_pScene->children().size(), 0u);
+    EXPECT_EQ(addedToScene(), 0u);
     {
         Probe noSprite(m_pWorld.get(), m_pScene, nullptr, false, true, FixtureKind::Ball);
         noSprite.tick(1.0f);

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "PlayfieldFixture.h"
+#include "support/PlayfieldFixture.h"
 #include "entities/Projectile.h"
 
 namespace {

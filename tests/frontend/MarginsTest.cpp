@@ -146,7 +146,7 @@ GameScene* gameIn(const qe::Node* scene) {
 
 bool isPauseButton(const qe::Node* scene, const qe::Node* node) {
     const GameScene* game = gameIn(scene);
-    return game && game->m_pPauseButtonMenu && isUnder(node, game->m_pPauseButtonMenu);
+    return game && game->pause().button() && isUnder(node, game->pause().button());
 }
 
 // The front end's panel, as the art draws it.
@@ -190,8 +190,8 @@ const std::vector<Screen>& screens() {
         // What the pause picture covers is not looked at.
         pause.only = [](const qe::Node* scene, const qe::Node* node) {
             const GameScene* game = gameIn(scene);
-            return game && (isUnder(node, game->m_pPauseMenu) || node == game->m_pPausedLabel ||
-                            node == game->m_pPausedSubLabel);
+            return game && (isUnder(node, game->pause().menu()) || node == game->pause().title() ||
+                            node == game->pause().subtitle());
         };
         pause.after = [](qe::Node* scene) {
             if (GameScene* game = gameIn(scene)) game->setInPause(true);

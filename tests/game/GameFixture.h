@@ -133,7 +133,7 @@ protected:
 
     // A second tap 0.5 s of play time after the first: the launch.
     void launchBall() {
-        GameScene::s_fLastTouchTime = game->m_fPlayTime - 0.5f;
+        GameScene::setLastTouchTime(game->view().playTime - 0.5f);
         tap({240.0f, 200.0f});
     }
 
@@ -152,7 +152,7 @@ protected:
         std::vector<Enemy*> out;
         for (Enemy* enemy : game->m_sEnemies) {
             if (out.size() == n) break;
-            if (!enemy->m_bTagged && enemy->m_pSprite->position().y < game->m_winSize.height - 24.0f)
+            if (!enemy->m_bTagged && enemy->m_pSprite->position().y < game->view().winSize.height - 24.0f)
                 out.push_back(enemy);
         }
         EXPECT_EQ(out.size(), n) << "not enough enemies on the field";

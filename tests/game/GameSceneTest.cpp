@@ -30,8 +30,8 @@ qe::Node* runningLayer() {
 
 TEST_F(GameSceneTest, BuildsAFreshGameWaitingForItsFirstLayer) {
     GameScene* g = newGame(false);
-    const float w = g->m_winSize.width;
-    const float h = g->m_winSize.height;
+    const float w = g->view().winSize.width;
+    const float h = g->view().winSize.height;
     EXPECT_EQ(w, 480.0f);
     EXPECT_EQ(h, 320.0f);
     EXPECT_TRUE(qe::StoredSettings::inst()->getBoolForKey("PLAYEDONCE"));
@@ -55,8 +55,8 @@ TEST_F(GameSceneTest, BuildsAFreshGameWaitingForItsFirstLayer) {
         {g->m_pTagTotalLabel, {w - 16, 40}, 9, true, "0"},  // right-aligned
         {g->m_pUpgradeLabel, {40, 40}, 9, false, "500"},
         {g->m_pLaunchHint, {w / 2, 80 + 25 + 40}, 10, true, text(63)},
-        {g->m_pPausedLabel, {w / 2, h - 32}, 101, false, text(64)},
-        {g->m_pPausedSubLabel, {w / 2, h - 64}, 101, false, text(65)},
+        {g->pause().title(), {w / 2, h - 32}, 101, false, text(64)},
+        {g->pause().subtitle(), {w / 2, h - 64}, 101, false, text(65)},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.text);
@@ -80,58 +80,58 @@ TEST_F(GameSceneTest, BuildsAFreshGameWaitingForItsFirstLayer) {
     EXPECT_EQ(g->m_pBlasterSheet->zOrder(), 10);
     EXPECT_EQ(g->m_pEnemySheet->zOrder(), 10);
     EXPECT_EQ(g->m_pAchievementSheet->zOrder(), 100);
-    ASSERT_NE(g->m_pPauseOverlay, nullptr);
-    EXPECT_EQ(g->m_pPauseOverlay->zOrder(), 100);
-    EXPECT_EQ(g->m_pPauseOverlay->opacity(), 128);
-    EXPECT_FALSE(g->m_pPauseOverlay->isVisible());
-    ASSERT_NE(g->m_pBlackScreen, nullptr);
-    EXPECT_EQ(g->m_pBlackScreen->zOrder(), 200);
-    EXPECT_EQ(g->m_pBlackScreen->opacity(), 0);
-    ASSERT_NE(g->m_pGameOverSprite, nullptr);
-    EXPECT_EQ(g->m_pGameOverSprite->zOrder(), 110);
-    EXPECT_EQ(g->m_pGameOverSprite->scaleY(), 20.0f);
-    EXPECT_EQ(g->m_pPauseMenu->zOrder(), 101);
-    EXPECT_FALSE(g->m_pPauseMenu->isVisible());
-    EXPECT_EQ(g->m_pPauseMenu->items().size(), 2u);
+    ASSERT_NE(g->pause().overlay(), nullptr);
+    EXPECT_EQ(g->pause().overlay()->zOrder(), 100);
+    EXPECT_EQ(g->pause().overlay()->opacity(), 128);
+    EXPECT_FALSE(g->pause().overlay()->isVisible());
+    ASSERT_NE(g->fade().blackScreen(), nullptr);
+    EXPECT_EQ(g->fade().blackScreen()->zOrder(), 200);
+    EXPECT_EQ(g->fade().blackScreen()->opacity(), 0);
+    ASSERT_NE(g->fade().wipe(), nullptr);
+    EXPECT_EQ(g->fade().wipe()->zOrder(), 110);
+    EXPECT_EQ(g->fade().wipe()->scaleY(), 20.0f);
+    EXPECT_EQ(g->pause().menu()->zOrder(), 101);
+    EXPECT_FALSE(g->pause().menu()->isVisible());
+    EXPECT_EQ(g->pause().menu()->items().size(), 2u);
     for (int type = 0; type < GameScene::kPowerUpCount; ++type) {
-        ASSERT_NE(g->m_pPowerUpIcons[type], nullptr);
-        EXPECT_EQ(g->m_pPowerUpIcons[type]->parent(), g->m_pBlasterSheet);
-        EXPECT_EQ(g->m_pPowerUpIcons[type]->position(), qe::Point(100 + 16 * type, 16));
-        EXPECT_FALSE(g->m_pPowerUpIcons[type]->isVisible());
+        ASSERT_NE(g->powerUps().icon(type), nullptr);
+        EXPECT_EQ(g->powerUps().icon(type)->parent(), g->m_pBlasterSheet);
+        EXPECT_EQ(g->powerUps().icon(type)->position(), qe::Point(100 + 16 * type, 16));
+        EXPECT_FALSE(g->powerUps().icon(type)->isVisible());
     }
 
     // A full field, parked power-ups, a zero score, and no frame update yet.
     EXPECT_EQ(static_cast<int>(g->m_sEnemies.size()), GameGlobal::inst().MaxEnemies.m_iValue);
-    ASSERT_EQ(g->m_vPowerUps.size(), 5u);
-    for (PowerUp* p : g->m_vPowerUps) EXPECT_FALSE(p->m_bActive);
-    EXPECT_EQ(g->m_iNextPowerUp, 0);
-    EXPECT_EQ(g->m_ullScore, 0u);
+    ASSERT_EQ(g->powerUps().powerUps().size(), 5u);
+    for (PowerUp* p : g->powerUps().powerUps()) EXPECT_FALSE(p->m_bActive);
+    EXPECT_EQ(g->powerUps().nextPowerUp(), 0);
+    EXPECT_EQ(g->score().score(), 0u);
     EXPECT_TRUE(g->m_sTagged.empty());
-    EXPECT_EQ(g->m_sPowerUpTags, (std::set<int>{20, 100, 300, 500, 800}));
-    EXPECT_FLOAT_EQ(g->m_fBeatLength, 60.0f / 148.0f);
+    EXPECT_EQ(g->powerUps().releaseTags(), (std::set<int>{20, 100, 300, 500, 800}));
+    EXPECT_FLOAT_EQ(g->music().beatLength(), 60.0f / 148.0f);
     EXPECT_EQ(host.music, std::vector<std::string>{"preloadQOVMusicAsync(T1_Layer0.ogg)"});
     EXPECT_NE(g->m_pBlaster->m_pBallJoint, nullptr);
     frames(30);
-    EXPECT_EQ(g->m_fPlayTime, 0.0f);
+    EXPECT_EQ(g->view().playTime, 0.0f);
     EXPECT_FALSE(g->isScheduled(&GameScene::tick));
 }
 
 TEST_F(GameSceneTest, FirstPreloadStartsTheGameAndLaterOnesChangeNothing) {
     GameScene* g = newGame(false);
     QOVAudioEngine::preloadComplete("T1_Layer0.ogg");
-    EXPECT_TRUE(g->m_bStarted);
+    EXPECT_TRUE(g->music().started());
     EXPECT_TRUE(g->isScheduled(&GameScene::tick));
-    EXPECT_EQ(g->m_strMusic, "T1_Layer0.ogg");
+    EXPECT_EQ(g->music().music(), "T1_Layer0.ogg");
     EXPECT_TRUE(host.has("playQOVMusic(T1_Layer0.ogg,loop)"));
     EXPECT_TRUE(host.has("preloadQOVMusicAsync(T1_Layer1.ogg)"));
-    EXPECT_EQ(g->m_iBeat, 1);
+    EXPECT_EQ(g->music().beat(), 1);
 
     host.music.clear();
     QOVAudioEngine::preloadComplete("T1_Layer1.ogg");
     EXPECT_TRUE(host.music.empty());
-    EXPECT_EQ(g->m_iBeat, 1);
+    EXPECT_EQ(g->music().beat(), 1);
     frames(6);
-    EXPECT_NEAR(g->m_fPlayTime, 6 * kDt, 1e-5);
+    EXPECT_NEAR(g->view().playTime, 6 * kDt, 1e-5);
     // The corner hints blink only in the last layer.
     EXPECT_FALSE(g->m_pHintLabel1->isVisible());
     EXPECT_FALSE(g->m_pHintLabel2->isVisible());
@@ -139,18 +139,21 @@ TEST_F(GameSceneTest, FirstPreloadStartsTheGameAndLaterOnesChangeNothing) {
 
 TEST_F(GameSceneTest, ASecondGameStartsFromScratch) {
     GameScene* first = newGame();
-    first->m_ullScore = 1234;
-    first->m_iNextPowerUp = 3;
-    first->m_vPowerUps[0]->SetActive(true, b2Vec2(5, 5));
+    ChainScore::Totals totals;
+    totals.score = 1234;
+    first->score().restore(totals);
+    // The first power-up falls, as a tag count of 20 releases it.
+    first->powerUps().releaseIfDue(20, b2Vec2(5, 5));
+    ASSERT_EQ(first->powerUps().nextPowerUp(), 1);
     frames(1);
     GameScene* second = newGame();
     EXPECT_NE(first, second);
-    EXPECT_EQ(second->m_ullScore, 0u);
+    EXPECT_EQ(second->score().score(), 0u);
     EXPECT_TRUE(second->m_sTagged.empty());
-    EXPECT_EQ(second->m_iNextPowerUp, 0);
-    for (PowerUp* p : second->m_vPowerUps) EXPECT_FALSE(p->m_bActive);
-    EXPECT_EQ(GameScene::s_iTrack, 0);
-    EXPECT_EQ(second->m_strMusic, "T1_Layer0.ogg");
+    EXPECT_EQ(second->powerUps().nextPowerUp(), 0);
+    for (PowerUp* p : second->powerUps().powerUps()) EXPECT_FALSE(p->m_bActive);
+    EXPECT_EQ(MusicSequencer::trackIndex(), 0);
+    EXPECT_EQ(second->music().music(), "T1_Layer0.ogg");
 }
 
 TEST_F(GameSceneTest, AGameCanStartOnAnotherTrack) {
@@ -158,13 +161,13 @@ TEST_F(GameSceneTest, AGameCanStartOnAnotherTrack) {
     GameScene* g = newGame(false);
     EXPECT_EQ(host.music, std::vector<std::string>{"preloadQOVMusicAsync(T5_Layer0.ogg)"});
     QOVAudioEngine::preloadComplete("T5_Layer0.ogg");
-    EXPECT_EQ(g->m_strMusic, "T5_Layer0.ogg");
-    EXPECT_FLOAT_EQ(g->m_fBeatLength, 60.0f / 155.0f);
+    EXPECT_EQ(g->music().music(), "T5_Layer0.ogg");
+    EXPECT_FLOAT_EQ(g->music().beatLength(), 60.0f / 155.0f);
     EXPECT_TRUE(host.has("preloadQOVMusicAsync(T5_Layer1.ogg)"));
     // Out of range: the first track again.
     GameScene::setFirstTrack(12);
     GameScene* second = newGame();
-    EXPECT_EQ(second->m_strMusic, "T1_Layer0.ogg");
+    EXPECT_EQ(second->music().music(), "T1_Layer0.ogg");
     GameScene::setFirstTrack(0);
 }
 
@@ -187,22 +190,22 @@ TEST_F(GameSceneTest, ADoubleTapWithinSixTenthsLaunchesTheBall) {
     for (const Case c : {Case{30, true}, Case{42, false}}) {
         SCOPED_TRACE(c.framesBetween);
         GameScene* g = newGame();
-        GameScene::s_fLastTouchTime = g->m_fPlayTime - 10.0f;
+        GameScene::setLastTouchTime(g->view().playTime - 10.0f);
         tap({240, 80});
         EXPECT_NE(g->m_pBlaster->m_pBallJoint, nullptr);
-        EXPECT_TRUE(g->m_bIntro);
+        EXPECT_TRUE(g->view().intro);
         frames(c.framesBetween);
         tap({300, 80});
         EXPECT_EQ(g->m_pBlaster->m_pBallJoint == nullptr, c.launches);
         EXPECT_EQ(g->m_pLaunchHint->isVisible(), !c.launches);
-        EXPECT_EQ(g->m_bIntro, !c.launches);
-        EXPECT_EQ(GameScene::s_fLastTouchTime, g->m_fPlayTime);
+        EXPECT_EQ(g->view().intro, !c.launches);
+        EXPECT_EQ(GameScene::lastTouchTime(), g->view().playTime);
     }
 }
 
 TEST_F(GameSceneTest, ATouchDuringADragIsIgnoredAndAnyEndStopsTheDrag) {
     GameScene* g = newGame();
-    GameScene::s_fLastTouchTime = g->m_fPlayTime - 10.0f;
+    GameScene::setLastTouchTime(g->view().playTime - 10.0f);
     qe::Touch first;
     first.id = 1;
     first.location = {240, 80};
@@ -210,7 +213,7 @@ TEST_F(GameSceneTest, ATouchDuringADragIsIgnoredAndAnyEndStopsTheDrag) {
     one.add(&first);
     g->touchesBegan(one);
     ASSERT_NE(g->m_pBlaster->m_pDragJoint, nullptr);
-    const float touchTime = GameScene::s_fLastTouchTime;
+    const float touchTime = GameScene::lastTouchTime();
 
     frames(10);
     qe::Touch second;
@@ -219,7 +222,7 @@ TEST_F(GameSceneTest, ATouchDuringADragIsIgnoredAndAnyEndStopsTheDrag) {
     qe::TouchSet two;
     two.add(&second);
     g->touchesBegan(two);  // a second finger: no launch, no new drag time
-    EXPECT_EQ(GameScene::s_fLastTouchTime, touchTime);
+    EXPECT_EQ(GameScene::lastTouchTime(), touchTime);
     EXPECT_NE(g->m_pBlaster->m_pBallJoint, nullptr);
 
     first.location = {300, 80};
@@ -238,12 +241,12 @@ TEST_F(GameSceneTest, ATouchDuringADragIsIgnoredAndAnyEndStopsTheDrag) {
 TEST_F(GameSceneTest, LastTouchTimeOutlivesTheGame) {
     GameScene* g = newGame();
     frames(120);
-    GameScene::s_fLastTouchTime = -100.0f;
+    GameScene::setLastTouchTime(-100.0f);
     tap({240, 80});
-    const float kept = GameScene::s_fLastTouchTime;
+    const float kept = GameScene::lastTouchTime();
     EXPECT_GT(kept, 1.9f);
     g = newGame();
-    EXPECT_EQ(GameScene::s_fLastTouchTime, kept);
+    EXPECT_EQ(GameScene::lastTouchTime(), kept);
     // Its play time is lower, so the first tap of the new game is a double tap.
     tap({240, 80});
     EXPECT_EQ(g->m_pBlaster->m_pBallJoint, nullptr);
@@ -253,34 +256,30 @@ TEST_F(GameSceneTest, LastTouchTimeOutlivesTheGame) {
 
 TEST_F(GameSceneTest, TheBeatFiresOnTheFirstFrameBeyondOneBeatLength) {
     GameScene* g = newGame();
-    g->m_fBeatLength = 0.5f;
-    g->m_fBeatTimer = 0.0f;
-    const int beat = g->m_iBeat;
+    g->music().setBeatClock(0.5f, 0.0f);
+    const int beat = g->music().beat();
     frames(2, 0.25f);
-    EXPECT_EQ(g->m_fBeatTimer, 0.5f);
-    EXPECT_EQ(g->m_iBeat, beat);
+    EXPECT_EQ(g->music().beatTimer(), 0.5f);
+    EXPECT_EQ(g->music().beat(), beat);
     frames(1, 0.25f);
-    EXPECT_EQ(g->m_iBeat, beat + 1);
-    EXPECT_EQ(g->m_fBeatTimer, 0.25f);
+    EXPECT_EQ(g->music().beat(), beat + 1);
+    EXPECT_EQ(g->music().beatTimer(), 0.25f);
 }
 
 TEST_F(GameSceneTest, ANewTrackKeepsTheBeatClockOnItsFirstBeat) {
     GameScene* g = newGame();
     // The last layer of track 8 (160 a minute) is playing; track 9 (85) is next.
-    GameScene::s_iTrack = 7;
-    GameScene::s_iLayer = 0;
-    GameScene::s_bLayerDue = true;
-    g->m_fBeatLength = 60.0f / 160.0f;
-    g->m_iBeat = 0;
-    g->m_fBeatTimer = g->m_fBeatLength - 0.001f;
+    game->music().cue(7, 0, true);
+    g->music().setBeatClock(60.0f / 160.0f, 60.0f / 160.0f - 0.001f);
+    g->music().setBeat(0);
     frames(1);  // the beat fires here and track 9 begins
-    ASSERT_EQ(g->m_strMusic, "T9_Layer0.ogg");
-    EXPECT_FLOAT_EQ(g->m_fBeatLength, 60.0f / 85.0f);
+    ASSERT_EQ(g->music().music(), "T9_Layer0.ogg");
+    EXPECT_FLOAT_EQ(g->music().beatLength(), 60.0f / 85.0f);
     // What is left over belongs to the new track's first beat.
-    EXPECT_NEAR(g->m_fBeatTimer, kDt - 0.001f, 1e-4);
-    const int beat = g->m_iBeat;
+    EXPECT_NEAR(g->music().beatTimer(), kDt - 0.001f, 1e-4);
+    const int beat = g->music().beat();
     int framesToNextBeat = 0;
-    while (g->m_iBeat == beat) {
+    while (g->music().beat() == beat) {
         frames(1);
         ++framesToNextBeat;
     }
@@ -296,22 +295,22 @@ TEST_F(GameSceneTest, TheLayersOfTwoTracksWithTheirUpgradesAndBossWindow) {
         bool boss;
     };
     // The first layer of the game has already been played by the start.
-    std::vector<Step> seen{{g->m_strMusic, GameScene::s_bUpgradeDue, GameScene::s_bBossWindow}};
-    std::vector<float> beatLengths{g->m_fBeatLength};
-    GameScene::s_bUpgradeDue = false;
+    std::vector<Step> seen{{g->music().music(), game->music().upgradeDue(), game->music().bossWindow()}};
+    std::vector<float> beatLengths{g->music().beatLength()};
+    game->music().clearUpgradeDue();
     for (int n = 0; n < 13; ++n) {
         // Run out the loop; from the third layer on, the spawner's trigger
         // comes mid-loop and waits for the next start.
         for (int beat = 1; beat < loop; ++beat) {
-            if (beat == 5) GameScene::s_bLayerDue = true;
-            const std::string before = g->m_strMusic;
+            if (beat == 5) game->music().setLayerDue(true);
+            const std::string before = g->music().music();
             g->backgroundMusicManager();
-            ASSERT_EQ(g->m_strMusic, before) << "a layer changed mid-loop";
+            ASSERT_EQ(g->music().music(), before) << "a layer changed mid-loop";
         }
         g->backgroundMusicManager();  // beat 0
-        seen.push_back({g->m_strMusic, GameScene::s_bUpgradeDue, GameScene::s_bBossWindow});
-        beatLengths.push_back(g->m_fBeatLength);
-        GameScene::s_bUpgradeDue = false;
+        seen.push_back({g->music().music(), game->music().upgradeDue(), game->music().bossWindow()});
+        beatLengths.push_back(g->music().beatLength());
+        game->music().clearUpgradeDue();
     }
     const std::vector<std::string> files{"T1_Layer0.ogg", "T1_Layer1.ogg", "T1_Layer2.ogg", "T1_Layer3.ogg",
                                          "T1_Layer4.ogg", "T1_Layer5.ogg", "T1_Layer6.ogg", "T2_Layer0.ogg",
@@ -331,23 +330,21 @@ TEST_F(GameSceneTest, TheLayersOfTwoTracksWithTheirUpgradesAndBossWindow) {
     EXPECT_TRUE(host.has("unloadQOVMusic(T1_Layer6.ogg)"));
     EXPECT_TRUE(host.has("preloadQOVMusicAsync(T2_Layer0.ogg)"));
     EXPECT_TRUE(host.has("preloadQOVMusicAsync(T3_Layer0.ogg)"));
-    EXPECT_TRUE(GameScene::s_bBlinkHints);
+    EXPECT_TRUE(game->music().blinkHints());
 }
 
 TEST_F(GameSceneTest, TrackElevenIsFollowedByTrackOne) {
     GameScene* g = newGame();
-    GameScene::s_iTrack = 10;
-    GameScene::s_iLayer = 6;
-    GameScene::s_bLayerDue = true;
-    g->m_iBeat = 0;
+    game->music().cue(10, 6, true);
+    g->music().setBeat(0);
     g->backgroundMusicManager();
-    EXPECT_EQ(g->m_strMusic, "T11_Layer6.ogg");
+    EXPECT_EQ(g->music().music(), "T11_Layer6.ogg");
     EXPECT_TRUE(host.has("preloadQOVMusicAsync(T1_Layer0.ogg)"));
-    g->m_iBeat = 0;
-    GameScene::s_bLayerDue = true;
+    g->music().setBeat(0);
+    game->music().setLayerDue(true);
     g->backgroundMusicManager();
-    EXPECT_EQ(g->m_strMusic, "T1_Layer0.ogg");
-    EXPECT_FLOAT_EQ(g->m_fBeatLength, 60.0f / 148.0f);
+    EXPECT_EQ(g->music().music(), "T1_Layer0.ogg");
+    EXPECT_FLOAT_EQ(g->music().beatLength(), 60.0f / 148.0f);
 }
 
 TEST_F(GameSceneTest, CountdownShowsOnlyWhileSomethingIsTagged) {
@@ -357,15 +354,15 @@ TEST_F(GameSceneTest, CountdownShowsOnlyWhileSomethingIsTagged) {
     ASSERT_EQ(g->m_sTagged.size(), 1u);
     const int texts[] = {58, 59, 60};
     for (int beat = 9; beat <= 11; ++beat) {
-        g->m_iBeat = beat;
+        g->music().setBeat(beat);
         g->backgroundMusicManager();
         EXPECT_TRUE(g->m_pBigLabel->isVisible());
         EXPECT_EQ(g->m_pBigLabel->string(), text(texts[beat - 9]));
     }
-    g->m_iBeat = 13;
+    g->music().setBeat(13);
     g->backgroundMusicManager();
     EXPECT_FALSE(g->m_pBigLabel->isVisible());
-    g->m_iBeat = 25;
+    g->music().setBeat(25);
     g->m_sTagged.clear();
     g->backgroundMusicManager();
     EXPECT_FALSE(g->m_pBigLabel->isVisible());
@@ -373,19 +370,19 @@ TEST_F(GameSceneTest, CountdownShowsOnlyWhileSomethingIsTagged) {
 
 TEST_F(GameSceneTest, WeaponTagSoundsWaitForTheQuarterBeat) {
     GameScene* g = newGame();
-    g->m_bTagSoundPending = true;
-    g->m_fQuarterBeatTimer = 0.0f;
-    const float quarter = 0.25f * g->m_fBeatLength;
+    g->music().requestTagSound();
+    g->music().setQuarterBeatTimer(0.0f);
+    const float quarter = 0.25f * g->music().beatLength();
     host.music.clear();
     int n = 0;
-    while (g->m_fQuarterBeatTimer + kDt <= quarter) {
+    while (g->music().quarterBeatTimer() + kDt <= quarter) {
         frames(1);
         ++n;
     }
     EXPECT_FALSE(host.has("playQOVSound(T1_Tag.ogg)"));
     frames(1);
     EXPECT_EQ(host.count("playQOVSound(T1_Tag.ogg)"), 1);
-    EXPECT_FALSE(g->m_bTagSoundPending);
+    EXPECT_FALSE(g->music().tagSoundPending());
     frames(30);
     EXPECT_EQ(host.count("playQOVSound(T1_Tag.ogg)"), 1);
 }
@@ -400,35 +397,35 @@ TEST_F(GameSceneTest, PauseFreezesEveryClock) {
     g->pauseGame(nullptr);
     EXPECT_TRUE(g->getInPause());
     EXPECT_TRUE(qe::Director::inst()->isPaused());
-    EXPECT_TRUE(g->m_pPauseOverlay->isVisible());
-    EXPECT_TRUE(g->m_pPausedLabel->isVisible());
-    EXPECT_TRUE(g->m_pPauseMenu->isVisible());
+    EXPECT_TRUE(g->pause().overlay()->isVisible());
+    EXPECT_TRUE(g->pause().title()->isVisible());
+    EXPECT_TRUE(g->pause().menu()->isVisible());
     EXPECT_TRUE(host.has("pauseQOVMusic(T1_Layer0.ogg)"));
-    EXPECT_TRUE(GameScene::s_bPaused);
+    EXPECT_TRUE(game->music().paused());
 
-    const float play = g->m_fPlayTime, beat = g->m_fBeatTimer, quarter = g->m_fQuarterBeatTimer;
-    const float respawn = g->m_fRespawnTimer, banner = g->m_pNotification->m_fTimer;
-    const int beatIndex = g->m_iBeat;
+    const float play = g->view().playTime, beat = g->music().beatTimer(), quarter = g->music().quarterBeatTimer();
+    const float respawn = g->view().respawnTimer, banner = g->m_pNotification->m_fTimer;
+    const int beatIndex = g->music().beat();
     Enemy* faller = untagged(1)[0];
     const b2Vec2 enemyAt = faller->m_pBody->GetPosition();
     frames(90);
     // A stray beat call while paused does nothing either.
     g->backgroundMusicManager();
-    EXPECT_EQ(g->m_fPlayTime, play);
-    EXPECT_EQ(g->m_fBeatTimer, beat);
-    EXPECT_EQ(g->m_fQuarterBeatTimer, quarter);
-    EXPECT_EQ(g->m_fRespawnTimer, respawn);
+    EXPECT_EQ(g->view().playTime, play);
+    EXPECT_EQ(g->music().beatTimer(), beat);
+    EXPECT_EQ(g->music().quarterBeatTimer(), quarter);
+    EXPECT_EQ(g->view().respawnTimer, respawn);
     EXPECT_EQ(g->m_pNotification->m_fTimer, banner);
-    EXPECT_EQ(g->m_iBeat, beatIndex);
+    EXPECT_EQ(g->music().beat(), beatIndex);
     EXPECT_EQ(faller->m_pBody->GetPosition().y, enemyAt.y);
 
     g->resumeGame(nullptr);
     EXPECT_FALSE(g->getInPause());
-    EXPECT_FALSE(g->m_pPauseMenu->isVisible());
-    EXPECT_FALSE(g->m_pPauseOverlay->isVisible());
+    EXPECT_FALSE(g->pause().menu()->isVisible());
+    EXPECT_FALSE(g->pause().overlay()->isVisible());
     EXPECT_TRUE(host.has("resumeQOVMusic(T1_Layer0.ogg)"));
     frames(1);
-    EXPECT_GT(g->m_fPlayTime, play);
+    EXPECT_GT(g->view().playTime, play);
 }
 
 // Touches as the engine delivers them: menus first, the game's layer after.
@@ -446,19 +443,19 @@ void touchAt(qe::Point at) {
 TEST_F(GameSceneTest, ThePauseButtonAndMenuTakeTheirTouchesWhilePaused) {
     GameScene* g = newGame();
     frames(30);
-    GameScene::s_fLastTouchTime = -50.0f;
+    GameScene::setLastTouchTime(-50.0f);
     touchAt({20, 300});  // the pause button, not the game
     EXPECT_TRUE(g->getInPause());
-    EXPECT_EQ(GameScene::s_fLastTouchTime, -50.0f);
+    EXPECT_EQ(GameScene::lastTouchTime(), -50.0f);
 
     // The field still takes touches while paused; the play time stands.
     touchAt({240, 60});
-    EXPECT_EQ(GameScene::s_fLastTouchTime, g->m_fPlayTime);
+    EXPECT_EQ(GameScene::lastTouchTime(), g->view().playTime);
 
     touchAt({240, 200});  // Resume
     EXPECT_FALSE(g->getInPause());
     EXPECT_FALSE(qe::Director::inst()->isPaused());
-    EXPECT_FALSE(g->m_pPauseMenu->isVisible());
+    EXPECT_FALSE(g->pause().menu()->isVisible());
 }
 
 TEST_F(GameSceneTest, PauseBeforeTheMusicStartsCallsNoBridge) {
@@ -466,7 +463,7 @@ TEST_F(GameSceneTest, PauseBeforeTheMusicStartsCallsNoBridge) {
     host.music.clear();
     g->setInPause(true);
     EXPECT_TRUE(qe::Director::inst()->isPaused());
-    EXPECT_TRUE(g->m_pPauseOverlay->isVisible());
+    EXPECT_TRUE(g->pause().overlay()->isVisible());
     g->setInPause(false);
     EXPECT_FALSE(qe::Director::inst()->isPaused());
     EXPECT_TRUE(host.music.empty());
@@ -496,22 +493,24 @@ TEST_F(GameSceneTest, LeavingBeforeTheFirstLayerLoadedNeverStartsTheMusic) {
 
 TEST_F(GameSceneTest, GameOverFadesFor255Over192SecondsThenShowsTheResults) {
     GameScene* g = newGame();
-    g->m_ullScore = 777;
-    g->m_uTagTotal = 12;
-    g->m_uBestChain = 5;
+    ChainScore::Totals totals;
+    totals.score = 777;
+    totals.tagTotal = 12;
+    totals.bestChain = 5;
+    g->score().restore(totals);
     g->m_pBlaster->m_fHitPoints = 0.0f;
     frames(1);  // the end begins
-    EXPECT_TRUE(g->m_bGameOver);
-    EXPECT_TRUE(g->m_pGameOverSprite->isVisible());
+    EXPECT_TRUE(g->view().gameOver);
+    EXPECT_TRUE(g->fade().wipe()->isVisible());
     EXPECT_EQ(qe::AudioPlayer::inst()->lastEffectName(), "QOV_blaster_BLAST_v3.ogg");
-    EXPECT_EQ(g->m_fFadeAlpha, 0.0f);
+    EXPECT_EQ(g->fade().fadeAlpha(), 0.0f);
 
     // 255 / 192 s at 60 frames a second: the 80th frame of the fade reaches 255.
     const int fadeFrames = static_cast<int>(std::ceil(255.0 / 192.0 * 60.0));
     frames(fadeFrames - 1);
     EXPECT_EQ(runningLayer(), g);
-    EXPECT_TRUE(g->m_pBlackScreen->isVisible());
-    EXPECT_GT(g->m_pBlackScreen->opacity(), 250);
+    EXPECT_TRUE(g->fade().blackScreen()->isVisible());
+    EXPECT_GT(g->fade().blackScreen()->opacity(), 250);
     EXPECT_FALSE(host.has("QOVend()"));
     frames(1);
     auto* results = dynamic_cast<GameOverScene*>(runningLayer());

@@ -36,23 +36,23 @@ TEST_F(ScoringTest, ThreeTagsThenHomePaysTheChainTimesThree) {
     // Pairs come in either order.
     const std::vector<Enemy*> three = untagged(3);
     frameWithContacts({ballWith(three[0]), {three[1]->m_pFixture, g->m_pBall->m_pFixture}, ballWith(three[2])});
-    EXPECT_EQ(g->m_iChain, 3);
-    EXPECT_EQ(g->m_ullChainPoints, 3 * s);
-    EXPECT_EQ(g->m_ullScore, 3 * s);
-    EXPECT_EQ(g->m_uTagTotal, 3u);
+    EXPECT_EQ(g->score().chain(), 3);
+    EXPECT_EQ(g->score().chainPoints(), 3 * s);
+    EXPECT_EQ(g->score().score(), 3 * s);
+    EXPECT_EQ(g->score().tagTotal(), 3u);
     EXPECT_EQ(g->m_sTagged.size(), 3u);
     EXPECT_TRUE(g->m_pChainLabel->isVisible());
     EXPECT_EQ(g->m_pChainLabel->string(), "x3");
     EXPECT_EQ(g->m_pTagTotalLabel->string(), "3");
     EXPECT_EQ(g->m_pScoreLabel->string(), "31,377");
     EXPECT_EQ(qe::AudioPlayer::inst()->lastEffectName(), "T1_Tag.ogg");
-    EXPECT_EQ(g->m_fSinceHit, 0.0f);
+    EXPECT_EQ(g->view().sinceHit, 0.0f);
 
     frameWithContacts({{g->m_pBall->m_pFixture, g->m_pBlaster->m_pFixture}});
-    EXPECT_EQ(g->m_ullScore, 3 * s + 3 * s * 3);
-    EXPECT_EQ(g->m_iChain, 0);
-    EXPECT_EQ(g->m_ullChainPoints, 0u);
-    EXPECT_EQ(g->m_uBestChain, 3u);
+    EXPECT_EQ(g->score().score(), 3 * s + 3 * s * 3);
+    EXPECT_EQ(g->score().chain(), 0);
+    EXPECT_EQ(g->score().chainPoints(), 0u);
+    EXPECT_EQ(g->score().bestChain(), 3u);
     EXPECT_FALSE(g->m_pChainLabel->isVisible());
     EXPECT_TRUE(hasPopup(std::string(text(77)) + " x3"));
     EXPECT_TRUE(hasPopup("(+94131 " + std::string(text(79)) + ")"));
@@ -61,7 +61,7 @@ TEST_F(ScoringTest, ThreeTagsThenHomePaysTheChainTimesThree) {
 
     // Resting on the Blaster again pays nothing more.
     frameWithContacts({ballHome()});
-    EXPECT_EQ(g->m_ullScore, 3 * s + 3 * s * 3);
+    EXPECT_EQ(g->score().score(), 3 * s + 3 * s * 3);
 }
 
 TEST_F(ScoringTest, AChainOfOneIsNeitherPaidNorReportedLost) {
@@ -69,12 +69,12 @@ TEST_F(ScoringTest, AChainOfOneIsNeitherPaidNorReportedLost) {
     freeBall();
     tagWithBall(untagged(1));
     frameWithContacts({ballHome()});
-    EXPECT_EQ(g->m_ullScore, enemyScore());
+    EXPECT_EQ(g->score().score(), enemyScore());
     EXPECT_TRUE(g->m_sPopups.empty());
-    EXPECT_EQ(g->m_uBestChain, 0u);
+    EXPECT_EQ(g->score().bestChain(), 0u);
     frameWithContacts({ballLost()});
     EXPECT_TRUE(g->m_sPopups.empty());
-    EXPECT_EQ(g->m_iChain, 0);
+    EXPECT_EQ(g->score().chain(), 0);
 }
 
 TEST_F(ScoringTest, AChainOfTenHealsTheBlaster) {
@@ -83,14 +83,14 @@ TEST_F(ScoringTest, AChainOfTenHealsTheBlaster) {
     frames(1);
     g->m_pBlaster->m_fHitPoints = 3.0f;
     tagWithBall(untagged(10));
-    ASSERT_EQ(g->m_iChain, 10);
+    ASSERT_EQ(g->score().chain(), 10);
     qt::LogCapture log;
     frameWithContacts({ballHome()});
     EXPECT_FLOAT_EQ(g->m_pBlaster->m_fHitPoints, 4.0f);
     EXPECT_TRUE(log.contains("Awarding :1.000000 points"));
     EXPECT_TRUE(hasPopup(std::string(text(73)) + " x10"));
     EXPECT_TRUE(hasPopup(text(78)));
-    EXPECT_EQ(g->m_uBestChain, 10u);
+    EXPECT_EQ(g->score().bestChain(), 10u);
 }
 
 TEST_F(ScoringTest, PayoutRangesPickTheirTexts) {
@@ -106,12 +106,14 @@ TEST_F(ScoringTest, PayoutRangesPickTheirTexts) {
         freeBall();
         frames(1);
         g->m_pBlaster->m_fHitPoints = 2.0f;
-        g->m_iChain = c.chain;
-        g->m_ullChainPoints = 100;
+        ChainScore::Totals totals;
+        totals.chain = c.chain;
+        totals.chainPoints = 100;
+        g->score().restore(totals);
         frameWithContacts({ballHome()});
         EXPECT_TRUE(hasPopup(std::string(text(c.text)) + " x" + std::to_string(c.chain)));
         EXPECT_FLOAT_EQ(g->m_pBlaster->m_fHitPoints, 2.0f + c.heal);
-        EXPECT_EQ(g->m_ullScore, 100u * static_cast<unsigned>(c.chain));
+        EXPECT_EQ(g->score().score(), 100u * static_cast<unsigned>(c.chain));
     }
 }
 
@@ -121,12 +123,12 @@ TEST_F(ScoringTest, LosingTheBallForfeitsTheChainAndDocksIt) {
     frames(5);
     ASSERT_EQ(g->m_pBlaster->m_pBallJoint, nullptr);
     tagWithBall(untagged(2));
-    const unsigned long long score = g->m_ullScore;
+    const unsigned long long score = g->score().score();
     frameWithContacts({{g->m_pBall->m_pFixture, g->m_pWorldBounds->m_pFixture}});
-    EXPECT_EQ(g->m_iChain, 0);
-    EXPECT_EQ(g->m_ullChainPoints, 0u);
-    EXPECT_EQ(g->m_iPowerUpTags, 0);
-    EXPECT_EQ(g->m_ullScore, score);
+    EXPECT_EQ(g->score().chain(), 0);
+    EXPECT_EQ(g->score().chainPoints(), 0u);
+    EXPECT_EQ(g->score().powerUpTags(), 0);
+    EXPECT_EQ(g->score().score(), score);
     EXPECT_NE(g->m_pBlaster->m_pBallJoint, nullptr);
     EXPECT_FALSE(g->m_pChainLabel->isVisible());
     EXPECT_TRUE(hasPopup(text(72)));
@@ -149,9 +151,9 @@ TEST_F(ScoringTest, AnEnemyStruckByBallAndWeaponInOneFrameIsHitOnce) {
     }
     ASSERT_NE(bolt, nullptr);
     frameWithContacts({ballWith(enemy), {bolt->m_pFixture, enemy->m_pFixture}});
-    EXPECT_EQ(g->m_uTagTotal, 1u);
-    EXPECT_EQ(g->m_iChain, 1);
-    EXPECT_TRUE(g->m_bTagSoundPending);
+    EXPECT_EQ(g->score().tagTotal(), 1u);
+    EXPECT_EQ(g->score().chain(), 1);
+    EXPECT_TRUE(g->music().tagSoundPending());
     // The bolt went back to its pool.
     EXPECT_FALSE(bolt->m_bActive);
 }
@@ -161,12 +163,12 @@ TEST_F(ScoringTest, TheSmashOnBeatTwelvePaysChainTimesChainPoints) {
     freeBall();
     tagWithBall(untagged(1));
     const unsigned long long s = enemyScore();
-    ASSERT_EQ(g->m_ullScore, s);
+    ASSERT_EQ(g->score().score(), s);
     Enemy* tagged = *g->m_sTagged.begin();
     const std::size_t field = g->m_sEnemies.size();
-    g->m_iBeat = 12;
+    g->music().setBeat(12);
     g->backgroundMusicManager();
-    EXPECT_EQ(g->m_ullScore, s + 1 * s);
+    EXPECT_EQ(g->score().score(), s + 1 * s);
     EXPECT_TRUE(g->m_sTagged.empty());
     EXPECT_EQ(g->m_sEnemies.size(), field - 1);
     EXPECT_EQ(g->m_sEnemies.count(tagged), 0u);
@@ -174,14 +176,14 @@ TEST_F(ScoringTest, TheSmashOnBeatTwelvePaysChainTimesChainPoints) {
     EXPECT_TRUE(hasPopup("+10459"));
     EXPECT_EQ(qe::AudioPlayer::inst()->lastEffectName(), "T1_Explosion.ogg");
     // The chain goes on.
-    EXPECT_EQ(g->m_iChain, 1);
+    EXPECT_EQ(g->score().chain(), 1);
     EXPECT_EQ(std::count(host.unlocks.begin(), host.unlocks.end(), achievementId("Smash single enemy")), 1);
 
     // Two at once is not a single: no second unlock either way.
     host.unlocks.clear();
     for (auto& entry : Achievements::inst().m_aEntries) entry.m_bUnlocked = false;
     tagWithBall(untagged(2));
-    g->m_iBeat = 28;
+    g->music().setBeat(28);
     g->backgroundMusicManager();
     EXPECT_TRUE(g->m_sTagged.empty());
     EXPECT_TRUE(host.unlocks.empty());
@@ -195,10 +197,10 @@ TEST_F(ScoringTest, ASmashWithNoChainPaysNothingButStillDestroys) {
     freeBall();
     tagWithBall(untagged(2));
     frameWithContacts({ballLost()});
-    const unsigned long long score = g->m_ullScore;
-    g->m_iBeat = 12;
+    const unsigned long long score = g->score().score();
+    g->music().setBeat(12);
     g->backgroundMusicManager();
-    EXPECT_EQ(g->m_ullScore, score);
+    EXPECT_EQ(g->score().score(), score);
     EXPECT_TRUE(g->m_sTagged.empty());
 }
 
@@ -238,17 +240,17 @@ TEST_F(ScoringTest, TagCountsReleaseThePowerUpsInOrderUntilTheBallIsLost) {
     for (int tags = 1; tags <= 10; ++tags) {
         SCOPED_TRACE(tags);
         tagWithBall(onField(1));
-        EXPECT_EQ(g->m_iPowerUpTags, tags);
-        EXPECT_EQ(g->m_iNextPowerUp, released[tags - 1]);
-        for (int type = 0; type < 5; ++type) EXPECT_EQ(g->m_vPowerUps[type]->m_bActive, type < released[tags - 1]);
+        EXPECT_EQ(g->score().powerUpTags(), tags);
+        EXPECT_EQ(g->powerUps().nextPowerUp(), released[tags - 1]);
+        for (int type = 0; type < 5; ++type) EXPECT_EQ(g->powerUps().powerUps()[type]->m_bActive, type < released[tags - 1]);
     }
     frameWithContacts({ballLost()});
-    EXPECT_EQ(g->m_iNextPowerUp, 0);
-    for (PowerUp* p : g->m_vPowerUps) EXPECT_FALSE(p->m_bActive);
+    EXPECT_EQ(g->powerUps().nextPowerUp(), 0);
+    for (PowerUp* p : g->powerUps().powerUps()) EXPECT_FALSE(p->m_bActive);
     freeBall();
     tagWithBall(onField(1));
-    EXPECT_TRUE(g->m_vPowerUps[0]->m_bActive);
-    EXPECT_EQ(g->m_iNextPowerUp, 1);
+    EXPECT_TRUE(g->powerUps().powerUps()[0]->m_bActive);
+    EXPECT_EQ(g->powerUps().nextPowerUp(), 1);
 }
 
 TEST_F(ScoringTest, EnemiesStruckInOneFrameAreWorkedOffInTheOrderTheyWereMadeWhateverTheirAddresses) {
@@ -269,16 +271,16 @@ TEST_F(ScoringTest, EnemiesStruckInOneFrameAreWorkedOffInTheOrderTheyWereMadeWha
             if (a->m_uSerial < b->m_uSerial && std::less<Enemy*>()(b, a)) older = a, newer = b;
     if (!older) GTEST_SKIP() << "the heap gave every new ship a higher address";
     freeBall();
-    ASSERT_EQ(g->m_iPowerUpTags, 0);
+    ASSERT_EQ(g->score().powerUpTags(), 0);
     // Both in one frame: the second worked off reaches the threshold, and
     // the power-up appears where it was.
     const b2Vec2 at = toMetres(newer->m_pSprite->position());
     const b2Vec2 olderAt = toMetres(older->m_pSprite->position());
     tagWithBall({newer, older});
-    ASSERT_TRUE(g->m_vPowerUps[0]->m_bActive);
+    ASSERT_TRUE(g->powerUps().powerUps()[0]->m_bActive);
     // Where the newer one was, not the older: the power-up has had the
     // frame's step to move, so nearer to the one, not exactly on it.
-    const b2Vec2 got = g->m_vPowerUps[0]->m_pBody->GetPosition();
+    const b2Vec2 got = g->powerUps().powerUps()[0]->m_pBody->GetPosition();
     EXPECT_LT((got - at).Length(), (got - olderAt).Length());
     EXPECT_LT((got - at).Length(), 0.1f);
 }
@@ -287,9 +289,9 @@ TEST_F(ScoringTest, TagsOnTheTetherDoNotCountTowardsPowerUps) {
     GameScene* g = newGame();
     ASSERT_NE(g->m_pBlaster->m_pBallJoint, nullptr);
     tagWithBall(untagged(2));
-    EXPECT_EQ(g->m_iChain, 2);
-    EXPECT_EQ(g->m_iPowerUpTags, 0);
-    EXPECT_EQ(g->m_iTetherTags, 0);
+    EXPECT_EQ(g->score().chain(), 2);
+    EXPECT_EQ(g->score().powerUpTags(), 0);
+    EXPECT_EQ(g->score().tetherTags(), 0);
 }
 
 // --- Pick-ups
@@ -311,14 +313,14 @@ TEST_F(ScoringTest, EachPickUpFiresItsWeaponAndUnlocksOnce) {
     GameScene* g = newGame();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.achievement);
-        PowerUp* p = g->m_vPowerUps[c.type];
+        PowerUp* p = g->powerUps().powerUps()[c.type];
         for (int round = 0; round < 2; ++round) {
             p->SetActive(true, b2Vec2(3, 8));
             frames(1);
             frameWithContacts({{g->m_pBlaster->m_pFixture, p->m_pFixture}});
             EXPECT_FALSE(p->m_bActive);  // spent after the walk
-            EXPECT_TRUE(g->m_bGotPowerUp[c.type]);
-            EXPECT_TRUE(g->m_pPowerUpIcons[c.type]->isVisible());
+            EXPECT_TRUE(g->powerUps().collected(c.type));
+            EXPECT_TRUE(g->powerUps().icon(c.type)->isVisible());
             EXPECT_TRUE(hasPopup(text(c.text)));
             EXPECT_EQ(qe::AudioPlayer::inst()->lastEffectName(), c.voice);
             EXPECT_EQ(std::count(host.unlocks.begin(), host.unlocks.end(), achievementId(c.achievement)), 1);
@@ -353,11 +355,11 @@ TEST_F(ScoringTest, LosingTheBallNearAPowerUpStartsTheBugBlaster) {
     const float fireTime = GameGlobal::inst().BugBlaster_Fire_Time.m_fValue;
     // A falling power-up right over the Blaster (it enters the world at the
     // end of this frame's step, so it cannot be picked up first).
-    PowerUp* p = g->m_vPowerUps[2];
+    PowerUp* p = g->powerUps().powerUps()[2];
     p->SetActive(true, g->m_pBlaster->m_pBody->GetWorldCenter() + b2Vec2(0.1f, 0.1f));
     frameWithContacts({ballLost()});
     EXPECT_FALSE(p->m_bActive);
-    EXPECT_FLOAT_EQ(g->m_fBugBlasterTime, fireTime - kDt);
+    EXPECT_FLOAT_EQ(g->powerUps().bugBlasterTime(), fireTime - kDt);
     EXPECT_TRUE(g->m_pBlaster->m_bInvulnerable);
     EXPECT_TRUE(g->m_pBlaster->m_bLaunchLocked);
     for (LaserManager* lasers : g->m_pLaserManagers) {
@@ -378,15 +380,15 @@ TEST_F(ScoringTest, LosingTheBallNearAPowerUpStartsTheBugBlaster) {
     Enemy* rammer = untagged(1)[0];
     frameWithContacts({{g->m_pBlaster->m_pHitFixture, rammer->m_pFixture}});
     EXPECT_TRUE(rammer->m_bTagged);
-    EXPECT_EQ(g->m_iPowerUpTags, 0);
+    EXPECT_EQ(g->score().powerUpTags(), 0);
     EXPECT_FLOAT_EQ(g->m_pBlaster->m_fHitPoints, GameGlobal::inst().BlasterHitPoints.m_fValue);
 
     // A pick-up ends the countdown; the lasers are not told.
-    PowerUp* q = g->m_vPowerUps[0];
+    PowerUp* q = g->powerUps().powerUps()[0];
     q->SetActive(true, b2Vec2(3, 8));
     frames(1);
     frameWithContacts({{g->m_pBlaster->m_pFixture, q->m_pFixture}});
-    EXPECT_EQ(g->m_fBugBlasterTime, 0.0f);
+    EXPECT_EQ(g->powerUps().bugBlasterTime(), 0.0f);
     frames(1);
     EXPECT_FALSE(g->m_pBugBlasterLabel->isVisible());
     EXPECT_TRUE(g->m_pLaserManagers[1]->IsFireing());
@@ -397,12 +399,12 @@ TEST_F(ScoringTest, TheBugBlasterCountsDownToZero) {
     GameGlobal::inst().BugBlaster_Fire_Time.m_fValue = 1.0f;
     GameScene* g = newGame();
     freeBall();
-    PowerUp* p = g->m_vPowerUps[0];
+    PowerUp* p = g->powerUps().powerUps()[0];
     p->SetActive(true, g->m_pBlaster->m_pBody->GetWorldCenter());
     frameWithContacts({ballLost()});
-    ASSERT_GT(g->m_fBugBlasterTime, 0.0f);
+    ASSERT_GT(g->powerUps().bugBlasterTime(), 0.0f);
     frames(70);
-    EXPECT_EQ(g->m_fBugBlasterTime, 0.0f);
+    EXPECT_EQ(g->powerUps().bugBlasterTime(), 0.0f);
     EXPECT_FALSE(g->m_pBugBlasterLabel->isVisible());
 }
 
@@ -415,7 +417,7 @@ TEST_F(ScoringTest, BulletsAndRammingEnemiesDamageTheBlasterWithWarnings) {
     frameWithContacts({{g->m_pBlaster->m_pHitFixture, rammer->m_pFixture}});
     EXPECT_FLOAT_EQ(g->m_pBlaster->m_fHitPoints, 4.0f);
     EXPECT_TRUE(rammer->m_bTagged);
-    EXPECT_TRUE(g->m_bTagSoundPending);
+    EXPECT_TRUE(g->music().tagSoundPending());
     EXPECT_TRUE(g->m_sPopups.empty());  // 4 is above both warning levels
 
     // Two seconds of shield, then a bullet of 2 takes it to 2: the warning.

@@ -82,6 +82,28 @@ TEST_F(AchievementsTest, UnlockDuringPlaySendsAndShowsOnlyOnce) {
     EXPECT_EQ(service.count("unlockAchievement(797642)"), 1);
 }
 
+TEST_F(AchievementsTest, IdsAreTheRowsOfTheirNames) {
+    struct Case {
+        AchievementId id;
+        const char* name;
+    } cases[] = {
+        {AchievementId::ScoreMillion, "Score Million"}, {AchievementId::Collect100Trill, "Collect 100 trill"},
+        {AchievementId::Zapper, "Zapper"},               {AchievementId::AllWeapons, "All Weapons"},
+        {AchievementId::FifteenMinutes, "15 minutes"},   {AchievementId::Tag100, "Tag 100"},
+        {AchievementId::Smash20000, "Smash 20000"},      {AchievementId::SmashSingleEnemy, "Smash single enemy"},
+        {AchievementId::Credits, "Credits"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(achievements.FindAchievement(c.name), static_cast<int>(c.id)) << c.name;
+
+    // By id as by name: nothing before the table is filled, once after.
+    Achievements blank;
+    EXPECT_EQ(blank.Unlock(AchievementId::Tag100, nullptr), -1);
+    EXPECT_EQ(achievements.Unlock(AchievementId::Tag100, nullptr), 1);
+    EXPECT_TRUE(achievements.IsUnlocked(AchievementId::Tag100));
+    EXPECT_EQ(achievements.Unlock("Tag 100", nullptr), 0);
+    EXPECT_EQ(service.calls, std::vector<std::string>{"unlockAchievement(797632)"});
+}
+
 TEST_F(AchievementsTest, UnlockWhileLoggedOutLeavesItForLater) {
     AchievementNotification banner(nullptr, nullptr);
     service.loggedIn = false;

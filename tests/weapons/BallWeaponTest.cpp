@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "config/GameGlobal.h"
-#include "enemies/PlayfieldFixture.h"
+#include "support/PlayfieldFixture.h"
 #include "entities/BallManager.h"
 #include "entities/BallWeapon.h"
 #include "entities/Blaster.h"
@@ -16,22 +16,22 @@
 
 namespace {
 
-class BallWeaponTest : public qt::PlayfieldTest {
+class BallWeaponTest : public pf::PlayfieldTest {
 protected:
     void SetUp() override {
-        qt::PlayfieldTest::SetUp();
+        pf::PlayfieldTest::SetUp();
         m_pBounds = std::make_unique<WorldBounds>(&m_world, m_pLayer.get());
         m_pBlaster = std::make_unique<Blaster>(&m_world, m_pLayer.get(), nullptr);
         m_pBlaster->LockToBodyAndAxis(m_pBounds->m_pBody, b2Vec2(1.0f, 0.0f));
         m_pPool = BallManager::create(m_pBlaster.get(), &m_world, m_pLayer.get());
         ASSERT_TRUE(m_pPool);
-        ASSERT_EQ(m_pPool->m_pAllWeapons.count("Ball_0"), 1u);
-        m_pGhost = m_pPool->m_pAllWeapons["Ball_0"]->GetWeapon()->IsBall();
+        ASSERT_EQ(m_pPool->m_pAllWeapons.count(0), 1u);
+        m_pGhost = m_pPool->m_pAllWeapons[0]->GetWeapon()->IsBall();
         ASSERT_NE(m_pGhost, nullptr);
     }
     void TearDown() override {
         m_pPool.reset();
-        qt::PlayfieldTest::TearDown();
+        pf::PlayfieldTest::TearDown();
         m_pBlaster.reset();
         m_pBounds.reset();
     }
@@ -61,6 +61,7 @@ TEST_F(BallWeaponTest, PoolMakesOneGhostPutAway) {
     EXPECT_FALSE(m_pPool->IsFireing());
     BallWeapon& ghost = *m_pGhost;
     EXPECT_STREQ(ghost.m_szName, "Ball_0");
+    EXPECT_EQ(ghost.m_iIndex, 0);
     EXPECT_EQ(ghost.m_eSource, Weapon::kSource_Blaster);
     EXPECT_EQ(ghost.IsLaser(), nullptr);
     EXPECT_FALSE(ghost.m_bActive);
@@ -106,8 +107,8 @@ TEST_F(BallWeaponTest, FireBringsTheGhostOutOnTheBlasterWithAllThreePatterns) {
     m_pBlaster->m_pBody->SetTransform(b2Vec2(4.0f, elevation()), 0.0f);
     m_pPool->Fire();
     EXPECT_TRUE(m_pPool->IsFireing());
-    EXPECT_EQ(m_pPool->m_pActiveWeapons.count("Ball_0"), 1u);
-    EXPECT_EQ(m_pPool->m_pAllWeapons.count("Ball_0"), 1u) << "it stays in the whole pool";
+    EXPECT_EQ(m_pPool->m_pActiveWeapons.count(0), 1u);
+    EXPECT_EQ(m_pPool->m_pAllWeapons.count(0), 1u) << "it stays in the whole pool";
     BallWeapon& ghost = *m_pGhost;
     EXPECT_TRUE(ghost.m_bActive);
     EXPECT_TRUE(ghost.m_pBody->IsEnabled());
@@ -203,7 +204,7 @@ TEST_F(BallWeaponTest, StopFireingPutsItAwayAndTheNextFireFindsItAgain) {
     m_pPool->StopFireing();
     EXPECT_FALSE(m_pPool->IsFireing());
     EXPECT_TRUE(m_pPool->m_pActiveWeapons.empty());
-    EXPECT_EQ(m_pPool->m_pAllWeapons.count("Ball_0"), 1u);
+    EXPECT_EQ(m_pPool->m_pAllWeapons.count(0), 1u);
     EXPECT_FALSE(m_pGhost->m_pBody->IsEnabled());
     EXPECT_FALSE(m_pGhost->m_pSprite->isVisible());
     EXPECT_FALSE(m_pGhost->m_pShieldSprite->isVisible());

@@ -9,7 +9,7 @@
 
 #include "config/GameGlobal.h"
 #include "AllocationCounter.h"
-#include "enemies/PlayfieldFixture.h"
+#include "support/PlayfieldFixture.h"
 #include "entities/LaserBlastWeapon.h"
 #include "entities/LaserManager.h"
 #include "entities/WeaponManager.h"
@@ -22,15 +22,15 @@ constexpr float kHalfWidth = 1.25f;   // metres: an 80-point wide Blaster
 const qe::Color3B kMagenta{192, 64, 192};
 const qe::Color3B kWhite{255, 255, 255};
 
-class LaserTest : public qt::PlayfieldTest {
+class LaserTest : public pf::PlayfieldTest {
 protected:
     void SetUp() override {
-        qt::PlayfieldTest::SetUp();
-        m_pOwner = std::make_unique<qt::TargetStub>(&m_world, b2Vec2(kOwnerX, 2.5f));
+        pf::PlayfieldTest::SetUp();
+        m_pOwner = std::make_unique<pf::TargetStub>(&m_world, b2Vec2(kOwnerX, 2.5f));
         m_pOwner->m_fHalfWidth = kHalfWidth;
     }
     void TearDown() override {
-        qt::PlayfieldTest::TearDown();
+        pf::PlayfieldTest::TearDown();
         m_pOwner.reset();
     }
 
@@ -59,7 +59,7 @@ protected:
         return static_cast<int>(pool.m_sActiveA.size() - before);
     }
 
-    std::unique_ptr<qt::TargetStub> m_pOwner;
+    std::unique_ptr<pf::TargetStub> m_pOwner;
 };
 
 TEST_F(LaserTest, PoolsAreMadeUpFrontAndParked) {
@@ -107,6 +107,7 @@ TEST_F(LaserTest, BoltIsBuiltParkedAndTranslucentForAGhost) {
     for (Weapon::eSource source : {Weapon::kSource_Blaster, Weapon::kSource_BallWeapon}) {
         LaserBlastWeapon bolt(7, LaserBlastWeapon::kLaser_Tip_Left, m_pOwner.get(), &m_world, m_pLayer.get(), source);
         EXPECT_STREQ(bolt.m_szName, "Laser_7");
+        EXPECT_EQ(bolt.m_iIndex, 7);
         EXPECT_EQ(bolt.m_eSource, source);
         EXPECT_EQ(bolt.IsLaser(), &bolt);
         EXPECT_EQ(bolt.IsBall(), nullptr);
@@ -396,7 +397,7 @@ TEST_F(LaserTest, FreeSetDestroysTheWeaponsOfADictionary) {
     for (int i = 0; i < 3; ++i) {
         auto* bolt = new LaserBlastWeapon(i, LaserBlastWeapon::kLaser_Tip_Right, m_pOwner.get(), &m_world,
                                           m_pLayer.get(), Weapon::kSource_Blaster);
-        set.emplace(bolt->m_szName, WeaponWrapper::create(bolt));
+        set.emplace(bolt->m_iIndex, WeaponWrapper::create(bolt));
     }
     qe::RefPtr<WeaponWrapper> kept = set.begin()->second;
     EXPECT_EQ(bodyCount(), bodies + 3);

@@ -6,14 +6,16 @@
 #include <memory>
 
 #include "config/GameGlobal.h"
-#include "enemies/PlayfieldFixture.h"
+#include "engine/SpriteFrameCache.h"
+#include "support/PlayfieldFixture.h"
+#include "support/TestSupport.h"
 #include "entities/Blaster.h"
 #include "entities/PowerUp.h"
 #include "entities/WorldBounds.h"
 
 namespace {
 
-class PowerUpTest : public qt::PlayfieldTest {
+class PowerUpTest : public pf::PlayfieldTest {
 protected:
     std::unique_ptr<PowerUp> make(PowerUp::ePowerUpTypes type = PowerUp::kType_Dart) {
         auto p = std::make_unique<PowerUp>(type, &m_world, m_pLayer.get());

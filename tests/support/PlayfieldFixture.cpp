@@ -1,6 +1,7 @@
-#include "PlayfieldFixture.h"
+#include "support/PlayfieldFixture.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 
 #include "engine/Director.h"
@@ -32,6 +33,21 @@ const FrameSpec kFrames[] = {
     {"SPHERE_%d_10x10.png", 0, 3, 20, 20},
     {"SPHERE_LIGHTNING_%d.png", 0, 4, 72, 72},
     {"WHITE_8X8_ENMY_BULLET.png", 0, 0, 16, 16},
+    {"BLASTER_BULLET_ORANGE.png", 0, 0, 12, 32},
+    {"DART_PICKUP_1.png", 0, 0, 32, 32},
+    {"BULLETS_PICKUP_1.png", 0, 0, 32, 32},
+    {"LASER_PICKUP_1.png", 0, 0, 32, 32},
+    {"SPREAD_PICKUP_1.png", 0, 0, 32, 32},
+    {"MULTISPHERE_PICKUP_1.png", 0, 0, 32, 32},
+    // Two full enemy looks, one with gaps, one without its normal frame.
+    {"32x32Blue_1_a_0.png", 0, 0, 64, 64},
+    {"32x32Blue_1_a_Tagged_%d.png", 0, 4, 64, 64},
+    {"32x32Blue_2_b_0.png", 0, 0, 64, 64},
+    {"32x32Blue_2_b_Tagged_%d.png", 0, 4, 64, 64},
+    {"32x32Green_1_a_0.png", 0, 0, 64, 64},
+    {"32x32Green_1_a_Tagged_0.png", 0, 0, 64, 64},
+    {"32x32Green_1_a_Tagged_3.png", 0, 0, 64, 64},
+    {"32x32Red_4_d_Tagged_1.png", 0, 0, 64, 64},
 };
 
 std::string writeAssets() {
@@ -64,8 +80,20 @@ std::string writeAssets() {
 }  // namespace
 
 const std::string& testAssetDirectory() {
-    static const std::string dir = writeAssets();
+    static const std::string dir = [] {
+        const std::string written = writeAssets();
+        // Ours first, so the test sheet wins over any real art.
+        auto paths = qe::Resources::inst().searchPaths();
+        paths.insert(paths.begin(), written);
+        qe::Resources::inst().setSearchPaths(paths);
+        return written;
+    }();
     return dir;
+}
+
+bool loadTestSheet() {
+    testAssetDirectory();
+    return qe::SpriteFrameCache::inst()->addSpriteFramesWithFile("PlayfieldTest.plist");
 }
 
 void ContactCounter::BeginContact(b2Contact* contact) {
@@ -79,34 +107,60 @@ int ContactCounter::count(const b2Fixture* a, const b2Fixture* b) const {
     return n;
 }
 
+TargetStub::TargetStub(b2World* world, const b2Vec2& position) : PhysicsEntity(world, nullptr) {
+    b2BodyDef def = bodyDef(b2_kinematicBody, position);
+    m_pBody = world->CreateBody(&def);
+    b2CircleShape circle;
+    circle.m_radius = 0.25f;
+    b2FixtureDef fixture;
+    fixture.shape = &circle;
+    fixture.filter.maskBits = 0;  // meets nothing: only its position matters
+    m_pFixture = m_pBody->CreateFixture(&fixture);
+}
+
 void PlayfieldTest::SetUp() {
-    static bool s_bPathAdded = false;
-    if (!s_bPathAdded) {
-        // Ours first, so the test sheet wins over any real art.
-        auto paths = qe::Resources::inst().searchPaths();
-        paths.insert(paths.begin(), testAssetDirectory());
-        qe::Resources::inst().setSearchPaths(paths);
-        s_bPathAdded = true;
-    }
-    ASSERT_TRUE(qe::SpriteFrameCache::inst()->addSpriteFramesWithFile("PlayfieldTest.plist"));
+    ASSERT_TRUE(loadTestSheet());
     m_pScene = qe::Scene::create();
+    m_pLayer = qe::Layer::create();
+    m_pScene->addChild(m_pLayer.get());
     qe::Director::inst()->runWithScene(m_pScene);
     m_stage.frames(1);
-    m_pWorld = std::make_unique<b2World>(b2Vec2(0.0f, 0.0f));
 }
 
-void PlayfieldTest::TearDown() {}
+void PlayfieldTest::TearDown() { qe::AutoreleasePool::inst().drain(); }
+
+void PlayfieldTest::step(int frames) {
+    for (int i = 0; i < frames; ++i) {
+        m_world.Step(kDt, 10, 10);
+        for (b2Body* body = m_world.GetBodyList(); body; body = body->GetNext())
+            if (PhysicsEntity* entity = PhysicsEntity::fromBody(body)) entity->tick(kDt);
+        m_stage.frames(1, kDt);
+    }
+}
 
 void PlayfieldTest::stepWorld(int count) {
-    for (int i = 0; i < count; ++i) m_pWorld->Step(kStep, 10, 10);
+    for (int i = 0; i < count; ++i) m_world.Step(kStep, 10, 10);
 }
 
-void PlayfieldTest::step(int count, const std::function<void()>& each) {
-    for (int i = 0; i < count; ++i) {
-        m_pWorld->Step(kStep, 10, 10);
-        if (each) each();
-        m_stage.frames(1, kStep);
-    }
+void EnemyFieldTest::SetUp() {
+    PlayfieldTest::SetUp();
+    m_sprites.addType(kBlue1, "32x32Blue_1_a", 5);
+    m_pTarget = std::make_unique<TargetStub>(&m_world, b2Vec2(7.5f, 2.5f));
+}
+
+void EnemyFieldTest::TearDown() {
+    m_pTarget.reset();
+    PlayfieldTest::TearDown();
+}
+
+long peekDraw() {
+    unsigned short state[3] = {0, 0, 0};
+    unsigned short* current = seed48(state);  // returns the old state, sets a dummy one
+    unsigned short saved[3] = {current[0], current[1], current[2]};
+    seed48(saved);
+    const long next = lrand48();
+    seed48(saved);
+    return next;
 }
 
 }  // namespace pf
