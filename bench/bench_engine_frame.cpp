@@ -20,6 +20,9 @@
 #include "engine/BitmapLabel.h"
 #include "engine/Director.h"
 #include "engine/Layer.h"
+#include "engine/Menu.h"
+#include "engine/Touch.h"
+#include "engine/TouchDispatcher.h"
 #include "engine/Log.h"
 #include "engine/ParticleSystem.h"
 #include "platform/Renderer.h"
@@ -193,8 +196,41 @@ void BM_PlainSdlSprites(benchmark::State& state) {
     state.counters["p99_ms"] = stats.percentile(99);
 }
 
+// A touch's began, moved and ended handed to a menu and a layer on stage,
+// as a finger drags the Blaster: heap allocations per dispatch.
+void BM_TouchDispatch(benchmark::State& state) {
+    Stage stage(480, 320, true);
+    qe::Node* scene = qe::Director::inst()->runningScene();
+    qe::Layer* layer = qe::Layer::create();
+    layer->setTouchEnabled(true);
+    scene->addChild(layer, 7);
+    qe::Menu* menu = qe::Menu::create({});
+    layer->addChild(menu);
+    stage.frame(0);  // on stage: both handlers registered
+    qe::TouchDispatcher& dispatcher = qe::Director::inst()->touchDispatcher();
+    qe::Touch touch;
+    touch.id = 1;
+    qe::TouchSet touches;
+    touches.add(&touch);
+    long long allocations = 0, dispatches = 0;
+    for (auto _ : state) {
+        const long long before = bench::allocations();
+        touch.location = {240, 40};
+        dispatcher.dispatch(qe::TouchPhase::Began, touches);
+        for (int i = 0; i < 8; ++i) {
+            touch.location.x += 3.0f;
+            dispatcher.dispatch(qe::TouchPhase::Moved, touches);
+        }
+        dispatcher.dispatch(qe::TouchPhase::Ended, touches);
+        allocations += bench::allocations() - before;
+        dispatches += 10;
+    }
+    state.counters["allocs_per_dispatch"] = static_cast<double>(allocations) / static_cast<double>(dispatches);
+}
+
 }  // namespace
 
+BENCHMARK(BM_TouchDispatch)->Iterations(1000);
 BENCHMARK(BM_EngineFrame)->Args({480, 320})->Args({960, 640})->Iterations(kFrames)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EngineOwnPart)->Args({480, 320})->Args({960, 640})->Iterations(kFrames)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EngineSpritesOnly)->Args({480, 320})->Args({960, 640})->Iterations(kFrames)->Unit(benchmark::kMillisecond);

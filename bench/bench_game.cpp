@@ -59,16 +59,59 @@ public:
 
 GameScene* gameOnStage() { return qe::onStage<GameScene>(); }
 
-// A director on the software renderer, a game on it and the bot playing.
+// A real window (Xvfb's or a desktop's) with the renderer SDL picks for it,
+// or its software one. No vsync: the frame's own time is what shows.
+struct WindowStage {
+    SDL_Window* window = nullptr;
+    SDL_Renderer* sdl = nullptr;
+    std::unique_ptr<qe::Renderer> renderer;
+    std::string name;
+
+    WindowStage(int width, int height, bool software) {
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return;
+        window = SDL_CreateWindow("bench", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, 0);
+        if (window) sdl = SDL_CreateRenderer(window, -1, software ? SDL_RENDERER_SOFTWARE : SDL_RENDERER_ACCELERATED);
+        if (!sdl && window && !software) sdl = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+        if (!sdl) return;
+        SDL_RendererInfo info;
+        if (SDL_GetRendererInfo(sdl, &info) == 0) name = info.name;
+        qe::setTextureRenderer(sdl);
+        renderer = std::make_unique<qe::Renderer>(sdl);
+        qt::startDirectorOn(renderer.get());
+    }
+    ~WindowStage() {
+        if (renderer) qt::stopDirectorAndTextures();
+        renderer.reset();
+        qe::setTextureRenderer(nullptr);
+        if (sdl) SDL_DestroyRenderer(sdl);
+        if (window) SDL_DestroyWindow(window);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+};
+
+enum class Surface { Headless, WindowDefault, WindowSoftware };
+
+// A director on the software renderer (or in a window), a game on it and
+// the bot playing.
 struct GameStage {
-    qt::HeadlessStage headless;
+    std::unique_ptr<qt::HeadlessStage> headless;
+    std::unique_ptr<WindowStage> window;
+    qe::Renderer* renderer = nullptr;
     BenchHost host;
     ts::Fingers fingers;
     std::unique_ptr<app::Autoplay> bot;
     GameScene* game = nullptr;
     bool busiest = false;
 
-    GameStage(int width, int height, bool busy) : headless(width, height), busiest(busy) {
+    GameStage(int width, int height, bool busy, Surface surface = Surface::Headless) : busiest(busy) {
+        if (surface == Surface::Headless) {
+            headless = std::make_unique<qt::HeadlessStage>(width, height);
+            renderer = &headless->renderer();
+        } else {
+            window = std::make_unique<WindowStage>(width, height, surface == Surface::WindowSoftware);
+            if (!window->renderer) return;
+            renderer = window->renderer.get();
+        }
         qov::installHost(&host);
         if (busiest) GameGlobal::inst().BugBlaster_Fire_Time.m_fValue = 1e6f;  // fires for as long as we measure
 
@@ -88,6 +131,7 @@ struct GameStage {
     ~GameStage() {
         bot.reset();
         qov::installHost(nullptr);
+        game = nullptr;
     }
 
     void keepAlive() {
@@ -128,9 +172,10 @@ struct GameStage {
                         tags == game->score().tagTotal() && popups >= game->m_sPopups.size() &&
                             bodies == game->m_pWorld->GetBodyCount() && children == game->children().size()};
         qe::Director* director = qe::Director::inst();
-        director->setRenderer(draw ? &headless.renderer() : nullptr);
+        director->setRenderer(draw ? renderer : nullptr);
         director->mainLoop(kDt);
-        director->setRenderer(&headless.renderer());
+        director->setRenderer(renderer);
+        if (draw && window) SDL_RenderPresent(window->sdl);
         return tick;
     }
 
@@ -180,26 +225,42 @@ void reportTicks(benchmark::State& state, bool busiest) {
 void BM_GameTickOrdinary(benchmark::State& state) { reportTicks(state, false); }
 void BM_GameTickBusiest(benchmark::State& state) { reportTicks(state, true); }
 
-// The whole frame of the busiest game, drawn at 960 x 640.
-void BM_GameFrameDrawn960x640(benchmark::State& state) {
-    GameStage stage(960, 640, state.range(0) != 0);
+// The whole frame of the ordinary (0) or busiest (1) game, drawn at
+// 960 x 640 headless; in a window (range 1: 1 the renderer SDL picks, 2
+// its software one) when there is a display.
+void reportDrawnFrames(benchmark::State& state, Surface surface) {
+    GameStage stage(960, 640, state.range(0) != 0, surface);
     if (!stage.game) {
-        state.SkipWithError("no game");
+        state.SkipWithError(surface == Surface::Headless ? "no game" : "no window (no display)");
         return;
     }
     bench::FrameStats stats;
-    long long allocations = 0;
+    long long allocations = 0, copies = 0;
     for (auto _ : state) {
         const long long before = bench::allocations();
         const auto start = bench::Clock::now();
         stage.frame(true);
         stats.add(bench::millisecondsSince(start));
         allocations += bench::allocations() - before;
+        copies += stage.renderer->stats().tintedCopiesMade;
     }
+    state.counters["tinted_copies_made"] = static_cast<double>(copies);
     state.counters["median_ms"] = stats.percentile(50);
     state.counters["p99_ms"] = stats.percentile(99);
     state.counters["allocs_per_frame"] = static_cast<double>(allocations) / static_cast<double>(stats.count());
-    state.counters["draw_calls"] = stage.headless.renderer().stats().drawCalls;
+    state.counters["draw_calls"] = stage.renderer->stats().drawCalls;
+    if (stage.window) state.SetLabel(stage.window->name);
+}
+
+void BM_GameFrameDrawn960x640(benchmark::State& state) { reportDrawnFrames(state, Surface::Headless); }
+
+void BM_GameFrameInWindow960x640(benchmark::State& state) {
+    const char* driver = SDL_getenv("SDL_VIDEODRIVER");
+    if ((driver && SDL_strcmp(driver, "dummy") == 0) || !SDL_getenv("DISPLAY")) {
+        state.SkipWithError("no display");
+        return;
+    }
+    reportDrawnFrames(state, state.range(1) == 2 ? Surface::WindowSoftware : Surface::WindowDefault);
 }
 
 // From the loading screen's first frame to the game's first tick: cold
@@ -242,6 +303,7 @@ void BM_LoadingScreen(benchmark::State& state) {
 BENCHMARK(BM_GameTickOrdinary)->Iterations(kFrames)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GameTickBusiest)->Iterations(kFrames)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GameFrameDrawn960x640)->Arg(0)->Arg(1)->Iterations(1200)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GameFrameInWindow960x640)->Args({1, 1})->Args({1, 2})->Iterations(1200)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadingScreen)->Arg(0)->Arg(1)->Iterations(5)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {

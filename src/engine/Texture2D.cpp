@@ -1,6 +1,8 @@
 #include "engine/Texture2D.h"
 
 #include <SDL.h>
+
+#include <algorithm>
 #include "engine/ImageFile.h"
 #include "engine/Log.h"
 
@@ -8,11 +10,77 @@ namespace qe {
 
 namespace {
 SDL_Renderer* s_pRenderer = nullptr;
+bool s_bSoftware = false;
+
+// The pieces are whole cells of this many pixels a side.
+constexpr int kPieceCell = 16;
+// Images smaller than this are drawn whole: a few copies cost more than
+// the pixels they would skip.
+constexpr int kPieceMinimumPixels = 256 * 256;
+// Sheets and font pages, larger than any screen-sized image, are only ever
+// drawn a frame at a time: not worth reading through at load.
+constexpr long long kPieceMaximumPixels = 2048 * 1024;
+// Pieces are kept only when they leave out at least this share of the image.
+constexpr float kPieceMinimumSaving = 0.25f;
+
+// Rectangles of whole cells covering every pixel with alpha above 0: runs
+// of cells along each band of rows, then runs that line up in the bands
+// below merged into one.
+std::vector<SDL_Rect> visibleCells(const SDL_Surface* surface) {
+    std::vector<SDL_Rect> pieces;
+    const int w = surface->w, h = surface->h;
+    const int columns = (w + kPieceCell - 1) / kPieceCell;
+    std::vector<bool> used(static_cast<size_t>(columns));
+    std::vector<SDL_Rect> open;  // runs of the band above, still growing
+    std::vector<SDL_Rect> band;
+    for (int y0 = 0; y0 < h; y0 += kPieceCell) {
+        const int rows = std::min(kPieceCell, h - y0);
+        std::fill(used.begin(), used.end(), false);
+        for (int y = y0; y < y0 + rows; ++y) {
+            const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(surface->pixels) + y * surface->pitch);
+            for (int x = 0; x < w; ++x)
+                if (row[x] & surface->format->Amask) used[static_cast<size_t>(x / kPieceCell)] = true;
+        }
+        band.clear();
+        for (int c = 0; c < columns;) {
+            if (!used[static_cast<size_t>(c)]) {
+                ++c;
+                continue;
+            }
+            int end = c;
+            while (end < columns && used[static_cast<size_t>(end)]) ++end;
+            const int x = c * kPieceCell;
+            band.push_back({x, y0, std::min(end * kPieceCell, w) - x, rows});
+            c = end;
+        }
+        // A run exactly under one of the band above grows it; the others
+        // of the band above are finished.
+        std::vector<SDL_Rect> next;
+        for (SDL_Rect run : band) {
+            for (auto it = open.begin(); it != open.end(); ++it)
+                if (it->x == run.x && it->w == run.w) {
+                    run = {it->x, it->y, it->w, it->h + rows};
+                    open.erase(it);
+                    break;
+                }
+            next.push_back(run);
+        }
+        pieces.insert(pieces.end(), open.begin(), open.end());
+        open = std::move(next);
+    }
+    pieces.insert(pieces.end(), open.begin(), open.end());
+    return pieces;
 }
+
+}  // namespace
 
 PixelFormat Texture2D::s_eDefaultFormat = PixelFormat::RGBA8888;
 
-void setTextureRenderer(SDL_Renderer* renderer) { s_pRenderer = renderer; }
+void setTextureRenderer(SDL_Renderer* renderer) {
+    s_pRenderer = renderer;
+    SDL_RendererInfo info;
+    s_bSoftware = renderer && SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+}
 SDL_Renderer* textureRenderer() { return s_pRenderer; }
 
 Texture2D* Texture2D::createFromSurface(SDL_Surface* surface, const std::string& path) {
@@ -31,18 +99,52 @@ Texture2D* Texture2D::createFromSurface(SDL_Surface* surface, const std::string&
 
 Texture2D::~Texture2D() {
     // A renderer frees its own textures when it goes; only ours is ours.
-    if (m_pTexture && m_pOwner == s_pRenderer) SDL_DestroyTexture(m_pTexture);
+    if (m_pOwner == s_pRenderer) {
+        m_tints.clear();
+        if (m_pTexture) SDL_DestroyTexture(m_pTexture);
+    } else {
+        m_tints.abandon();
+    }
+}
+
+void Texture2D::survey(const SDL_Surface* surface) {
+    m_bOpaque = false;
+    m_vPieces.clear();
+    if (!s_bSoftware || surface->format->BytesPerPixel != 4 || !surface->format->Amask) return;
+    const Uint32 amask = surface->format->Amask;
+    bool opaque = true;
+    for (int y = 0; y < surface->h && opaque; ++y) {
+        const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(surface->pixels) + y * surface->pitch);
+        for (int x = 0; x < surface->w; ++x)
+            if ((row[x] & amask) != amask) {
+                opaque = false;
+                break;
+            }
+    }
+    m_bOpaque = opaque;
+    const long long area = static_cast<long long>(surface->w) * surface->h;
+    if (opaque || area < kPieceMinimumPixels || area > kPieceMaximumPixels) return;
+    std::vector<SDL_Rect> pieces = visibleCells(surface);
+    long long covered = 0;
+    for (const SDL_Rect& piece : pieces) covered += static_cast<long long>(piece.w) * piece.h;
+    if (static_cast<float>(covered) <= (1.0f - kPieceMinimumSaving) * static_cast<float>(area)) m_vPieces = std::move(pieces);
 }
 
 bool Texture2D::upload(SDL_Surface* surface) {
     bool ok = true;
     if (s_pRenderer) {
-        SDL_Surface* rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ABGR8888, 0);
+        SDL_Surface* rgba = SDL_ConvertSurfaceFormat(surface, kTexturePixelFormat, 0);
         if (rgba) {
+            survey(rgba);
             SDL_Texture* made = SDL_CreateTextureFromSurface(s_pRenderer, rgba);
             SDL_FreeSurface(rgba);
             if (made) {
-                if (m_pTexture && m_pOwner == s_pRenderer) SDL_DestroyTexture(m_pTexture);
+                if (m_pOwner == s_pRenderer) {
+                    m_tints.clear();
+                    if (m_pTexture) SDL_DestroyTexture(m_pTexture);
+                } else {
+                    m_tints.abandon();
+                }
                 m_pTexture = made;
                 m_pOwner = s_pRenderer;
                 SDL_SetTextureBlendMode(m_pTexture, SDL_BLENDMODE_BLEND);

@@ -3,10 +3,15 @@
 // in points, so a texture's content size in points is its pixel size
 // divided by kContentScale.
 
+#include <SDL_pixels.h>
+#include <SDL_rect.h>
+
 #include <string>
+#include <vector>
 
 #include "engine/Geometry.h"
 #include "engine/Ref.h"
+#include "engine/TintCache.h"
 
 struct SDL_Surface;
 struct SDL_Texture;
@@ -34,6 +39,16 @@ public:
     SDL_Texture* sdlTexture() const { return m_pTexture; }
     const std::string& path() const { return m_strPath; }
 
+    // Known on the software renderer only (false elsewhere): every pixel
+    // is fully opaque.
+    bool isOpaque() const { return m_bOpaque; }
+    // On the software renderer, for a large image that is mostly clear
+    // (the HUD frame): rectangles in pixels that hold every pixel that is
+    // not fully transparent. Empty when the whole image is worth drawing.
+    const std::vector<SDL_Rect>& visiblePieces() const { return m_vPieces; }
+    // The software renderer's tinted copies of this texture.
+    TintCache& tints() { return m_tints; }
+
     // Re-creates the renderer texture from the file (the renderer was lost
     // or replaced). False when the file can no longer be read.
     bool reload();
@@ -44,12 +59,17 @@ public:
 private:
     Texture2D() = default;
     bool upload(SDL_Surface* surface);
+    // Reads the converted pixels for what the software renderer can skip.
+    void survey(const SDL_Surface* surface);
 
     SDL_Texture* m_pTexture = nullptr;
     SDL_Renderer* m_pOwner = nullptr;  // the renderer m_pTexture belongs to
     int m_iPixelsWide = 0;
     int m_iPixelsHigh = 0;
     std::string m_strPath;
+    bool m_bOpaque = false;
+    std::vector<SDL_Rect> m_vPieces;
+    TintCache m_tints;
     static PixelFormat s_eDefaultFormat;
 };
 
@@ -57,5 +77,9 @@ private:
 // tests, where textures keep only their sizes).
 void setTextureRenderer(SDL_Renderer* renderer);
 SDL_Renderer* textureRenderer();
+// The format every texture is converted to. ARGB8888 is the software
+// renderer's own: blits between surfaces of one layout take SDL's fast
+// paths, and the GL renderers take it as it is.
+inline constexpr unsigned kTexturePixelFormat = SDL_PIXELFORMAT_ARGB8888;
 
 }  // namespace qe

@@ -50,8 +50,15 @@ void TouchDispatcher::compact() {
     m_vStandard.erase(std::remove_if(m_vStandard.begin(), m_vStandard.end(), gone), m_vStandard.end());
     m_vClaims.erase(std::remove_if(m_vClaims.begin(), m_vClaims.end(), [](const Claim& c) { return !c.layer; }),
                     m_vClaims.end());
-    std::stable_sort(m_vTargeted.begin(), m_vTargeted.end(),
-                     [](const Handler& a, const Handler& b) { return a.priority < b.priority; });
+    // Stable by priority. An insertion sort: the list is short and almost
+    // always sorted already, and std::stable_sort takes a heap buffer on
+    // every call, which ran once per touch event.
+    for (size_t i = 1; i < m_vTargeted.size(); ++i) {
+        const Handler moving = m_vTargeted[i];
+        size_t j = i;
+        for (; j > 0 && moving.priority < m_vTargeted[j - 1].priority; --j) m_vTargeted[j] = m_vTargeted[j - 1];
+        m_vTargeted[j] = moving;
+    }
 }
 
 bool TouchDispatcher::claimed(const Layer* layer, int touchId) const {

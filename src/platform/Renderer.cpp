@@ -13,6 +13,27 @@ SDL_BlendMode toSdl(BlendMode blend) { return blend == BlendMode::Additive ? SDL
 
 SDL_Color toSdl(Color4B c) { return {c.r, c.g, c.b, c.a}; }
 
+bool isPlain(Color4B c) { return c.r == 255 && c.g == 255 && c.b == 255 && c.a == 255; }
+
+bool overlaps(const SDL_FRect& a, const SDL_FRect& b) {
+    return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+}
+
+// Larger textures (the font pages, the Blaster's sheet) are tinted as they
+// are drawn: their copies would cost tens of megabytes for small glyphs.
+constexpr long long kMaxTintedPixels = 1536 * 1024;
+// Enlarged copies: up to this factor, and this many pixels in the copy.
+constexpr int kMaxCopyScale = 4;
+constexpr long long kMaxScaledPixels = 4096 * 1024;
+
+// The whole factor dst is larger than src by, or 1.
+int wholeScale(const SDL_Rect& src, const SDL_FRect& dst) {
+    if (src.w <= 0 || src.h <= 0) return 1;
+    const int k = static_cast<int>(std::lround(dst.w / static_cast<float>(src.w)));
+    if (k < 2 || k > kMaxCopyScale) return 1;
+    return dst.w == static_cast<float>(k * src.w) && dst.h == static_cast<float>(k * src.h) ? k : 1;
+}
+
 }  // namespace
 
 Renderer::Renderer(SDL_Renderer* renderer) : m_pRenderer(renderer) {
@@ -47,23 +68,92 @@ Point Renderer::fromPixels(float x, float y) const {
     return {(x - m_fOffsetX) / m_fScale, m_logicalSize.height - (y - m_fOffsetY) / m_fScale};
 }
 
-void Renderer::setCopyState(SDL_Texture* texture, Color4B color, BlendMode blend) {
+void Renderer::setCopyState(SDL_Texture* texture, Color4B color, SDL_BlendMode blend) {
     if (texture == m_pCopyTexture && color.r == m_copyColor.r && color.g == m_copyColor.g &&
         color.b == m_copyColor.b && color.a == m_copyColor.a && blend == m_eCopyBlend)
         return;
     SDL_SetTextureColorMod(texture, color.r, color.g, color.b);
     SDL_SetTextureAlphaMod(texture, color.a);
-    SDL_SetTextureBlendMode(texture, toSdl(blend));
+    SDL_SetTextureBlendMode(texture, blend);
     m_pCopyTexture = texture;
     m_copyColor = color;
     m_eCopyBlend = blend;
+}
+
+bool Renderer::landsOnClear(const SDL_FRect& dst) {
+    if (m_iDrawnSinceClear >= kClearTracking) {
+        untracked();
+        return false;
+    }
+    bool clear = true;
+    for (int i = 0; i < m_iDrawnSinceClear; ++i) clear = clear && !overlaps(dst, m_drawnSinceClear[i]);
+    m_drawnSinceClear[m_iDrawnSinceClear++] = dst;
+    return clear;
+}
+
+SDL_Texture* Renderer::makeTintedCopy(Texture2D* texture, const TintCache::Key& key, SDL_BlendMode blend) {
+    SDL_Texture* own = texture->sdlTexture();
+    SDL_Texture* copy = SDL_CreateTexture(m_pRenderer, kTexturePixelFormat, SDL_TEXTUREACCESS_TARGET,
+                                          texture->pixelsWide() * key.scale, texture->pixelsHigh() * key.scale);
+    if (!copy) return nullptr;
+    SDL_Texture* target = SDL_GetRenderTarget(m_pRenderer);
+    if (SDL_SetRenderTarget(m_pRenderer, copy) != 0) {
+        SDL_DestroyTexture(copy);
+        return nullptr;
+    }
+    // SDL's own modulated (and stretched) blit makes the copy, so drawing
+    // the copy plainly gives what drawing the texture tinted gave. Over
+    // black, the copy is the whole draw, blending and all.
+    SDL_SetRenderDrawColor(m_pRenderer, 0, 0, 0, key.overBlack ? 255 : 0);
+    SDL_RenderClear(m_pRenderer);
+    SDL_SetTextureColorMod(own, key.color.r, key.color.g, key.color.b);
+    SDL_SetTextureAlphaMod(own, key.color.a);
+    SDL_SetTextureBlendMode(own, key.overBlack ? blend : SDL_BLENDMODE_NONE);
+    SDL_RenderCopy(m_pRenderer, own, nullptr, nullptr);
+    SDL_SetTextureBlendMode(copy, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(copy, SDL_ScaleModeLinear);
+    SDL_SetRenderTarget(m_pRenderer, target);
+    const SDL_Rect clip = viewport();
+    SDL_RenderSetClipRect(m_pRenderer, &clip);
+    m_pCopyTexture = nullptr;
+    ++m_stats.tintedCopiesMade;
+    return copy;
+}
+
+SDL_Texture* Renderer::copySource(Texture2D* texture, Color4B& color, SDL_BlendMode& blend, bool overClear, int scale) {
+    SDL_Texture* own = texture->sdlTexture();
+    if (isPlain(color) && !overClear && scale == 1) return own;
+    const long long pixels = static_cast<long long>(texture->pixelsWide()) * texture->pixelsHigh();
+    if (pixels > kMaxTintedPixels || pixels * scale * scale > std::max(kMaxTintedPixels, kMaxScaledPixels)) return own;
+    const TintCache::Key key{color, overClear, scale};
+    TintCache& tints = texture->tints();
+    SDL_Texture* copy = tints.find(key, m_uFrame);
+    if (!copy && tints.wantsCopy(key, m_uFrame)) {
+        copy = makeTintedCopy(texture, key, blend);
+        tints.add(key, copy, m_uFrame);
+    }
+    if (!copy) return own;
+    color = {};
+    if (overClear) blend = SDL_BLENDMODE_NONE;
+    return copy;
+}
+
+void Renderer::copyPieces(SDL_Texture* source, Texture2D* texture, const SDL_FRect& dst) {
+    for (const SDL_Rect& piece : texture->visiblePieces()) {
+        const SDL_FRect to{dst.x + static_cast<float>(piece.x), dst.y + static_cast<float>(piece.y),
+                           static_cast<float>(piece.w), static_cast<float>(piece.h)};
+        SDL_RenderCopyF(m_pRenderer, source, &piece, &to);
+    }
 }
 
 void Renderer::beginFrame() {
     computeViewport();
     m_stats = {};
     m_pCopyTexture = nullptr;  // textures may have been touched outside
+    ++m_uFrame;
+    untracked();
     if (!m_bSubmit || !m_pRenderer) return;
+    m_iDrawnSinceClear = 0;
     SDL_RenderSetClipRect(m_pRenderer, nullptr);
     SDL_SetRenderDrawColor(m_pRenderer, 0, 0, 0, 255);
     SDL_RenderClear(m_pRenderer);
@@ -95,6 +185,7 @@ void Renderer::flush() {
         } else {
             SDL_SetRenderDrawBlendMode(m_pRenderer, toSdl(m_eBatchBlend));
         }
+        untracked();
         if (texture || m_bBatchSolid)
             SDL_RenderGeometry(m_pRenderer, texture, m_vVertices.data(), static_cast<int>(m_vVertices.size()),
                                m_vIndices.data(), static_cast<int>(m_vIndices.size()));
@@ -134,7 +225,11 @@ void Renderer::drawTexturedQuad(Texture2D* texture, const SDL_Rect& src, Point o
         ++m_stats.drawCalls;
         SDL_Texture* t = texture->sdlTexture();
         if (!m_bSubmit || !m_pRenderer || !t) return;
-        setCopyState(t, color, blend);
+        untracked();
+        Color4B c = color;
+        SDL_BlendMode mode = toSdl(blend);
+        if (m_bDirectCopies) t = copySource(texture, c, mode, false, 1);
+        setCopyState(t, c, mode);
         SDL_RenderCopyExF(m_pRenderer, t, &src, &dst, angle, nullptr, static_cast<SDL_RendererFlip>(flip));
         return;
     }
@@ -155,11 +250,24 @@ void Renderer::drawTexturedQuad(Texture2D* texture, const SDL_Rect& src, Point o
         ++m_stats.drawCalls;
         SDL_Texture* t = texture->sdlTexture();
         if (!m_bSubmit || !m_pRenderer || !t) return;
-        setCopyState(t, color, blend);
-        if (flip == SDL_FLIP_NONE)
-            SDL_RenderCopyF(m_pRenderer, t, &src, &dst);
+        Color4B c = color;
+        SDL_BlendMode mode = toSdl(blend);
+        const int scale = wholeScale(src, dst);
+        SDL_Texture* own = t;
+        t = copySource(texture, c, mode, landsOnClear(dst), scale);
+        // An enlarged copy is read at its own size, one pixel per pixel.
+        const SDL_Rect from = t != own && scale > 1 ? SDL_Rect{src.x * scale, src.y * scale, src.w * scale, src.h * scale} : src;
+        setCopyState(t, c, mode);
+        const bool whole = src.x == 0 && src.y == 0 && src.w == texture->pixelsWide() && src.h == texture->pixelsHigh();
+        // Pieces only at one texture pixel per output pixel, where
+        // copying a part gives exactly the pixels of copying the whole.
+        if (flip == SDL_FLIP_NONE && whole && !texture->visiblePieces().empty() &&
+            dst.w == static_cast<float>(src.w) && dst.h == static_cast<float>(src.h))
+            copyPieces(t, texture, dst);
+        else if (flip == SDL_FLIP_NONE)
+            SDL_RenderCopyF(m_pRenderer, t, &from, &dst);
         else
-            SDL_RenderCopyExF(m_pRenderer, t, &src, &dst, 0.0, nullptr, static_cast<SDL_RendererFlip>(flip));
+            SDL_RenderCopyExF(m_pRenderer, t, &from, &dst, 0.0, nullptr, static_cast<SDL_RendererFlip>(flip));
         return;
     }
 
@@ -182,6 +290,7 @@ void Renderer::drawTexturedQuad(Texture2D* texture, const SDL_Rect& src, Point o
 void Renderer::drawSolidQuad(Size quad, const AffineTransform& world, Color4B color) {
     if (color.a == 0) return;
     ++m_stats.quads;
+    untracked();
     setBatch(nullptr, BlendMode::Normal);
     const SDL_Color c = toSdl(color);
     const Point corners[4] = {{0, 0}, {quad.width, 0}, {quad.width, quad.height}, {0, quad.height}};
@@ -200,6 +309,7 @@ void Renderer::drawPoints(const Point* points, int count, float pointSize, Color
         const SDL_FPoint p = toPixels(points[i]);
         m_vPointRects.push_back({p.x - size * 0.5f, p.y - size * 0.5f, size, size});
     }
+    untracked();
     SDL_SetRenderDrawBlendMode(m_pRenderer, SDL_BLENDMODE_BLEND);
     SDL_SetRenderDrawColor(m_pRenderer, color.r, color.g, color.b, color.a);
     SDL_RenderFillRectsF(m_pRenderer, m_vPointRects.data(), count);

@@ -7,12 +7,22 @@
 // gathered into geometry batches per texture and blend mode on a GPU
 // renderer, and drawn as plain copies on the software renderer, where a
 // batch is only turned back into copies at extra cost.
+//
+// The software renderer also spends most of a frame in colour-modulated
+// blits of the full-screen layers, so there a tinted texture is drawn from
+// a copy with its colour multiplied in (once the colour has held for a few
+// frames) and at its drawn size where it is drawn enlarged by a whole
+// factor (SDL's linear stretch of every enemy was a third of the busiest
+// frame), an opaque texture that lands on nothing but the cleared frame is
+// copied without blending, and a mostly clear image (the HUD frame) is drawn
+// as its visible pieces. Each gives the pixels SDL's modulated blit gives.
 
 #include <SDL.h>
 
 #include <vector>
 
 #include "engine/Geometry.h"
+#include "engine/TintCache.h"
 
 namespace qe {
 
@@ -61,6 +71,7 @@ public:
     struct Stats {
         int drawCalls = 0;
         int quads = 0;
+        int tintedCopiesMade = 0;  // this frame
     };
     const Stats& stats() const { return m_stats; }
 
@@ -69,7 +80,19 @@ private:
     void setBatch(Texture2D* texture, BlendMode blend);
     // Sets a texture's modulation and blending for a copy, skipping what
     // is already set.
-    void setCopyState(SDL_Texture* texture, Color4B color, BlendMode blend);
+    void setCopyState(SDL_Texture* texture, Color4B color, SDL_BlendMode blend);
+    // The software renderer's source for a copy: a tinted copy when one is
+    // kept (color and blend then become plain), else the texture itself.
+    // scale: a whole factor the texture is drawn enlarged by (1: none); a
+    // copy returned is that much larger.
+    SDL_Texture* copySource(Texture2D* texture, Color4B& color, SDL_BlendMode& blend, bool overClear, int scale);
+    SDL_Texture* makeTintedCopy(Texture2D* texture, const TintCache::Key& key, SDL_BlendMode blend);
+    // Whether dst (output pixels) covers only the cleared frame so far, and
+    // noting that it is drawn now. untracked() ends the tracking for the
+    // frame (a draw whose extent we do not follow).
+    bool landsOnClear(const SDL_FRect& dst);
+    void untracked() { m_iDrawnSinceClear = kClearTracking + 1; }
+    void copyPieces(SDL_Texture* source, Texture2D* texture, const SDL_FRect& dst);
 
     SDL_Renderer* m_pRenderer;
     Size m_logicalSize{480.0f, 320.0f};
@@ -90,8 +113,12 @@ private:
     std::vector<SDL_FRect> m_vPointRects;
     SDL_Texture* m_pCopyTexture = nullptr;
     Color4B m_copyColor;
-    BlendMode m_eCopyBlend = BlendMode::Normal;
+    SDL_BlendMode m_eCopyBlend = SDL_BLENDMODE_BLEND;
     Stats m_stats;
+    unsigned m_uFrame = 0;
+    static constexpr int kClearTracking = 8;
+    SDL_FRect m_drawnSinceClear[kClearTracking]{};
+    int m_iDrawnSinceClear = 0;
 };
 
 }  // namespace qe

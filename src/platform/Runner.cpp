@@ -8,8 +8,12 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <ctime>
 #include <initializer_list>
 #include <utility>
+
+#include <unistd.h>
 
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
@@ -28,9 +32,47 @@ namespace qe {
 
 namespace {
 
-// Set while the program's libraries are loaded, before main: the start
-// that the first frame's log line counts from.
+// Set while the program's libraries are loaded, before main; the process
+// started earlier than that (exec, loading the libraries).
 const std::chrono::steady_clock::time_point s_programStart = std::chrono::steady_clock::now();
+
+// Milliseconds since the process started, from its start time in
+// /proc/self/stat (in clock ticks since boot, field 22) against the boot
+// clock; counted from the libraries' load where that cannot be read.
+double millisecondsSinceProcessStart() {
+    const std::chrono::duration<double, std::milli> sinceLoad = std::chrono::steady_clock::now() - s_programStart;
+    std::FILE* file = std::fopen("/proc/self/stat", "r");
+    if (!file) return sinceLoad.count();
+    char text[1024];
+    const size_t n = std::fread(text, 1, sizeof text - 1, file);
+    std::fclose(file);
+    text[n] = '\0';
+    // The command name (field 2) may hold spaces and parentheses: count
+    // the fields from its last closing parenthesis (field 3 follows it).
+    const char* p = std::strrchr(text, ')');
+    unsigned long long startTicks = 0;
+    for (int field = 2; p && field < 22; ++field) p = std::strchr(p + 1, ' ');
+    if (!p || std::sscanf(p + 1, "%llu", &startTicks) != 1) return sinceLoad.count();
+    const long ticksPerSecond = sysconf(_SC_CLK_TCK);
+    timespec now{};
+    if (ticksPerSecond <= 0 || clock_gettime(CLOCK_BOOTTIME, &now) != 0) return sinceLoad.count();
+    const double nowMs = static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+    const double startMs = static_cast<double>(startTicks) * 1e3 / static_cast<double>(ticksPerSecond);
+    const double since = nowMs - startMs;
+    // The start is known to a tick; never less than what we saw ourselves.
+    return since >= sinceLoad.count() ? since : sinceLoad.count();
+}
+
+void logRenderer(SDL_Renderer* renderer) {
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(renderer, &info) != 0) return;
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer, &w, &h);
+    logPrint(LogPriority::Info, kDefaultLogTag, "Renderer %s (%s%s%s), output %d x %d", info.name,
+             (info.flags & SDL_RENDERER_SOFTWARE) ? "software" : "accelerated",
+             (info.flags & SDL_RENDERER_PRESENTVSYNC) ? ", vsync" : "",
+             (info.flags & SDL_RENDERER_TARGETTEXTURE) ? ", target textures" : "", w, h);
+}
 
 }  // namespace
 
@@ -150,7 +192,8 @@ std::vector<SDL_Rect> Runner::displayBounds() {
         SDL_Rect bounds;
         if (SDL_GetDisplayBounds(i, &bounds) == 0) displays.push_back(bounds);
     }
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    // Left running: the window opened next needs it, and starting the
+    // video driver again cost more than a frame.
     return displays;
 }
 
@@ -178,8 +221,9 @@ bool Runner::open() {
         return false;
     }
     if (m_options.headless) {
+        // The textures' own format: blits between the two take SDL's fast paths.
         m_pSurface = SDL_CreateRGBSurfaceWithFormat(0, m_options.windowWidth, m_options.windowHeight, 32,
-                                                    SDL_PIXELFORMAT_RGBA32);
+                                                    kTexturePixelFormat);
         m_pSdlRenderer = m_pSurface ? SDL_CreateSoftwareRenderer(m_pSurface) : nullptr;
     } else {
         if (!displayAvailable()) {
@@ -221,6 +265,7 @@ bool Runner::open() {
         std::fprintf(stderr, "quovana: cannot create a renderer: %s\n", SDL_GetError());
         return false;
     }
+    logRenderer(m_pSdlRenderer);
     IMG_Init(IMG_INIT_PNG);
     setTextureRenderer(m_pSdlRenderer);
     m_pRenderer = std::make_unique<Renderer>(m_pSdlRenderer);
@@ -605,8 +650,8 @@ bool Runner::frame() {
     if (m_pWindow) SDL_RenderPresent(m_pSdlRenderer);
     if (draw && m_pRenderer && !m_bFirstFrameLogged) {
         m_bFirstFrameLogged = true;
-        const std::chrono::duration<double, std::milli> since = std::chrono::steady_clock::now() - s_programStart;
-        logPrint(LogPriority::Info, kDefaultLogTag, "First frame drawn %.1f ms after start", since.count());
+        logPrint(LogPriority::Info, kDefaultLogTag, "First frame drawn %.1f ms after start",
+                 millisecondsSinceProcessStart());
     }
 #ifndef __EMSCRIPTEN__
     if (m_pWindow && !m_loop.vsync) {

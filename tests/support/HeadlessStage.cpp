@@ -18,27 +18,15 @@ HeadlessStage::HeadlessStage(int pixelsWide, int pixelsHigh) {
     SDL_Init(SDL_INIT_EVENTS | SDL_INIT_TIMER);
     IMG_Init(IMG_INIT_PNG);
     if (qe::Resources::inst().searchPaths().empty()) qe::Resources::inst().useDefaultSearchPaths("");
-    m_pSurface = SDL_CreateRGBSurfaceWithFormat(0, pixelsWide, pixelsHigh, 32, SDL_PIXELFORMAT_RGBA32);
+    m_pSurface = SDL_CreateRGBSurfaceWithFormat(0, pixelsWide, pixelsHigh, 32, qe::kTexturePixelFormat);
     m_pSdlRenderer = SDL_CreateSoftwareRenderer(m_pSurface);
     qe::setTextureRenderer(m_pSdlRenderer);
     m_pRenderer = std::make_unique<qe::Renderer>(m_pSdlRenderer);
-    qe::Director* director = qe::Director::inst();
-    director->reset();
-    director->setDesignSize({320.0f, 480.0f});
-    director->setDeviceOrientation(2);
-    director->setHasView(true);
-    director->setRenderer(m_pRenderer.get());
+    startDirectorOn(m_pRenderer.get());
 }
 
 HeadlessStage::~HeadlessStage() {
-    qe::Director* director = qe::Director::inst();
-    director->reset();
-    director->setRenderer(nullptr);
-    qe::runMainThreadTasks();
-    // Textures belong to this renderer: let them go with it.
-    qe::SpriteFrameCache::inst()->removeAllSpriteFrames();
-    qe::TextureCache::inst()->removeAllTextures();
-    qe::AutoreleasePool::inst().drain();
+    stopDirectorAndTextures();
     m_pRenderer.reset();
     qe::setTextureRenderer(nullptr);
     SDL_DestroyRenderer(m_pSdlRenderer);
@@ -61,11 +49,32 @@ SDL_Color HeadlessStage::pixelAt(qe::Point point) const {
     const int y = static_cast<int>(px.y);
     if (x < 0 || y < 0 || x >= m_pSurface->w || y >= m_pSurface->h) return {0, 0, 0, 0};
     const auto* row = static_cast<const Uint8*>(m_pSurface->pixels) + y * m_pSurface->pitch;
-    const Uint8* p = row + x * 4;
-    return {p[0], p[1], p[2], p[3]};
+    SDL_Color c;
+    SDL_GetRGBA(reinterpret_cast<const Uint32*>(row)[x], m_pSurface->format, &c.r, &c.g, &c.b, &c.a);
+    return c;
 }
 
 bool HeadlessStage::savePng(const char* path) const { return IMG_SavePNG(m_pSurface, path) == 0; }
+
+void startDirectorOn(qe::Renderer* renderer) {
+    qe::Director* director = qe::Director::inst();
+    director->reset();
+    director->setDesignSize({320.0f, 480.0f});
+    director->setDeviceOrientation(2);
+    director->setHasView(true);
+    director->setRenderer(renderer);
+}
+
+void stopDirectorAndTextures() {
+    qe::Director* director = qe::Director::inst();
+    director->reset();
+    director->setRenderer(nullptr);
+    qe::runMainThreadTasks();
+    // Textures belong to the renderer: let them go with it.
+    qe::SpriteFrameCache::inst()->removeAllSpriteFrames();
+    qe::TextureCache::inst()->removeAllTextures();
+    qe::AutoreleasePool::inst().drain();
+}
 
 bool writeSolidPng(const std::string& path, int width, int height, SDL_Color color) {
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);

@@ -45,6 +45,12 @@ private:
     std::unique_ptr<qe::Renderer> m_pRenderer;
 };
 
+// A fresh director in the landscape window drawing with renderer, and its
+// undoing: the scene gone, every texture (they belong to the SDL renderer
+// about to go) let go. For stages of other kinds (a bench's real window).
+void startDirectorOn(qe::Renderer* renderer);
+void stopDirectorAndTextures();
+
 // Writes a PNG of one colour (RGBA) for tests that need an image file.
 bool writeSolidPng(const std::string& path, int width, int height, SDL_Color color);
 

@@ -1,0 +1,124 @@
+#include <gtest/gtest.h>
+
+#include <SDL_image.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "engine/Director.h"
+#include "engine/Layer.h"
+#include "engine/Sprite.h"
+#include "engine/Texture2D.h"
+#include "engine/TextureCache.h"
+#include "support/HeadlessStage.h"
+#include "support/TestSupport.h"
+
+// The software renderer draws a steady tint from a tinted copy, a draw on
+// the bare cleared frame without blending, an image mostly clear as its
+// visible pieces and a sheet drawn at twice its size from an enlarged copy.
+// Each must give the pixels the plain modulated blit gave.
+
+namespace {
+
+// An image whose alpha and colour change across it, so that rounding in
+// any of the paths shows; with `frameOnly`, only a 16-pixel border is
+// visible (the HUD frame's shape).
+bool writePattern(const std::string& path, int w, int h, bool frameOnly) {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+    if (!s) return false;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            Uint8* p = static_cast<Uint8*>(s->pixels) + y * s->pitch + x * 4;
+            const bool border = x < 16 || y < 16 || x >= w - 16 || y >= h - 16;
+            p[0] = static_cast<Uint8>(x * 7), p[1] = static_cast<Uint8>(y * 5), p[2] = static_cast<Uint8>(200 - x);
+            p[3] = frameOnly && !border ? 0 : static_cast<Uint8>((x * 3 + y) % 256);
+        }
+    const bool ok = IMG_SavePNG(s, path.c_str()) == 0;
+    SDL_FreeSurface(s);
+    return ok;
+}
+
+std::vector<Uint32> pixels(const SDL_Surface* s) {
+    std::vector<Uint32> out;
+    for (int y = 0; y < s->h; ++y) {
+        const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch);
+        out.insert(out.end(), row, row + s->w);
+    }
+    return out;
+}
+
+int largestChannelDifference(const std::vector<Uint32>& a, const std::vector<Uint32>& b) {
+    int worst = 0;
+    for (size_t i = 0; i < a.size(); ++i)
+        for (int shift : {0, 8, 16}) worst = std::max(worst, std::abs(static_cast<int>((a[i] >> shift) & 255) - static_cast<int>((b[i] >> shift) & 255)));
+    return worst;
+}
+
+struct CopiesFixture : ::testing::Test {
+    qt::HeadlessStage stage{960, 640};
+    std::string dir = qt::makeTempDirectory("copies");
+    qe::Sprite* onClear = nullptr;
+    qe::Sprite* frame = nullptr;
+    qe::Sprite* enlarged = nullptr;
+
+    void SetUp() override {
+        ASSERT_TRUE(writePattern(dir + "/solid.png", 200, 120, false));
+        ASSERT_TRUE(writePattern(dir + "/frame.png", 512, 512, true));
+        ASSERT_TRUE(writePattern(dir + "/small.png", 64, 64, false));
+        qe::Scene* scene = qe::Scene::create();
+        onClear = qe::Sprite::create(dir + "/solid.png");  // 100 x 60 points, on nothing
+        frame = qe::Sprite::create(dir + "/frame.png");    // 256 x 256 points
+        enlarged = qe::Sprite::create(dir + "/small.png"); // 32 x 32 points, drawn at 64
+        ASSERT_TRUE(onClear && frame && enlarged);
+        onClear->setPosition(60, 280);
+        onClear->setColor({200, 150, 90});
+        onClear->setOpacity(96);
+        frame->setPosition(300, 150);
+        frame->setColor({128, 128, 255});
+        enlarged->setPosition(190, 150);  // over the frame's left edge
+        enlarged->setScale(2.0f);
+        enlarged->setColor({166, 166, 166});
+        scene->addChild(onClear, 0);
+        scene->addChild(frame, 1);
+        scene->addChild(enlarged, 2);
+        qe::Director::inst()->runWithScene(scene);
+    }
+};
+
+}  // namespace
+
+TEST_F(CopiesFixture, SteadyTintsDrawnFromCopiesMatchTheModulatedBlit) {
+    // Alone on the cleared frame, and drawn last over the frame's border,
+    // where copying it without blending would wipe what lies below.
+    for (bool over : {false, true}) {
+        SCOPED_TRACE(over);
+        if (over) {
+            onClear->setPosition(300 - 128, 150);
+            qe::Director::inst()->runningScene()->reorderChild(onClear, 3);
+        }
+        stage.frames(1);
+        const std::vector<Uint32> modulated = pixels(stage.surface());
+        int made = 0;
+        for (int i = 0; i < 5; ++i) {
+            stage.frames(1);
+            made += stage.renderer().stats().tintedCopiesMade;
+        }
+        // The image, the frame and the enlarged sheet get a copy each (the
+        // second time round, only the image in its new place).
+        EXPECT_EQ(made, over ? 1 : 3);
+        EXPECT_LE(largestChannelDifference(modulated, pixels(stage.surface())), 3);
+    }
+    EXPECT_FALSE(frame->texture()->visiblePieces().empty());
+    EXPECT_TRUE(onClear->texture()->visiblePieces().empty());
+}
+
+TEST_F(CopiesFixture, AColourThatChangesEveryFrameMakesNoCopy) {
+    int made = 0;
+    for (int i = 0; i < 8; ++i) {
+        frame->setColor({static_cast<Uint8>(100 + i), 128, 255});
+        stage.frames(1);
+        made += stage.renderer().stats().tintedCopiesMade;
+    }
+    EXPECT_EQ(made, 2);  // the two steady ones only
+}
