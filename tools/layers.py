@@ -18,6 +18,7 @@ import sys
 LAYER_OF = {
     "engine": "engine",
     "platform": "platform",
+    "web": "platform",  # the browser build's page hooks and fetched assets
     "bridge": "bridge",
     "config": "game", "text": "game", "entities": "game", "enemies": "game",
     "game": "game", "results": "game", "frontend": "game", "replay": "game",

@@ -1,7 +1,9 @@
 #include "app/AlsaMessages.h"
 
 #include <SDL.h>
+#ifndef __EMSCRIPTEN__
 #include <alsa/asoundlib.h>
+#endif
 
 #include <cstdarg>
 #include <cstdio>
@@ -10,6 +12,9 @@
 
 namespace app {
 
+#ifdef __EMSCRIPTEN__
+void routeAlsaMessagesToLog() {}  // no ALSA in a browser
+#else
 namespace {
 
 constexpr const char* kAlsaLogTag = "ALSA";
@@ -39,5 +44,7 @@ void routeAlsaMessagesToLog() {
     if (auto set = reinterpret_cast<SetHandler>(SDL_LoadFunction(s_pLibrary, "snd_lib_error_set_handler")))
         set(&onAlsaMessage);
 }
+
+#endif
 
 }  // namespace app

@@ -2,6 +2,9 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -159,6 +162,11 @@ bool replaceDataFile(const std::string& path, const std::string& contents) {
         ::close(dirFd);
     }
     removeStaleTemporaries(path);
+#ifdef __EMSCRIPTEN__
+    // The page copies the data folder to the browser's storage (one
+    // transaction: a reload meanwhile keeps the old files or the new).
+    EM_ASM({ if (Module.quovanaPersist) Module.quovanaPersist(); });
+#endif
     return true;
 }
 

@@ -7,6 +7,7 @@
 #include <limits>
 #include <pugixml.hpp>
 
+#include "engine/FloatChars.h"
 #include "engine/Log.h"
 #include "engine/Resources.h"
 
@@ -40,7 +41,7 @@ bool parseDouble(std::string_view text, double& out) {
     if (!text.empty() && text.front() == '+') text.remove_prefix(1);
     if (text.empty()) return false;
     const char* end = text.data() + text.size();
-    const auto [ptr, ec] = std::from_chars(text.data(), end, out);
+    const auto [ptr, ec] = fromChars(text.data(), end, out);
     return ec == std::errc() && ptr == end;
 }
 
@@ -261,8 +262,8 @@ PlistValue PlistValue::makeReal(double number) {
     PlistValue value(Kind::Real);
     value.m_f = number;
     char buffer[64];
-    const auto [ptr, ec] = std::to_chars(buffer, buffer + sizeof buffer, number);
-    value.m_strText.assign(buffer, ec == std::errc() ? ptr : buffer);
+    const auto [ptr, ec] = toChars(buffer, buffer + sizeof buffer, number);
+    value.m_strText.assign(buffer, ec == std::errc() ? static_cast<size_t>(ptr - buffer) : 0);
     return value;
 }
 
@@ -351,7 +352,7 @@ bool takeNumber(std::string_view& text, float& out) {
     const char* begin = text.data();
     const char* end = begin + text.size();
     float value = 0.0f;
-    const auto [ptr, ec] = std::from_chars(begin, end, value);
+    const auto [ptr, ec] = fromChars(begin, end, value);
     if (ec != std::errc() || ptr == begin || !std::isfinite(value)) return false;
     text.remove_prefix(static_cast<size_t>(ptr - begin));
     while (!text.empty() && text.front() == ' ') text.remove_prefix(1);

@@ -58,6 +58,7 @@ void TextureCache::cancelAsyncLoads() {
         std::lock_guard<std::mutex> lock(m_mutex);
         dropped.swap(m_jobs);
         m_bStopping = false;
+        m_bInFrameQueued = false;  // its task goes with the discarded ones
     }
     m_iPending = 0;
 }
@@ -118,7 +119,43 @@ void TextureCache::addImageAsync(const std::string& name, Ref* target, LoadedCal
     m_wake.notify_one();
 }
 
+void TextureCache::decodeJob(Job job) {
+    // Decoding is the slow part and touches no renderer state.
+    std::string error;
+    auto decoded = std::make_shared<DecodedSurface>(job.path.empty() ? nullptr : loadImageFile(job.path, error));
+    std::string label = "texture:" + job.name;
+    postToMainThread(std::move(label), [this, job = std::move(job), decoded, error = std::move(error)]() mutable {
+        if (m_iPending > 0) --m_iPending;
+        Texture2D* texture = textureForKey(job.name);
+        // Loaded meanwhile: the decoded copy goes with the task. Failed
+        // meanwhile (an earlier request for the same name): said once.
+        if (!texture && (decoded->surface || !hasFailed(job.name)))
+            texture = finishLoad(job.name, job.path, decoded->take(), error);
+        if (job.callback) job.callback(texture);
+        job.target.reset();
+    });
+}
+
+void TextureCache::decodeNextInFrame() {
+    m_bInFrameQueued = false;
+    if (m_jobs.empty()) return;
+    Job job = std::move(m_jobs.front());
+    m_jobs.pop_front();
+    decodeJob(std::move(job));
+    if (!m_jobs.empty()) {
+        m_bInFrameQueued = true;
+        postToMainThread([this] { decodeNextInFrame(); });
+    }
+}
+
 void TextureCache::startWorker() {
+    if (s_bInFrame) {
+        if (!m_bInFrameQueued) {
+            m_bInFrameQueued = true;
+            postToMainThread([this] { decodeNextInFrame(); });
+        }
+        return;
+    }
     if (m_worker.joinable()) return;
     m_worker = std::thread([this] { workerLoop(); });
 }
@@ -133,20 +170,7 @@ void TextureCache::workerLoop() {
             job = std::move(m_jobs.front());
             m_jobs.pop_front();
         }
-        // Decoding is the slow part and touches no renderer state.
-        std::string error;
-        auto decoded = std::make_shared<DecodedSurface>(job.path.empty() ? nullptr : loadImageFile(job.path, error));
-        std::string label = "texture:" + job.name;
-        postToMainThread(std::move(label), [this, job = std::move(job), decoded, error = std::move(error)]() mutable {
-            if (m_iPending > 0) --m_iPending;
-            Texture2D* texture = textureForKey(job.name);
-            // Loaded meanwhile: the decoded copy goes with the task. Failed
-            // meanwhile (an earlier request for the same name): said once.
-            if (!texture && (decoded->surface || !hasFailed(job.name)))
-                texture = finishLoad(job.name, job.path, decoded->take(), error);
-            if (job.callback) job.callback(texture);
-            job.target.reset();
-        });
+        decodeJob(std::move(job));
     }
     // SDL keeps per-thread data (the text of the last error, set by every
     // failed decode) that it frees by itself only for threads it started.

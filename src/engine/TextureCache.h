@@ -44,6 +44,9 @@ public:
     // tasks that carry them, see discardMainThreadTasks). A later request
     // starts the worker again.
     void cancelAsyncLoads();
+    // Decode asynchronous loads on the main thread, one picture per frame,
+    // instead of on the worker: where there are no threads (the browser).
+    static void setInFrameDecoding(bool on) { s_bInFrame = on; }
 
     void removeTexture(Texture2D* texture);
     // Drops textures nobody else holds.
@@ -66,6 +69,10 @@ private:
     };
     void startWorker();
     void workerLoop();
+    // Decodes one job and hands the texture to its call-back on the main thread.
+    void decodeJob(Job job);
+    // Main thread: decodes the oldest queued job and comes back next frame for the rest.
+    void decodeNextInFrame();
     // Main thread: the texture made from a decoded picture (which it takes),
     // or nullptr with the failure logged and remembered.
     Texture2D* finishLoad(const std::string& name, const std::string& path, SDL_Surface* surface,
@@ -80,6 +87,12 @@ private:
     std::condition_variable m_wake;
     std::deque<Job> m_jobs;
     bool m_bStopping = false;
+    bool m_bInFrameQueued = false;  // a decodeNextInFrame is posted
+#ifdef __EMSCRIPTEN__
+    static inline bool s_bInFrame = true;
+#else
+    static inline bool s_bInFrame = false;
+#endif
 };
 
 }  // namespace qe

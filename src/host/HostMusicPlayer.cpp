@@ -10,6 +10,9 @@
 #include "engine/Resources.h"
 #include "host/HostLog.h"
 #include "host/MixerDevice.h"
+#ifdef __EMSCRIPTEN__
+#include "web/RemoteAssets.h"
+#endif
 
 namespace qhost {
 
@@ -72,7 +75,10 @@ void HostMusicPlayer::preloadAsync(const std::string& name) {
         return;
     }
 
-    const std::string path = qe::Resources::inst().fullPath(name);
+    std::string path = qe::Resources::inst().fullPath(name);
+#ifdef __EMSCRIPTEN__
+    if (path.empty()) path = web::remoteAssetPath(name);  // fetched by the decoder
+#endif
     if (path.empty()) {
         qe::logPrint(qe::LogPriority::Warn, kHostLogTag, "Music %s not found", name.c_str());
         // Reported all the same, so a game waiting for its music still starts.

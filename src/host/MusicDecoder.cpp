@@ -6,6 +6,9 @@
 #include <memory>
 
 #include "engine/MainThread.h"
+#ifdef __EMSCRIPTEN__
+#include "web/RemoteAssets.h"
+#endif
 
 namespace qhost {
 
@@ -50,6 +53,14 @@ MusicDecoder::~MusicDecoder() {
 }
 
 void MusicDecoder::decode(std::string path, Done done, std::string label) {
+#ifdef __EMSCRIPTEN__
+    // No threads in the page: the file (fetched first if it is not here)
+    // decodes on the main thread.
+    web::fetchRemoteAsset(path, [path, done = std::move(done), label = std::move(label)](bool) mutable {
+        decodeAndPost(path, std::move(done), std::move(label));
+    });
+    return;
+#endif
     if (s_bSynchronous) {
         decodeAndPost(path, std::move(done), std::move(label));
         return;

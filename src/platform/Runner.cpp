@@ -15,6 +15,10 @@
 
 #include <unistd.h>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 #include "engine/AudioPlayer.h"
 #include "engine/Director.h"
 #include "engine/Log.h"
@@ -126,6 +130,21 @@ constexpr long long kFrameOffsetFrames = 30;
 
 // The share of the smooth scale a whole-number scale must keep to be used.
 constexpr float kIntegerScaleFit = 0.875f;
+
+#ifdef __EMSCRIPTEN__
+Runner* s_pPageRunner = nullptr;  // the runner the page's frames go to
+
+// The page calls this when its tab is hidden or shown. The browser stops
+// calling frames while the tab is hidden, so the game must hear of it now
+// (to pause and quieten), not from an event read when the tab is back.
+extern "C" EMSCRIPTEN_KEEPALIVE void quovana_page_visible(int visible) {
+    if (!s_pPageRunner) return;
+    SDL_Event event{};
+    event.type = SDL_WINDOWEVENT;
+    event.window.event = visible ? SDL_WINDOWEVENT_FOCUS_GAINED : SDL_WINDOWEVENT_FOCUS_LOST;
+    s_pPageRunner->handleEvent(event);
+}
+#endif
 
 }  // namespace
 
@@ -563,78 +582,100 @@ int Runner::run(const std::function<bool()>& launch) {
     std::signal(SIGTERM, onStopSignal);
     std::signal(SIGHUP, onStopSignal);
     if (!launch()) return 1;
-    Director* director = Director::inst();
-    const Uint64 frequency = SDL_GetPerformanceFrequency();
-    Uint64 last = SDL_GetPerformanceCounter();
-    long long frame = 0;
-    bool shot = false;       // tried already
-    bool shotSaved = false;
-    const bool vsync = m_pWindow && m_pSdlRenderer && [this] {
+    m_loop = LoopState{};
+    m_loop.frequency = SDL_GetPerformanceFrequency();
+    m_loop.last = SDL_GetPerformanceCounter();
+    m_loop.vsync = m_pWindow && m_pSdlRenderer && [this] {
         SDL_RendererInfo info;
         return SDL_GetRendererInfo(m_pSdlRenderer, &info) == 0 && (info.flags & SDL_RENDERER_PRESENTVSYNC);
     }();
-    while (!m_bStop && !director->hasEnded()) {
-        SDL_Event event;
-        while (SDL_PollEvent(&event)) handleEvent(event);
-        if (s_iStopSignal) {
-            logPrint(LogPriority::Info, kDefaultLogTag, "Stopping on signal %d", static_cast<int>(s_iStopSignal));
-            quit();
-        }
-        if (m_bStop) break;
-
-        float dt = m_options.headless && headlessDt ? headlessDt() : m_options.fixedDt;
-        if (!m_options.headless) {
-            const Uint64 now = SDL_GetPerformanceCounter();
-            dt = std::clamp(static_cast<float>(now - last) / static_cast<float>(frequency), 0.0f, kMaxFrameTime);
-            last = now;
-        }
-        if (beforeFrame) beforeFrame(dt);
-
-        const bool lastFrame = m_options.frames >= 0 && frame + 1 >= m_options.frames;
-        const bool draw = !m_options.headless || lastFrame || m_options.renderEvery <= 1 ||
-                          frame % m_options.renderEvery == 0;
-        if (m_pWindow) {
-            int ow = 0, oh = 0;
-            SDL_GetRendererOutputSize(m_pSdlRenderer, &ow, &oh);
-            m_pRenderer->setIntegerScaling(integerScalingFits(ow, oh));
-        }
-        director->setRenderer(draw ? m_pRenderer.get() : nullptr);
-        if (runFrame)
-            runFrame(dt);
-        else
-            director->mainLoop(dt);
-        director->setRenderer(m_pRenderer.get());
-        ++frame;
-        m_iFrames = frame;
-
-        if (lastFrame && !m_options.screenshotPath.empty()) {
-            shot = true;
-            shotSaved = saveScreenshot(m_options.screenshotPath);
-        }
-        if (m_pWindow) SDL_RenderPresent(m_pSdlRenderer);
-        if (draw && m_pRenderer && !m_bFirstFrameLogged) {
-            m_bFirstFrameLogged = true;
-            logPrint(LogPriority::Info, kDefaultLogTag, "First frame drawn %.1f ms after start",
-                     millisecondsSinceProcessStart());
-        }
-        if (m_pWindow) {
-            if (!vsync) {
-                // No vsync to pace us: sleep out the rest of the frame.
-                const double spent = static_cast<double>(SDL_GetPerformanceCounter() - last) / frequency;
-                const double wait = director->animationInterval() - spent;
-                if (wait > 0.0) SDL_Delay(static_cast<Uint32>(wait * 1000.0));
+#ifdef __EMSCRIPTEN__
+    // The browser calls us once per display frame; run() never returns (the
+    // caller's objects stay alive, as in a loop that never ends).
+    s_pPageRunner = this;
+    emscripten_set_main_loop_arg(
+        [](void* self) {
+            auto* runner = static_cast<Runner*>(self);
+            if (!runner->frame()) {
+                emscripten_cancel_main_loop();
+                runner->finish();
             }
-        }
-        if (lastFrame) break;
+        },
+        this, 0, 1);
+#endif
+    while (frame()) {
     }
+    return finish();
+}
+
+bool Runner::frame() {
+    Director* director = Director::inst();
+    if (m_bStop || director->hasEnded()) return false;
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) handleEvent(event);
+    if (s_iStopSignal) {
+        logPrint(LogPriority::Info, kDefaultLogTag, "Stopping on signal %d", static_cast<int>(s_iStopSignal));
+        quit();
+    }
+    if (m_bStop) return false;
+
+    float dt = m_options.headless && headlessDt ? headlessDt() : m_options.fixedDt;
+    if (!m_options.headless) {
+        const Uint64 now = SDL_GetPerformanceCounter();
+        dt = std::clamp(static_cast<float>(now - m_loop.last) / static_cast<float>(m_loop.frequency), 0.0f,
+                        kMaxFrameTime);
+        m_loop.last = now;
+    }
+    if (beforeFrame) beforeFrame(dt);
+
+    const long long frame = m_loop.frame;
+    const bool lastFrame = m_options.frames >= 0 && frame + 1 >= m_options.frames;
+    const bool draw = !m_options.headless || lastFrame || m_options.renderEvery <= 1 ||
+                      frame % m_options.renderEvery == 0;
+    if (m_pWindow) {
+        int ow = 0, oh = 0;
+        SDL_GetRendererOutputSize(m_pSdlRenderer, &ow, &oh);
+        m_pRenderer->setIntegerScaling(integerScalingFits(ow, oh));
+    }
+    director->setRenderer(draw ? m_pRenderer.get() : nullptr);
+    if (runFrame)
+        runFrame(dt);
+    else
+        director->mainLoop(dt);
+    director->setRenderer(m_pRenderer.get());
+    ++m_loop.frame;
+    m_iFrames = m_loop.frame;
+
+    if (lastFrame && !m_options.screenshotPath.empty()) {
+        m_loop.shot = true;
+        m_loop.shotSaved = saveScreenshot(m_options.screenshotPath);
+    }
+    if (m_pWindow) SDL_RenderPresent(m_pSdlRenderer);
+    if (draw && m_pRenderer && !m_bFirstFrameLogged) {
+        m_bFirstFrameLogged = true;
+        logPrint(LogPriority::Info, kDefaultLogTag, "First frame drawn %.1f ms after start",
+                 millisecondsSinceProcessStart());
+    }
+#ifndef __EMSCRIPTEN__
+    if (m_pWindow && !m_loop.vsync) {
+        // No vsync to pace us: sleep out the rest of the frame.
+        const double spent = static_cast<double>(SDL_GetPerformanceCounter() - m_loop.last) / m_loop.frequency;
+        const double wait = director->animationInterval() - spent;
+        if (wait > 0.0) SDL_Delay(static_cast<Uint32>(wait * 1000.0));
+    }
+#endif
+    return !lastFrame;
+}
+
+int Runner::finish() {
     // Stopped before the last frame (window closed, the bot done, a signal):
     // the picture is of the scene as it stands now.
-    if (!m_options.screenshotPath.empty() && !shot) {
-        director->drawScene();
-        shotSaved = saveScreenshot(m_options.screenshotPath);
+    if (!m_options.screenshotPath.empty() && !m_loop.shot) {
+        Director::inst()->drawScene();
+        m_loop.shotSaved = saveScreenshot(m_options.screenshotPath);
     }
     // A picture asked for and not written is a failed run.
-    return m_options.screenshotPath.empty() || shotSaved ? 0 : 1;
+    return m_options.screenshotPath.empty() || m_loop.shotSaved ? 0 : 1;
 }
 
 }  // namespace qe

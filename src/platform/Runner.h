@@ -132,6 +132,10 @@ private:
         SDL_GameController* pad = nullptr;
         std::array<bool, static_cast<size_t>(PadButton::Count)> held{};
     };
+    // One pass of the frame loop; false when the run is over.
+    bool frame();
+    // After the last frame: the screenshot if still due; the exit code.
+    int finish();
     Point windowToPoints(float x, float y) const;
     void setBackground(bool background);
     void openController(int deviceIndex);
@@ -158,6 +162,15 @@ private:
     // Without a window manager nobody acts on the fullscreen request: the
     // window is then made borderless and screen-sized by hand.
     bool m_bFullscreenByHand = false;
+    struct LoopState {
+        Uint64 frequency = 1;
+        Uint64 last = 0;
+        long long frame = 0;
+        bool shot = false;  // tried already
+        bool shotSaved = false;
+        bool vsync = false;
+    };
+    LoopState m_loop;
     long long m_iFrames = 0;
     bool m_bFirstFrameLogged = false;
     int m_iCreatedX = 0;

@@ -31,6 +31,7 @@ const std::set<std::string> kNotAssets = {
     "GameGlobal.txt",                    // the tuning file is never read
     "GameText_ko.txt", "GameText_ch.txt",  // pick the built-in Korean and Chinese lists
     "TILE_1.plist", "IN_GAME_HUD_EMPTY.plist", "fire4x4.plist", "fps_images.plist",  // plain pictures: no sheet
+    "remote-assets.txt",  // made by the browser build beside the assets it packs
 };
 
 std::string format(const char* pattern, int a, int b = 0) {

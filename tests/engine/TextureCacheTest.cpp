@@ -100,3 +100,41 @@ TEST(TextureCache, TheWorkerThreadLeavesNoSdlDataBehindWhenADecodeFails) {
     failOnAWorker("third.png");
     EXPECT_EQ(SDL_GetNumAllocations(), before);
 }
+
+// Where there are no threads the pictures decode on the main thread, one a
+// frame, so a screen's worth of art does not stall a single frame.
+TEST(TextureCache, InFrameDecodingSpreadsThePicturesOverFrames) {
+    qt::HeadlessStage stage;
+    qe::TextureCache::setInFrameDecoding(true);
+    const std::string dir = qt::makeTempDirectory("in-frame");
+    for (const char* name : {"a.png", "b.png", "c.png"}) ASSERT_TRUE(qt::writeSolidPng(dir + "/" + name, 32, 32, {9, 9, 9, 255}));
+    const std::thread::id mainThread = std::this_thread::get_id();
+    std::vector<std::pair<std::string, int>> calls;  // name, frame
+    int frame = 0;
+    for (const char* name : {"a.png", "b.png", "c.png"})
+        qe::TextureCache::inst()->addImageAsync(dir + "/" + name, nullptr, [&, name](qe::Texture2D* texture) {
+            EXPECT_EQ(std::this_thread::get_id(), mainThread);
+            calls.emplace_back(std::string(name) + (texture ? "" : " failed"), frame);
+        });
+    EXPECT_TRUE(calls.empty());
+    for (; frame < 20 && calls.size() < 3; ++frame) stage.frames(1);
+    ASSERT_EQ(calls.size(), 3u);
+    EXPECT_EQ(calls[0].first, "a.png");
+    EXPECT_EQ(calls[1].first, "b.png");
+    EXPECT_EQ(calls[2].first, "c.png");
+    EXPECT_LT(calls[0].second, calls[1].second);
+    EXPECT_LT(calls[1].second, calls[2].second);
+
+    // Cancelled with decodes still queued, the cache goes on decoding later requests.
+    for (const char* name : {"d.png", "e.png"}) ASSERT_TRUE(qt::writeSolidPng(dir + "/" + name, 32, 32, {9, 9, 9, 255}));
+    int later = 0;
+    qe::TextureCache::inst()->addImageAsync(dir + "/d.png", nullptr, [&](qe::Texture2D*) { later += 100; });
+    qe::TextureCache::inst()->cancelAsyncLoads();
+    qe::discardMainThreadTasks();
+    qe::TextureCache::inst()->addImageAsync(dir + "/e.png", nullptr, [&](qe::Texture2D* t) { later += t ? 1 : 10; });
+    ASSERT_TRUE(stage.framesUntil([&] { return later != 0; }, 20));
+    stage.frames(3);
+    EXPECT_EQ(later, 1);
+    EXPECT_EQ(qe::TextureCache::inst()->pendingAsyncLoads(), 0);
+    qe::TextureCache::setInFrameDecoding(false);
+}

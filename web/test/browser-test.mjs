@@ -1,0 +1,288 @@
+// Plays the browser build in headless Chromium as a player would, and
+// checks what the page promises: it loads, reaches the menus, takes touch
+// and keys, plays on with the bot, logs no errors, and keeps the data
+// across a reload. Prints the figures it measured.
+//   node browser-test.mjs SITE_DIR [SCREENSHOT_DIR]
+// CHROMIUM names the browser (default /usr/bin/chromium);
+// QUOVANA_WEB_TEST_PLAY_SECONDS the bot's play time (default 60).
+
+import fs from 'node:fs';
+import http from 'node:http';
+import path from 'node:path';
+import { PNG } from 'pngjs';
+import puppeteer from 'puppeteer-core';
+
+const site = path.resolve(process.argv[2] || 'build-web/site');
+const shots = process.argv[3] ? path.resolve(process.argv[3]) : null;
+const playSeconds = Number(process.env.QUOVANA_WEB_TEST_PLAY_SECONDS || 60);
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+const failures = [];
+let passed = 0;
+function check(ok, what) {
+  if (ok) {
+    passed++;
+    console.log(`web-test: ok   ${what}`);
+  } else {
+    failures.push(what);
+    console.log(`web-test: FAIL ${what}`);
+  }
+}
+
+// A static server for the site that counts what it sends.
+const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
+  '.data': 'application/octet-stream', '.ogg': 'audio/ogg' };
+let bytesSent = 0;
+const requests = [];
+const server = http.createServer((req, res) => {
+  const url = new URL(req.url, 'http://localhost');
+  const file = path.join(site, decodeURIComponent(url.pathname === '/' ? '/index.html' : url.pathname));
+  if (!file.startsWith(site + path.sep) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
+    res.writeHead(404);
+    res.end();
+    requests.push(`404 ${url.pathname}`);
+    return;
+  }
+  const body = fs.readFileSync(file);
+  res.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream',
+    'Content-Length': body.length, 'Cache-Control': 'no-cache' });
+  res.end(body);
+  bytesSent += body.length;
+  requests.push(`200 ${url.pathname}`);
+});
+await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+const origin = `http://127.0.0.1:${server.address().port}`;
+
+// Chromium refuses to run as root with its sandbox.
+const args = ['--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--window-size=960,640'];
+if (process.getuid?.() === 0) args.push('--no-sandbox');
+const browser = await puppeteer.launch({ executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
+  headless: true, args });
+const errors = [];
+
+async function openPage() {
+  const page = await browser.newPage();
+  await page.setViewport({ width: 960, height: 640, hasTouch: true });
+  page.on('console', (message) => {
+    if (message.type() === 'error') errors.push(message.text());
+  });
+  page.on('pageerror', (error) => errors.push(String(error)));
+  const client = await page.createCDPSession();
+  return { page, client };
+}
+
+async function sceneOf(page) {
+  return page.evaluate(() => (window.Module && Module.calledRun
+    ? Module.ccall('quovana_scene_name', 'string', [], []) : ''));
+}
+// Waits for the scene on screen to hold a class of that name; the names seen on the way go to `seen`.
+async function waitForScene(page, name, seconds, seen = []) {
+  const end = Date.now() + seconds * 1000;
+  for (;;) {
+    const scene = await sceneOf(page);
+    if (scene && seen[seen.length - 1] !== scene) seen.push(scene);
+    if (scene.includes(name)) return true;
+    if (Date.now() > end) return false;
+    await sleep(50);
+  }
+}
+
+// Touches in CSS pixels of the 960 x 640 page (the game's 480 x 320 view at 2x).
+async function touch(client, type, points) {
+  await client.send('Input.dispatchTouchEvent', { type, touchPoints: points.map(([x, y], i) => ({ x, y, id: i + 1 })) });
+}
+async function tap(client, x, y) {
+  await touch(client, 'touchStart', [[x, y]]);
+  await sleep(50);
+  await touch(client, 'touchEnd', []);
+}
+// Menus ignore touches while they slide in: tap again until the screen changes.
+async function tapFor(page, client, x, y, scene, tries = 8) {
+  for (let i = 0; i < tries; i++) {
+    await tap(client, x, y);
+    if (await waitForScene(page, scene, 2.5)) return true;
+  }
+  return false;
+}
+async function drag(client, from, to, steps = 12) {
+  await touch(client, 'touchStart', [from]);
+  for (let i = 1; i <= steps; i++) {
+    await sleep(30);
+    await touch(client, 'touchMove', [[from[0] + (to[0] - from[0]) * i / steps, from[1] + (to[1] - from[1]) * i / steps]]);
+  }
+  await sleep(30);
+  await touch(client, 'touchEnd', []);
+}
+
+async function screenshot(page, name) {
+  const data = await page.screenshot({ type: 'png' });
+  if (shots) fs.writeFileSync(path.join(shots, `${name}.png`), data);
+  return PNG.sync.read(Buffer.from(data));
+}
+// The share of bright pixels in a box (x, y, w, h in page pixels).
+function brightShare(png, x, y, w, h) {
+  let bright = 0;
+  for (let j = y; j < y + h; j++) {
+    for (let i = x; i < x + w; i++) {
+      const k = (j * png.width + i) * 4;
+      if (png.data[k] + png.data[k + 1] + png.data[k + 2] > 3 * 150) bright++;
+    }
+  }
+  return bright / (w * h);
+}
+
+async function readData(page, file) {
+  return page.evaluate((name) => {
+    try { return FS.readFile('/data/' + name, { encoding: 'utf8' }); } catch (e) { return null; }
+  }, file);
+}
+const settingValue = (xml, key) => (xml && (xml.match(new RegExp(`key="${key}">([^<]*)<`)) || [])[1]);
+const unlockedCount = (xml) => (xml ? (xml.match(/unlocked="true"/g) || []).length : 0);
+// Waits until the page has copied its data folder to IndexedDB.
+async function waitForStorage(page) {
+  await page.waitForFunction(() => window.Module && Module.quovanaStorageIdle && Module.quovanaStorageIdle(),
+    { timeout: 10000 }).catch(() => {});
+}
+
+function percentile(values, p) {
+  const sorted = [...values].sort((a, b) => a - b);
+  return sorted[Math.min(sorted.length - 1, Math.floor(p * sorted.length))];
+}
+
+try {
+  // First visit: splash, language screen, menus by touch.
+  let { page, client } = await openPage();
+  const opened = Date.now();
+  await page.goto(`${origin}/`);
+  const seen = [];
+  await page.waitForFunction(() => window.Module && Module.calledRun && Module.ccall('quovana_scene_name', 'string', [], []) !== '',
+    { polling: 20, timeout: 30000 });
+  const toFirstScene = Date.now() - opened;
+  const languageShown = await waitForScene(page, 'LanguageScene', 30, seen);
+  check(seen.some((s) => s.includes('SplashScene')) && languageShown, 'the splash, then the language screen');
+  const toLanguage = Date.now() - opened;
+  check(await tapFor(page, client, 150, 110, 'MainMenuScene'), 'English chosen by touch (the British flag): the main menu');
+
+  // The music volume, changed by dragging its slider's thumb.
+  check(await tapFor(page, client, 640, 300, 'OptionsScene'), 'the options screen');
+  await sleep(800);
+  await drag(client, [680, 280], [420, 280]);
+  await sleep(300);
+  check(await tapFor(page, client, 640, 560, 'MainMenuScene'), 'back to the main menu');
+  await waitForStorage(page);
+  const volume = settingValue(await readData(page, 'settings.xml'), 'BGMVol');
+  check(volume !== undefined && Number(volume) < 0.85 && Number(volume) > 0.2, `the music volume moved (${volume})`);
+
+  // A game: past the tutorial, launch with a double tap, drag the Blaster.
+  await tapFor(page, client, 320, 300, 'TutorialScene');
+  for (let i = 0; i < 6 && !(await waitForScene(page, 'GameScene', 1.5)); i++) await page.keyboard.press('Enter');
+  check(await waitForScene(page, 'GameScene', 10), 'a game started');
+  await sleep(1500);
+  const before = await screenshot(page, 'game-start');
+  await tap(client, 480, 470);
+  await sleep(90);
+  await tap(client, 480, 470);
+  await sleep(400);
+  await drag(client, [480, 480], [230, 480], 20);
+  await sleep(500);
+  const after = await screenshot(page, 'game-dragged');
+  const blasterLeft = brightShare(after, 170, 440, 120, 70);
+  const blasterWasLeft = brightShare(before, 170, 440, 120, 70);
+  check(blasterLeft > 0.04 && blasterLeft > 2 * blasterWasLeft,
+    `the Blaster followed the drag (bright share at the left ${blasterWasLeft.toFixed(3)} -> ${blasterLeft.toFixed(3)})`);
+  check(brightShare(after, 420, 520, 120, 70) > 0.03, 'the score is drawn under the Blaster');
+
+  // Pause and resume from the keyboard: the pause box's bright Resume
+  // button comes and goes, and the picture moves again.
+  const resumeButton = (png) => brightShare(png, 350, 215, 260, 50);
+  await page.keyboard.press('Escape');
+  await sleep(700);
+  const paused = await screenshot(page, 'paused');
+  check(resumeButton(paused) > 0.4, `Escape pauses the game (the Resume button: ${resumeButton(paused).toFixed(2)})`);
+  await page.keyboard.press('Escape');
+  await sleep(1500);
+  const resumed = await screenshot(page, 'resumed');
+  await sleep(300);
+  const resumedLater = await screenshot(page, 'resumed-later');
+  check(resumeButton(resumed) < 0.4 && Buffer.compare(resumed.data, resumedLater.data) !== 0,
+    `Escape again resumes it (the Resume button: ${resumeButton(resumed).toFixed(2)}; the picture moves)`);
+
+  // The tab hidden (as the browser says it when another tab comes to the
+  // front): the game goes to the background and pauses at once.
+  const setHidden = (hidden) => page.evaluate((h) => {
+    Object.defineProperty(document, 'hidden', { configurable: true, get: () => h });
+    Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => (h ? 'hidden' : 'visible') });
+    document.dispatchEvent(new Event('visibilitychange'));
+  }, hidden);
+  await setHidden(true);
+  await sleep(300);
+  await setHidden(false);
+  await sleep(700);
+  const back = await screenshot(page, 'back-from-hidden');
+  check(resumeButton(back) > 0.4, `a hidden tab pauses the game (the Resume button: ${resumeButton(back).toFixed(2)})`);
+  await page.close();
+
+  // The bot plays; the menu comes at once now (the language is stored).
+  ({ page, client } = await openPage());
+  bytesSent = 0;
+  const reopened = Date.now();
+  await page.goto(`${origin}/?autoplay&seed=7`);
+  check(await waitForScene(page, 'MainMenuScene', 30), 'the main menu on a later visit');
+  const toMenu = Date.now() - reopened;
+  const bytesToMenu = bytesSent;
+  check(await waitForScene(page, 'GameScene', 30), 'the bot started a game');
+  await page.evaluate(() => { Module.quovanaFrameTimes.length = 0; });
+  await sleep(playSeconds * 1000);
+  const frameTimes = await page.evaluate(() => Module.quovanaFrameTimes.slice());
+  const playing = await sceneOf(page);
+  check(/GameScene|GameOverScene/.test(playing), `still playing after ${playSeconds} s (${playing})`);
+  await screenshot(page, 'bot');
+  await waitForStorage(page);
+  const service = await readData(page, 'service.xml');
+  const settings = await readData(page, 'settings.xml');
+  const highScore = settingValue(settings, 'HS1');
+  const achievements = unlockedCount(service);
+  check(settings !== null, 'the settings are kept');
+  check(requests.some((r) => /^200 \/music\/T\d+_Layer\d+\.ogg$/.test(r)), 'music layers fetched as the game asked for them');
+  await page.close();
+
+  // Everything kept survives the reload.
+  ({ page, client } = await openPage());
+  await page.goto(`${origin}/`);
+  await waitForScene(page, 'MainMenuScene', 30);
+  const settingsAfter = await readData(page, 'settings.xml');
+  check(settingValue(settingsAfter, 'BGMVol') === volume, `the music volume survived the reload (${settingValue(settingsAfter, 'BGMVol')})`);
+  const scoreTable = (xml) => (xml ? xml.match(/key="HS\d+">[^<]*</g) || [] : []).join();
+  check(scoreTable(settingsAfter) === scoreTable(settings), `the high-score table survived the reload (best ${highScore ?? 'none yet'})`);
+  check(await readData(page, 'service.xml') === service, `the local service's data (${achievements} achievements) survived the reload`);
+
+  // A reload straight after a flush: the browser's storage holds the old
+  // file or the new one, whole.
+  await tapFor(page, client, 640, 300, 'OptionsScene');
+  await sleep(800);
+  await drag(client, [420, 280], [600, 280], 4);
+  await tap(client, 640, 560);
+  await page.reload();
+  await waitForScene(page, 'MainMenuScene', 30);
+  const torn = await readData(page, 'settings.xml');
+  const tornVolume = settingValue(torn, 'BGMVol');
+  check(torn !== null && torn.trimEnd().endsWith('</settings>') && tornVolume !== undefined && tornVolume !== '',
+    `a reload during a write leaves a whole settings file (music volume ${tornVolume})`);
+  await page.close();
+
+  check(errors.length === 0, `no errors in the console${errors.length ? ': ' + errors.slice(0, 5).join(' | ') : ''}`);
+  const median = percentile(frameTimes, 0.5);
+  const p99 = percentile(frameTimes, 0.99);
+  const longest = [...frameTimes].sort((a, b) => b - a).slice(0, 5).map((t) => t.toFixed(0)).join(', ');
+  console.log(`web-test: frame time over ${frameTimes.length} frames: median ${median?.toFixed(1)} ms, 99th percentile ${p99?.toFixed(1)} ms (longest: ${longest} ms)`);
+  console.log(`web-test: first visit: the first scene after ${toFirstScene} ms, the language screen after ${toLanguage} ms`);
+  console.log(`web-test: later visit: the main menu after ${toMenu} ms (the splash shows for 3.5 s of it), ${(bytesToMenu / 1048576).toFixed(2)} MB downloaded before it`);
+} catch (error) {
+  failures.push(String(error && error.stack || error));
+  console.log(`web-test: FAIL ${error && error.stack || error}`);
+} finally {
+  await browser.close();
+  server.close();
+}
+console.log(`web-test: ${passed} passed, ${failures.length} failed`);
+process.exit(failures.length ? 1 : 0);
