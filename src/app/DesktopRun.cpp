@@ -180,9 +180,11 @@ int runDesktop(const std::string& executablePath, const CommandLine& options) {
     // Once, whether the loop was stopped (window closed, a signal) or ran out
     // of frames: each flush may wait for another copy's lock.
     bool terminated = false;
-    auto terminate = [&terminated] {
+    // The window's placement joins the settings before their one flush.
+    auto terminate = [&terminated, &runner, headless = options.headless] {
         if (terminated) return;
         terminated = true;
+        if (!headless) writeWindowPlacement(*qe::StoredSettings::inst(), runner.placement());
         if (GameApp* game = GameApp::instance()) game->applicationWillTerminate();
     };
     runner.onQuit = terminate;
@@ -199,7 +201,6 @@ int runDesktop(const std::string& executablePath, const CommandLine& options) {
         qov::nativeInit(runnerOptions.windowWidth, runnerOptions.windowHeight);
         return GameApp::instance() != nullptr;
     });
-    if (!options.headless) storeWindow(runner.placement());
     terminate();
     audio->setMusicVolumeListener(nullptr);  // the host ends with this run
     if (bot) bot->printSummary();
