@@ -22,7 +22,6 @@
 #include "frontend/ScreenFlow.h"
 #include "game/GameApp.h"
 #include "game/GameScene.h"
-#include "results/HighscoresScene.h"
 #include "host/DesktopHost.h"
 #include "host/MusicDecoder.h"
 #include "replay/ReplayRecorder.h"
@@ -155,23 +154,10 @@ int runDesktop(const std::string& executablePath, const CommandLine& options) {
     }
     // A replay chosen on the high-score screen plays in this window, then
     // that screen comes back.
-    std::unique_ptr<ReplayRun> chosen;
+    ChosenReplay chosen(runner, options.replay.empty());
     runner.beforeFrame = [&](float dt) {
         qe::MixOutput::inst().advance(dt);  // a recorded mix keeps the game's pace
-        if (chosen && chosen->finished()) {
-            chosen->detach(runner);
-            chosen.reset();
-            qe::Director::inst()->replaceScene(HighscoresScene::scene(0));
-        }
-        if (const std::string path = replay::ReplayPlayer::takePlaybackRequest(); !path.empty() && !chosen &&
-            options.replay.empty()) {
-            chosen = std::make_unique<ReplayRun>();
-            if (chosen->load(path))
-                chosen->attach(runner);
-            else
-                chosen.reset();
-        }
-        if (!chosen) controls.beforeFrame(dt);
+        if (!chosen.beforeFrame()) controls.beforeFrame(dt);
         if (bot) {
             bot->beforeFrame(dt);
             if (bot->done()) runner.requestStop();

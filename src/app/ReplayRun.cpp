@@ -5,6 +5,7 @@
 
 #include "engine/Director.h"
 #include "platform/Runner.h"
+#include "results/HighscoresScene.h"
 
 namespace app {
 
@@ -102,6 +103,31 @@ int ReplayRun::verify() {
     }
     std::printf("replay: verified: the result is the recorded one\n");
     return 0;
+}
+
+ChosenReplay::~ChosenReplay() {
+    if (m_pRun) m_pRun->detach(m_runner);
+}
+
+void ChosenReplay::stop() {
+    m_pRun->detach(m_runner);
+    m_pRun.reset();
+}
+
+bool ChosenReplay::beforeFrame() {
+    if (m_pRun && m_pRun->finished()) {
+        stop();
+        qe::Director::inst()->replaceScene(HighscoresScene::scene(0));
+    }
+    const std::string path = replay::ReplayPlayer::takePlaybackRequest();
+    if (!path.empty() && !m_pRun && m_bAllowed) {
+        m_pRun = std::make_unique<ReplayRun>();
+        if (m_pRun->load(path))
+            m_pRun->attach(m_runner);
+        else
+            m_pRun.reset();
+    }
+    return m_pRun != nullptr;
 }
 
 }  // namespace app

@@ -35,6 +35,8 @@ public:
     // Headless --verify: runs every recorded frame now and prints the
     // result; the exit code (0 when it matches).
     int verify();
+    // The playback (nullptr before load).
+    const replay::ReplayPlayer* player() const { return m_pPlayer.get(); }
 
 private:
     void frame(float dt);
@@ -47,6 +49,30 @@ private:
     bool m_bFast = false;
     bool m_bReported = false;
     std::function<void(qe::Key, bool)> m_savedKeys;
+};
+
+// A replay chosen on a screen (a high-score row's mark) plays in the window
+// the game runs in, in place of the game's own frames; when it has run, the
+// high-score screen comes back.
+class ChosenReplay {
+public:
+    // Not `allowed` (the run watches a replay of its own): requests are dropped.
+    ChosenReplay(qe::Runner& runner, bool allowed) : m_runner(runner), m_bAllowed(allowed) {}
+    ~ChosenReplay();
+    ChosenReplay(const ChosenReplay&) = delete;
+    ChosenReplay& operator=(const ChosenReplay&) = delete;
+
+    // Before each frame: ends a playback that has run, starts a requested
+    // one. True while one plays (the window's controls rest meanwhile).
+    bool beforeFrame();
+    const ReplayRun* playing() const { return m_pRun.get(); }
+
+private:
+    void stop();
+
+    qe::Runner& m_runner;
+    bool m_bAllowed;
+    std::unique_ptr<ReplayRun> m_pRun;
 };
 
 }  // namespace app

@@ -121,6 +121,7 @@ void TextureCache::addImageAsync(const std::string& name, Ref* target, LoadedCal
 
 void TextureCache::decodeJob(Job job) {
     // Decoding is the slow part and touches no renderer state.
+    if (s_decodeHook) s_decodeHook(job.name);
     std::string error;
     auto decoded = std::make_shared<DecodedSurface>(job.path.empty() ? nullptr : loadImageFile(job.path, error));
     std::string label = "texture:" + job.name;

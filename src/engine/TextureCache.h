@@ -47,6 +47,12 @@ public:
     // Decode asynchronous loads on the main thread, one picture per frame,
     // instead of on the worker: where there are no threads (the browser).
     static void setInFrameDecoding(bool on) { s_bInFrame = on; }
+    // Tests: runs before each asynchronous decode, on the thread that
+    // decodes, with the image's name (a test holds a decode back with it,
+    // so its completion comes on a later frame). Set it while no load is
+    // in flight.
+    using DecodeHook = std::function<void(const std::string& name)>;
+    static void setDecodeHook(DecodeHook hook) { s_decodeHook = std::move(hook); }
 
     void removeTexture(Texture2D* texture);
     // Drops textures nobody else holds.
@@ -88,6 +94,7 @@ private:
     std::deque<Job> m_jobs;
     bool m_bStopping = false;
     bool m_bInFrameQueued = false;  // a decodeNextInFrame is posted
+    static inline DecodeHook s_decodeHook;
 #ifdef __EMSCRIPTEN__
     static inline bool s_bInFrame = true;
 #else

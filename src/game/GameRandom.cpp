@@ -28,6 +28,8 @@ void clearSeedOverride() { s_bHaveOverride = false; }
 
 bool hasSeedOverride() { return s_bHaveOverride; }
 
+long seedOverride() { return s_bHaveOverride ? s_lOverride : 0; }
+
 double rand01() { return static_cast<double>(lrand48()) * (1.0 / 2147483648.0); }
 
 }  // namespace game

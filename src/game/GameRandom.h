@@ -17,6 +17,7 @@ void reseedRandom();
 void setSeedOverride(long seed);
 void clearSeedOverride();
 bool hasSeedOverride();
+long seedOverride();  // the override's seed (0 without one)
 
 // A uniform number in [0, 1): lrand48() x 2^-31 (a double, so the top
 // draws do not round up to 1).

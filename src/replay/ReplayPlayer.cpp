@@ -11,7 +11,9 @@
 #include "engine/Node.h"
 #include "engine/OnStage.h"
 #include "engine/Layer.h"
+#include "game/GameRandom.h"
 #include "game/GameScene.h"
+#include "game/MusicSequencer.h"
 #include "game/RandomColour.h"
 #include "replay/ReplayRecorder.h"
 
@@ -42,6 +44,15 @@ std::string ReplayPlayer::takePlaybackRequest() {
 
 ReplayPlayer::~ReplayPlayer() {
     --s_iPlayers;
+    if (m_before.saved) {
+        if (m_before.seedOverride)
+            game::setSeedOverride(m_before.seed);
+        else
+            game::clearSeedOverride();
+        GameScene::setFirstTrack(m_before.firstTrack);
+        GameScene::setLastTouchTime(m_before.lastTouchTime);
+        RandomColour::setMade(m_before.colourMade);
+    }
     qe::holdLabelledTasks(false);
     ReplayRecorder::inst().setEndListener(nullptr);
     ReplayRecorder::inst().setEnabled(true);
@@ -58,6 +69,9 @@ bool ReplayPlayer::start() {
         m_result.frames = m_uFrames;
     });
     qe::holdLabelledTasks(true);
+    if (!m_before.saved)
+        m_before = {true, game::hasSeedOverride(), game::seedOverride(), MusicSequencer::firstTrack(),
+                    GameScene::lastTouchTime(), RandomColour::exists()};
     GameScene::setSeedOverride(header.seed);
     GameScene::setFirstTrack(header.track);
     GameScene::setLastTouchTime(header.lastTouchTime);

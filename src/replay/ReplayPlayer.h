@@ -70,6 +70,17 @@ private:
     };
     static constexpr int kFingers = 32;
     Finger m_fingers[kFingers];
+    // What the game's process-wide values were before start() set them
+    // for the replay: the games played after it go on from these.
+    struct Before {
+        bool saved = false;
+        bool seedOverride = false;
+        long seed = 0;
+        int firstTrack = 1;
+        float lastTouchTime = 0.0f;
+        bool colourMade = false;
+    };
+    Before m_before;
 };
 
 }  // namespace replay
