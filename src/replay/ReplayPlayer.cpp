@@ -99,6 +99,13 @@ bool ReplayPlayer::start() {
         // that frame's end, or (made after the update) at the next's.
         director->replaceScene(scene);
         if (!header.afterUpdate) director->mainLoop(header.entryDt);
+    } else if (director->runningScene()) {
+        // The game was the first scene of its run, on stage before any
+        // frame. The screen shown now (the splash, the high scores) gives
+        // way at the end of a frame in which no time passes; the game's
+        // schedules wait for its stage.
+        director->replaceScene(scene);
+        director->mainLoop(0.0f);
     } else {
         director->runWithScene(scene);
     }
@@ -183,7 +190,9 @@ bool ReplayPlayer::releaseTasks() {
 }
 
 bool ReplayPlayer::step() {
-    if (!m_strError.empty()) return false;
+    // A game that ended before the recorded frames ran out took another
+    // course: nothing it will do can match them.
+    if (!m_strError.empty() || m_bEnded) return false;
     if (m_uLeftInRun == 0) {
         // Events up to the next run of frames.
         while (m_uStep < m_replay.steps.size() && m_replay.steps[m_uStep].kind != Step::Kind::Frames)

@@ -21,10 +21,10 @@ public:
     // Makes the game as it was made and puts it on stage (the director
     // must have no game running). False if it could not be made.
     bool start();
-    // Runs the next recorded frame. False once there is none, or when a
-    // recorded completion never came (error() says so).
+    // Runs the next recorded frame. False once there is none, once the game
+    // has ended, or when a recorded completion never came (error() says so).
     bool step();
-    bool done() const { return m_uStep >= m_replay.steps.size() && m_uLeftInRun == 0; }
+    bool done() const { return m_bEnded || (m_uStep >= m_replay.steps.size() && m_uLeftInRun == 0); }
 
     // Whether the game ended, and what with.
     bool ended() const { return m_bEnded; }

@@ -26,7 +26,7 @@ Played recordGame(long seed, const GameHooks& hooks) {
     Played played;
     at::BotStage stage("replay-record");
     LateHost late;
-    qov::installHost(&late);
+    if (!hooks.musicAtOnce) qov::installHost(&late);
     replay::ReplayRecorder::inst().install();
     GameApp application;  // backgrounds as the desktop has them
     app::AutoplayOptions options;

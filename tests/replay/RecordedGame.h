@@ -41,6 +41,9 @@ struct Played {
 struct GameHooks {
     std::function<void()> onStage;
     std::function<void(int frame)> beforeFrame;
+    // Recording: the music ready on the frame after it was asked for, as a
+    // headless run has it (else a few frames late, as a window has it).
+    bool musicAtOnce = false;
 };
 
 // One bot game to its end, recorded into a fresh data folder (which stays

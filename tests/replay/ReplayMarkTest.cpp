@@ -128,7 +128,11 @@ Watched watchFromTheScores(const std::function<void(qe::Runner&, int frame)>& ch
 using ReplayMark = rt::ShortGames;
 
 TEST_F(ReplayMark, TouchingOrChoosingTheMarkPlaysThatGameBackAndKeepsNothing) {
-    const rt::Played played = rt::recordGame(31);
+    // Recorded as the first scene of its run, so the playback (from a
+    // screen already shown) must still have it on stage before its first frame.
+    rt::GameHooks headless;
+    headless.musicAtOnce = true;
+    const rt::Played played = rt::recordGame(31, headless);
     ASSERT_FALSE(played.path.empty()) << "the game did not end or was not stored";
     replay::Replay recorded;
     std::string error;

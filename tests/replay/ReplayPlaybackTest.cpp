@@ -43,10 +43,13 @@ TEST_F(ReplayPlayback, ABotGameReplaysToTheSameEndWhateverTheFramesDeliveredWhen
     EXPECT_EQ(back.result.blasterX, recorded.trailer.blasterX);
     EXPECT_EQ(back.result.ballY, recorded.trailer.ballY);
 
-    // Another seed under the same inputs is another game, and is told apart.
+    // Another seed under the same inputs is another game, and is told apart
+    // where it ends, not after waiting for music it never asks for.
     replay::Replay other = recorded;
     other.header.seed += 1;
-    EXPECT_NE(playBack(other).mismatch, "");
+    const std::string differs = playBack(other).mismatch;
+    EXPECT_NE(differs, "");
+    EXPECT_EQ(differs.find("never came"), std::string::npos) << differs;
 }
 
 }  // namespace
