@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cinttypes>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <system_error>
@@ -32,6 +34,11 @@ bool parseName(const std::string& name, StoredReplay& out) {
     out.startTime = start;
     out.score = score;
     return true;
+}
+
+bool keepAll() {
+    const char* value = std::getenv(kKeepAllVariable);
+    return value && std::strcmp(value, "1") == 0;
 }
 
 }  // namespace
@@ -84,6 +91,7 @@ std::string storeReplay(const std::string& bytes, unsigned long long score) {
         qe::logPrint(qe::LogPriority::Warn, qe::kDefaultLogTag, "Cannot write the replay %s", path.c_str());
         return {};
     }
+    if (keepAll()) return path;
     // Only the best games are kept; this one too may not be among them.
     const std::vector<StoredReplay> all = storedReplays();
     for (std::size_t i = kKeptReplays; i < all.size(); ++i) fs::remove(all[i].path, error);

@@ -1,6 +1,8 @@
 #pragma once
 // The data folder's "replays/": one file per game, named after its start
 // and its score, and only the five best kept (the high-score table's).
+// With QUOVANA_KEEP_ALL_REPLAYS=1 in the environment every game's replay is
+// kept (the soak verifies each game it plays).
 
 #include <string>
 #include <vector>
@@ -9,6 +11,7 @@ namespace replay {
 
 constexpr const char* kReplayFolder = "replays";
 constexpr int kKeptReplays = 5;
+constexpr const char* kKeepAllVariable = "QUOVANA_KEEP_ALL_REPLAYS";
 
 struct StoredReplay {
     std::string path;
@@ -17,7 +20,7 @@ struct StoredReplay {
 };
 
 // Writes the replay (atomically) and removes the ones no longer among the
-// best. The path written, or "" when nothing was (the settings are kept in
+// best (unless all are kept). The path written, or "" when nothing was (the settings are kept in
 // memory only, or the folder cannot be written; logged).
 std::string storeReplay(const std::string& bytes, unsigned long long score);
 

@@ -1,7 +1,9 @@
-// The replay folder keeps the five best games, and nothing while the
-// settings are kept in memory only.
+// The replay folder keeps the five best games (every game when asked to,
+// as the soak does), and nothing while the settings are kept in memory only.
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 #include <filesystem>
 #include <fstream>
@@ -40,6 +42,23 @@ TEST(ReplayStore, KeepsTheFiveBestGamesAndFindsEachByItsScore) {
     EXPECT_EQ(replay::storeReplay("bytes of 1000", 1000), "");
     qe::StoredSettings::inst()->setMemoryOnly(false);
     EXPECT_EQ(replay::storedReplays().front().score, 900u);
+}
+
+TEST(ReplayStore, KeepsEveryGameWhenTheEnvironmentAsks) {
+    qe::StoredSettings::setDataDirectory(qt::makeTempDirectory("replay-store-all"));
+    qe::StoredSettings::inst()->setMemoryOnly(false);
+    struct Case {
+        const char* value;
+        std::size_t kept;
+    };
+    for (const Case c : {Case{"1", 7}, Case{"0", 5}}) {
+        SCOPED_TRACE(c.value);
+        ::setenv(replay::kKeepAllVariable, c.value, 1);
+        for (unsigned long long score = 1; score <= 7; ++score) EXPECT_NE(replay::storeReplay("x", score), "");
+        EXPECT_EQ(replay::storedReplays().size(), c.kept);
+        for (const replay::StoredReplay& stored : replay::storedReplays()) std::filesystem::remove(stored.path);
+    }
+    ::unsetenv(replay::kKeepAllVariable);
 }
 
 }  // namespace
