@@ -15,6 +15,7 @@
 #include "app/DesktopControls.h"
 #include "app/ReplayRun.h"
 #include "config/Highscores.h"
+#include "desktop/ControlsFixture.h"
 #include "engine/Director.h"
 #include "engine/Menu.h"
 #include "engine/OnStage.h"
@@ -31,15 +32,6 @@
 #include "support/HeadlessStage.h"
 
 namespace {
-
-SDL_Event keyEvent(SDL_Keycode code, bool down) {
-    SDL_Event event;
-    SDL_zero(event);
-    event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-    event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-    event.key.keysym.sym = code;
-    return event;
-}
 
 // The one mark on the screen, in window points (none: far off).
 qe::Point markCentre() {
@@ -154,8 +146,8 @@ TEST_F(ReplayMark, TouchingOrChoosingTheMarkPlaysThatGameBackAndKeepsNothing) {
          [](qe::Runner& runner, int frame) {
              const SDL_Keycode key = frame == 3 ? SDLK_DOWN : frame == 5 ? SDLK_RETURN : SDLK_UNKNOWN;
              if (key == SDLK_UNKNOWN) return;
-             runner.handleEvent(keyEvent(key, true));
-             runner.handleEvent(keyEvent(key, false));
+             runner.handleEvent(dt::keyEvent(key, true));
+             runner.handleEvent(dt::keyEvent(key, false));
          }},
     };
     for (const Way& way : ways) {
