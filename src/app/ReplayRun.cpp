@@ -44,6 +44,7 @@ void ReplayRun::attach(qe::Runner& runner) {
         if (!down) return;
         if (key == qe::Key::Space || key == qe::Key::P) m_bPaused = !m_bPaused;
         if (key == qe::Key::Right || key == qe::Key::D) m_bFast = !m_bFast;
+        if (key == qe::Key::Escape) m_bLeave = true;
     };
 }
 
@@ -106,18 +107,20 @@ int ReplayRun::verify() {
 }
 
 ChosenReplay::~ChosenReplay() {
-    if (m_pRun) m_pRun->detach(m_runner);
-}
-
-void ChosenReplay::stop() {
-    m_pRun->detach(m_runner);
-    m_pRun.reset();
+    if (m_pRun && !m_bLeaving) m_pRun->detach(m_runner);
 }
 
 bool ChosenReplay::beforeFrame() {
-    if (m_pRun && m_pRun->finished()) {
-        stop();
-        qe::Director::inst()->replaceScene(HighscoresScene::scene(0));
+    qe::Director* director = qe::Director::inst();
+    if (m_pRun && m_bLeaving) {
+        if (!director->nextScene()) {
+            m_pRun.reset();
+            m_bLeaving = false;
+        }
+    } else if (m_pRun && m_pRun->finished()) {
+        m_pRun->detach(m_runner);
+        m_bLeaving = true;
+        director->replaceScene(HighscoresScene::scene(0));
     }
     const std::string path = replay::ReplayPlayer::takePlaybackRequest();
     if (!path.empty() && !m_pRun && m_bAllowed) {

@@ -28,8 +28,9 @@ public:
     // them back (and the window's pointer input) as they were.
     void attach(qe::Runner& runner);
     void detach(qe::Runner& runner);
-    // The recorded frames have all run (or playback stopped on an error).
-    bool finished() const { return m_bReported; }
+    // The recorded frames have all run (or playback stopped on an error, or
+    // Escape asked to leave it).
+    bool finished() const { return m_bReported || m_bLeave; }
     // The window's pointer and controller input is kept from the game.
     static void ignoreWindowInput(bool ignore);
     // Headless --verify: runs every recorded frame now and prints the
@@ -48,12 +49,15 @@ private:
     bool m_bPaused = false;
     bool m_bFast = false;
     bool m_bReported = false;
+    bool m_bLeave = false;
     std::function<void(qe::Key, bool)> m_savedKeys;
 };
 
 // A replay chosen on a screen (a high-score row's mark) plays in the window
-// the game runs in, in place of the game's own frames; when it has run, the
-// high-score screen comes back.
+// the game runs in, in place of the game's own frames; when it has run (or
+// Escape leaves it), the high-score screen comes back. The playback lives
+// until that screen is on stage, so the game's last frame stays one played
+// back (it keeps nothing).
 class ChosenReplay {
 public:
     // Not `allowed` (the run watches a replay of its own): requests are dropped.
@@ -67,11 +71,9 @@ public:
     bool beforeFrame();
     const ReplayRun* playing() const { return m_pRun.get(); }
 
-private:
-    void stop();
-
     qe::Runner& m_runner;
     bool m_bAllowed;
+    bool m_bLeaving = false;  // detached, the high-score screen on its way
     std::unique_ptr<ReplayRun> m_pRun;
 };
 

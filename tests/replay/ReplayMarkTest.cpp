@@ -1,7 +1,8 @@
 // A recorded game's row on the high-score screen has a mark; touching it,
 // or choosing it with the arrows and Enter, plays that very game back in
 // the window's frame loop (the game on stage, its seed, its frames, its
-// result), then the high-score screen comes back. The playback stores no
+// result), then the high-score screen comes back, as it does at once when
+// Escape leaves the playback. The playback stores no
 // score, posts nothing, unlocks nothing and records no replay of its own.
 
 #include <gtest/gtest.h>
@@ -132,23 +133,34 @@ TEST_F(ReplayMark, TouchingOrChoosingTheMarkPlaysThatGameBackAndKeepsNothing) {
     ASSERT_EQ(Highscores::inst().m_lScores.front(), played.score);
     ASSERT_FALSE(game::hasSeedOverride());
 
+    const auto touchMark = [](qe::Runner& runner, int frame) {
+        if (frame == 3) runner.injectTouch(qe::TouchPhase::Began, 0, markCentre());
+        if (frame == 4) runner.injectTouch(qe::TouchPhase::Ended, 0, markCentre());
+    };
+    const auto press = [](qe::Runner& runner, SDL_Keycode key) {
+        runner.handleEvent(dt::keyEvent(key, true));
+        runner.handleEvent(dt::keyEvent(key, false));
+    };
+    constexpr int kLeaveFrame = 300;
     struct Way {
         const char* name;
         std::function<void(qe::Runner&, int frame)> choose;
+        bool toTheEnd;  // else left with Escape on kLeaveFrame
     };
     const Way ways[] = {
-        {"a touch on the mark",
-         [](qe::Runner& runner, int frame) {
-             if (frame == 3) runner.injectTouch(qe::TouchPhase::Began, 0, markCentre());
-             if (frame == 4) runner.injectTouch(qe::TouchPhase::Ended, 0, markCentre());
-         }},
+        {"a touch on the mark", touchMark, true},
         {"Down, then Enter",
-         [](qe::Runner& runner, int frame) {
-             const SDL_Keycode key = frame == 3 ? SDLK_DOWN : frame == 5 ? SDLK_RETURN : SDLK_UNKNOWN;
-             if (key == SDLK_UNKNOWN) return;
-             runner.handleEvent(dt::keyEvent(key, true));
-             runner.handleEvent(dt::keyEvent(key, false));
-         }},
+         [press](qe::Runner& runner, int frame) {
+             if (frame == 3) press(runner, SDLK_DOWN);
+             if (frame == 5) press(runner, SDLK_RETURN);
+         },
+         true},
+        {"Escape during the playback",
+         [touchMark, press](qe::Runner& runner, int frame) {
+             touchMark(runner, frame);
+             if (frame == kLeaveFrame) press(runner, SDLK_ESCAPE);
+         },
+         false},
     };
     for (const Way& way : ways) {
         SCOPED_TRACE(way.name);
@@ -165,9 +177,14 @@ TEST_F(ReplayMark, TouchingOrChoosingTheMarkPlaysThatGameBackAndKeepsNothing) {
         EXPECT_TRUE(watched.gameShown);
         EXPECT_EQ(watched.seed, recorded.header.seed);
         EXPECT_TRUE(watched.finished);
-        EXPECT_TRUE(watched.ended);
-        EXPECT_EQ(watched.frames, recorded.trailer.frames);
-        EXPECT_EQ(watched.mismatch, "");
+        if (way.toTheEnd) {
+            EXPECT_TRUE(watched.ended);
+            EXPECT_EQ(watched.frames, recorded.trailer.frames);
+            EXPECT_EQ(watched.mismatch, "");
+        } else {
+            EXPECT_FALSE(watched.ended);
+            EXPECT_LT(watched.frames, static_cast<std::uint64_t>(kLeaveFrame));
+        }
         EXPECT_TRUE(watched.scoresBack);
         // Nothing kept: no score, no post, no unlock, no replay of its own.
         EXPECT_EQ(Highscores::inst().m_lScores, scores);
