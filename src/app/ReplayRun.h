@@ -71,6 +71,7 @@ public:
     bool beforeFrame();
     const ReplayRun* playing() const { return m_pRun.get(); }
 
+private:
     qe::Runner& m_runner;
     bool m_bAllowed;
     bool m_bLeaving = false;  // detached, the high-score screen on its way

@@ -20,8 +20,8 @@ struct StoredReplay {
 };
 
 // Writes the replay (atomically) and removes the ones no longer among the
-// best (unless all are kept). The path written, or "" when nothing was (the settings are kept in
-// memory only, or the folder cannot be written; logged).
+// best (unless all are kept). The path written, or "" when nothing was (the
+// settings are kept in memory only, or the folder cannot be written; logged).
 std::string storeReplay(const std::string& bytes, unsigned long long score);
 
 // The replays in the folder, best score first (newer first on a tie).
