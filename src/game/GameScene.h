@@ -28,19 +28,20 @@
 #include "game/ChainScore.h"
 #include "game/EnemySpawner.h"
 #include "game/GameOverFade.h"
+#include "game/GameSheets.h"
 #include "game/GameView.h"
+#include "game/IntroHints.h"
+#include "game/ScoreLabels.h"
 
 class b2World;
 
 namespace qe {
 class Animate;
 class Animation;
-class BitmapLabel;
 class Menu;
 class ParticleSystem;
 class Scene;
 class Sprite;
-class SpriteBatch;
 class SpriteFrame;
 }  // namespace qe
 
@@ -158,6 +159,12 @@ public:
     MusicSequencer& music() { return m_music; }
     const MusicSequencer& music() const { return m_music; }
 
+    // What the scene shows, for reading: the counters, the hints and the
+    // sprite sheets.
+    const ScoreLabels& labels() const { return m_labels; }
+    const IntroHints& hints() const { return m_hints; }
+    const GameSheets& sheets() const { return m_sheets; }
+
     // --- What happened during one contact walk, worked off after it.
     struct FrameEvents {
         // Each enemy once, in the order they were made.
@@ -178,8 +185,6 @@ public:
     void walkContacts(FrameEvents& events);
     void tagHitEnemies(const FrameEvents& events);
     void refreshCounters();
-    // The score label: the score with commas, after a "+" for a smash.
-    void showScore(bool plus);
     void returnSpentWeapons(const FrameEvents& events);
     void onBallLost(FrameEvents& events);
     void onBallHome();
@@ -195,8 +200,8 @@ public:
 
     // ------------------------------------------------------------------
     // The objects and counters no part holds yet: the world and what lives
-    // in it, the labels and the end of the game. Public in the manner of the
-    // game's other objects.
+    // in it and the end of the game. Public in the manner of the game's
+    // other objects.
 
     // Physics and game objects (owned unless said otherwise).
     b2World* m_pWorld = nullptr;
@@ -210,27 +215,6 @@ public:
     std::set<Enemy*, ByCreation> m_sEnemies;
     std::set<Enemy*, ByCreation> m_sTagged;
     std::set<TextPopup*> m_sPopups;
-
-    // Counters.
-
-    // Labels (children of the scene).
-    qe::BitmapLabel* m_pScoreLabel = nullptr;
-    qe::BitmapLabel* m_pTagTotalLabel = nullptr;
-    qe::BitmapLabel* m_pUpgradeLabel = nullptr;
-    qe::BitmapLabel* m_pChainLabel = nullptr;
-    qe::BitmapLabel* m_pBugBlasterLabel = nullptr;
-    qe::BitmapLabel* m_pBigLabel = nullptr;
-    qe::BitmapLabel* m_pLaunchHint = nullptr;
-    qe::BitmapLabel* m_pDragHintLeft = nullptr;
-    qe::BitmapLabel* m_pDragHintRight = nullptr;
-    qe::BitmapLabel* m_pHintLabel1 = nullptr;
-    qe::BitmapLabel* m_pHintLabel2 = nullptr;
-
-
-    qe::SpriteBatch* m_pBlasterSheet = nullptr;
-    qe::SpriteBatch* m_pEnemySheet = nullptr;
-    qe::SpriteBatch* m_pAchievementSheet = nullptr;
-
 
 private:
     // --- Process-wide values.
@@ -256,10 +240,6 @@ private:
     BackgroundScroller* m_pBackground = nullptr;
     int m_iLastEffect = 0;
     TetherSurround m_tether;
-    // The opening hints, and the blink counter of the corner hints.
-    bool m_bIntro = false;
-    int m_iIntroFrames = 0;
-    int m_iHintFrames = 0;
     // Reused every frame, so the walk allocates nothing once warm.
     FrameEvents m_frameEvents;
     std::vector<TextPopup*> m_vDonePopups;
@@ -276,16 +256,19 @@ private:
     PowerUpBoard m_powerUps;
     PauseControls m_pause;
     GameOverFade m_fade;
+    GameSheets m_sheets;
+    ScoreLabels m_labels;
+    IntroHints m_hints;
 
     void buildLabels();
     void buildPowerUpIcons();
     void buildPauseControls();
     void buildGameObjects();
-    void buildDragHints();
     void buildEnemies();
     void buildGameOverPresentation();
-    void tickIntroHints(float dt);
-    void tickCornerHints();
+    // Where the Blaster stands (x, points), or the window's middle without
+    // its sprite: the drag hints stand and slide out from there.
+    float blasterX() const;
     void tintBackground();
     void tickPopups(float dt);
     void stepWorld(float dt);

@@ -12,7 +12,7 @@ namespace {
 class SpawningTest : public GameFixture {
 protected:
     Enemy* spawn() {
-        Enemy* enemy = game->spawner().spawnEnemy(game->m_pWorld, game->m_pEnemySheet, game->m_pBlaster, game->score().score(),
+        Enemy* enemy = game->spawner().spawnEnemy(game->m_pWorld, game->sheets().enemies(), game->m_pBlaster, game->score().score(),
                                         static_cast<unsigned>(game->score().chain()));
         game->m_sEnemies.insert(enemy);  // the scene owns it from here
         return enemy;
@@ -159,7 +159,7 @@ TEST_F(SpawningTest, EveryKillsTillUpgradeSpawnsMakeALayerDue) {
     EXPECT_EQ(g->spawner().enemyTemplate().m_uUpgradeCountdown, 15u);  // round again after five triggers
     spawn();
     g->refreshCounters();
-    EXPECT_EQ(g->m_pUpgradeLabel->string(), "14");
+    EXPECT_EQ(g->labels().upgradeLabel()->string(), "14");
 }
 
 TEST_F(SpawningTest, AZeroKillsTillUpgradeFromTheTuningFileCannotBreakTheUpgrade) {
