@@ -131,7 +131,6 @@ public:
     bool getInPause() const { return m_pause.paused(); }
     void pauseGame(qe::Node* sender);
     void resumeGame(qe::Node* sender);
-    void mainMenu(qe::Node* sender);
     void ClearWeaponsAndPowerUps();
     void draw(qe::Canvas& renderer, const qe::AffineTransform& world) override;
 
@@ -184,7 +183,6 @@ public:
     // follows from it; split out of tick for readability.
     void walkContacts(FrameEvents& events);
     void tagHitEnemies(const FrameEvents& events);
-    void refreshCounters();
     void returnSpentWeapons(const FrameEvents& events);
     void onBallLost(FrameEvents& events);
     void onBallHome();
@@ -259,6 +257,11 @@ private:
     GameSheets m_sheets;
     ScoreLabels m_labels;
     IntroHints m_hints;
+
+    // The pause menu's main-menu button: the game is left for good.
+    void mainMenu(qe::Node* sender);
+    // The score, tag total and upgrade countdown labels, after a strike.
+    void refreshCounters();
 
     void buildLabels();
     void buildPowerUpIcons();

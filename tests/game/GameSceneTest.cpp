@@ -22,6 +22,12 @@ using GameSceneTest = GameFixture;
 
 const char* text(int id) { return GameText::sharedManager()->GetText(id); }
 
+// The pause menu's second button, as a finger would press it.
+void pressMainMenu(GameScene* g) {
+    ASSERT_EQ(g->pause().menu()->items().size(), 2u);
+    g->pause().menu()->items()[1]->activate();
+}
+
 // The layer the director shows now (the scene's first child).
 qe::Node* runningLayer() {
     qe::Node* scene = qe::Director::inst()->runningScene();
@@ -472,7 +478,7 @@ TEST_F(GameSceneTest, TheMainMenuButtonStopsAndUnloadsTheMusic) {
     GameScene* g = newGame();
     g->pauseGame(nullptr);
     host.music.clear();
-    g->mainMenu(nullptr);
+    pressMainMenu(g);
     EXPECT_FALSE(qe::Director::inst()->isPaused());
     EXPECT_FALSE(g->getInPause());
     const std::vector<std::string> expected{"resumeQOVMusic(T1_Layer0.ogg)", "stopQOVMusic(T1_Layer0.ogg)",
@@ -484,7 +490,7 @@ TEST_F(GameSceneTest, TheMainMenuButtonStopsAndUnloadsTheMusic) {
 
 TEST_F(GameSceneTest, LeavingBeforeTheFirstLayerLoadedNeverStartsTheMusic) {
     GameScene* g = newGame(false);
-    g->mainMenu(nullptr);
+    pressMainMenu(g);
     // The preload finishes after the button, before the scene changes.
     QOVAudioEngine::preloadComplete("T1_Layer0.ogg");
     EXPECT_FALSE(host.has("playQOVMusic(T1_Layer0.ogg,loop)"));

@@ -158,7 +158,13 @@ TEST_F(SpawningTest, EveryKillsTillUpgradeSpawnsMakeALayerDue) {
     }
     EXPECT_EQ(g->spawner().enemyTemplate().m_uUpgradeCountdown, 15u);  // round again after five triggers
     spawn();
-    g->refreshCounters();
+    // Once the game runs, the next strike shows the countdown. The field is
+    // over full, so that frame spawns nothing more.
+    QOVAudioEngine::preloadComplete("T1_Layer0.ogg");
+    EXPECT_EQ(g->labels().upgradeLabel()->string(), "15");
+    frameWithContacts({ballWith(untagged(1)[0])});
+    ASSERT_EQ(g->m_sTagged.size(), 1u);
+    EXPECT_EQ(g->spawner().enemyTemplate().m_uUpgradeCountdown, 14u);
     EXPECT_EQ(g->labels().upgradeLabel()->string(), "14");
 }
 
