@@ -102,10 +102,6 @@ public:
     // --- Frame update (scheduled once the first music layer is ready)
     void tick(float dt);
 
-    // --- Scoring
-    // The smash: pays the chain once more and destroys the tagged enemies.
-    void clearTagged();
-
     // --- Spawning
     // Tops the field up from the spawner.
     void respawnEnemies();
@@ -262,6 +258,9 @@ private:
     void mainMenu(qe::Node* sender);
     // The score, tag total and upgrade countdown labels, after a strike.
     void refreshCounters();
+    // The smash on the beat: pays the chain once more and destroys the
+    // tagged enemies.
+    void clearTagged();
 
     void buildLabels();
     void buildPowerUpIcons();

@@ -262,7 +262,9 @@ TEST_F(ScoringTest, EnemiesStruckInOneFrameAreWorkedOffInTheOrderTheyWereMadeWha
     // Smash a few, so that ships made since take their memory: then some
     // newer ship has a lower address than an older one.
     tagWithBall(onField(6));
-    g->clearTagged();
+    g->music().setBeat(12);
+    g->backgroundMusicManager();
+    ASSERT_TRUE(g->m_sTagged.empty());
     frames(150);
     frameWithContacts({ballLost()});
     Enemy *older = nullptr, *newer = nullptr;
