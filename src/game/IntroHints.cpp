@@ -42,9 +42,9 @@ void IntroHints::build(qe::Node* scene, const qe::Size& win) {
     m_pHintLabel2->setOpacity(scoreOpacity);
     m_pHintLabel2->setColor(qe::colors::kRed);
 
-    m_pLaunchHint = game::addLabel(scene, texts->GetText(63),
-                                   {win.width * 0.5f, g.BlasterElevation.m_fValue + g.BlasterBallOffset.m_fValue + 40.0f},
-                                   10);
+    m_pLaunchHint =
+        game::addLabel(scene, texts->GetText(63),
+                       {win.width * 0.5f, g.BlasterElevation.m_fValue + g.BlasterBallOffset.m_fValue + 40.0f}, 10);
     m_pLaunchHint->setScale(0.7f);
 
     m_bIntro = true;
