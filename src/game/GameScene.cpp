@@ -4,7 +4,6 @@
 
 #include <box2d/box2d.h>
 
-#include <cstdio>
 
 #include "bridge/QOVAudioEngine.h"
 #include "config/GameGlobal.h"
@@ -36,16 +35,14 @@
 #include "entities/WorldBounds.h"
 #include "frontend/ScreenFlow.h"
 #include "game/ContactListener.h"
+#include "game/GameLabel.h"
 #include "game/GameRandom.h"
 #include "results/AchievementNotification.h"
 #include "results/Achievements.h"
 #include "replay/ReplayRecorder.h"
-#include "results/ScoreText.h"
 #include "text/GameText.h"
 
 namespace {
-
-const char* const kFont = "MoxaOnePage.fnt";
 
 // The sheets and textures the loading screen prepares before a game.
 const char* const kSheets[] = {"BlasterSheet.plist", "EnemySheet.plist", "Achievements.plist"};
@@ -54,41 +51,6 @@ const char* const kTextures[] = {"fps_images.png",   "TILE_1.png",       "IN_GAM
 const char* const kEffects[] = {"Explosion.ogg",          "Zapper_voc.ogg",           "Mox-Zapper_voc.ogg",
                                 "Phaser_voc.ogg",         "Master-Blaster_voc.ogg",   "Ghost_Blaster_voc.ogg",
                                 "QOV_blaster_BLAST_v3.ogg", "T1_Explosion.ogg"};
-
-qe::BitmapLabel* addLabel(qe::Node* parent, const std::string& text, qe::Point at, int z) {
-    qe::BitmapLabel* label = qe::BitmapLabel::create(text, kFont);
-    label->setPosition(at);
-    parent->addChild(label, z);
-    return label;
-}
-
-// A language text that asks for the score ("%llu") gets it; any other text
-// is shown as it stands. Texts come from files, so they are never formats.
-// HUD texts keep this far from the window's edges (points).
-constexpr float kHudMargin = 16.0f;
-
-// A hint of the bottom left corner: at most 0.75 of its size, and no wider
-// than the corner between the margin and x = 104.
-void fitHint(qe::BitmapLabel* label) {
-    constexpr float kScale = 0.75f;
-    constexpr float kWidth = 88.0f;
-    const float width = label->contentSize().width;
-    label->setScale(width * kScale > kWidth ? kWidth / width : kScale);
-}
-
-std::string fillScore(const char* text, unsigned long long score) {
-    std::string out = text;
-    const std::size_t at = out.find("%llu");
-    if (at != std::string::npos) {
-        char digits[32];
-        std::snprintf(digits, sizeof digits, "%llu", score);
-        out.replace(at, 4, digits);
-    }
-    return out;
-}
-
-std::uint8_t toByte(int value) { return static_cast<std::uint8_t>(value < 0 ? 0 : (value > 255 ? 255 : value)); }
-std::uint8_t toByte(float value) { return toByte(static_cast<int>(value)); }
 
 const qov::ScreenRegistration kGameSceneRegistration("game", [](const qov::ScreenArgs& args) {
     // The loading screen has loaded the art when the flow opens the game.
@@ -168,13 +130,8 @@ bool GameScene::init() {
     m_pWorld = new b2World(b2Vec2(0.0f, 0.0f));
 
     // Sheets and the objects that draw into the scene.
-    m_pBlasterSheet = qe::SpriteBatch::create("BlasterSheet.png");
-    addChild(m_pBlasterSheet, 10);
-    m_pEnemySheet = qe::SpriteBatch::create("EnemySheet.png");
-    addChild(m_pEnemySheet, 10);
-    m_pAchievementSheet = qe::SpriteBatch::create("Achievements.png");
-    addChild(m_pAchievementSheet, 100);
-    m_pNotification = new AchievementNotification(this, m_pAchievementSheet);
+    m_sheets.build(this);
+    m_pNotification = new AchievementNotification(this, m_sheets.achievements());
     m_achievements.setBanner(m_pNotification);
     m_pTagDisplayCache = new TagDisplayCache(this);
     m_pBackground = new BackgroundScroller(this);
@@ -184,7 +141,7 @@ bool GameScene::init() {
     qe::Texture2D::setDefaultAlphaPixelFormat(qe::PixelFormat::RGBA8888);
     if (qe::Sprite* overlay = qe::Sprite::create("IN_GAME_PAUSE_GRAPHIC.png")) {
         overlay->setPosition(m_winSize.width * 0.5f, m_winSize.height * 0.5f);
-        overlay->setOpacity(toByte(g.kPause_Overlay_Opacity.m_fValue));
+        overlay->setOpacity(game::opacityByte(g.kPause_Overlay_Opacity.m_fValue));
         overlay->setVisible(false);
         addChild(overlay, 100);
         m_pause.setOverlay(overlay);
@@ -198,12 +155,8 @@ bool GameScene::init() {
     m_fSinceHit = 1.0f;
     m_powerUps.endBugBlaster();
 
-    // Labels.
+    // Labels, and the opening hints on.
     buildLabels();
-
-    // Opening hints.
-    m_bIntro = true;
-    m_iIntroFrames = 0;
 
     // Power-up icons and the pause controls.
     buildPowerUpIcons();
@@ -211,7 +164,7 @@ bool GameScene::init() {
 
     // The game objects, then the hints that stand beside the Blaster.
     buildGameObjects();
-    buildDragHints();
+    m_hints.buildDragHints(this, blasterX());
 
     // Enemy looks and the enemy template, then a full field.
     m_spawner.bind(this, m_pTagDisplayCache, &m_music);
@@ -230,9 +183,7 @@ bool GameScene::init() {
     // Beat length, music and upgrade state.
     m_music.reset(g.BgAudioBPM.m_fValue);
     m_bGameOver = false;
-    char text[32];
-    std::snprintf(text, sizeof text, "%u", m_spawner.enemyTemplate().m_uUpgradeCountdown);
-    m_pUpgradeLabel->setString(text);
+    m_labels.showUpgradeCountdown(m_spawner.enemyTemplate().m_uUpgradeCountdown);
 
     // The wipe and its sprite for the end of the game.
     buildGameOverPresentation();
@@ -249,82 +200,27 @@ bool GameScene::init() {
 }
 
 void GameScene::buildLabels() {
-    GameGlobal& g = GameGlobal::inst();
     GameText* texts = GameText::sharedManager();
     const float w = m_winSize.width;
     const float h = m_winSize.height;
-    const std::uint8_t scoreOpacity = toByte(g.ScoreOpacity.m_iValue);
-    const std::uint8_t pauseOpacity = toByte(g.kPause_Text_Opacity.m_fValue);
-    char text[64];
+    const std::uint8_t pauseOpacity = game::opacityByte(GameGlobal::inst().kPause_Text_Opacity.m_fValue);
 
-    m_pBugBlasterLabel = addLabel(this, "0", {w - 40.0f, 100.0f}, 9);
-    m_pBugBlasterLabel->setOpacity(scoreOpacity);
-    m_pBugBlasterLabel->setVisible(false);
+    m_labels.build(this, m_winSize, m_score.score());
+    m_hints.build(this, m_winSize);
 
-    std::snprintf(text, sizeof text, "%llu", m_score.score());
-    m_pScoreLabel = addLabel(this, text, {w * 0.5f, 40.0f}, 9);
-    m_pScoreLabel->setOpacity(scoreOpacity);
-    m_pScoreLabel->setScale(1.5f);
-
-    // The caption over the tag counter; the language text is shown as it
-    // stands (a translated text is never used as a format). Both stand with
-    // their right edges 16 points in from the window's, so a long word or a
-    // growing count keeps clear of the frame.
-    qe::BitmapLabel* caption = addLabel(this, fillScore(texts->GetText(61), m_score.score()), {w - kHudMargin, 64.0f}, 9);
-    caption->setAnchorPoint({1.0f, 0.5f});
-    caption->setOpacity(scoreOpacity);
-    caption->setScale(0.7f);
-
-    m_pBigLabel = addLabel(this, std::string(25, ' '), {w * 0.5f, h * 0.5f + 10.0f}, 9);
-    m_pBigLabel->setOpacity(96);
-    m_pBigLabel->setScale(5.0f);
-    m_pBigLabel->setVisible(false);
-
-    m_pChainLabel = addLabel(this, std::string(5, ' '), {w - 30.0f, h - 15.0f}, 101);
-    m_pChainLabel->setOpacity(255);
-    m_pChainLabel->setColor(qe::colors::kYellow);
-    m_pChainLabel->setScale(1.0f);
-    m_pChainLabel->setVisible(false);
-
-    // Two lines in the bottom left corner, small enough to stay apart and
-    // 16 points clear of the window's edges.
-    m_pHintLabel1 = addLabel(this, texts->GetText(62), {60.0f, 54.0f}, 9);
-    m_pHintLabel1->setAnchorPoint({0.5f, 0.5f});
-    fitHint(m_pHintLabel1);
-    m_pHintLabel1->setOpacity(scoreOpacity);
-    m_pHintLabel1->setColor(qe::colors::kRed);
-
-    m_pHintLabel2 = addLabel(this, texts->GetText(89), {60.0f, 34.0f}, 9);
-    m_pHintLabel2->setAnchorPoint({0.5f, 0.5f});
-    fitHint(m_pHintLabel2);
-    m_pHintLabel2->setOpacity(scoreOpacity);
-    m_pHintLabel2->setColor(qe::colors::kRed);
-
-    m_pTagTotalLabel = addLabel(this, "0", {w - kHudMargin, 40.0f}, 9);
-    m_pTagTotalLabel->setAnchorPoint({1.0f, 0.5f});
-    m_pTagTotalLabel->setOpacity(scoreOpacity);
-
-    m_pUpgradeLabel = addLabel(this, "0", {40.0f, 40.0f}, 9);
-    m_pUpgradeLabel->setOpacity(scoreOpacity);
-    m_pUpgradeLabel->setVisible(false);
-
-    m_pLaunchHint = addLabel(this, texts->GetText(63),
-                             {w * 0.5f, g.BlasterElevation.m_fValue + g.BlasterBallOffset.m_fValue + 40.0f}, 10);
-    m_pLaunchHint->setScale(0.7f);
-
-    qe::BitmapLabel* paused = addLabel(this, texts->GetText(64), {w * 0.5f, h - 32.0f}, 101);
+    qe::BitmapLabel* paused = game::addLabel(this, texts->GetText(64), {w * 0.5f, h - 32.0f}, 101);
     paused->setOpacity(pauseOpacity);
     paused->setScale(1.0f);
     paused->setVisible(false);
 
-    qe::BitmapLabel* pausedBelow = addLabel(this, texts->GetText(65), {w * 0.5f, h - 64.0f}, 101);
+    qe::BitmapLabel* pausedBelow = game::addLabel(this, texts->GetText(65), {w * 0.5f, h - 64.0f}, 101);
     pausedBelow->setOpacity(pauseOpacity);
     pausedBelow->setScale(0.75f);
     pausedBelow->setVisible(false);
     m_pause.setLabels(paused, pausedBelow);
 }
 
-void GameScene::buildPowerUpIcons() { m_powerUps.buildIcons(m_pBlasterSheet); }
+void GameScene::buildPowerUpIcons() { m_powerUps.buildIcons(m_sheets.blaster()); }
 
 void GameScene::buildPauseControls() {
     GameText* texts = GameText::sharedManager();
@@ -343,7 +239,7 @@ void GameScene::buildPauseControls() {
         qe::MenuItemImage* item = qe::MenuItemImage::create("Button_Off.png", "Button_On.png", std::move(callback));
         if (!item) return item;
         item->setPosition(at);
-        qe::BitmapLabel* label = qe::BitmapLabel::create(caption, kFont);
+        qe::BitmapLabel* label = qe::BitmapLabel::create(caption, game::kLabelFont);
         label->setPosition(item->contentSize().width * 0.5f, item->contentSize().height * 0.5f);
         label->setScale(0.7f);
         label->setColor(qe::colors::kBlack);
@@ -362,9 +258,9 @@ void GameScene::buildPauseControls() {
 }
 
 void GameScene::buildGameObjects() {
-    m_pBlaster = new Blaster(m_pWorld, m_pBlasterSheet, m_pHud);
+    m_pBlaster = new Blaster(m_pWorld, m_sheets.blaster(), m_pHud);
     m_pBlaster->LockToBodyAndAxis(m_pWorldBounds->m_pBody, b2Vec2(1.0f, 0.0f));
-    m_pBall = new Ball(m_pWorld, m_pBlasterSheet);
+    m_pBall = new Ball(m_pWorld, m_sheets.blaster());
     m_pBlaster->SetBall(m_pBall);
 
     m_pBallEffect = qe::ParticleSystem::create("BallEffectTest.plist");
@@ -376,30 +272,23 @@ void GameScene::buildGameObjects() {
     for (int i = 0; i < kLaserManagerCount; ++i) {
         // The reference from new is the scene's, released in the destructor.
         auto* lasers = new LaserManager();
-        lasers->initWithTime(-1.0f, i, m_pBlaster, m_pWorld, m_pBlasterSheet);
+        lasers->initWithTime(-1.0f, i, m_pBlaster, m_pWorld, m_sheets.blaster());
         m_pLaserManagers[i] = lasers;
     }
     m_pBallManager = new BallManager();
-    m_pBallManager->initWithBlaster(m_pBlaster, m_pWorld, m_pBlasterSheet);
+    m_pBallManager->initWithBlaster(m_pBlaster, m_pWorld, m_sheets.blaster());
 
-    m_powerUps.buildPowerUps(m_pWorld, m_pBlasterSheet);
+    m_powerUps.buildPowerUps(m_pWorld, m_sheets.blaster());
 }
 
-void GameScene::buildDragHints() {
-    GameGlobal& g = GameGlobal::inst();
-    GameText* texts = GameText::sharedManager();
-    const float x = m_pBlaster->m_pSprite ? m_pBlaster->m_pSprite->position().x : m_winSize.width * 0.5f;
-    const float y = g.BlasterElevation.m_fValue;
-    m_pDragHintLeft = addLabel(this, texts->GetText(66), {x - 64.0f, y}, 10);
-    m_pDragHintLeft->setScale(0.7f);
-    m_pDragHintRight = addLabel(this, texts->GetText(66), {x + 64.0f, y}, 10);
-    m_pDragHintRight->setScale(0.7f);
+float GameScene::blasterX() const {
+    return m_pBlaster && m_pBlaster->m_pSprite ? m_pBlaster->m_pSprite->position().x : m_winSize.width * 0.5f;
 }
 
 void GameScene::buildEnemies() {
     const int count = GameGlobal::inst().MaxEnemies.m_iValue;
     for (int i = 0; i < count; ++i) {
-        Enemy* enemy = m_spawner.makeEnemy(m_pWorld, m_pEnemySheet, m_pBlaster, false);
+        Enemy* enemy = m_spawner.makeEnemy(m_pWorld, m_sheets.enemies(), m_pBlaster, false);
         m_sEnemies.insert(enemy);
     }
 }
@@ -409,7 +298,7 @@ void GameScene::respawnEnemies() {
     const int count = GameGlobal::inst().MaxEnemies.m_iValue - static_cast<int>(m_sEnemies.size()) +
                       static_cast<int>(m_sTagged.size());
     for (int i = 0; i < count; ++i)
-        m_sEnemies.insert(m_spawner.spawnEnemy(m_pWorld, m_pEnemySheet, m_pBlaster, m_score.score(),
+        m_sEnemies.insert(m_spawner.spawnEnemy(m_pWorld, m_sheets.enemies(), m_pBlaster, m_score.score(),
                                      static_cast<unsigned int>(std::max(0, m_score.chain()))));
     m_fRespawnTimer = 0.0f;
 }

@@ -28,19 +28,20 @@
 #include "game/ChainScore.h"
 #include "game/EnemySpawner.h"
 #include "game/GameOverFade.h"
+#include "game/GameSheets.h"
 #include "game/GameView.h"
+#include "game/IntroHints.h"
+#include "game/ScoreLabels.h"
 
 class b2World;
 
 namespace qe {
 class Animate;
 class Animation;
-class BitmapLabel;
 class Menu;
 class ParticleSystem;
 class Scene;
 class Sprite;
-class SpriteBatch;
 class SpriteFrame;
 }  // namespace qe
 
@@ -101,10 +102,6 @@ public:
     // --- Frame update (scheduled once the first music layer is ready)
     void tick(float dt);
 
-    // --- Scoring
-    // The smash: pays the chain once more and destroys the tagged enemies.
-    void clearTagged();
-
     // --- Spawning
     // Tops the field up from the spawner.
     void respawnEnemies();
@@ -130,7 +127,6 @@ public:
     bool getInPause() const { return m_pause.paused(); }
     void pauseGame(qe::Node* sender);
     void resumeGame(qe::Node* sender);
-    void mainMenu(qe::Node* sender);
     void ClearWeaponsAndPowerUps();
     void draw(qe::Canvas& renderer, const qe::AffineTransform& world) override;
 
@@ -158,6 +154,12 @@ public:
     MusicSequencer& music() { return m_music; }
     const MusicSequencer& music() const { return m_music; }
 
+    // What the scene shows, for reading: the counters, the hints and the
+    // sprite sheets.
+    const ScoreLabels& labels() const { return m_labels; }
+    const IntroHints& hints() const { return m_hints; }
+    const GameSheets& sheets() const { return m_sheets; }
+
     // --- What happened during one contact walk, worked off after it.
     struct FrameEvents {
         // Each enemy once, in the order they were made.
@@ -177,9 +179,6 @@ public:
     // follows from it; split out of tick for readability.
     void walkContacts(FrameEvents& events);
     void tagHitEnemies(const FrameEvents& events);
-    void refreshCounters();
-    // The score label: the score with commas, after a "+" for a smash.
-    void showScore(bool plus);
     void returnSpentWeapons(const FrameEvents& events);
     void onBallLost(FrameEvents& events);
     void onBallHome();
@@ -195,8 +194,8 @@ public:
 
     // ------------------------------------------------------------------
     // The objects and counters no part holds yet: the world and what lives
-    // in it, the labels and the end of the game. Public in the manner of the
-    // game's other objects.
+    // in it and the end of the game. Public in the manner of the game's
+    // other objects.
 
     // Physics and game objects (owned unless said otherwise).
     b2World* m_pWorld = nullptr;
@@ -210,27 +209,6 @@ public:
     std::set<Enemy*, ByCreation> m_sEnemies;
     std::set<Enemy*, ByCreation> m_sTagged;
     std::set<TextPopup*> m_sPopups;
-
-    // Counters.
-
-    // Labels (children of the scene).
-    qe::BitmapLabel* m_pScoreLabel = nullptr;
-    qe::BitmapLabel* m_pTagTotalLabel = nullptr;
-    qe::BitmapLabel* m_pUpgradeLabel = nullptr;
-    qe::BitmapLabel* m_pChainLabel = nullptr;
-    qe::BitmapLabel* m_pBugBlasterLabel = nullptr;
-    qe::BitmapLabel* m_pBigLabel = nullptr;
-    qe::BitmapLabel* m_pLaunchHint = nullptr;
-    qe::BitmapLabel* m_pDragHintLeft = nullptr;
-    qe::BitmapLabel* m_pDragHintRight = nullptr;
-    qe::BitmapLabel* m_pHintLabel1 = nullptr;
-    qe::BitmapLabel* m_pHintLabel2 = nullptr;
-
-
-    qe::SpriteBatch* m_pBlasterSheet = nullptr;
-    qe::SpriteBatch* m_pEnemySheet = nullptr;
-    qe::SpriteBatch* m_pAchievementSheet = nullptr;
-
 
 private:
     // --- Process-wide values.
@@ -256,10 +234,6 @@ private:
     BackgroundScroller* m_pBackground = nullptr;
     int m_iLastEffect = 0;
     TetherSurround m_tether;
-    // The opening hints, and the blink counter of the corner hints.
-    bool m_bIntro = false;
-    int m_iIntroFrames = 0;
-    int m_iHintFrames = 0;
     // Reused every frame, so the walk allocates nothing once warm.
     FrameEvents m_frameEvents;
     std::vector<TextPopup*> m_vDonePopups;
@@ -276,16 +250,27 @@ private:
     PowerUpBoard m_powerUps;
     PauseControls m_pause;
     GameOverFade m_fade;
+    GameSheets m_sheets;
+    ScoreLabels m_labels;
+    IntroHints m_hints;
+
+    // The pause menu's main-menu button: the game is left for good.
+    void mainMenu(qe::Node* sender);
+    // The score, tag total and upgrade countdown labels, after a strike.
+    void refreshCounters();
+    // The smash on the beat: pays the chain once more and destroys the
+    // tagged enemies.
+    void clearTagged();
 
     void buildLabels();
     void buildPowerUpIcons();
     void buildPauseControls();
     void buildGameObjects();
-    void buildDragHints();
     void buildEnemies();
     void buildGameOverPresentation();
-    void tickIntroHints(float dt);
-    void tickCornerHints();
+    // Where the Blaster stands (x, points), or the window's middle without
+    // its sprite: the drag hints stand and slide out from there.
+    float blasterX() const;
     void tintBackground();
     void tickPopups(float dt);
     void stepWorld(float dt);

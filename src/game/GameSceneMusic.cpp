@@ -4,7 +4,6 @@
 // start of a loop, counts down and smashes the tagged enemies on beats 12
 // and 28, and tells the spawner when enemies are due to upgrade.
 
-#include "engine/BitmapLabel.h"
 #include "game/GameScene.h"
 #include "text/GameText.h"
 
@@ -59,12 +58,10 @@ void GameScene::backgroundMusicManager() {
     // Countdown to the smash, shown only while something is tagged.
     const int beat = m_music.beat();
     const int text = countdownText(beat);
-    if (!m_sTagged.empty() && text != 0) {
-        m_pBigLabel->setString(GameText::sharedManager()->GetText(text));
-        m_pBigLabel->setVisible(true);
-    } else {
-        m_pBigLabel->setVisible(false);
-    }
+    if (!m_sTagged.empty() && text != 0)
+        m_labels.showCountdown(GameText::sharedManager()->GetText(text));
+    else
+        m_labels.hideCountdown();
 
     if (isSmashBeat(beat) && !m_sTagged.empty()) {
         playEffect(m_music.explosionSound());

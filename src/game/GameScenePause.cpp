@@ -3,11 +3,9 @@
 
 #include <box2d/box2d.h>
 
-#include <cstdio>
 
 #include "config/GameGlobal.h"
 #include "engine/Assert.h"
-#include "engine/BitmapLabel.h"
 #include "engine/Director.h"
 #include "engine/Log.h"
 #include "engine/Menu.h"
@@ -51,7 +49,7 @@ void GameScene::setInPause(bool paused) {
         m_pause.show(true);
         // The blinking launch hint stands where the main-menu button does and
         // would show through the overlay; the next frame of play shows it again.
-        if (m_pLaunchHint) m_pLaunchHint->setVisible(false);
+        m_hints.hideLaunchHint();
         qe::Director::inst()->pause();
         m_music.setPaused(true);
     } else {
@@ -131,10 +129,7 @@ void GameScene::startBugBlaster() {
     m_powerUps.startBugBlaster(fireTime);
     m_pBlaster->invulnerable(fireTime, true);
     playEffect("Bug-Blaster_voc.ogg");
-    char text[16];
-    std::snprintf(text, sizeof text, "%d", static_cast<int>(m_powerUps.bugBlasterTime()));
-    m_pBugBlasterLabel->setString(text);
-    m_pBugBlasterLabel->setVisible(true);
+    m_labels.showBugBlaster(static_cast<int>(m_powerUps.bugBlasterTime()));
 }
 
 void GameScene::ClearWeaponsAndPowerUps() {

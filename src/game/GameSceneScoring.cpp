@@ -9,7 +9,6 @@
 
 #include "config/GameGlobal.h"
 #include "enemies/Enemy.h"
-#include "engine/BitmapLabel.h"
 #include "engine/Log.h"
 #include "engine/ParticleSystem.h"
 #include "engine/Sprite.h"
@@ -19,7 +18,6 @@
 #include "entities/PowerUp.h"
 #include "entities/TextPopup.h"
 #include "game/GameScene.h"
-#include "results/ScoreText.h"
 #include "text/GameText.h"
 
 namespace {
@@ -32,7 +30,6 @@ void GameScene::addPopup(const qe::Point& at, const char* text, float duration, 
 }
 
 void GameScene::tagHitEnemies(const FrameEvents& events) {
-    char text[32];
     for (Enemy* enemy : events.hitEnemies) {
         if (!enemy->hit()) continue;
 
@@ -45,33 +42,16 @@ void GameScene::tagHitEnemies(const FrameEvents& events) {
 
         m_sTagged.insert(enemy);
 
-        if (m_score.chain() > 0) {
-            std::snprintf(text, sizeof text, "x%u", static_cast<unsigned>(m_score.chain()));
-            m_pChainLabel->setString(text);
-            m_pChainLabel->setVisible(true);
-        }
+        m_labels.showChain(m_score.chain());
     }
 }
 
-void GameScene::showScore(bool plus) {
-    // Formatted in place: no text is made on the heap for it.
-    char text[kScoreTextSize + 1];
-    text[0] = '+';
-    formatScoreWithCommas(m_score.score(), text + 1, kScoreTextSize);
-    m_pScoreLabel->setString(plus ? text : text + 1);
-}
-
 void GameScene::refreshCounters() {
-    char text[32];
-    showScore(false);
-    std::snprintf(text, sizeof text, "%u", m_score.tagTotal());
-    m_pTagTotalLabel->setString(text);
-    std::snprintf(text, sizeof text, "%u", m_spawner.enemyTemplate().m_uUpgradeCountdown);
-    m_pUpgradeLabel->setString(text);
+    m_labels.showCounters(m_score.score(), m_score.tagTotal(), m_spawner.enemyTemplate().m_uUpgradeCountdown);
 }
 
 void GameScene::onBallLost(FrameEvents& events) {
-    m_pChainLabel->setVisible(false);
+    m_labels.hideChain();
     m_pBlaster->DockBall();
 
     if (m_score.chain() > 1 && m_pBall->m_pSprite) {
@@ -89,7 +69,7 @@ void GameScene::onBallLost(FrameEvents& events) {
 
 void GameScene::onBallHome() {
     m_pBlaster->BallHit();
-    m_pChainLabel->setVisible(false);
+    m_labels.hideChain();
     if (m_score.chain() <= 1) return;  // a chain of one is not paid
 
     GameGlobal& g = GameGlobal::inst();
@@ -137,7 +117,7 @@ void GameScene::onBallHome() {
     if (n >= r1) addPopup(below, texts->GetText(78), 1.5f, kGreen, 0.75f, 2.0f, 0.8f, 9, false);
 
     m_score.payHome();
-    showScore(false);
+    m_labels.showScore(m_score.score(), false);
 }
 
 void GameScene::clearTagged() {
@@ -153,7 +133,7 @@ void GameScene::clearTagged() {
         std::snprintf(text, sizeof text, "+%llu", payout);
         addPopup({m_winSize.width * 0.5f, m_winSize.height * 0.5f - 30.0f}, text, 1.0f, qe::colors::kWhite, 3.0f,
                  0.5f, 0.2f, 9, true);
-        showScore(true);
+        m_labels.showScore(m_score.score(), true);
     }
 
     int destroyed = 0;

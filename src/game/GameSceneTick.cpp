@@ -5,14 +5,12 @@
 #include <box2d/box2d.h>
 
 #include <algorithm>
-#include <cstdio>
 
 #include "config/GameGlobal.h"
 #include "enemies/Enemy.h"
 #include "engine/Animation.h"
 #include "engine/Assert.h"
 #include "engine/AudioPlayer.h"
-#include "engine/BitmapLabel.h"
 #include "engine/Director.h"
 #include "engine/ParticleSystem.h"
 #include "engine/Sprite.h"
@@ -79,7 +77,7 @@ void GameScene::refreshView() {
     v.bugBlasterTime = m_powerUps.bugBlasterTime();
     v.sinceHit = m_fSinceHit;
     v.respawnTimer = m_fRespawnTimer;
-    v.intro = m_bIntro;
+    v.intro = m_hints.intro();
     v.started = m_music.started();
     v.inPause = m_pause.paused();
     v.gameOver = m_bGameOver;
@@ -110,8 +108,8 @@ void GameScene::advance(float dt) {
         if (lasers) lasers->Update(dt);
 
     // Hints, HUD, background and popups.
-    if (m_bIntro) tickIntroHints(dt);
-    tickCornerHints();
+    m_hints.tickIntroHints(dt, blasterX());
+    m_hints.tickCornerHints(m_music.blinkHints());
     if (m_pHud) m_pHud->tick(dt);
     tintBackground();
     if (m_pBackground) m_pBackground->tick(dt);
@@ -162,42 +160,6 @@ void GameScene::advance(float dt) {
     if (m_pBlaster->stateChanged()) updateBallEffectColours();
 
     tickBugBlasterCountdown(dt);
-}
-
-void GameScene::tickIntroHints(float dt) {
-    const float elevation = GameGlobal::inst().BlasterElevation.m_fValue;
-    m_iIntroFrames += 1;
-    // 16 frames on, 16 off.
-    m_pLaunchHint->setVisible((m_iIntroFrames & 16) == 0);
-
-    if (m_pDragHintLeft->opacity() == 128) {
-        const float x = m_pBlaster->m_pSprite ? m_pBlaster->m_pSprite->position().x : m_winSize.width * 0.5f;
-        m_pDragHintLeft->setOpacity(255);
-        m_pDragHintRight->setOpacity(255);
-        m_pDragHintLeft->setPosition(x - 64.0f, elevation);
-        m_pDragHintRight->setPosition(x + 64.0f, elevation);
-        return;
-    }
-    int opacity = static_cast<int>(static_cast<float>(m_pDragHintLeft->opacity()) - 64.0f * dt);
-    if (opacity < 128) opacity = 128;
-    m_pDragHintLeft->setOpacity(static_cast<std::uint8_t>(opacity));
-    m_pDragHintRight->setOpacity(static_cast<std::uint8_t>(opacity));
-    m_pDragHintLeft->setPosition(m_pDragHintLeft->position().x - 64.0f * dt, elevation);
-    m_pDragHintRight->setPosition(m_pDragHintRight->position().x + 64.0f * dt, elevation);
-}
-
-void GameScene::tickCornerHints() {
-    if (m_music.blinkHints()) {
-        m_iHintFrames += 1;
-        // 4 frames on, 4 off.
-        const bool on = (m_iHintFrames & 4) != 0;
-        m_pHintLabel1->setVisible(on);
-        m_pHintLabel2->setVisible(on);
-    } else {
-        m_iHintFrames = 0;
-        m_pHintLabel1->setVisible(false);
-        m_pHintLabel2->setVisible(false);
-    }
 }
 
 void GameScene::tintBackground() {
@@ -274,13 +236,11 @@ void GameScene::updateBallEffectColours() {
 
 void GameScene::tickBugBlasterCountdown(float dt) {
     if (!m_powerUps.tickBugBlaster(dt, GameGlobal::inst().BugBlaster_Fire_Time.m_fValue)) {
-        m_pBugBlasterLabel->setVisible(false);
+        m_labels.hideBugBlaster();
         return;
     }
-    char text[16];
-    std::snprintf(text, sizeof text, "%d",
-                  static_cast<int>(static_cast<float>(static_cast<int>(m_powerUps.bugBlasterTime())) + 0.5f));
-    m_pBugBlasterLabel->setString(text);
+    m_labels.updateBugBlaster(
+        static_cast<int>(static_cast<float>(static_cast<int>(m_powerUps.bugBlasterTime())) + 0.5f));
 }
 
 unsigned int GameScene::playEffect(const char* name) { return playEffect(std::string(name)); }

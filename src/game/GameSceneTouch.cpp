@@ -5,7 +5,6 @@
 
 #include <box2d/box2d.h>
 
-#include "engine/BitmapLabel.h"
 #include "entities/Blaster.h"
 #include "entities/PhysicsUnits.h"
 #include "game/GameScene.h"
@@ -24,9 +23,7 @@ void GameScene::touchesBegan(const qe::TouchSet& touches) {
     b2Vec2 point = toMetres(touch->location);
     if (m_fPlayTime - s_fLastTouchTime < kDoubleTapTime) {
         m_pBlaster->LaunchBall(point);
-        m_pLaunchHint->setVisible(false);
-        m_bIntro = false;
-        m_iIntroFrames = 0;
+        m_hints.launched();
     }
     m_pBlaster->EnableDrag(point);
     s_fLastTouchTime = m_fPlayTime;
@@ -38,8 +35,7 @@ void GameScene::touchesMoved(const qe::TouchSet& touches) {
     if (!touch || !m_pBlaster->m_pDragJoint) return;
     b2Vec2 point = toMetres(touch->location);
     m_pBlaster->UpdateDrag(point);
-    m_pDragHintLeft->setVisible(false);
-    m_pDragHintRight->setVisible(false);
+    m_hints.dragged();
 }
 
 void GameScene::touchesEnded(const qe::TouchSet&) { m_pBlaster->DisableDrag(); }

@@ -117,7 +117,7 @@ TEST_F(GameControlsTest, SpaceTapsTwiceAboveTheShipOneFrameApartAndTheBallGoesSt
     EXPECT_LT(apart, DesktopControls::kDoubleTapTime);
 
     EXPECT_FALSE(ballDocked());
-    EXPECT_FALSE(game->m_pLaunchHint->isVisible());
+    EXPECT_FALSE(game->hints().launchHint()->isVisible());
     frame();
     const b2Vec2 v = game->m_pBall->m_pBody->GetLinearVelocity();
     EXPECT_GT(v.y, 0.0f);

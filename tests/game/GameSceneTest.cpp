@@ -22,6 +22,12 @@ using GameSceneTest = GameFixture;
 
 const char* text(int id) { return GameText::sharedManager()->GetText(id); }
 
+// The pause menu's second button, as a finger would press it.
+void pressMainMenu(GameScene* g) {
+    ASSERT_EQ(g->pause().menu()->items().size(), 2u);
+    g->pause().menu()->items()[1]->activate();
+}
+
 // The layer the director shows now (the scene's first child).
 qe::Node* runningLayer() {
     qe::Node* scene = qe::Director::inst()->runningScene();
@@ -39,22 +45,22 @@ TEST_F(GameSceneTest, BuildsAFreshGameWaitingForItsFirstLayer) {
 
     // Labels: where they stand, their z-order and whether they show.
     struct Row {
-        qe::BitmapLabel* label;
+        const qe::BitmapLabel* label;
         qe::Point at;
         int z;
         bool visible;
         std::string text;
     };
     const Row rows[] = {
-        {g->m_pBugBlasterLabel, {w - 40, 100}, 9, false, "0"},
-        {g->m_pScoreLabel, {w / 2, 40}, 9, true, "0"},
-        {g->m_pBigLabel, {w / 2, h / 2 + 10}, 9, false, std::string(25, ' ')},
-        {g->m_pChainLabel, {w - 30, h - 15}, 101, false, std::string(5, ' ')},
-        {g->m_pHintLabel1, {60, 54}, 9, false, text(62)},
-        {g->m_pHintLabel2, {60, 34}, 9, false, text(89)},
-        {g->m_pTagTotalLabel, {w - 16, 40}, 9, true, "0"},  // right-aligned
-        {g->m_pUpgradeLabel, {40, 40}, 9, false, "500"},
-        {g->m_pLaunchHint, {w / 2, 80 + 25 + 40}, 10, true, text(63)},
+        {g->labels().bugBlasterLabel(), {w - 40, 100}, 9, false, "0"},
+        {g->labels().scoreLabel(), {w / 2, 40}, 9, true, "0"},
+        {g->labels().bigLabel(), {w / 2, h / 2 + 10}, 9, false, std::string(25, ' ')},
+        {g->labels().chainLabel(), {w - 30, h - 15}, 101, false, std::string(5, ' ')},
+        {g->hints().hintLabel1(), {60, 54}, 9, false, text(62)},
+        {g->hints().hintLabel2(), {60, 34}, 9, false, text(89)},
+        {g->labels().tagTotalLabel(), {w - 16, 40}, 9, true, "0"},  // right-aligned
+        {g->labels().upgradeLabel(), {40, 40}, 9, false, "500"},
+        {g->hints().launchHint(), {w / 2, 80 + 25 + 40}, 10, true, text(63)},
         {g->pause().title(), {w / 2, h - 32}, 101, false, text(64)},
         {g->pause().subtitle(), {w / 2, h - 64}, 101, false, text(65)},
     };
@@ -66,20 +72,20 @@ TEST_F(GameSceneTest, BuildsAFreshGameWaitingForItsFirstLayer) {
         EXPECT_EQ(row.label->parent(), g);
         EXPECT_EQ(row.label->string(), row.text);
     }
-    EXPECT_EQ(g->m_pScoreLabel->scale(), 1.5f);
-    EXPECT_EQ(g->m_pScoreLabel->opacity(), 160);
-    EXPECT_EQ(g->m_pChainLabel->color(), qe::Color3B(255, 255, 0));
-    EXPECT_EQ(g->m_pHintLabel1->color(), qe::Color3B(255, 0, 0));
+    EXPECT_EQ(g->labels().scoreLabel()->scale(), 1.5f);
+    EXPECT_EQ(g->labels().scoreLabel()->opacity(), 160);
+    EXPECT_EQ(g->labels().chainLabel()->color(), qe::Color3B(255, 255, 0));
+    EXPECT_EQ(g->hints().hintLabel1()->color(), qe::Color3B(255, 0, 0));
 
     // The drag hints stand either side of the Blaster.
     const float blasterX = g->m_pBlaster->m_pSprite->position().x;
-    EXPECT_EQ(g->m_pDragHintLeft->position(), qe::Point(blasterX - 64, 80));
-    EXPECT_EQ(g->m_pDragHintRight->position(), qe::Point(blasterX + 64, 80));
+    EXPECT_EQ(g->hints().dragHintLeft()->position(), qe::Point(blasterX - 64, 80));
+    EXPECT_EQ(g->hints().dragHintRight()->position(), qe::Point(blasterX + 64, 80));
 
     // Sheets and the full-screen pieces.
-    EXPECT_EQ(g->m_pBlasterSheet->zOrder(), 10);
-    EXPECT_EQ(g->m_pEnemySheet->zOrder(), 10);
-    EXPECT_EQ(g->m_pAchievementSheet->zOrder(), 100);
+    EXPECT_EQ(g->sheets().blaster()->zOrder(), 10);
+    EXPECT_EQ(g->sheets().enemies()->zOrder(), 10);
+    EXPECT_EQ(g->sheets().achievements()->zOrder(), 100);
     ASSERT_NE(g->pause().overlay(), nullptr);
     EXPECT_EQ(g->pause().overlay()->zOrder(), 100);
     EXPECT_EQ(g->pause().overlay()->opacity(), 128);
@@ -95,7 +101,7 @@ TEST_F(GameSceneTest, BuildsAFreshGameWaitingForItsFirstLayer) {
     EXPECT_EQ(g->pause().menu()->items().size(), 2u);
     for (int type = 0; type < GameScene::kPowerUpCount; ++type) {
         ASSERT_NE(g->powerUps().icon(type), nullptr);
-        EXPECT_EQ(g->powerUps().icon(type)->parent(), g->m_pBlasterSheet);
+        EXPECT_EQ(g->powerUps().icon(type)->parent(), g->sheets().blaster());
         EXPECT_EQ(g->powerUps().icon(type)->position(), qe::Point(100 + 16 * type, 16));
         EXPECT_FALSE(g->powerUps().icon(type)->isVisible());
     }
@@ -133,8 +139,8 @@ TEST_F(GameSceneTest, FirstPreloadStartsTheGameAndLaterOnesChangeNothing) {
     frames(6);
     EXPECT_NEAR(g->view().playTime, 6 * kDt, 1e-5);
     // The corner hints blink only in the last layer.
-    EXPECT_FALSE(g->m_pHintLabel1->isVisible());
-    EXPECT_FALSE(g->m_pHintLabel2->isVisible());
+    EXPECT_FALSE(g->hints().hintLabel1()->isVisible());
+    EXPECT_FALSE(g->hints().hintLabel2()->isVisible());
 }
 
 TEST_F(GameSceneTest, ASecondGameStartsFromScratch) {
@@ -197,7 +203,7 @@ TEST_F(GameSceneTest, ADoubleTapWithinSixTenthsLaunchesTheBall) {
         frames(c.framesBetween);
         tap({300, 80});
         EXPECT_EQ(g->m_pBlaster->m_pBallJoint == nullptr, c.launches);
-        EXPECT_EQ(g->m_pLaunchHint->isVisible(), !c.launches);
+        EXPECT_EQ(g->hints().launchHint()->isVisible(), !c.launches);
         EXPECT_EQ(g->view().intro, !c.launches);
         EXPECT_EQ(GameScene::lastTouchTime(), g->view().playTime);
     }
@@ -211,6 +217,10 @@ TEST_F(GameSceneTest, ATouchDuringADragIsIgnoredAndAnyEndStopsTheDrag) {
     first.location = {240, 80};
     qe::TouchSet one;
     one.add(&first);
+    // Without a drag a move changes nothing: the drag hints stay.
+    g->touchesMoved(one);
+    EXPECT_TRUE(g->hints().dragHintLeft()->isVisible());
+    EXPECT_TRUE(g->hints().dragHintRight()->isVisible());
     g->touchesBegan(one);
     ASSERT_NE(g->m_pBlaster->m_pDragJoint, nullptr);
     const float touchTime = GameScene::lastTouchTime();
@@ -227,15 +237,10 @@ TEST_F(GameSceneTest, ATouchDuringADragIsIgnoredAndAnyEndStopsTheDrag) {
 
     first.location = {300, 80};
     g->touchesMoved(one);
-    EXPECT_FALSE(g->m_pDragHintLeft->isVisible());
-    EXPECT_FALSE(g->m_pDragHintRight->isVisible());
+    EXPECT_FALSE(g->hints().dragHintLeft()->isVisible());
+    EXPECT_FALSE(g->hints().dragHintRight()->isVisible());
     g->touchesEnded(two);  // lifting the second finger ends the drag
     EXPECT_EQ(g->m_pBlaster->m_pDragJoint, nullptr);
-
-    // Without a drag a move changes nothing.
-    g->m_pDragHintLeft->setVisible(true);
-    g->touchesMoved(one);
-    EXPECT_TRUE(g->m_pDragHintLeft->isVisible());
 }
 
 TEST_F(GameSceneTest, LastTouchTimeOutlivesTheGame) {
@@ -356,16 +361,16 @@ TEST_F(GameSceneTest, CountdownShowsOnlyWhileSomethingIsTagged) {
     for (int beat = 9; beat <= 11; ++beat) {
         g->music().setBeat(beat);
         g->backgroundMusicManager();
-        EXPECT_TRUE(g->m_pBigLabel->isVisible());
-        EXPECT_EQ(g->m_pBigLabel->string(), text(texts[beat - 9]));
+        EXPECT_TRUE(g->labels().bigLabel()->isVisible());
+        EXPECT_EQ(g->labels().bigLabel()->string(), text(texts[beat - 9]));
     }
     g->music().setBeat(13);
     g->backgroundMusicManager();
-    EXPECT_FALSE(g->m_pBigLabel->isVisible());
+    EXPECT_FALSE(g->labels().bigLabel()->isVisible());
     g->music().setBeat(25);
     g->m_sTagged.clear();
     g->backgroundMusicManager();
-    EXPECT_FALSE(g->m_pBigLabel->isVisible());
+    EXPECT_FALSE(g->labels().bigLabel()->isVisible());
 }
 
 TEST_F(GameSceneTest, WeaponTagSoundsWaitForTheQuarterBeat) {
@@ -473,7 +478,7 @@ TEST_F(GameSceneTest, TheMainMenuButtonStopsAndUnloadsTheMusic) {
     GameScene* g = newGame();
     g->pauseGame(nullptr);
     host.music.clear();
-    g->mainMenu(nullptr);
+    pressMainMenu(g);
     EXPECT_FALSE(qe::Director::inst()->isPaused());
     EXPECT_FALSE(g->getInPause());
     const std::vector<std::string> expected{"resumeQOVMusic(T1_Layer0.ogg)", "stopQOVMusic(T1_Layer0.ogg)",
@@ -485,7 +490,7 @@ TEST_F(GameSceneTest, TheMainMenuButtonStopsAndUnloadsTheMusic) {
 
 TEST_F(GameSceneTest, LeavingBeforeTheFirstLayerLoadedNeverStartsTheMusic) {
     GameScene* g = newGame(false);
-    g->mainMenu(nullptr);
+    pressMainMenu(g);
     // The preload finishes after the button, before the scene changes.
     QOVAudioEngine::preloadComplete("T1_Layer0.ogg");
     EXPECT_FALSE(host.has("playQOVMusic(T1_Layer0.ogg,loop)"));

@@ -41,10 +41,10 @@ TEST_F(ScoringTest, ThreeTagsThenHomePaysTheChainTimesThree) {
     EXPECT_EQ(g->score().score(), 3 * s);
     EXPECT_EQ(g->score().tagTotal(), 3u);
     EXPECT_EQ(g->m_sTagged.size(), 3u);
-    EXPECT_TRUE(g->m_pChainLabel->isVisible());
-    EXPECT_EQ(g->m_pChainLabel->string(), "x3");
-    EXPECT_EQ(g->m_pTagTotalLabel->string(), "3");
-    EXPECT_EQ(g->m_pScoreLabel->string(), "31,377");
+    EXPECT_TRUE(g->labels().chainLabel()->isVisible());
+    EXPECT_EQ(g->labels().chainLabel()->string(), "x3");
+    EXPECT_EQ(g->labels().tagTotalLabel()->string(), "3");
+    EXPECT_EQ(g->labels().scoreLabel()->string(), "31,377");
     EXPECT_EQ(qe::AudioPlayer::inst()->lastEffectName(), "T1_Tag.ogg");
     EXPECT_EQ(g->view().sinceHit, 0.0f);
 
@@ -53,11 +53,11 @@ TEST_F(ScoringTest, ThreeTagsThenHomePaysTheChainTimesThree) {
     EXPECT_EQ(g->score().chain(), 0);
     EXPECT_EQ(g->score().chainPoints(), 0u);
     EXPECT_EQ(g->score().bestChain(), 3u);
-    EXPECT_FALSE(g->m_pChainLabel->isVisible());
+    EXPECT_FALSE(g->labels().chainLabel()->isVisible());
     EXPECT_TRUE(hasPopup(std::string(text(77)) + " x3"));
     EXPECT_TRUE(hasPopup("(+94131 " + std::string(text(79)) + ")"));
     EXPECT_FALSE(hasPopup(text(78)));  // below the first range: no repair line
-    EXPECT_EQ(g->m_pScoreLabel->string(), "125,508");
+    EXPECT_EQ(g->labels().scoreLabel()->string(), "125,508");
 
     // Resting on the Blaster again pays nothing more.
     frameWithContacts({ballHome()});
@@ -130,7 +130,7 @@ TEST_F(ScoringTest, LosingTheBallForfeitsTheChainAndDocksIt) {
     EXPECT_EQ(g->score().powerUpTags(), 0);
     EXPECT_EQ(g->score().score(), score);
     EXPECT_NE(g->m_pBlaster->m_pBallJoint, nullptr);
-    EXPECT_FALSE(g->m_pChainLabel->isVisible());
+    EXPECT_FALSE(g->labels().chainLabel()->isVisible());
     EXPECT_TRUE(hasPopup(text(72)));
     // The tagged enemies still wait for the smash.
     EXPECT_EQ(g->m_sTagged.size(), 2u);
@@ -172,7 +172,7 @@ TEST_F(ScoringTest, TheSmashOnBeatTwelvePaysChainTimesChainPoints) {
     EXPECT_TRUE(g->m_sTagged.empty());
     EXPECT_EQ(g->m_sEnemies.size(), field - 1);
     EXPECT_EQ(g->m_sEnemies.count(tagged), 0u);
-    EXPECT_EQ(g->m_pScoreLabel->string(), "+20,918");
+    EXPECT_EQ(g->labels().scoreLabel()->string(), "+20,918");
     EXPECT_TRUE(hasPopup("+10459"));
     EXPECT_EQ(qe::AudioPlayer::inst()->lastEffectName(), "T1_Explosion.ogg");
     // The chain goes on.
@@ -189,7 +189,7 @@ TEST_F(ScoringTest, TheSmashOnBeatTwelvePaysChainTimesChainPoints) {
     EXPECT_TRUE(host.unlocks.empty());
     // The next refresh shows the score without the plus.
     tagWithBall(untagged(1));
-    EXPECT_EQ(g->m_pScoreLabel->string().front(), '1');
+    EXPECT_EQ(g->labels().scoreLabel()->string().front(), '1');
 }
 
 TEST_F(ScoringTest, ASmashWithNoChainPaysNothingButStillDestroys) {
@@ -262,7 +262,9 @@ TEST_F(ScoringTest, EnemiesStruckInOneFrameAreWorkedOffInTheOrderTheyWereMadeWha
     // Smash a few, so that ships made since take their memory: then some
     // newer ship has a lower address than an older one.
     tagWithBall(onField(6));
-    g->clearTagged();
+    g->music().setBeat(12);
+    g->backgroundMusicManager();
+    ASSERT_TRUE(g->m_sTagged.empty());
     frames(150);
     frameWithContacts({ballLost()});
     Enemy *older = nullptr, *newer = nullptr;
@@ -367,8 +369,8 @@ TEST_F(ScoringTest, LosingTheBallNearAPowerUpStartsTheBugBlaster) {
         EXPECT_FALSE(lasers->m_bEndless);
     }
     EXPECT_FALSE(g->m_pBallManager->IsFireing());
-    EXPECT_TRUE(g->m_pBugBlasterLabel->isVisible());
-    EXPECT_EQ(g->m_pBugBlasterLabel->string(), std::to_string(static_cast<int>(fireTime) - 1));
+    EXPECT_TRUE(g->labels().bugBlasterLabel()->isVisible());
+    EXPECT_EQ(g->labels().bugBlasterLabel()->string(), std::to_string(static_cast<int>(fireTime) - 1));
     EXPECT_TRUE(hasPopup(text(85)));
     EXPECT_EQ(qe::AudioPlayer::inst()->lastEffectName(), "Bug-Blaster_voc.ogg");
     EXPECT_EQ(std::count(host.unlocks.begin(), host.unlocks.end(), achievementId("Bug Blaster")), 1);
@@ -390,7 +392,7 @@ TEST_F(ScoringTest, LosingTheBallNearAPowerUpStartsTheBugBlaster) {
     frameWithContacts({{g->m_pBlaster->m_pFixture, q->m_pFixture}});
     EXPECT_EQ(g->powerUps().bugBlasterTime(), 0.0f);
     frames(1);
-    EXPECT_FALSE(g->m_pBugBlasterLabel->isVisible());
+    EXPECT_FALSE(g->labels().bugBlasterLabel()->isVisible());
     EXPECT_TRUE(g->m_pLaserManagers[1]->IsFireing());
     EXPECT_TRUE(g->m_pLaserManagers[2]->IsFireing());
 }
@@ -405,7 +407,7 @@ TEST_F(ScoringTest, TheBugBlasterCountsDownToZero) {
     ASSERT_GT(g->powerUps().bugBlasterTime(), 0.0f);
     frames(70);
     EXPECT_EQ(g->powerUps().bugBlasterTime(), 0.0f);
-    EXPECT_FALSE(g->m_pBugBlasterLabel->isVisible());
+    EXPECT_FALSE(g->labels().bugBlasterLabel()->isVisible());
 }
 
 // --- Damage

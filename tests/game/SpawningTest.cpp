@@ -12,7 +12,7 @@ namespace {
 class SpawningTest : public GameFixture {
 protected:
     Enemy* spawn() {
-        Enemy* enemy = game->spawner().spawnEnemy(game->m_pWorld, game->m_pEnemySheet, game->m_pBlaster, game->score().score(),
+        Enemy* enemy = game->spawner().spawnEnemy(game->m_pWorld, game->sheets().enemies(), game->m_pBlaster, game->score().score(),
                                         static_cast<unsigned>(game->score().chain()));
         game->m_sEnemies.insert(enemy);  // the scene owns it from here
         return enemy;
@@ -158,8 +158,14 @@ TEST_F(SpawningTest, EveryKillsTillUpgradeSpawnsMakeALayerDue) {
     }
     EXPECT_EQ(g->spawner().enemyTemplate().m_uUpgradeCountdown, 15u);  // round again after five triggers
     spawn();
-    g->refreshCounters();
-    EXPECT_EQ(g->m_pUpgradeLabel->string(), "14");
+    // Once the game runs, the next strike shows the countdown. The field is
+    // over full, so that frame spawns nothing more.
+    QOVAudioEngine::preloadComplete("T1_Layer0.ogg");
+    EXPECT_EQ(g->labels().upgradeLabel()->string(), "15");
+    frameWithContacts({ballWith(untagged(1)[0])});
+    ASSERT_EQ(g->m_sTagged.size(), 1u);
+    EXPECT_EQ(g->spawner().enemyTemplate().m_uUpgradeCountdown, 14u);
+    EXPECT_EQ(g->labels().upgradeLabel()->string(), "14");
 }
 
 TEST_F(SpawningTest, AZeroKillsTillUpgradeFromTheTuningFileCannotBreakTheUpgrade) {
