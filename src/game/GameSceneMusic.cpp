@@ -67,7 +67,7 @@ void GameScene::backgroundMusicManager() {
     }
 
     if (isSmashBeat(beat) && !m_sTagged.empty()) {
-        playEffect(m_music.explosionSound());
+        playEffect(m_music.explosionEffect());
         clearTagged();
     }
 

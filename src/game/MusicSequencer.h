@@ -82,6 +82,9 @@ public:
     bool tagSoundPending() const { return m_bTagSoundPending; }
     const std::string& tagSound() { return m_sounds.tag(trackNumber()); }
     const std::string& explosionSound() { return m_sounds.explosion(trackNumber()); }
+    // The same sounds for the engine's player.
+    qe::SoundId tagEffect() { return m_sounds.tagId(trackNumber()); }
+    qe::SoundId explosionEffect() { return m_sounds.explosionId(trackNumber()); }
 
     // The game has started (the first preload came back).
     bool started() const { return m_bStarted; }
