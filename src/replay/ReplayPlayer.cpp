@@ -9,10 +9,8 @@
 #include "engine/Director.h"
 #include "engine/MainThread.h"
 #include "engine/Node.h"
-#include "engine/OnStage.h"
 #include "engine/Layer.h"
-#include "game/GameScene.h"
-#include "game/RandomColour.h"
+#include "replay/GameHooks.h"
 #include "replay/ReplayRecorder.h"
 
 namespace replay {
@@ -58,13 +56,8 @@ bool ReplayPlayer::start() {
         m_result.frames = m_uFrames;
     });
     qe::holdLabelledTasks(true);
-    GameScene::setSeedOverride(header.seed);
-    GameScene::setFirstTrack(header.track);
-    GameScene::setLastTouchTime(header.lastTouchTime);
-    RandomColour::setMade(header.colourMade);
-    // What the loading screen had ready before the game.
-    GameScene::prepareAssets();
-    qe::Scene* scene = GameScene::scene();
+    const GameHooks& game = gameHooks();
+    qe::Scene* scene = game.make ? game.make(header) : nullptr;
     if (!scene || scene->children().empty()) {
         m_strError = "the game could not be made";
         return false;
@@ -107,7 +100,7 @@ void ReplayPlayer::deliver(const Step& step) {
     if (step.kind == Step::Kind::Outside) {
         s_bDelivering = true;
         qe::Application* app = qe::Application::shared();
-        GameScene* game = qe::onStage<GameScene>();
+        const GameHooks& game = gameHooks();
         switch (step.event) {
             case qe::OutsideEvent::Background:
                 if (app) app->applicationDidEnterBackground();
@@ -119,10 +112,8 @@ void ReplayPlayer::deliver(const Step& step) {
                 if (app) app->applicationDidReceiveMemoryWarning();
                 break;
             case qe::OutsideEvent::PauseKey:
-                if (game) game->pauseGame(nullptr);
-                break;
             case qe::OutsideEvent::ResumeKey:
-                if (game) game->resumeGame(nullptr);
+                if (game.key) game.key(step.event);
                 break;
             case qe::OutsideEvent::Count: break;
         }

@@ -1,0 +1,31 @@
+#pragma once
+// What recording and playing back need of the game, which stands above
+// this folder: the game hands them over itself when the program loads
+// (game/ReplayHooks.cpp), so nothing here includes it.
+
+#include <functional>
+
+#include "engine/InputTap.h"
+#include "replay/ReplayFile.h"
+
+namespace qe {
+class Scene;
+}
+
+namespace replay {
+
+struct GameHooks {
+    // Sets the game up as the header says and makes its scene, not yet on
+    // stage; nullptr when it could not be made.
+    std::function<qe::Scene*(const Header&)> make;
+    // Gives the game on stage a pause or resume key.
+    std::function<void(qe::OutsideEvent)> key;
+    // Whether the process's colour generator has been made (and the
+    // random numbers seeded again by it).
+    std::function<bool()> colourMade;
+};
+
+void setGameHooks(GameHooks hooks);
+const GameHooks& gameHooks();
+
+}  // namespace replay
