@@ -4,8 +4,8 @@
 // with them. It moves to the next layer at the start of a loop when one is
 // due, and tells the rest of the game what the music allows: an upgrade, a
 // boss, the background tint, the blinking hints. The track and layer
-// counters are kept in its file, one game at a time, as they always were
-// process-wide; a new game sets them again.
+// counters are process-wide, kept in its file and used by one game at a
+// time; a new game sets them again.
 
 #include <string>
 
