@@ -3,9 +3,10 @@
 
 Every folder under src/ belongs to one layer; a layer may include only the
 layers listed for it below (and itself). Prints each include that points the
-wrong way and each cycle of includes between folders, and exits non-zero when
-there is any (folders of one layer that include each other are shown, not
-failed). --summary prints the counts only.
+wrong way, each cycle of includes between files and each cycle between
+folders (within a layer too: the folders of a layer stand in an order as the
+layers do), and exits non-zero when there is any. --summary prints the counts
+only; --graph prints which folder includes which, with the count of includes.
 
     tools/layers.py [--root DIR] [--summary]
 """
@@ -35,6 +36,13 @@ ALLOWED = {
     "host": {"bridge", "platform", "engine"},
     "app": {"host", "game", "bridge", "platform", "engine"},
 }
+
+# The game layer's folders, highest first: a folder includes only those
+# after it. The game scene and the program's object above all; the results
+# screens use the front end's screen parts; the menus, the game and the
+# results record and watch replays; replays know the game only through the
+# hooks it hands them (replay/GameHooks.h).
+GAME_ORDER = ["game", "results", "frontend", "replay", "enemies", "entities", "text", "config"]
 
 # The bridge stands below everything but the log and the main-thread queue
 # it hands Java's call-backs to.
@@ -66,6 +74,10 @@ def wrong_direction(folder, target, included):
         return f"unknown folder {target if target not in LAYER_OF else folder}"
     layer, to = LAYER_OF[folder], LAYER_OF[target]
     if layer == to:
+        if layer == "game" and (folder not in GAME_ORDER or target not in GAME_ORDER):
+            return f"{folder if folder not in GAME_ORDER else target} has no place in the game layer's order"
+        if layer == "game" and GAME_ORDER.index(target) < GAME_ORDER.index(folder):
+            return f"{folder} stands below {target} in the game layer"
         return None
     if to not in ALLOWED[layer]:
         return f"{layer} may not include {to}"
@@ -137,16 +149,20 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--root", default=os.path.dirname(here))
     parser.add_argument("--summary", action="store_true")
+    parser.add_argument("--graph", action="store_true")
     args = parser.parse_args()
     src = os.path.join(args.root, "src")
 
     wrong = []
     edges = {}
+    counts = {}
     includes = []
     for file, folder, target, included in scan(src):
         includes.append((file, included))
         if target != folder:
             edges.setdefault(folder, set()).add(target)
+            by_target = counts.setdefault(folder, {})
+            by_target[target] = by_target.get(target, 0) + 1
             if folder in SCREEN_FOLDERS and target in SCREEN_FOLDERS and included.endswith("Scene.h"):
                 wrong.append((file, included, "screens reach each other through the screen flow"))
                 continue
@@ -154,10 +170,12 @@ def main():
         if why:
             wrong.append((file, included, why))
     cycles = file_cycles(src, includes)
-    # Folders of one layer may lean on each other (a screen of the front end
-    # unlocks an achievement of the results); between layers the directions
-    # above already forbid it. Shown, not failed.
     groups = folder_cycles(edges)
+
+    if args.graph:
+        for folder in sorted(counts):
+            for target in sorted(counts[folder]):
+                print(f"{folder} -> {target}: {counts[folder][target]}")
 
     if not args.summary:
         for file, included, why in wrong:
@@ -165,10 +183,10 @@ def main():
         for cycle in cycles:
             print("include cycle: " + " -> ".join(f"src/{f}" for f in cycle))
         for group in groups:
-            print("folders that include each other (within a layer): " + " <-> ".join(group))
+            print("folder cycle: " + " <-> ".join(group))
     print(f"layers: {len(wrong)} wrong includes, {len(cycles)} include cycles, "
-          f"{len(groups)} groups of folders that include each other")
-    return 1 if wrong or cycles else 0
+          f"{len(groups)} folder cycles")
+    return 1 if wrong or cycles or groups else 0
 
 
 if __name__ == "__main__":

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/Assert.h"
 #include "engine/Node.h"
 
 namespace qe {
@@ -18,6 +19,8 @@ ActionManager::Entry* ActionManager::find(Node* target) const {
 
 void ActionManager::addAction(Action* action, Node* target, bool paused) {
     if (!action || !target) return;
+    // One action drives one node at a time: run twice, it would be stepped twice a frame.
+    QE_ASSERT(!action->target(), "an action that is running already");
     Entry* entry = find(target);
     if (!entry) {
         // A spare entry keeps the room its action list had: a node's first

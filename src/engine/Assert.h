@@ -1,8 +1,8 @@
 #pragma once
 // QE_ASSERT(condition, message): stops a checking build at a programmer
 // error (an unknown id, an index out of its table) with the place and the
-// message; a release build compiles it to nothing and goes on as it always
-// did, so the code after the check must still cope on its own.
+// message; a release build compiles it to nothing and goes on past it, so
+// the code after the check must cope on its own.
 //
 // Checking builds: any build without NDEBUG (Debug), and any build that
 // defines QE_CHECKS (the sanitizer build, which the soak plays).

@@ -1,17 +1,29 @@
 #pragma once
 // Sound effects and the background (menu) music, on SDL2_mixer.
 // Without a sound device everything is accepted and nothing is heard.
-// Names are bare file names, found through Resources.
+// Names are bare file names, found through Resources. A caller that plays
+// an effect often names it once (effectId) and plays it by its id after:
+// that play compares and copies no names.
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 struct Mix_Chunk;
 struct _Mix_Music;
 
 namespace qe {
+
+// A sound effect named once. Ids stay valid for the whole run, across
+// unloading; the default one names no sound and plays nothing.
+struct SoundId {
+    std::uint32_t value = 0;
+    explicit operator bool() const { return value != 0; }
+    bool operator==(const SoundId&) const = default;
+};
 
 class AudioPlayer {
 public:
@@ -27,11 +39,17 @@ public:
     static constexpr int kReservedMusicChannels = 4;
 
     // Effects.
+    // The id of the named effect; it is loaded when first played or
+    // preloaded. A name with no sound behind it gets an id all the same,
+    // which plays nothing (the missing sound is logged once when tried).
+    SoundId effectId(const std::string& name);
     void preloadEffect(const std::string& name);
+    void preloadEffect(SoundId id);
     void unloadEffect(const std::string& name);
     // Returns an id for stopEffect, 0 when nothing plays. At most three copies
     // of one name sound at once, whoever plays them (EffectVoices).
     unsigned int playEffect(const std::string& name, bool loop = false);
+    unsigned int playEffect(SoundId sound, bool loop = false);
     // Stops that effect if it is still playing; an id whose sound has ended
     // (its channel possibly reused) stops nothing.
     void stopEffect(unsigned int id);
@@ -62,7 +80,7 @@ public:
     void unloadAll();
 
     // Test hook: the last effect name that play was asked for, and counts.
-    const std::string& lastEffectName() const { return m_strLastEffect; }
+    const std::string& lastEffectName() const;
     int effectPlayCount() const { return m_iEffectPlays; }
     const std::string& backgroundMusicName() const { return m_strMusicName; }
     // The mixer channel an effect plays on, -1 when it plays no more.
@@ -72,7 +90,15 @@ public:
 
 private:
     AudioPlayer() = default;
-    Mix_Chunk* loadChunk(const std::string& name);
+    struct Effect {
+        std::string strName;
+        // nullptr: the file failed to load (not retried, logged once), or
+        // the name was seen while silent (loaded when the device opens).
+        Mix_Chunk* pChunk = nullptr;
+        bool bTried = false;
+    };
+    Effect* slotOf(SoundId id);
+    Mix_Chunk* loadChunk(Effect& effect);
     bool loadMusic(const std::string& name);
     void freeMusic();
     // Logs a missing or unreadable sound once per name.
@@ -80,9 +106,9 @@ private:
 
     bool m_bOpen = false;
     bool m_bTriedOpen = false;
-    // nullptr: the file failed to load (not retried, logged once), or the
-    // name was seen while silent (loaded when the device opens).
-    std::map<std::string, Mix_Chunk*> m_effects;
+    // Every effect named so far; an id is its place here plus one.
+    std::vector<Effect> m_vEffects;
+    std::map<std::string, SoundId> m_effectIds;
     // Which id and chunk each channel was last started with. Kept on the
     // main thread only: no channel-finished call-back runs on the audio thread.
     unsigned int m_uChannelId[kChannels] = {};
@@ -99,7 +125,7 @@ private:
     // Music state kept even without a device, so the game's logic (play once
     // while silent, is-playing) behaves the same headless.
     bool m_bMusicActive = false;
-    std::string m_strLastEffect;
+    SoundId m_lastEffect;
     int m_iEffectPlays = 0;
 };
 

@@ -1,5 +1,6 @@
 #include "engine/Director.h"
 
+#include "engine/Assert.h"
 #include "engine/Canvas.h"
 #include "engine/InputTap.h"
 #include "engine/MainThread.h"
@@ -26,6 +27,7 @@ bool Director::setDirectorType(DirectorType type) {
 }
 
 void Director::runWithScene(Node* scene) {
+    QE_ASSERT(!scene || !scene->parent(), "a scene that is a child of another node");
     if (!scene || m_pRunning) {
         replaceScene(scene);
         return;
@@ -37,6 +39,7 @@ void Director::runWithScene(Node* scene) {
 
 void Director::replaceScene(Node* scene) {
     if (!scene) return;
+    QE_ASSERT(!scene->parent(), "a scene that is a child of another node");
     m_bSendCleanup = true;
     m_pNext = scene;
 }

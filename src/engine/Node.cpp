@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/ActionManager.h"
+#include "engine/Assert.h"
 #include "engine/Director.h"
 
 namespace qe {
@@ -71,8 +72,20 @@ void Node::setIgnoreAnchorPointForPosition(bool ignore) {
 
 // --- Hierarchy
 
+bool Node::isAncestorOrSelf(const Node* node) const {
+    for (const Node* n = this; n; n = n->m_pParent)
+        if (n == node) return true;
+    return false;
+}
+
 void Node::addChild(Node* child, int zOrder, int tag) {
-    if (!child || child->m_pParent || child == this) return;
+    // No child is a missing asset: nothing to add. A node that already has
+    // a parent, or that holds this one, is a mistake of the caller; it is
+    // refused so the tree stays a tree.
+    if (!child) return;
+    QE_ASSERT(!child->m_pParent, "node added twice, or to a second parent");
+    QE_ASSERT(!isAncestorOrSelf(child), "node added below itself");
+    if (child->m_pParent || isAncestorOrSelf(child)) return;
     child->m_iZOrder = zOrder;
     if (tag != kInvalidTag) child->m_iTag = tag;
     child->m_uOrderOfArrival = s_uNextArrival++;
@@ -123,7 +136,9 @@ Node* Node::childByTag(int tag) const {
 }
 
 void Node::reorderChild(Node* child, int zOrder) {
-    if (!child || child->m_pParent != this) return;
+    if (!child) return;
+    QE_ASSERT(child->m_pParent == this, "reordering a node that is not a child here");
+    if (child->m_pParent != this) return;
     child->m_iZOrder = zOrder;
     child->m_uOrderOfArrival = s_uNextArrival++;
     m_bChildrenDirty = true;

@@ -62,6 +62,8 @@ public:
     void setUserData(void* data) { m_pUserData = data; }
 
     // --- Hierarchy
+    // A node has one parent: adding one that has a parent already (or that
+    // holds this node) stops a checking build and does nothing otherwise.
     virtual void addChild(Node* child, int zOrder = 0, int tag = kInvalidTag);
     virtual void removeChild(Node* child, bool cleanup = true);
     void removeFromParent(bool cleanup = true);
@@ -129,6 +131,8 @@ protected:
     void unscheduleCallback(const ScheduleKey& key);
     bool isCallbackScheduled(const ScheduleKey& key) const;
     void sortChildren() const;
+    // Whether node is this one or one of its parents, up to the root.
+    bool isAncestorOrSelf(const Node* node) const;
     void markTransformDirty() { m_bTransformDirty = true; }
 
     Point m_position;

@@ -4,9 +4,9 @@
 #include "engine/Log.h"
 #include "engine/Sprite.h"
 #include "frontend/MainMenuScene.h"
+#include "frontend/MenuEvents.h"
 #include "frontend/ScreenFlow.h"
 #include "frontend/ScreenParts.h"
-#include "results/Achievements.h"
 
 namespace {
 
@@ -58,7 +58,7 @@ CreditsScene* CreditsScene::node() { return qe::createAutoreleased(&CreditsScene
 
 bool CreditsScene::init() {
     if (!qe::Layer::init()) return false;
-    Achievements::inst().Unlock("Credits");
+    qov::tellMenuEvent(qov::MenuEvent::CreditsShown);
     const qe::Size win = qe::Director::inst()->winSize();
     setTouchEnabled(true);
     screen::addBackdrop(this);

@@ -6,10 +6,10 @@
 #include "engine/Director.h"
 #include "engine/Log.h"
 #include "frontend/MainMenuScene.h"
+#include "frontend/MenuEvents.h"
 #include "frontend/ScreenFlow.h"
 #include "frontend/ScreenParts.h"
 #include "replay/ReplayRecorder.h"
-#include "results/Achievements.h"
 #include "text/GameText.h"
 
 bool LanguageScene::s_bChosenBeforeStart = false;
@@ -51,7 +51,7 @@ bool LanguageScene::init() {
 void LanguageScene::loadLanguage(const char* languageFile) {
     // A missing file leaves the texts empty; the game goes on regardless.
     GameText::sharedManager()->readLanguageFile(languageFile);
-    Achievements::inst().Initialise();
+    qov::tellMenuEvent(qov::MenuEvent::LanguageLoaded);
     // "GameText_xx.txt": games from now on are recorded as played in xx.
     const std::string name = languageFile ? languageFile : "";
     if (name.size() > 13 && name.rfind("GameText_", 0) == 0) replay::ReplayRecorder::inst().setLanguage(name.substr(9, name.size() - 13));

@@ -191,6 +191,7 @@ public:
                   float startScale, float endScale, float delay, int z, bool sink);
     unsigned int playEffect(const char* name);
     unsigned int playEffect(const std::string& name);
+    unsigned int playEffect(qe::SoundId id);
 
     // ------------------------------------------------------------------
     // The objects and counters no part holds yet: the world and what lives

@@ -69,7 +69,7 @@ void GameScene::walkContacts(FrameEvents& events) {
                 if (enemy->m_fInvincibleTime == 0.0f) {
                     events.addHitEnemy(enemy);
                     if (m_pBlaster->m_pBallJoint) m_score.tetherTag();
-                    playEffect(m_music.tagSound());
+                    playEffect(m_music.tagEffect());
                     events.anyHit = true;
                 }
             } else if (hasCategory(other, kCat_Projectile) && entity) {

@@ -64,7 +64,7 @@ void GameScene::backgroundMusicManager() {
         m_labels.hideCountdown();
 
     if (isSmashBeat(beat) && !m_sTagged.empty()) {
-        playEffect(m_music.explosionSound());
+        playEffect(m_music.explosionEffect());
         clearTagged();
     }
 

@@ -3,9 +3,11 @@
 
 #include <box2d/box2d.h>
 
+#include <array>
 
 #include "config/GameGlobal.h"
 #include "engine/Assert.h"
+#include "engine/AudioPlayer.h"
 #include "engine/Director.h"
 #include "engine/Log.h"
 #include "engine/Menu.h"
@@ -37,6 +39,16 @@ constexpr PickUp kPickUps[GameScene::kPowerUpCount] = {
     {AchievementId::MasterBlaster, 70, "Master-Blaster_voc.ogg"},
     {AchievementId::GhostBlaster, 80, "Ghost_Blaster_voc.ogg"},
 };
+
+// The voices, named once for the run.
+qe::SoundId pickUpVoice(int type) {
+    static const auto s_ids = [] {
+        std::array<qe::SoundId, GameScene::kPowerUpCount> ids;
+        for (int i = 0; i < GameScene::kPowerUpCount; ++i) ids[i] = qe::AudioPlayer::inst()->effectId(kPickUps[i].voice);
+        return ids;
+    }();
+    return s_ids[type];
+}
 
 }  // namespace
 
@@ -116,7 +128,7 @@ void GameScene::onPowerUpPickedUp(PowerUp* powerUp) {
     m_powerUps.pickedUp(type);
     addPopup({m_winSize.width * 0.5f, m_winSize.height * 0.5f}, GameText::sharedManager()->GetText(pickUp.text), 1.0f,
              kPickUpColour, 1.0f, 3.0f, 0.0f, 9, false);
-    playEffect(pickUp.voice);
+    playEffect(pickUpVoice(type));
 }
 
 void GameScene::startBugBlaster() {
@@ -128,7 +140,8 @@ void GameScene::startBugBlaster() {
         if (lasers) lasers->Fire(fireTime);
     m_powerUps.startBugBlaster(fireTime);
     m_pBlaster->invulnerable(fireTime, true);
-    playEffect("Bug-Blaster_voc.ogg");
+    static const qe::SoundId s_voice = qe::AudioPlayer::inst()->effectId("Bug-Blaster_voc.ogg");
+    playEffect(s_voice);
     m_labels.showBugBlaster(static_cast<int>(m_powerUps.bugBlasterTime()));
 }
 

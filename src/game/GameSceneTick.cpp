@@ -191,7 +191,8 @@ void GameScene::stepWorld(float dt) {
 void GameScene::beginGameOver() {
     m_bGameOver = true;
     m_fade.begin();
-    playEffect("QOV_blaster_BLAST_v3.ogg");
+    static const qe::SoundId s_blast = qe::AudioPlayer::inst()->effectId("QOV_blaster_BLAST_v3.ogg");
+    playEffect(s_blast);
 }
 
 void GameScene::runGameOverSequence(float dt) {
@@ -243,10 +244,12 @@ void GameScene::tickBugBlasterCountdown(float dt) {
         static_cast<int>(static_cast<float>(static_cast<int>(m_powerUps.bugBlasterTime())) + 0.5f));
 }
 
-unsigned int GameScene::playEffect(const char* name) { return playEffect(std::string(name)); }
+unsigned int GameScene::playEffect(const char* name) { return playEffect(qe::AudioPlayer::inst()->effectId(name)); }
 
-unsigned int GameScene::playEffect(const std::string& name) {
-    const unsigned int id = qe::AudioPlayer::inst()->playEffect(name);
-    m_iLastEffect = static_cast<int>(id);
-    return id;
+unsigned int GameScene::playEffect(const std::string& name) { return playEffect(qe::AudioPlayer::inst()->effectId(name)); }
+
+unsigned int GameScene::playEffect(qe::SoundId id) {
+    const unsigned int playing = qe::AudioPlayer::inst()->playEffect(id);
+    m_iLastEffect = static_cast<int>(playing);
+    return playing;
 }

@@ -4,8 +4,8 @@
 // with them. It moves to the next layer at the start of a loop when one is
 // due, and tells the rest of the game what the music allows: an upgrade, a
 // boss, the background tint, the blinking hints. The track and layer
-// counters are kept in its file, one game at a time, as they always were
-// process-wide; a new game sets them again.
+// counters are process-wide, kept in its file and used by one game at a
+// time; a new game sets them again.
 
 #include <string>
 
@@ -82,6 +82,9 @@ public:
     bool tagSoundPending() const { return m_bTagSoundPending; }
     const std::string& tagSound() { return m_sounds.tag(trackNumber()); }
     const std::string& explosionSound() { return m_sounds.explosion(trackNumber()); }
+    // The same sounds for the engine's player.
+    qe::SoundId tagEffect() { return m_sounds.tagId(trackNumber()); }
+    qe::SoundId explosionEffect() { return m_sounds.explosionId(trackNumber()); }
 
     // The game has started (the first preload came back).
     bool started() const { return m_bStarted; }

@@ -41,7 +41,7 @@ void HostSoundPlayer::preload(const std::string& name) { chunkFor(name); }
 void HostSoundPlayer::play(const std::string& name) {
     Mix_Chunk* chunk = chunkFor(name);
     if (!chunk) return;
-    const int channel = qe::EffectVoices::inst().play(name, chunk, 0);
+    const int channel = qe::EffectVoices::inst().play(chunk, 0);
     if (channel < 0) {
         qe::logPrint(qe::LogPriority::Debug, kHostLogTag, "Sound %s not played: %s", name.c_str(), Mix_GetError());
         return;

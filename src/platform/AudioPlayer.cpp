@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "engine/Assert.h"
 #include "engine/Log.h"
 #include "engine/Resources.h"
 #include "platform/EffectVoices.h"
@@ -49,9 +50,10 @@ bool AudioPlayer::open() {
     Mix_VolumeMusic(toMixVolume(m_fMusicVolume));
     MixOutput::inst().attach();
     m_bOpen = true;
-    // Names seen while silent were only checked for existence: load them now.
-    for (auto it = m_effects.begin(); it != m_effects.end();)
-        it = it->second ? std::next(it) : m_effects.erase(it);
+    // Names seen while silent were only checked for existence: load them
+    // when next played.
+    for (Effect& effect : m_vEffects)
+        if (!effect.pChunk) effect.bTried = false;
     return true;
 }
 
@@ -75,27 +77,46 @@ void AudioPlayer::reportMissing(const std::string& name, const char* what) {
         logPrint(LogPriority::Warn, kDefaultLogTag, "Sound not found: %s", name.c_str());
 }
 
-Mix_Chunk* AudioPlayer::loadChunk(const std::string& name) {
-    if (auto it = m_effects.find(name); it != m_effects.end()) return it->second;
-    Mix_Chunk* chunk = nullptr;
-    const std::string path = Resources::inst().fullPath(name);
-    if (path.empty()) {
-        reportMissing(name, nullptr);
-    } else if (m_bOpen) {
-        std::string error;
-        chunk = SoundBank::inst().acquire(name, path, SoundBank::kEngine, error);
-        if (!chunk) reportMissing(name, error.c_str());
+SoundId AudioPlayer::effectId(const std::string& name) {
+    auto [it, added] = m_effectIds.try_emplace(name);
+    if (added) {
+        m_vEffects.push_back(Effect{name});
+        it->second = SoundId{static_cast<std::uint32_t>(m_vEffects.size())};
     }
-    m_effects[name] = chunk;
-    return chunk;
+    return it->second;
 }
 
-void AudioPlayer::preloadEffect(const std::string& name) { loadChunk(name); }
+AudioPlayer::Effect* AudioPlayer::slotOf(SoundId id) {
+    QE_ASSERT(id.value <= m_vEffects.size(), "a sound id this player did not give");
+    if (!id || id.value > m_vEffects.size()) return nullptr;
+    return &m_vEffects[id.value - 1];
+}
+
+Mix_Chunk* AudioPlayer::loadChunk(Effect& effect) {
+    if (effect.bTried) return effect.pChunk;
+    effect.bTried = true;
+    const std::string path = Resources::inst().fullPath(effect.strName);
+    if (path.empty()) {
+        reportMissing(effect.strName, nullptr);
+    } else if (m_bOpen) {
+        std::string error;
+        effect.pChunk = SoundBank::inst().acquire(effect.strName, path, SoundBank::kEngine, error);
+        if (!effect.pChunk) reportMissing(effect.strName, error.c_str());
+    }
+    return effect.pChunk;
+}
+
+void AudioPlayer::preloadEffect(const std::string& name) { preloadEffect(effectId(name)); }
+
+void AudioPlayer::preloadEffect(SoundId id) {
+    if (Effect* slot = slotOf(id)) loadChunk(*slot);
+}
 
 void AudioPlayer::unloadEffect(const std::string& name) {
-    auto it = m_effects.find(name);
-    if (it == m_effects.end()) return;
-    if (Mix_Chunk* chunk = it->second) {
+    auto it = m_effectIds.find(name);
+    if (it == m_effectIds.end()) return;
+    Effect& slot = m_vEffects[it->second.value - 1];
+    if (Mix_Chunk* chunk = slot.pChunk) {
         // The copies started here stop; the host may still hold the sound.
         for (int channel = 0; channel < kChannels; ++channel) {
             if (m_pChannelChunk[channel] != chunk) continue;
@@ -105,15 +126,20 @@ void AudioPlayer::unloadEffect(const std::string& name) {
         }
         SoundBank::inst().release(name, SoundBank::kEngine);
     }
-    m_effects.erase(it);
+    // The id stays; the next play loads the sound again.
+    slot.pChunk = nullptr;
+    slot.bTried = false;
 }
 
-unsigned int AudioPlayer::playEffect(const std::string& name, bool loop) {
-    m_strLastEffect = name;
+unsigned int AudioPlayer::playEffect(const std::string& name, bool loop) { return playEffect(effectId(name), loop); }
+
+unsigned int AudioPlayer::playEffect(SoundId sound, bool loop) {
+    m_lastEffect = sound;
     ++m_iEffectPlays;
-    Mix_Chunk* chunk = loadChunk(name);
+    Effect* slot = slotOf(sound);
+    Mix_Chunk* chunk = slot ? loadChunk(*slot) : nullptr;
     if (!m_bOpen || !chunk) return 0;
-    const int channel = EffectVoices::inst().play(name, chunk, loop ? -1 : 0);
+    const int channel = EffectVoices::inst().play(chunk, loop ? -1 : 0);
     if (channel < 0) return 0;  // every effect channel busy: this one is dropped
     const unsigned int id = m_uNextId++;
     if (m_uNextId == 0) m_uNextId = 1;
@@ -121,6 +147,12 @@ unsigned int AudioPlayer::playEffect(const std::string& name, bool loop) {
     m_pChannelChunk[channel] = chunk;
     m_ullChannelStart[channel] = EffectVoices::inst().startOf(channel);
     return id;
+}
+
+const std::string& AudioPlayer::lastEffectName() const {
+    static const std::string s_none;
+    return m_lastEffect && m_lastEffect.value <= m_vEffects.size() ? m_vEffects[m_lastEffect.value - 1].strName
+                                                                    : s_none;
 }
 
 int AudioPlayer::channelOfEffect(unsigned int id) const {
@@ -250,7 +282,8 @@ void AudioPlayer::setBackgroundMusicVolume(float volume) {
 void AudioPlayer::unloadAll() {
     stopAllEffects();
     SoundBank::inst().releaseAll(SoundBank::kEngine);
-    m_effects.clear();
+    // The ids stay valid: each sound is loaded again when next played.
+    for (Effect& effect : m_vEffects) effect = Effect{std::move(effect.strName)};
     freeMusic();
     m_strMusicName.clear();
     m_sReported.clear();

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "engine/AudioPlayer.h"
+#include "platform/SoundBank.h"
 
 namespace qe {
 
@@ -22,19 +23,24 @@ bool EffectVoices::sounding(int channel) const {
     return voice.pChunk && Mix_Playing(channel) && Mix_GetChunk(channel) == voice.pChunk;
 }
 
-int EffectVoices::playing(const std::string& name) const {
+int EffectVoices::copiesOf(const Mix_Chunk* chunk) const {
     int count = 0;
     for (int channel = 0; channel < kChannels; ++channel)
-        if (sounding(channel) && m_voices[channel].strName == name) ++count;
+        if (sounding(channel) && m_voices[channel].pChunk == chunk) ++count;
     return count;
 }
 
-int EffectVoices::play(const std::string& name, Mix_Chunk* chunk, int loops) {
+int EffectVoices::playing(const std::string& name) const {
+    const Mix_Chunk* chunk = SoundBank::inst().find(name);
+    return chunk ? copiesOf(chunk) : 0;
+}
+
+int EffectVoices::play(Mix_Chunk* chunk, int loops) {
     if (!chunk) return -1;
     const int channels = std::min(kChannels, Mix_AllocateChannels(-1));
     int oldest = -1, copies = 0;
     for (int channel = 0; channel < channels; ++channel) {
-        if (!sounding(channel) || m_voices[channel].strName != name) continue;
+        if (!sounding(channel) || m_voices[channel].pChunk != chunk) continue;
         ++copies;
         if (oldest < 0 || m_voices[channel].ullStarted < m_voices[oldest].ullStarted) oldest = channel;
     }
@@ -51,12 +57,12 @@ int EffectVoices::play(const std::string& name, Mix_Chunk* chunk, int loops) {
     static const int kOlderVolume =
         static_cast<int>(std::lround(MIX_MAX_VOLUME * std::pow(10.0f, kOlderCopyDb / 20.0f)));
     for (int channel = 0; channel < channels; ++channel) {
-        if (channel == free || !sounding(channel) || m_voices[channel].strName != name) continue;
+        if (channel == free || !sounding(channel) || m_voices[channel].pChunk != chunk) continue;
         Mix_Volume(channel, Mix_Volume(channel, -1) * kOlderVolume / MIX_MAX_VOLUME);
     }
     Mix_Volume(free, MIX_MAX_VOLUME);  // a channel keeps the volume a turned-down copy left
     if (Mix_PlayChannel(free, chunk, loops) < 0) return -1;
-    m_voices[free] = Voice{name, chunk, ++m_ullStarts};
+    m_voices[free] = Voice{chunk, ++m_ullStarts};
     return free;
 }
 

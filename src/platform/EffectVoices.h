@@ -4,6 +4,9 @@
 // play the same names (a tag pluck comes from either), so the rule for how
 // many copies of one sound may sound together lives in one place.
 //
+// A name is decoded once for both (SoundBank), so its copies are told by
+// their decoded sound and a start compares no names.
+//
 // At most kMaxCopies copies of a name play at once: a further one halts the
 // oldest (newest wins). Each new copy also turns the copies of that name
 // still sounding down by kOlderCopyDb, so a fast run of the same pluck
@@ -23,11 +26,11 @@ public:
 
     static EffectVoices& inst();
 
-    // Plays chunk under the name on a free effects channel (never one kept
-    // back for the music), loops as Mix_PlayChannel takes them. Returns the
-    // channel, or -1 when none is free or the mixer refused.
-    int play(const std::string& name, Mix_Chunk* chunk, int loops);
-    // Copies of the name sounding now, through either player.
+    // Plays chunk (a sound of the SoundBank) on a free effects channel
+    // (never one kept back for the music), loops as Mix_PlayChannel takes
+    // them. Returns the channel, or -1 when none is free or the mixer refused.
+    int play(Mix_Chunk* chunk, int loops);
+    // Copies of the named sound sounding now, through either player.
     int playing(const std::string& name) const;
     // Which start the channel still sounds (play counts them from 1), 0 when
     // it sounds nothing started here: a player that shares its sounds with
@@ -38,12 +41,12 @@ public:
 
 private:
     struct Voice {
-        std::string strName;
         Mix_Chunk* pChunk = nullptr;
         unsigned long long ullStarted = 0;  // order of starting, oldest lowest
     };
     EffectVoices() = default;
     bool sounding(int channel) const;
+    int copiesOf(const Mix_Chunk* chunk) const;
 
     Voice m_voices[kChannels];
     unsigned long long m_ullStarts = 0;

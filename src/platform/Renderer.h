@@ -12,7 +12,7 @@
 // blits of the full-screen layers, so there a tinted texture is drawn from
 // a copy with its colour multiplied in (once the colour has held for a few
 // frames) and at its drawn size where it is drawn enlarged by a whole
-// factor (SDL's linear stretch of every enemy was a third of the busiest
+// factor (SDL's linear stretch of every enemy costs a third of the busiest
 // frame), an opaque texture that lands on nothing but the cleared frame is
 // copied without blending, and a mostly clear image (the HUD frame) is drawn
 // as its visible pieces. Each gives the pixels SDL's modulated blit gives.

@@ -32,6 +32,11 @@ Mix_Chunk* SoundBank::acquire(const std::string& name, const std::string& path, 
     return chunk;
 }
 
+Mix_Chunk* SoundBank::find(const std::string& name) const {
+    auto it = m_entries.find(name);
+    return it == m_entries.end() ? nullptr : it->second.pChunk;
+}
+
 void SoundBank::drop(std::map<std::string, Entry>::iterator it) {
     EffectVoices::inst().forget(it->second.pChunk);
     Mix_FreeChunk(it->second.pChunk);  // halts every channel still playing it

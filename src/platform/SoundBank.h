@@ -23,6 +23,8 @@ public:
     // device must be open. nullptr when it cannot be decoded, with the
     // mixer's reason in error.
     Mix_Chunk* acquire(const std::string& name, const std::string& path, User user, std::string& error);
+    // The sound decoded under name, nullptr when none is.
+    Mix_Chunk* find(const std::string& name) const;
     // user lets the sound go; it is freed (its channels halted) when no one holds it.
     void release(const std::string& name, User user);
     void releaseAll(User user);

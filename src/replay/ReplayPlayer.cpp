@@ -7,14 +7,10 @@
 
 #include "engine/Application.h"
 #include "engine/Director.h"
+#include "engine/Layer.h"
 #include "engine/MainThread.h"
 #include "engine/Node.h"
-#include "engine/OnStage.h"
-#include "engine/Layer.h"
-#include "game/GameRandom.h"
-#include "game/GameScene.h"
-#include "game/MusicSequencer.h"
-#include "game/RandomColour.h"
+#include "replay/GameHooks.h"
 #include "replay/ReplayRecorder.h"
 
 namespace replay {
@@ -44,15 +40,7 @@ std::string ReplayPlayer::takePlaybackRequest() {
 
 ReplayPlayer::~ReplayPlayer() {
     --s_iPlayers;
-    if (m_before.saved) {
-        if (m_before.seedOverride)
-            game::setSeedOverride(m_before.seed);
-        else
-            game::clearSeedOverride();
-        GameScene::setFirstTrack(m_before.firstTrack);
-        GameScene::setLastTouchTime(m_before.lastTouchTime);
-        RandomColour::setMade(m_before.colourMade);
-    }
+    if (m_bBorrowed && gameHooks().giveBack) gameHooks().giveBack();
     qe::holdLabelledTasks(false);
     ReplayRecorder::inst().setEndListener(nullptr);
     ReplayRecorder::inst().setEnabled(true);
@@ -69,16 +57,12 @@ bool ReplayPlayer::start() {
         m_result.frames = m_uFrames;
     });
     qe::holdLabelledTasks(true);
-    if (!m_before.saved)
-        m_before = {true, game::hasSeedOverride(), game::seedOverride(), MusicSequencer::firstTrack(),
-                    GameScene::lastTouchTime(), RandomColour::exists()};
-    GameScene::setSeedOverride(header.seed);
-    GameScene::setFirstTrack(header.track);
-    GameScene::setLastTouchTime(header.lastTouchTime);
-    RandomColour::setMade(header.colourMade);
-    // What the loading screen had ready before the game.
-    GameScene::prepareAssets();
-    qe::Scene* scene = GameScene::scene();
+    const GameHooks& game = gameHooks();
+    if (!m_bBorrowed && game.borrow) {
+        game.borrow();
+        m_bBorrowed = true;
+    }
+    qe::Scene* scene = game.make ? game.make(header) : nullptr;
     if (!scene || scene->children().empty()) {
         m_strError = "the game could not be made";
         return false;
@@ -128,7 +112,7 @@ void ReplayPlayer::deliver(const Step& step) {
     if (step.kind == Step::Kind::Outside) {
         s_bDelivering = true;
         qe::Application* app = qe::Application::shared();
-        GameScene* game = qe::onStage<GameScene>();
+        const GameHooks& game = gameHooks();
         switch (step.event) {
             case qe::OutsideEvent::Background:
                 if (app) app->applicationDidEnterBackground();
@@ -140,10 +124,8 @@ void ReplayPlayer::deliver(const Step& step) {
                 if (app) app->applicationDidReceiveMemoryWarning();
                 break;
             case qe::OutsideEvent::PauseKey:
-                if (game) game->pauseGame(nullptr);
-                break;
             case qe::OutsideEvent::ResumeKey:
-                if (game) game->resumeGame(nullptr);
+                if (game.key) game.key(step.event);
                 break;
             case qe::OutsideEvent::Count: break;
         }

@@ -70,17 +70,10 @@ private:
     };
     static constexpr int kFingers = 32;
     Finger m_fingers[kFingers];
-    // What the game's process-wide values were before start() set them
-    // for the replay: the games played after it go on from these.
-    struct Before {
-        bool saved = false;
-        bool seedOverride = false;
-        long seed = 0;
-        int firstTrack = 1;
-        float lastTouchTime = 0.0f;
-        bool colourMade = false;
-    };
-    Before m_before;
+    // start() has the game keep its process-wide values (seed, first
+    // track, touch time, colour generator) before the replay's replace
+    // them; the games played after the playback go on from those.
+    bool m_bBorrowed = false;
 };
 
 }  // namespace replay

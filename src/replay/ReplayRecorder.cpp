@@ -3,7 +3,7 @@
 #include <ctime>
 
 #include "engine/Director.h"
-#include "game/RandomColour.h"
+#include "replay/GameHooks.h"
 #include "replay/ReplayStore.h"
 
 namespace replay {
@@ -32,7 +32,8 @@ void ReplayRecorder::gameStarting(long seed, int track, float lastTouchTime) {
     header.lastTouchTime = lastTouchTime;
     header.enteredInFrame = qe::inFrame();
     header.afterUpdate = qe::framePhase() == qe::FramePhase::AfterUpdate;
-    header.colourMade = RandomColour::exists();
+    const GameHooks& game = gameHooks();
+    header.colourMade = game.colourMade && game.colourMade();
     header.entryDt = header.enteredInFrame ? qe::Director::inst()->frameDelta() : 0.0f;
     m_writer.begin(header);
     if (header.enteredInFrame) {

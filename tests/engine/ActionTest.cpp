@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/Actions.h"
+#include "engine/Assert.h"
 #include "engine/Animation.h"
 #include "engine/Director.h"
 #include "engine/Layer.h"
@@ -126,4 +127,25 @@ TEST(Actions, ReversedAnimationShowsItsFramesBackward) {
     EXPECT_EQ(shown, (std::vector<int>{3, 2, 1, 0}));
     EXPECT_TRUE(sprite->isFrameDisplayed(frames[0]));
     EXPECT_EQ(sprite->numberOfRunningActions(), 0);
+}
+
+// The same action run on a second node while it drives the first is a
+// mistake that a checking build stops at; once finished it may run again.
+TEST(ActionsDeathTest, AnActionDrivesOneNodeAtATime) {
+    qt::HeadlessStage stage;
+    qe::Node* first = onStage(qe::Node::create());
+    qe::Node* second = qe::Node::create();
+    first->parent()->addChild(second);
+    qe::RefPtr<qe::Action> move(qe::MoveBy::create(0.1f, {10, 0}));
+    first->runAction(move.get());
+#if QE_ASSERTS_ON
+    EXPECT_DEATH(second->runAction(move.get()), "running already");
+#endif
+    stage.frames(8, kStep);
+    EXPECT_FLOAT_EQ(first->position().x, 10.0f);
+    EXPECT_EQ(first->numberOfRunningActions(), 0);
+    second->runAction(move.get());
+    stage.frames(8, kStep);
+    EXPECT_FLOAT_EQ(second->position().x, 10.0f);
+    EXPECT_FLOAT_EQ(first->position().x, 10.0f);
 }

@@ -265,3 +265,47 @@ TEST_F(AudioPlayerTest, AFourthCopyOfAnEffectHaltsTheOldestAndOlderCopiesSoftenM
     EXPECT_EQ(Mix_Volume(m_pPlayer->channelOfEffect(fresh), -1), MIX_MAX_VOLUME);
     EXPECT_EQ(qe::EffectVoices::inst().playing("long.wav"), 1);
 }
+
+// A game names its sounds once and plays ids on every hit: an id plays the
+// very sound its name does, counted with the name's copies, and outlives
+// unloading and the device opening after it was named.
+TEST_F(AudioPlayerTest, AnIdPlaysTheSoundItsNameDoes) {
+    const qe::SoundId named = m_pPlayer->effectId("long.wav");  // named while there is no device yet
+    EXPECT_TRUE(named);
+    EXPECT_EQ(m_pPlayer->effectId("long.wav"), named);
+    EXPECT_NE(m_pPlayer->effectId("beep.wav"), named);
+    openDevice();
+
+    const unsigned int byName = m_pPlayer->playEffect("long.wav");
+    const unsigned int byId = m_pPlayer->playEffect(named);
+    ASSERT_NE(byName, 0u);
+    ASSERT_NE(byId, 0u);
+    EXPECT_EQ(m_pPlayer->lastEffectName(), "long.wav");
+    EXPECT_EQ(Mix_GetChunk(m_pPlayer->channelOfEffect(byId)), Mix_GetChunk(m_pPlayer->channelOfEffect(byName)));
+    EXPECT_EQ(qe::EffectVoices::inst().playing("long.wav"), 2);
+
+    m_pPlayer->unloadEffect("long.wav");
+    EXPECT_FALSE(m_pPlayer->isEffectPlaying(byId));
+    EXPECT_NE(m_pPlayer->playEffect(named), 0u) << "loaded again on its next play";
+    m_pPlayer->unloadAll();
+    EXPECT_EQ(m_pPlayer->effectId("long.wav"), named);
+    EXPECT_NE(m_pPlayer->playEffect(named), 0u);
+}
+
+TEST_F(AudioPlayerTest, AnIdOfNoSoundPlaysNothing) {
+    openDevice();
+    qt::LogCapture log;
+    const qe::SoundId missing = m_pPlayer->effectId("no_such.wav");
+    const qe::SoundId broken = m_pPlayer->effectId("broken.wav");
+    EXPECT_TRUE(missing);
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(m_pPlayer->playEffect(missing), 0u);
+        EXPECT_EQ(m_pPlayer->playEffect(broken), 0u);
+        EXPECT_EQ(m_pPlayer->playEffect(qe::SoundId{}), 0u);
+    }
+    EXPECT_EQ(log.count("Sound not found: no_such.wav"), 1);
+    int brokenLines = 0;
+    for (const auto& line : log.lines()) brokenLines += line.message.rfind("Sound broken.wav could not be loaded", 0) == 0;
+    EXPECT_EQ(brokenLines, 1);
+    EXPECT_NE(m_pPlayer->playEffect("beep.wav"), 0u) << "the player goes on";
+}

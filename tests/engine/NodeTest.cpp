@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "engine/Assert.h"
 #include "engine/Director.h"
 #include "engine/Layer.h"
 #include "engine/Node.h"
@@ -95,4 +96,64 @@ TEST(Node, ChildrenEnterAndLeaveTheStageWithTheirParent) {
     scene->removeChild(late);
     EXPECT_FALSE(late->isRunning());
     EXPECT_EQ(late->parent(), nullptr);
+}
+
+// A node with one parent is what the drawing, the stage calls and the
+// release of children all rely on: every way of giving it a second one
+// stops a checking build, and leaves the tree as it was in a release.
+TEST(NodeDeathTest, ANodeIsNeverAttachedTwice) {
+    qt::HeadlessStage stage;
+    struct Case {
+        const char* what;
+        int parentIndex;  // 0 root, 1 first child, 2 grandchild
+        int childIndex;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"again to its own parent", 0, 1, "added twice"},
+        {"to a second parent", 2, 1, "added twice"},
+        {"to itself", 0, 0, "below itself"},
+        {"below its own grandchild", 2, 0, "below itself"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        qe::Node* root = qe::Node::create();
+        qe::Node* first = qe::Node::create();
+        qe::Node* other = qe::Node::create();
+        qe::Node* grandchild = qe::Node::create();
+        root->addChild(first, 1, 7);
+        root->addChild(other);
+        other->addChild(grandchild);
+        qe::Node* nodes[] = {root, first, grandchild};
+        qe::Node* parent = nodes[c.parentIndex];
+        qe::Node* child = nodes[c.childIndex];
+#if QE_ASSERTS_ON
+        EXPECT_DEATH(parent->addChild(child, 3, 9), c.message);
+#else
+        parent->addChild(child, 3, 9);
+#endif
+        EXPECT_EQ(root->parent(), nullptr);
+        EXPECT_EQ(first->parent(), root);
+        EXPECT_EQ(grandchild->parent(), other);
+        EXPECT_EQ(root->children().size(), 2u);
+        EXPECT_TRUE(first->children().empty());
+        EXPECT_EQ(grandchild->children().size(), 0u);
+        EXPECT_EQ(first->zOrder(), 1);
+        EXPECT_EQ(first->tag(), 7);
+    }
+}
+
+TEST(NodeDeathTest, OnlyAChildIsReordered) {
+    qt::HeadlessStage stage;
+    qe::Node* root = qe::Node::create();
+    qe::Node* stranger = qe::Node::create();
+    root->addChild(qe::Node::create(), 0);
+    root->reorderChild(nullptr, 4);  // a child that failed to load: nothing to do
+#if QE_ASSERTS_ON
+    EXPECT_DEATH(root->reorderChild(stranger, 4), "not a child here");
+#else
+    root->reorderChild(stranger, 4);
+#endif
+    EXPECT_EQ(stranger->zOrder(), 0);
+    EXPECT_EQ(root->children().size(), 1u);
 }

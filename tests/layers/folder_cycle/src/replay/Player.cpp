@@ -1,0 +1,1 @@
+#include "game/Colour.h"
