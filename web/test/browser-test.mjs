@@ -378,6 +378,23 @@ try {
     `a reload during a write leaves a whole settings file (music volume ${tornVolume})`);
   await page.close();
 
+  // Without WebGL the page says so, and the game does not start.
+  const plain = await puppeteer.launch({ executablePath: process.env.CHROMIUM || '/usr/bin/chromium', headless: true,
+    args: [...args, '--disable-webgl', '--disable-3d-apis'] });
+  try {
+    const noGl = await plain.newPage();
+    await noGl.goto(`${origin}/`);
+    const said = await noGl.waitForFunction(() => {
+      const box = document.getElementById('message');
+      return box && box.style.display === 'flex' && box.textContent;
+    }, { timeout: 15000 }).then((h) => h.jsonValue()).catch(() => '');
+    await sleep(500);
+    const started = await noGl.evaluate(() => !!(window.Module && Module.calledRun));
+    check(/WebGL/.test(said) && !started, `without WebGL the page says so and the game stays off ("${said.slice(0, 40)}…")`);
+  } finally {
+    await plain.close();
+  }
+
   check(errors.length === 0, `no errors in the console${errors.length ? ': ' + errors.slice(0, 5).join(' | ') : ''}`);
   const median = percentile(frameTimes, 0.5);
   const p99 = percentile(frameTimes, 0.99);
