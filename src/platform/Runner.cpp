@@ -450,13 +450,15 @@ void Runner::flushTouches() {
 }
 
 void Runner::handleEvent(const SDL_Event& event) {
-    // Touch sets go on in order with everything else; the mouse that SDL
-    // makes from the first finger comes between a set's fingers.
-    const bool fingerOrItsMouse =
+    // A touch set goes on before other input, in order. What SDL makes from
+    // the fingers themselves (a mouse of the first, gestures) comes between
+    // a set's fingers and does not end the set.
+    const bool fromFingers =
         event.type == SDL_FINGERDOWN || event.type == SDL_FINGERMOTION || event.type == SDL_FINGERUP ||
+        event.type == SDL_MULTIGESTURE || event.type == SDL_DOLLARGESTURE || event.type == SDL_DOLLARRECORD ||
         ((event.type == SDL_MOUSEBUTTONDOWN || event.type == SDL_MOUSEBUTTONUP) && event.button.which == SDL_TOUCH_MOUSEID) ||
         (event.type == SDL_MOUSEMOTION && event.motion.which == SDL_TOUCH_MOUSEID);
-    if (!fingerOrItsMouse) flushTouches();
+    if (!fromFingers) flushTouches();
     switch (event.type) {
         case SDL_QUIT: quit(); break;
         case SDL_WINDOWEVENT:
@@ -556,10 +558,11 @@ void Runner::handleEvent(const SDL_Event& event) {
             const TouchPhase phase = event.type == SDL_FINGERDOWN   ? TouchPhase::Began
                                      : event.type == SDL_FINGERUP   ? TouchPhase::Ended
                                                                     : TouchPhase::Moved;
-            // Fingers that change at the same moment (a browser's touch
-            // event carries several) reach the game as one set, as a phone's
-            // do; anything else first hands on the set gathered so far.
-            if (phase != m_eFingerPhase || event.tfinger.timestamp != m_uFingerTime) flushTouches();
+            // Fingers that change together between two frames (a browser's
+            // touch event carries several) reach the game as one set, as a
+            // phone's do: a set ends at another phase, at a finger seen twice
+            // and at any input that is not a finger.
+            if (phase != m_eFingerPhase) flushTouches();
             int ow = 0, oh = 0;
             SDL_GetRendererOutputSize(m_pSdlRenderer, &ow, &oh);
             const Point at = m_pRenderer->fromPixels(event.tfinger.x * ow, event.tfinger.y * oh);
@@ -590,7 +593,6 @@ void Runner::handleEvent(const SDL_Event& event) {
             if (m_fingerSet.size() == TouchSet::kMaxTouches) flushTouches();
             m_fingerSet.add(touch);
             m_eFingerPhase = phase;
-            m_uFingerTime = event.tfinger.timestamp;
             if (phase == TouchPhase::Ended) m_vLiftedFingers.push_back(event.tfinger.fingerId);
             break;
         }

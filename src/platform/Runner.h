@@ -96,8 +96,9 @@ public:
     // Feeds input as if it came from the window (tests, autoplay).
     void injectTouch(TouchPhase phase, int id, Point windowPoint);
     // Handles one event as the frame loop does (tests push made-up ones).
-    // Finger events are gathered into sets (fingers that change at one
-    // moment); the next other event, or flushTouches(), hands a set on.
+    // Finger events are gathered into sets (the fingers that change
+    // together between two frames); other input, or flushTouches(), hands a
+    // set on.
     void handleEvent(const SDL_Event& event);
     // Dispatches the gathered fingers as one set (the frame loop does it
     // once the events are polled).
@@ -160,11 +161,10 @@ private:
     bool m_bMouseDown = false;
     bool m_bCursorVisible = true;
     std::map<SDL_FingerID, Touch> m_fingers;
-    // The set being gathered: its phase, the moment its events carry, and
-    // the fingers to forget once it has ended.
+    // The set being gathered, its phase, and the fingers to forget once it
+    // has ended.
     TouchSet m_fingerSet;
     TouchPhase m_eFingerPhase = TouchPhase::Began;
-    Uint32 m_uFingerTime = 0;
     std::vector<SDL_FingerID> m_vLiftedFingers;
     Touch m_mouseTouch;
     std::map<SDL_JoystickID, Controller> m_controllers;
