@@ -1,7 +1,8 @@
 // The window's fingers reach the layers as a phone's do: fingers that change
-// at one moment (a browser's touch event carries several) come as one set,
-// ids stay with their fingers while they move, a lifted finger leaves the
-// others down, and a finger that changes twice keeps both steps in order.
+// together between two frames (a browser's touch event carries several)
+// come as one set, ids stay with their fingers while they move, a lifted
+// finger leaves the others down, and a finger that changes twice keeps both
+// steps in order.
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -10,42 +11,12 @@
 #include <vector>
 
 #include "engine/Director.h"
-#include "engine/Layer.h"
 #include "platform/Runner.h"
 #include "support/HeadlessStage.h"
 #include "support/TestSupport.h"
+#include "support/TouchSetRecorder.h"
 
 namespace {
-
-// Each set a layer receives, as "began 1 2" (phase, then the ids in order).
-class SetRecorder : public qe::Layer {
-public:
-    static SetRecorder* create() {
-        auto* layer = new SetRecorder();
-        layer->init();
-        layer->setTouchEnabled(true);
-        layer->autorelease();
-        return layer;
-    }
-    void touchesBegan(const qe::TouchSet& set) override { add("began", set); }
-    void touchesMoved(const qe::TouchSet& set) override { add("moved", set); }
-    void touchesEnded(const qe::TouchSet& set) override { add("ended", set); }
-    void touchesCancelled(const qe::TouchSet& set) override { add("cancelled", set); }
-
-    std::vector<std::string> sets;
-    std::vector<qe::Point> lastPoints;
-
-private:
-    void add(const char* phase, const qe::TouchSet& set) {
-        std::string text = phase;
-        lastPoints.clear();
-        for (const qe::Touch* touch : set) {
-            text += " " + std::to_string(touch->id);
-            lastPoints.push_back(touch->location);
-        }
-        sets.push_back(text);
-    }
-};
 
 SDL_Event finger(Uint32 type, SDL_FingerID id, float x, float y, Uint32 time) {
     SDL_Event event;
@@ -59,13 +30,22 @@ SDL_Event finger(Uint32 type, SDL_FingerID id, float x, float y, Uint32 time) {
     return event;
 }
 
+SDL_Event gesture(Uint32 time) {
+    SDL_Event event;
+    SDL_zero(event);
+    event.type = SDL_MULTIGESTURE;
+    event.mgesture.timestamp = time;
+    event.mgesture.numFingers = 2;
+    return event;
+}
+
 class TouchSetsTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(runner.open());
         qt::startDirectorOn(runner.renderer());
         qe::Scene* scene = qe::Scene::create();
-        recorder = SetRecorder::create();
+        recorder = qt::TouchSetRecorder::create();
         scene->addChild(recorder);
         qe::Director::inst()->runWithScene(scene);
         qe::Director::inst()->mainLoop(1.0f / 60.0f);  // the layer enters the stage
@@ -77,18 +57,20 @@ protected:
         options.headless = true;
         return options;
     }()};
-    SetRecorder* recorder = nullptr;
+    qt::TouchSetRecorder* recorder = nullptr;
 };
 
-TEST_F(TouchSetsTest, FingersOfOneMomentComeAsOneSetWithStableIds) {
+TEST_F(TouchSetsTest, FingersOfOneFrameComeAsOneSetWithStableIds) {
     struct Step {
         std::vector<SDL_Event> events;
         std::vector<std::string> sets;
     } steps[] = {
         // Two fingers down at once (browser ids 7 and 3, any numbers).
         {{finger(SDL_FINGERDOWN, 7, 0.25f, 0.5f, 100), finger(SDL_FINGERDOWN, 3, 0.75f, 0.5f, 100)}, {"began 1 2"}},
-        // Both move: one set, each keeps its id.
-        {{finger(SDL_FINGERMOTION, 7, 0.3f, 0.5f, 116), finger(SDL_FINGERMOTION, 3, 0.7f, 0.5f, 116)}, {"moved 1 2"}},
+        // Both move: one set, each keeps its id; SDL's gesture between them
+        // does not split it.
+        {{finger(SDL_FINGERMOTION, 7, 0.3f, 0.5f, 116), gesture(117), finger(SDL_FINGERMOTION, 3, 0.7f, 0.5f, 118)},
+         {"moved 1 2"}},
         // The first lifts, the second stays down and moves on alone.
         {{finger(SDL_FINGERUP, 7, 0.3f, 0.5f, 132)}, {"ended 1"}},
         {{finger(SDL_FINGERMOTION, 3, 0.6f, 0.5f, 148)}, {"moved 2"}},
@@ -97,8 +79,8 @@ TEST_F(TouchSetsTest, FingersOfOneMomentComeAsOneSetWithStableIds) {
         {{finger(SDL_FINGERDOWN, 9, 0.1f, 0.1f, 164), finger(SDL_FINGERMOTION, 3, 0.55f, 0.5f, 164),
           finger(SDL_FINGERMOTION, 3, 0.5f, 0.5f, 164)},
          {"began 1", "moved 2", "moved 2"}},
-        // Two moments within one poll stay two sets.
-        {{finger(SDL_FINGERUP, 9, 0.1f, 0.1f, 180), finger(SDL_FINGERUP, 3, 0.5f, 0.5f, 181)}, {"ended 1", "ended 2"}},
+        // Both lift before the next frame.
+        {{finger(SDL_FINGERUP, 9, 0.1f, 0.1f, 180), finger(SDL_FINGERUP, 3, 0.5f, 0.5f, 190)}, {"ended 1 2"}},
         // A finger never seen going down, or lifted twice, changes nothing.
         {{finger(SDL_FINGERMOTION, 42, 0.5f, 0.5f, 196), finger(SDL_FINGERUP, 3, 0.5f, 0.5f, 196)}, {}},
     };
@@ -107,15 +89,15 @@ TEST_F(TouchSetsTest, FingersOfOneMomentComeAsOneSetWithStableIds) {
         recorder->sets.clear();
         for (const SDL_Event& event : step.events) runner.handleEvent(event);
         runner.flushTouches();
-        EXPECT_EQ(recorder->sets, step.sets) << "at " << step.events.front().tfinger.timestamp << " ms";
+        EXPECT_EQ(recorder->sets, step.sets) << "at " << step.events.front().common.timestamp << " ms";
     }
 }
 
 TEST_F(TouchSetsTest, ASetIsHandedOnBeforeAnyOtherEventAndLogsAtDebugLevel) {
     qt::LogCapture log;
     runner.handleEvent(finger(SDL_FINGERDOWN, 1, 0.25f, 0.25f, 10));
-    runner.handleEvent(finger(SDL_FINGERDOWN, 2, 0.75f, 0.75f, 10));
-    EXPECT_TRUE(recorder->sets.empty()) << "a set waits for the rest of its moment";
+    runner.handleEvent(finger(SDL_FINGERDOWN, 2, 0.75f, 0.75f, 12));
+    EXPECT_TRUE(recorder->sets.empty()) << "a set waits for the rest of its frame";
     // SDL's mouse made from the first finger does not split the set.
     SDL_Event touchMouse;
     SDL_zero(touchMouse);
