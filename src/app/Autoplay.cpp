@@ -538,6 +538,14 @@ void Autoplay::playGame(const GameView& game, float dt) {
     if (!docked && m_bWasDocked) ++m_stats.launches;
     if (!docked) m_iLaunchStage = 0;
     m_bWasDocked = docked;
+    if (m_options.giveUp) {
+        // Launch whenever the ball is back on the ship; otherwise hands off.
+        if (docked)
+            launch(game, dt);
+        else
+            liftFinger();
+        return;
+    }
     if (docked)
         playDocked(game, dt);
     else

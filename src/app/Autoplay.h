@@ -45,6 +45,10 @@ struct AutoplayOptions {
     // chain since the last), so the game stays playable for far longer; then
     // the bot plays as usual until the game ends.
     float calmMinutes = 0.0f;
+    // A short game: launch, then leave the ball to fall and the shots to
+    // land, so the game ends in about half a minute of play (for
+    // checks that need a finished game, as the browser test's high score).
+    bool giveUp = false;
 };
 
 // One game as the bot saw it end.

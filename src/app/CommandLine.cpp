@@ -88,6 +88,7 @@ std::string usageText() {
            "  --quit-to-menu         autoplay: leave the game-over screen for the main menu, not play again\n"
            "  --flush-every N        autoplay: flush the stored settings every N frames\n"
            "  --calm M               autoplay: the first M minutes of each game with short flights and rests\n"
+           "  --give-up              autoplay: launch, then neither catch the ball nor dodge (a short game)\n"
            "  --replay FILE          watch a recorded game (Space pauses, Tab or F plays it four times as fast)\n"
            "  --verify               with --headless --replay: re-run the game as fast as it goes and check\n"
            "                         its score, tags and best chain against the recorded ones (exit 0 if equal)\n";
@@ -199,6 +200,8 @@ bool parseCommandLine(int argc, const char* const* argv, CommandLine& out, std::
                 error = "--calm takes minutes of play time";
                 return false;
             }
+        } else if (arg == "--give-up") {
+            out.giveUp = true;
         } else if (arg == "--replay") {
             if (!value(v)) return false;
             out.replay = v;

@@ -36,6 +36,7 @@ struct CommandLine {
     bool quitToMenu = false;
     int flushEvery = 0;
     float calmMinutes = 0.0f;
+    bool giveUp = false;
     // Play back this replay file; with verify (headless), re-run it and check its result.
     std::string replay;
     bool verify = false;

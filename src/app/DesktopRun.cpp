@@ -147,6 +147,7 @@ int runDesktop(const std::string& executablePath, const CommandLine& options) {
         play.quitToMenu = options.quitToMenu;
         play.flushEvery = options.flushEvery;
         play.calmMinutes = options.calmMinutes;
+        play.giveUp = options.giveUp;
         bot = std::make_unique<Autoplay>(play, [&runner](qe::TouchPhase phase, int id, qe::Point at) {
             runner.injectTouch(phase, id, at);
         });

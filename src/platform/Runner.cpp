@@ -398,6 +398,7 @@ Point Runner::windowToPoints(float x, float y) const {
 }
 
 void Runner::injectTouch(TouchPhase phase, int id, Point windowPoint) {
+    flushTouches();  // the window's fingers came first
     Touch* touch = nullptr;
     if (id == 0) {
         touch = &m_mouseTouch;
@@ -427,7 +428,37 @@ void Runner::setBackground(bool background) {
         app->applicationWillEnterForeground();
 }
 
+void Runner::flushTouches() {
+    if (m_fingerSet.empty()) return;
+    if (logLevel() <= LogPriority::Debug) {
+        static const char* const kPhases[] = {"began", "moved", "ended", "cancelled"};
+        char ids[64] = "";
+        size_t used = 0;
+        for (const Touch* touch : m_fingerSet)
+            if (used < sizeof ids)
+                used += static_cast<size_t>(std::snprintf(ids + used, sizeof ids - used, " %d", touch->id));
+        logPrint(LogPriority::Debug, kDefaultLogTag, "Touches %s: %d (ids%s)", kPhases[static_cast<int>(m_eFingerPhase)],
+                 m_fingerSet.size(), ids);
+    }
+    // Cleared first: a touch that a handler feeds in starts a set of its own.
+    const TouchSet set = m_fingerSet;
+    const TouchPhase phase = m_eFingerPhase;
+    m_fingerSet.clear();
+    Director::inst()->touchDispatcher().dispatch(phase, set);
+    for (SDL_FingerID finger : m_vLiftedFingers) m_fingers.erase(finger);
+    m_vLiftedFingers.clear();
+}
+
 void Runner::handleEvent(const SDL_Event& event) {
+    // A touch set goes on before other input, in order. What SDL makes from
+    // the fingers themselves (a mouse of the first, gestures) comes between
+    // a set's fingers and does not end the set.
+    const bool fromFingers =
+        event.type == SDL_FINGERDOWN || event.type == SDL_FINGERMOTION || event.type == SDL_FINGERUP ||
+        event.type == SDL_MULTIGESTURE || event.type == SDL_DOLLARGESTURE || event.type == SDL_DOLLARRECORD ||
+        ((event.type == SDL_MOUSEBUTTONDOWN || event.type == SDL_MOUSEBUTTONUP) && event.button.which == SDL_TOUCH_MOUSEID) ||
+        (event.type == SDL_MOUSEMOTION && event.motion.which == SDL_TOUCH_MOUSEID);
+    if (!fromFingers) flushTouches();
     switch (event.type) {
         case SDL_QUIT: quit(); break;
         case SDL_WINDOWEVENT:
@@ -524,35 +555,45 @@ void Runner::handleEvent(const SDL_Event& event) {
         case SDL_FINGERMOTION:
         case SDL_FINGERUP: {
             if (!m_pRenderer) break;
+            const TouchPhase phase = event.type == SDL_FINGERDOWN   ? TouchPhase::Began
+                                     : event.type == SDL_FINGERUP   ? TouchPhase::Ended
+                                                                    : TouchPhase::Moved;
+            // Fingers that change together between two frames (a browser's
+            // touch event carries several) reach the game as one set, as a
+            // phone's do: a set ends at another phase, at a finger seen twice
+            // and at any input that is not a finger.
+            if (phase != m_eFingerPhase) flushTouches();
             int ow = 0, oh = 0;
             SDL_GetRendererOutputSize(m_pSdlRenderer, &ow, &oh);
             const Point at = m_pRenderer->fromPixels(event.tfinger.x * ow, event.tfinger.y * oh);
             auto it = m_fingers.find(event.tfinger.fingerId);
-            if (event.type == SDL_FINGERDOWN) {
+            Touch* touch = nullptr;
+            if (phase == TouchPhase::Began) {
+                if (it != m_fingers.end()) break;  // already down
                 if (onPointerDown) onPointerDown();
-                // Ids 1 and up; the mouse is 0.
+                // Ids 1 and up, the smallest free one; the mouse is 0.
                 int id = 1;
                 for (bool taken = true; taken; ++id) {
                     taken = false;
-                    for (const auto& [finger, touch] : m_fingers)
-                        if (touch.id == id) taken = true;
+                    for (const auto& [finger, held] : m_fingers)
+                        if (held.id == id) taken = true;
                     if (!taken) break;
                 }
-                Touch& touch = m_fingers[event.tfinger.fingerId];
-                touch.id = id;
-                touch.startLocation = touch.previousLocation = touch.location = at;
-                TouchSet set;
-                set.add(&touch);
-                Director::inst()->touchDispatcher().dispatch(TouchPhase::Began, set);
-            } else if (it != m_fingers.end()) {
-                it->second.previousLocation = it->second.location;
-                it->second.location = at;
-                TouchSet set;
-                set.add(&it->second);
-                const bool up = event.type == SDL_FINGERUP;
-                Director::inst()->touchDispatcher().dispatch(up ? TouchPhase::Ended : TouchPhase::Moved, set);
-                if (up) m_fingers.erase(it);
+                touch = &m_fingers[event.tfinger.fingerId];
+                touch->id = id;
+                touch->startLocation = touch->previousLocation = touch->location = at;
+            } else {
+                if (it == m_fingers.end()) break;
+                touch = &it->second;
+                // A finger twice in one set would lose its first step.
+                if (std::find(m_fingerSet.begin(), m_fingerSet.end(), touch) != m_fingerSet.end()) flushTouches();
+                touch->previousLocation = touch->location;
+                touch->location = at;
             }
+            if (m_fingerSet.size() == TouchSet::kMaxTouches) flushTouches();
+            m_fingerSet.add(touch);
+            m_eFingerPhase = phase;
+            if (phase == TouchPhase::Ended) m_vLiftedFingers.push_back(event.tfinger.fingerId);
             break;
         }
         default: break;
@@ -613,6 +654,7 @@ bool Runner::frame() {
     if (m_bStop || director->hasEnded()) return false;
     SDL_Event event;
     while (SDL_PollEvent(&event)) handleEvent(event);
+    flushTouches();
     if (s_iStopSignal) {
         logPrint(LogPriority::Info, kDefaultLogTag, "Stopping on signal %d", static_cast<int>(s_iStopSignal));
         quit();

@@ -96,7 +96,13 @@ public:
     // Feeds input as if it came from the window (tests, autoplay).
     void injectTouch(TouchPhase phase, int id, Point windowPoint);
     // Handles one event as the frame loop does (tests push made-up ones).
+    // Finger events are gathered into sets (the fingers that change
+    // together between two frames); other input, or flushTouches(), hands a
+    // set on.
     void handleEvent(const SDL_Event& event);
+    // Dispatches the gathered fingers as one set (the frame loop does it
+    // once the events are polled).
+    void flushTouches();
     void requestStop() { m_bStop = true; }
     bool stopRequested() const { return m_bStop; }
     // Ends the run as closing the window does: onQuit first (the game
@@ -155,6 +161,11 @@ private:
     bool m_bMouseDown = false;
     bool m_bCursorVisible = true;
     std::map<SDL_FingerID, Touch> m_fingers;
+    // The set being gathered, its phase, and the fingers to forget once it
+    // has ended.
+    TouchSet m_fingerSet;
+    TouchPhase m_eFingerPhase = TouchPhase::Began;
+    std::vector<SDL_FingerID> m_vLiftedFingers;
     Touch m_mouseTouch;
     std::map<SDL_JoystickID, Controller> m_controllers;
     std::array<int, static_cast<size_t>(PadButton::Count)> m_padHeld{};  // controllers holding each

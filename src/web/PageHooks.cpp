@@ -5,8 +5,19 @@
 #include <string>
 #include <typeinfo>
 
+#include "engine/BitmapLabel.h"
 #include "engine/Director.h"
 #include "engine/Node.h"
+
+namespace {
+
+void addVisibleTexts(const qe::Node& node, std::string& out) {
+    if (!node.isVisible()) return;
+    if (const auto* label = dynamic_cast<const qe::BitmapLabel*>(&node)) out += label->string() + "\n";
+    for (const auto& child : node.children()) addVisibleTexts(*child, out);
+}
+
+}  // namespace
 
 // The classes of the scene on screen and of its children, as the compiler
 // names them ("N2qe5SceneE 13MainMenuScene"; a transition while one runs),
@@ -16,7 +27,19 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* quovana_scene_name() {
     s_name.clear();
     if (qe::Node* scene = qe::Director::inst()->runningScene()) {
         s_name = typeid(*scene).name();
-        for (const auto& child : scene->children()) s_name += std::string(" ") + typeid(*child).name();
+        for (const auto& child : scene->children()) {
+            const qe::Node& node = *child;
+            s_name += std::string(" ") + typeid(node).name();
+        }
     }
     return s_name.c_str();
+}
+
+// The texts of the labels on screen, one a line, in the order of the scene
+// graph (hidden branches left out): what a player can read there.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* quovana_stage_texts() {
+    static std::string s_texts;
+    s_texts.clear();
+    if (qe::Node* scene = qe::Director::inst()->runningScene()) addVisibleTexts(*scene, s_texts);
+    return s_texts.c_str();
 }

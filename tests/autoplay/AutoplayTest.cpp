@@ -186,6 +186,29 @@ TEST(Autoplay, PrintsTheResultAtGameOverAndPlaysAgain) {
     ASSERT_TRUE(stage.framesUntil([] { return BotStage::game() != nullptr && BotStage::game()->music().started(); }, 900));
 }
 
+TEST(Autoplay, GivingUpEndsTheGameSoonWithAScore) {
+    BotStage stage("autoplay-give-up");
+    AutoplayOptions options;
+    options.seed = 7;
+    options.games = 1;
+    options.giveUp = true;
+    app::Autoplay& bot = stage.start(options);
+    GameScene* game = startGame(stage);
+    ASSERT_NE(game, nullptr);
+    // The ball goes up again and again and is never caught; the hits end
+    // the game well inside two minutes.
+    ASSERT_TRUE(stage.framesUntil([&] { return bot.done(); }, 120 * 60));
+    ASSERT_EQ(bot.results().size(), 1u);
+    const app::AutoplayResult& result = bot.results()[0];
+    EXPECT_FALSE(result.quit);
+    EXPECT_GT(result.score, 0u);
+    EXPECT_LT(result.playTime, 120.0f);
+    EXPECT_GE(bot.stats().launches, 2);
+    EXPECT_EQ(bot.stats().catches, 0);
+    EXPECT_GE(bot.stats().ballsLost, 1);
+    EXPECT_GE(bot.stats().hitsTaken, 1);
+}
+
 TEST(Autoplay, QuitsToTheMainMenuWhenAskedAndStartsTheNextGameFromThere) {
     BotStage stage("autoplay-quit");
     GameGlobal::inst().Played_Tutorial.m_bValue = true;
@@ -319,14 +342,15 @@ TEST(AutoplayOptions, AreReadFromTheCommandLine) {
     app::CommandLine line;
     std::string error;
     const char* argv[] = {"quovana",  "--autoplay",     "--games",      "3",           "--jitter-dt",
-                          "--soak-actions", "--quit-to-menu", "--flush-every", "7"};
-    ASSERT_TRUE(app::parseCommandLine(9, argv, line, error)) << error;
+                          "--soak-actions", "--quit-to-menu", "--flush-every", "7", "--give-up"};
+    ASSERT_TRUE(app::parseCommandLine(10, argv, line, error)) << error;
     EXPECT_TRUE(line.autoplay);
     EXPECT_EQ(line.games, 3);
     EXPECT_TRUE(line.jitterDt);
     EXPECT_TRUE(line.soakActions);
     EXPECT_TRUE(line.quitToMenu);
     EXPECT_EQ(line.flushEvery, 7);
+    EXPECT_TRUE(line.giveUp);
 
     for (const char* bad : {"0", "-2", "many", ""}) {
         app::CommandLine other;

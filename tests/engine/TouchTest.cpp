@@ -9,31 +9,11 @@
 #include "engine/TextureCache.h"
 #include "support/HeadlessStage.h"
 #include "support/TestSupport.h"
+#include "support/TouchSetRecorder.h"
 
 namespace {
 
-class RecordingLayer : public qe::Layer {
-public:
-    static RecordingLayer* make() {
-        auto* layer = new RecordingLayer();
-        layer->init();
-        layer->setTouchEnabled(true);
-        layer->autorelease();
-        return layer;
-    }
-    void touchesBegan(const qe::TouchSet& t) override { record("began", t); }
-    void touchesMoved(const qe::TouchSet& t) override { record("moved", t); }
-    void touchesEnded(const qe::TouchSet& t) override { record("ended", t); }
-    void touchesCancelled(const qe::TouchSet& t) override { record("cancelled", t); }
-    std::vector<std::string> events;
-
-private:
-    void record(const char* phase, const qe::TouchSet& touches) {
-        std::string line = phase;
-        for (qe::Touch* touch : touches) line += " " + std::to_string(touch->id);
-        events.push_back(line);
-    }
-};
+using RecordingLayer = qt::TouchSetRecorder;
 
 qe::Touch at(int id, float x, float y) {
     qe::Touch touch;
@@ -61,7 +41,7 @@ struct MenuFixture : ::testing::Test {
         ASSERT_TRUE(qt::writeSolidPng(dir + "/off.png", 100, 40, {10, 10, 10, 255}));  // 50 x 20 points
         ASSERT_TRUE(qt::writeSolidPng(dir + "/on.png", 100, 40, {250, 250, 250, 255}));
         scene = qe::Scene::create();
-        layer = RecordingLayer::make();
+        layer = RecordingLayer::create();
         scene->addChild(layer);
         item = qe::MenuItemImage::create(dir + "/off.png", dir + "/on.png", [this](qe::Node* sender) {
             EXPECT_EQ(sender, item);
@@ -81,7 +61,7 @@ struct MenuFixture : ::testing::Test {
 TEST(Touch, LayersGetTouchSetsOnlyWhileEnabledAndOnStage) {
     qt::HeadlessStage stage;
     qe::Scene* scene = qe::Scene::create();
-    RecordingLayer* layer = RecordingLayer::make();
+    RecordingLayer* layer = RecordingLayer::create();
     scene->addChild(layer);
     qe::Touch a = at(1, 10, 10), b = at(2, 20, 20);
     send(qe::TouchPhase::Began, {&a});  // not on stage yet
@@ -92,7 +72,7 @@ TEST(Touch, LayersGetTouchSetsOnlyWhileEnabledAndOnStage) {
     send(qe::TouchPhase::Cancelled, {&b});
     layer->setTouchEnabled(false);
     send(qe::TouchPhase::Began, {&a});
-    EXPECT_EQ(layer->events, (std::vector<std::string>{"began 1 2", "moved 2", "ended 1", "cancelled 2"}));
+    EXPECT_EQ(layer->sets, (std::vector<std::string>{"began 1 2", "moved 2", "ended 1", "cancelled 2"}));
 }
 
 TEST_F(MenuFixture, HitTestSelectsWhileHeldAndActivatesOnRelease) {
@@ -114,7 +94,7 @@ TEST_F(MenuFixture, HitTestSelectsWhileHeldAndActivatesOnRelease) {
     EXPECT_EQ(activations, 1);
 
     // The menu swallows what it takes; the layer saw only the miss.
-    EXPECT_EQ(layer->events, (std::vector<std::string>{"began 1", "ended 1"}));
+    EXPECT_EQ(layer->sets, (std::vector<std::string>{"began 1", "ended 1"}));
 }
 
 TEST_F(MenuFixture, DraggingOffTheItemCancelsItsActivation) {

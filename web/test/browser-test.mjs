@@ -1,7 +1,8 @@
 // Plays the browser build in headless Chromium as a player would, and
 // checks what the page promises: it loads, reaches the menus, takes touch
-// and keys, plays on with the bot, logs no errors, and keeps the data
-// across a reload. Prints the figures it measured.
+// (several fingers at once) and keys, plays on with the bot, logs no
+// errors, and keeps the data, a high score among it, across a reload.
+// Prints the figures it measured, the start split at its first frame.
 //   node browser-test.mjs SITE_DIR [SCREENSHOT_DIR]
 // CHROMIUM names the browser (default /usr/bin/chromium);
 // QUOVANA_WEB_TEST_PLAY_SECONDS the bot's play time (default 60).
@@ -60,15 +61,30 @@ const browser = await puppeteer.launch({ executablePath: process.env.CHROMIUM ||
   headless: true, args });
 const errors = [];
 
+// The page, a devtools session for its touches, and the lines it logs.
 async function openPage() {
   const page = await browser.newPage();
   await page.setViewport({ width: 960, height: 640, hasTouch: true });
+  const lines = [];
   page.on('console', (message) => {
+    lines.push(message.text());
     if (message.type() === 'error') errors.push(message.text());
   });
   page.on('pageerror', (error) => errors.push(String(error)));
   const client = await page.createCDPSession();
-  return { page, client };
+  return { page, client, lines };
+}
+// Waits for a logged line that matches; its match, or null.
+async function waitForLine(lines, pattern, seconds) {
+  const end = Date.now() + seconds * 1000;
+  for (;;) {
+    for (const line of lines) {
+      const m = line.match(pattern);
+      if (m) return m;
+    }
+    if (Date.now() > end) return null;
+    await sleep(100);
+  }
 }
 
 async function sceneOf(page) {
@@ -87,9 +103,11 @@ async function waitForScene(page, name, seconds, seen = []) {
   }
 }
 
-// Touches in CSS pixels of the 960 x 640 page (the game's 480 x 320 view at 2x).
+// Touches in CSS pixels of the 960 x 640 page (the game's 480 x 320 view at 2x);
+// [x, y] or [x, y, id] (default ids 1, 2, ... by place).
 async function touch(client, type, points) {
-  await client.send('Input.dispatchTouchEvent', { type, touchPoints: points.map(([x, y], i) => ({ x, y, id: i + 1 })) });
+  await client.send('Input.dispatchTouchEvent',
+    { type, touchPoints: points.map(([x, y, id], i) => ({ x, y, id: id ?? i + 1 })) });
 }
 async function tap(client, x, y) {
   await touch(client, 'touchStart', [[x, y]]);
@@ -131,6 +149,37 @@ function brightShare(png, x, y, w, h) {
   return bright / (w * h);
 }
 
+// The texts of the labels on screen, one a line.
+async function stageTexts(page) {
+  return page.evaluate(() => (window.Module && Module.calledRun
+    ? Module.ccall('quovana_stage_texts', 'string', [], []) : '')).then((t) => t.split('\n'));
+}
+const withCommas = (digits) => digits.replace(/\B(?=(\d{3})+(?!\d))/g, ',');
+
+// The page's own marks of its start (ms from opening it): the loader, the
+// code and the assets downloaded, the storage read, all ready, main() done,
+// the first frame.
+async function startMarks(page) {
+  return page.evaluate(() => {
+    const marks = {};
+    for (const entry of performance.getEntriesByType('resource')) {
+      const name = entry.name.split('/').pop();
+      if (/^quovana\.(js|wasm|data)$/.test(name)) marks[name] = Math.round(entry.responseEnd);
+    }
+    for (const entry of performance.getEntriesByType('mark')) marks[entry.name.replace(/^quovana-/, '')] = Math.round(entry.startTime);
+    return marks;
+  });
+}
+// Waits for a scene of that name; the page's time (ms from opening it) when it was seen.
+async function pageTimeOfScene(page, name, seconds) {
+  return page.waitForFunction((n) => window.Module && Module.calledRun &&
+    Module.ccall('quovana_scene_name', 'string', [], []).includes(n) && performance.now(),
+  { polling: 20, timeout: seconds * 1000 }, name).then((h) => h.jsonValue()).catch(() => null);
+}
+const describeMarks = (m) => `the loader ${m['quovana.js']} ms, the code ${m['quovana.wasm']} ms and the assets ` +
+  `${m['quovana.data']} ms downloaded, the storage read at ${m['storage-read']} ms, ready ${m.ready} ms, ` +
+  `main() done ${m.started} ms, the first frame ${m['first-frame']} ms`;
+
 async function readData(page, file) {
   return page.evaluate((name) => {
     try { return FS.readFile('/data/' + name, { encoding: 'utf8' }); } catch (e) { return null; }
@@ -150,17 +199,18 @@ function percentile(values, p) {
 }
 
 try {
-  // First visit: splash, language screen, menus by touch.
-  let { page, client } = await openPage();
-  const opened = Date.now();
-  await page.goto(`${origin}/`);
+  // First visit: splash, language screen, menus by touch. The game logs at
+  // debug level here (touch sets among it).
+  let { page, client, lines } = await openPage();
+  const firstLines = lines;
+  await page.goto(`${origin}/?log-level=debug`);
   const seen = [];
   await page.waitForFunction(() => window.Module && Module.calledRun && Module.ccall('quovana_scene_name', 'string', [], []) !== '',
     { polling: 20, timeout: 30000 });
-  const toFirstScene = Date.now() - opened;
   const languageShown = await waitForScene(page, 'LanguageScene', 30, seen);
   check(seen.some((s) => s.includes('SplashScene')) && languageShown, 'the splash, then the language screen');
-  const toLanguage = Date.now() - opened;
+  const firstMarks = await startMarks(page);
+  const toLanguage = await page.evaluate(() => Math.round(performance.now()));
   check(await tapFor(page, client, 150, 110, 'MainMenuScene'), 'English chosen by touch (the British flag): the main menu');
 
   // The music volume, changed by dragging its slider's thumb.
@@ -192,6 +242,34 @@ try {
     `the Blaster followed the drag (bright share at the left ${blasterWasLeft.toFixed(3)} -> ${blasterLeft.toFixed(3)})`);
   check(brightShare(after, 420, 520, 120, 70) > 0.03, 'the score is drawn under the Blaster');
 
+  // Two fingers at once, one on the Blaster: the game gets them as one set
+  // (the window logs each set at debug level) and the Blaster follows the
+  // set's first. Then the first lifts while the second stays down and moves
+  // on with its own id.
+  firstLines.length = 0;
+  await touch(client, 'touchStart', [[230, 480, 1], [800, 200, 2]]);
+  for (let i = 1; i <= 10; i++) {
+    await sleep(30);
+    await touch(client, 'touchMove', [[230 + 17 * i, 480, 1], [800 - 5 * i, 200, 2]]);
+  }
+  await sleep(300);
+  const twoFingers = await screenshot(page, 'game-two-fingers');
+  await touch(client, 'touchEnd', [[400, 480, 1]]);
+  await sleep(30);
+  await touch(client, 'touchMove', [[700, 220, 2]]);
+  await sleep(30);
+  await touch(client, 'touchEnd', []);
+  await sleep(200);
+  const sets = firstLines.filter((l) => l.includes('Touches ')).map((l) => l.replace(/^.*Touches /, ''));
+  const expected = ['began: 2 (ids 1 2)', 'moved: 2 (ids 1 2)', 'ended: 1 (ids 1)', 'moved: 1 (ids 2)', 'ended: 1 (ids 2)'];
+  let found = 0;
+  for (const set of sets) if (set === expected[found]) found++;
+  const inOrder = found === expected.length;
+  check(inOrder && sets.filter((x) => x.startsWith('began')).length === 1,
+    `two fingers at once come as one set of two, ids kept while they move and when one lifts (${[...new Set(sets)].join('; ')})`);
+  const blasterMid = brightShare(twoFingers, 340, 440, 120, 70);
+  check(blasterMid > 0.04, `the Blaster followed the first finger of the set (bright share in the middle ${blasterMid.toFixed(3)})`);
+
   // Pause and resume from the keyboard: the pause box's bright Resume
   // button comes and goes, and the picture moves again.
   const resumeButton = (png) => brightShare(png, 350, 215, 260, 50);
@@ -222,14 +300,18 @@ try {
   check(resumeButton(back) > 0.4, `a hidden tab pauses the game (the Resume button: ${resumeButton(back).toFixed(2)})`);
   await page.close();
 
-  // The bot plays; the menu comes at once now (the language is stored).
+  // The bot plays. The language given in the address, the splash fades
+  // straight into the main menu: the start as the aim for it counts it.
   ({ page, client } = await openPage());
   bytesSent = 0;
-  const reopened = Date.now();
-  await page.goto(`${origin}/?autoplay&seed=7`);
-  check(await waitForScene(page, 'MainMenuScene', 30), 'the main menu on a later visit');
-  const toMenu = Date.now() - reopened;
+  const requestsBefore = requests.length;
+  await page.goto(`${origin}/?autoplay&seed=7&language=en`);
+  const toMenu = await pageTimeOfScene(page, 'MainMenuScene', 30);
+  check(toMenu !== null, 'the main menu on a later visit');
+  const laterMarks = await startMarks(page);
   const bytesToMenu = bytesSent;
+  const startRequests = requests.slice(requestsBefore).filter((r) => /quovana\.(js|wasm|data)$/.test(r));
+  check(startRequests.length === 3, `each of the page's files is fetched once, the preloads used (${startRequests.join(', ')})`);
   check(await waitForScene(page, 'GameScene', 30), 'the bot started a game');
   await page.evaluate(() => { Module.quovanaFrameTimes.length = 0; });
   await sleep(playSeconds * 1000);
@@ -237,24 +319,50 @@ try {
   const playing = await sceneOf(page);
   check(/GameScene|GameOverScene/.test(playing), `still playing after ${playSeconds} s (${playing})`);
   await screenshot(page, 'bot');
-  await waitForStorage(page);
-  const service = await readData(page, 'service.xml');
-  const settings = await readData(page, 'settings.xml');
-  const highScore = settingValue(settings, 'HS1');
-  const achievements = unlockedCount(service);
-  check(settings !== null, 'the settings are kept');
   check(requests.some((r) => /^200 \/music\/T\d+_Layer\d+\.ogg$/.test(r)), 'music layers fetched as the game asked for them');
   await page.close();
 
-  // Everything kept survives the reload.
+  // A short game to its end: the bot launches and then lets the ball fall
+  // and the shots land. Its score goes into the table and the stored file.
+  ({ page, client, lines } = await openPage());
+  const shortStarted = Date.now();
+  await page.goto(`${origin}/?autoplay&give-up&seed=7`);
+  const ended = await waitForLine(lines, /^autoplay: seed=\d+ frames=\d+ playtime=([\d.]+) score=(\d+) /, 180);
+  const shortSeconds = Math.round((Date.now() - shortStarted) / 1000);
+  const score = ended ? ended[2] : '';
+  check(ended !== null && Number(score) > 0, `a short game ended with a score (${score || 'none'}, ${ended ? ended[1] : '?'} s of play, ${shortSeconds} s in all)`);
+  const overTexts = (await waitForScene(page, 'GameOverScene', 5)) ? await stageTexts(page) : [];
+  check(score !== '' && overTexts.some((t) => t.endsWith(' ' + withCommas(score))),
+    `the game-over screen shows the score (${overTexts.filter((t) => /\d/.test(t)).join(' / ')})`);
+  await waitForStorage(page);
+  const service = await readData(page, 'service.xml');
+  const settings = await readData(page, 'settings.xml');
+  const achievements = unlockedCount(service);
+  check(settings !== null, 'the settings are kept');
+  check(score !== '' && settingValue(settings, 'HS1') === score, `the score is the stored table's best (HS1 ${settingValue(settings, 'HS1')})`);
+  await page.close();
+
+  // Everything kept survives the reload; the high score is shown on its
+  // screen, opened by touch from the main menu.
   ({ page, client } = await openPage());
   await page.goto(`${origin}/`);
-  await waitForScene(page, 'MainMenuScene', 30);
+  check(await waitForScene(page, 'LanguageScene', 30) && await tapFor(page, client, 150, 110, 'MainMenuScene'),
+    'after the reload: the language screen, English chosen by touch, the main menu');
   const settingsAfter = await readData(page, 'settings.xml');
   check(settingValue(settingsAfter, 'BGMVol') === volume, `the music volume survived the reload (${settingValue(settingsAfter, 'BGMVol')})`);
   const scoreTable = (xml) => (xml ? xml.match(/key="HS\d+">[^<]*</g) || [] : []).join();
-  check(scoreTable(settingsAfter) === scoreTable(settings), `the high-score table survived the reload (best ${highScore ?? 'none yet'})`);
+  check(scoreTable(settingsAfter) === scoreTable(settings) && settingValue(settingsAfter, 'HS1') === score,
+    `the stored high-score table survived the reload (best ${settingValue(settingsAfter, 'HS1')})`);
   check(await readData(page, 'service.xml') === service, `the local service's data (${achievements} achievements) survived the reload`);
+  const scoresOpened = await tapFor(page, client, 320, 400, 'HighscoresScene');
+  await sleep(500);
+  const rows = scoresOpened ? (await stageTexts(page)).filter((t) => /^\d\. /.test(t)) : [];
+  const scoresShot = await screenshot(page, 'high-scores');
+  // Drawn too: the first row's band holds more light text than the fifth's ("5. 0").
+  const ink = (png, y) => brightShare(png, 330, y, 300, 44);
+  check(rows[0] === `1. ${withCommas(score)}` && ink(scoresShot, 138) > 1.5 * ink(scoresShot, 458),
+    `after the reload the high-score screen shows the score in its first row (${rows.join(' / ')}; light ${ink(scoresShot, 138).toFixed(3)} vs ${ink(scoresShot, 458).toFixed(3)} in the fifth)`);
+  check(await tapFor(page, client, 480, 600, 'MainMenuScene'), 'a touch on the high-score screen goes back to the main menu');
 
   // A reload straight after a flush: the browser's storage holds the old
   // file or the new one, whole.
@@ -263,20 +371,40 @@ try {
   await drag(client, [420, 280], [600, 280], 4);
   await tap(client, 640, 560);
   await page.reload();
-  await waitForScene(page, 'MainMenuScene', 30);
+  await waitForScene(page, 'LanguageScene', 30);
   const torn = await readData(page, 'settings.xml');
   const tornVolume = settingValue(torn, 'BGMVol');
   check(torn !== null && torn.trimEnd().endsWith('</settings>') && tornVolume !== undefined && tornVolume !== '',
     `a reload during a write leaves a whole settings file (music volume ${tornVolume})`);
   await page.close();
 
+  // Without WebGL the page says so, and the game does not start.
+  const plain = await puppeteer.launch({ executablePath: process.env.CHROMIUM || '/usr/bin/chromium', headless: true,
+    args: [...args, '--disable-webgl', '--disable-3d-apis'] });
+  try {
+    const noGl = await plain.newPage();
+    await noGl.goto(`${origin}/`);
+    const said = await noGl.waitForFunction(() => {
+      const box = document.getElementById('message');
+      return box && box.style.display === 'flex' && box.textContent;
+    }, { timeout: 15000 }).then((h) => h.jsonValue()).catch(() => '');
+    await sleep(500);
+    const started = await noGl.evaluate(() => !!(window.Module && Module.calledRun));
+    check(/WebGL/.test(said) && !started, `without WebGL the page says so and the game stays off ("${said.slice(0, 40)}…")`);
+  } finally {
+    await plain.close();
+  }
+
   check(errors.length === 0, `no errors in the console${errors.length ? ': ' + errors.slice(0, 5).join(' | ') : ''}`);
   const median = percentile(frameTimes, 0.5);
   const p99 = percentile(frameTimes, 0.99);
   const longest = [...frameTimes].sort((a, b) => b - a).slice(0, 5).map((t) => t.toFixed(0)).join(', ');
   console.log(`web-test: frame time over ${frameTimes.length} frames: median ${median?.toFixed(1)} ms, 99th percentile ${p99?.toFixed(1)} ms (longest: ${longest} ms)`);
-  console.log(`web-test: first visit: the first scene after ${toFirstScene} ms, the language screen after ${toLanguage} ms`);
-  console.log(`web-test: later visit: the main menu after ${toMenu} ms (the splash shows for 3.5 s of it), ${(bytesToMenu / 1048576).toFixed(2)} MB downloaded before it`);
+  console.log(`web-test: first visit: ${describeMarks(firstMarks)}; the language screen after ${toLanguage} ms`);
+  console.log(`web-test: later visit: ${describeMarks(laterMarks)}`);
+  console.log(`web-test: later visit: the main menu after ${Math.round(toMenu)} ms: ${laterMarks['first-frame']} ms to the first frame, ` +
+    `${Math.round(toMenu - laterMarks['first-frame'])} ms from it to the menu (the splash: 1.5 s shown, 2 s fade into the menu); ` +
+    `${(bytesToMenu / 1048576).toFixed(2)} MB downloaded before it`);
 } catch (error) {
   failures.push(String(error && error.stack || error));
   console.log(`web-test: FAIL ${error && error.stack || error}`);
