@@ -177,6 +177,7 @@ bool GameScene::init() {
     m_pNotification = new AchievementNotification(this, m_pAchievementSheet);
     m_achievements.setBanner(m_pNotification);
     m_pTagDisplayCache = new TagDisplayCache(this);
+    m_sPopups.prepare(this, kPopupsAtStart);
     m_pBackground = new BackgroundScroller(this);
     m_pHud = new Hud(this);
 
@@ -463,7 +464,6 @@ GameScene::~GameScene() {
     delete m_pBackground;
     m_pBackground = nullptr;
     m_powerUps.free();
-    for (TextPopup* popup : m_sPopups) delete popup;
     m_sPopups.clear();
     delete m_pBall;
     m_pBall = nullptr;
