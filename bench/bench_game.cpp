@@ -167,7 +167,9 @@ struct GameStage {
         const size_t children = game->children().size();
         const long long before = bench::allocations();
         const auto start = bench::Clock::now();
+        bench::recordSites(true);
         game->tick(kDt);
+        bench::recordSites(false);
         const Tick tick{bench::millisecondsSince(start), bench::allocations() - before,
                         tags == game->score().tagTotal() && popups >= game->m_sPopups.size() &&
                             bodies == game->m_pWorld->GetBodyCount() && children == game->children().size()};
@@ -186,8 +188,11 @@ struct GameStage {
     }
 };
 
-void reportTicks(benchmark::State& state, bool busiest) {
-    GameStage stage(480, 320, busiest);
+// Ticks timed alone; `draw` draws the frame between ticks at the size given,
+// as a player's game does (the drawing leaves the tick's data out of the
+// caches, which a bench that never draws does not see).
+void reportTicks(benchmark::State& state, bool busiest, bool draw = false, int width = 480, int height = 320) {
+    GameStage stage(width, height, busiest);
     if (!stage.game) {
         state.SkipWithError("no game");
         return;
@@ -197,7 +202,7 @@ void reportTicks(benchmark::State& state, bool busiest) {
     long long allocations = 0, framesWithAllocations = 0, peak = 0, popups = 0, chainFrames = 0;
     long long quiet = 0, quietAllocations = 0;
     for (auto _ : state) {
-        const GameStage::Tick tick = stage.frame(false);
+        const GameStage::Tick tick = stage.frame(draw);
         stats.add(tick.milliseconds);
         allocations += tick.allocations;
         quiet += tick.quiet;
@@ -220,10 +225,22 @@ void reportTicks(benchmark::State& state, bool busiest) {
     state.counters["bosses"] = stage.bosses();
     state.counters["popups_avg"] = static_cast<double>(popups) / n;
     state.counters["chain_running_pct"] = 100.0 * static_cast<double>(chainFrames) / n;
+    bench::printSites(busiest ? "busiest tick" : "ordinary tick");
 }
 
 void BM_GameTickOrdinary(benchmark::State& state) { reportTicks(state, false); }
 void BM_GameTickBusiest(benchmark::State& state) { reportTicks(state, true); }
+
+// The busiest game's tick with every frame drawn at 960 x 640 between ticks,
+// with range(0) enemies on the field (10, 50, 100, 200): how the tick grows
+// with the field.
+void BM_GameTickBusiestDrawn(benchmark::State& state) {
+    GInt& maxEnemies = GameGlobal::inst().MaxEnemies;
+    const int saved = maxEnemies.m_iValue;
+    maxEnemies.m_iValue = static_cast<int>(state.range(0));
+    reportTicks(state, true, true, 960, 640);
+    maxEnemies.m_iValue = saved;
+}
 
 // The whole frame of the ordinary (0) or busiest (1) game, drawn at
 // 960 x 640 headless; in a window (range 1: 1 the renderer SDL picks, 2
@@ -302,6 +319,7 @@ void BM_LoadingScreen(benchmark::State& state) {
 
 BENCHMARK(BM_GameTickOrdinary)->Iterations(kFrames)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GameTickBusiest)->Iterations(kFrames)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GameTickBusiestDrawn)->Arg(10)->Arg(50)->Arg(100)->Arg(200)->Iterations(3000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GameFrameDrawn960x640)->Arg(0)->Arg(1)->Iterations(1200)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GameFrameInWindow960x640)->Args({1, 1})->Args({1, 2})->Iterations(1200)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadingScreen)->Arg(0)->Arg(1)->Iterations(5)->Unit(benchmark::kMillisecond);
