@@ -15,6 +15,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <benchmark/benchmark.h>
+#include <box2d/box2d.h>
 
 #include <stdlib.h>
 
@@ -223,6 +224,10 @@ void reportTicks(benchmark::State& state, bool busiest, bool draw = false, int w
     state.counters["allocs_per_quiet_tick"] = quiet ? static_cast<double>(quietAllocations) / static_cast<double>(quiet) : 0.0;
     state.counters["enemies"] = static_cast<double>(stage.game->m_sEnemies.size() - stage.game->m_sTagged.size());
     state.counters["bosses"] = stage.bosses();
+    int enabled = 0;
+    for (const b2Body* body = stage.game->m_pWorld->GetBodyList(); body; body = body->GetNext()) enabled += body->IsEnabled();
+    state.counters["bodies"] = stage.game->m_pWorld->GetBodyCount();
+    state.counters["bodies_enabled"] = enabled;
     state.counters["popups_avg"] = static_cast<double>(popups) / n;
     state.counters["chain_running_pct"] = 100.0 * static_cast<double>(chainFrames) / n;
     bench::printSites(busiest ? "busiest tick" : "ordinary tick");
@@ -319,7 +324,7 @@ void BM_LoadingScreen(benchmark::State& state) {
 
 BENCHMARK(BM_GameTickOrdinary)->Iterations(kFrames)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GameTickBusiest)->Iterations(kFrames)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_GameTickBusiestDrawn)->Arg(10)->Arg(50)->Arg(100)->Arg(200)->Iterations(3000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GameTickBusiestDrawn)->Arg(10)->Arg(50)->Arg(100)->Arg(200)->Iterations(1500)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GameFrameDrawn960x640)->Arg(0)->Arg(1)->Iterations(1200)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GameFrameInWindow960x640)->Args({1, 1})->Args({1, 2})->Iterations(1200)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadingScreen)->Arg(0)->Arg(1)->Iterations(5)->Unit(benchmark::kMillisecond);

@@ -35,6 +35,10 @@ public:
     qe::Sprite* m_pSprite = nullptr;  // held by its parent node
     qe::Node* m_pParent;              // where the subclass adds the sprite
     qe::Node* m_pSpriteOwner;         // where the sprite is removed from
+    // Its tick only moves the sprite to the body, and the sprite is hidden
+    // whenever the body is disabled: the frame update passes it by then
+    // (the weapon pools hold hundreds of idle ones).
+    bool m_bIdleWhileDisabled = false;
     float m_fHalfWidth = 0.0f;        // metres; set by subclasses that need it
     // Order of making, from one count for the process: the identity that
     // ordered sets of entities go by. Addresses would do as well, but they

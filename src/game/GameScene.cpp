@@ -166,6 +166,9 @@ bool GameScene::init() {
 
     // The world has no gravity: everything moves by impulses and joints.
     m_pWorld = new b2World(b2Vec2(0.0f, 0.0f));
+    // Nothing applies forces (only impulses), so the step's pass over every
+    // body to clear them is work for nothing.
+    m_pWorld->SetAutoClearForces(false);
 
     // Sheets and the objects that draw into the scene.
     m_pBlasterSheet = qe::SpriteBatch::create("BlasterSheet.png");

@@ -212,7 +212,9 @@ void GameScene::tickPopups(float dt) { m_sPopups.tick(dt); }
 void GameScene::stepWorld(float dt) {
     m_pWorld->Step(dt, 10, 10);
     for (b2Body* body = m_pWorld->GetBodyList(); body; body = body->GetNext()) {
-        if (PhysicsEntity* entity = PhysicsEntity::fromBody(body)) entity->tick(dt);
+        PhysicsEntity* entity = PhysicsEntity::fromBody(body);
+        if (!entity || (!body->IsEnabled() && entity->m_bIdleWhileDisabled)) continue;
+        entity->tick(dt);
     }
 }
 
