@@ -26,7 +26,11 @@ public:
     virtual void tick(float dt);
 
     // The entity a body or fixture belongs to (null for the walls' body).
-    static PhysicsEntity* fromBody(const b2Body* body);
+    // Inline: the frame update asks it of every body, every frame.
+    static PhysicsEntity* fromBody(const b2Body* body) {
+        // Box2D 2.4 offers the user data only through a non-const accessor.
+        return body ? reinterpret_cast<PhysicsEntity*>(const_cast<b2Body*>(body)->GetUserData().pointer) : nullptr;
+    }
     static PhysicsEntity* fromFixture(const b2Fixture* fixture);
 
     b2World* m_pWorld;                // not owned
