@@ -15,6 +15,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <benchmark/benchmark.h>
+#include <box2d/box2d.h>
 
 #include <stdlib.h>
 
@@ -167,7 +168,9 @@ struct GameStage {
         const size_t children = game->children().size();
         const long long before = bench::allocations();
         const auto start = bench::Clock::now();
+        bench::recordSites(true);
         game->tick(kDt);
+        bench::recordSites(false);
         const Tick tick{bench::millisecondsSince(start), bench::allocations() - before,
                         tags == game->score().tagTotal() && popups >= game->m_sPopups.size() &&
                             bodies == game->m_pWorld->GetBodyCount() && children == game->children().size()};
@@ -186,8 +189,11 @@ struct GameStage {
     }
 };
 
-void reportTicks(benchmark::State& state, bool busiest) {
-    GameStage stage(480, 320, busiest);
+// Ticks timed alone; `draw` draws the frame between ticks at the size given,
+// as a player's game does (the drawing leaves the tick's data out of the
+// caches, which a bench that never draws does not see).
+void reportTicks(benchmark::State& state, bool busiest, bool draw = false, int width = 480, int height = 320) {
+    GameStage stage(width, height, busiest);
     if (!stage.game) {
         state.SkipWithError("no game");
         return;
@@ -197,7 +203,7 @@ void reportTicks(benchmark::State& state, bool busiest) {
     long long allocations = 0, framesWithAllocations = 0, peak = 0, popups = 0, chainFrames = 0;
     long long quiet = 0, quietAllocations = 0;
     for (auto _ : state) {
-        const GameStage::Tick tick = stage.frame(false);
+        const GameStage::Tick tick = stage.frame(draw);
         stats.add(tick.milliseconds);
         allocations += tick.allocations;
         quiet += tick.quiet;
@@ -218,12 +224,28 @@ void reportTicks(benchmark::State& state, bool busiest) {
     state.counters["allocs_per_quiet_tick"] = quiet ? static_cast<double>(quietAllocations) / static_cast<double>(quiet) : 0.0;
     state.counters["enemies"] = static_cast<double>(stage.game->m_sEnemies.size() - stage.game->m_sTagged.size());
     state.counters["bosses"] = stage.bosses();
+    int enabled = 0;
+    for (const b2Body* body = stage.game->m_pWorld->GetBodyList(); body; body = body->GetNext()) enabled += body->IsEnabled();
+    state.counters["bodies"] = stage.game->m_pWorld->GetBodyCount();
+    state.counters["bodies_enabled"] = enabled;
     state.counters["popups_avg"] = static_cast<double>(popups) / n;
     state.counters["chain_running_pct"] = 100.0 * static_cast<double>(chainFrames) / n;
+    bench::printSites(busiest ? "busiest tick" : "ordinary tick");
 }
 
 void BM_GameTickOrdinary(benchmark::State& state) { reportTicks(state, false); }
 void BM_GameTickBusiest(benchmark::State& state) { reportTicks(state, true); }
+
+// The busiest game's tick with every frame drawn at 960 x 640 between ticks,
+// with range(0) enemies on the field (10, 50, 100, 200): how the tick grows
+// with the field.
+void BM_GameTickBusiestDrawn(benchmark::State& state) {
+    GInt& maxEnemies = GameGlobal::inst().MaxEnemies;
+    const int saved = maxEnemies.m_iValue;
+    maxEnemies.m_iValue = static_cast<int>(state.range(0));
+    reportTicks(state, true, true, 960, 640);
+    maxEnemies.m_iValue = saved;
+}
 
 // The whole frame of the ordinary (0) or busiest (1) game, drawn at
 // 960 x 640 headless; in a window (range 1: 1 the renderer SDL picks, 2
@@ -302,6 +324,7 @@ void BM_LoadingScreen(benchmark::State& state) {
 
 BENCHMARK(BM_GameTickOrdinary)->Iterations(kFrames)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GameTickBusiest)->Iterations(kFrames)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GameTickBusiestDrawn)->Arg(10)->Arg(50)->Arg(100)->Arg(200)->Iterations(1500)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GameFrameDrawn960x640)->Arg(0)->Arg(1)->Iterations(1200)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GameFrameInWindow960x640)->Args({1, 1})->Args({1, 2})->Iterations(1200)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadingScreen)->Arg(0)->Arg(1)->Iterations(5)->Unit(benchmark::kMillisecond);

@@ -23,6 +23,7 @@
 #include "game/GameApp.h"
 #include "game/GameScene.h"
 #include "host/DesktopHost.h"
+#include "host/HostMusicPlayer.h"
 #include "host/MusicDecoder.h"
 #include "replay/ReplayRecorder.h"
 #include "platform/MixOutput.h"
@@ -114,6 +115,7 @@ int runDesktop(const std::string& executablePath, const CommandLine& options) {
     // Headless runs go by frames, not by the clock: their music is ready on
     // the same frame every time.
     qhost::MusicDecoder::setSynchronous(options.headless);
+    qhost::HostMusicPlayer::setSkipUnheard(options.headless);
     host.service().setDashboardHook([&host](qhost::DashboardPage) { DashboardOverlay::open(host.service()); });
     host.service().setPostNoticeHook([](const std::string& text, bool copied) {
         showNotice(copied ? "Copied to the clipboard: " + text : "Posted: " + text);

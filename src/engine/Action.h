@@ -5,6 +5,8 @@
 // sequence of a 0.3 s move and a call-back calls back on the frame that
 // passes 0.3 s.
 
+#include <cstddef>
+
 #include "engine/Ref.h"
 
 namespace qe {
@@ -29,6 +31,15 @@ public:
     Node* target() const { return m_pTarget; }
     int tag() const { return m_iTag; }
     void setTag(int tag) { m_iTag = tag; }
+
+    // Actions come and go with every tag, shot and popup: their storage is
+    // kept on free lists by size and handed out again, so a running game
+    // stops allocating for them once it has had as many alive at once as
+    // it will have. Main thread only, as every action is.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* p, std::size_t size) noexcept;
+    // How many blocks the free lists hold now (for tests).
+    static std::size_t spareBlocks();
 
 protected:
     Node* m_pTarget = nullptr;  // not retained: the manager holds the target

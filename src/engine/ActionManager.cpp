@@ -35,7 +35,15 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
         }
         target->retain();
         m_vEntries.push_back(entry);
-        m_index[target] = entry;
+        if (!m_vSpareSlots.empty()) {
+            auto slot = std::move(m_vSpareSlots.back());
+            m_vSpareSlots.pop_back();
+            slot.key() = target;
+            slot.mapped() = entry;
+            m_index.insert(std::move(slot));
+        } else {
+            m_index.emplace(target, entry);
+        }
     }
     entry->actions.emplace_back(action);
     action->startWithTarget(target);
@@ -121,10 +129,17 @@ void ActionManager::sweep() {
     // member's storage; a call from such a destructor gets its own.)
     std::vector<Entry*> finished;
     finished.swap(m_vFinished);
-    auto keep = std::stable_partition(m_vEntries.begin(), m_vEntries.end(), [](Entry* e) { return !e->actions.empty(); });
-    finished.assign(keep, m_vEntries.end());
-    m_vEntries.erase(keep, m_vEntries.end());
-    for (Entry* entry : finished) m_index.erase(entry->target);
+    // Kept in order, in place (std::stable_partition would take a buffer).
+    size_t kept = 0;
+    for (Entry* entry : m_vEntries) {
+        if (entry->actions.empty())
+            finished.push_back(entry);
+        else
+            m_vEntries[kept++] = entry;
+    }
+    m_vEntries.resize(kept);
+    for (Entry* entry : finished)
+        if (auto slot = m_index.extract(entry->target)) m_vSpareSlots.push_back(std::move(slot));
     for (Entry* entry : finished) {
         Node* target = entry->target;
         entry->target = nullptr;

@@ -40,6 +40,9 @@ private:
 
     std::vector<Entry*> m_vEntries;
     std::unordered_map<Node*, Entry*> m_index;
+    // Index slots of finished entries, kept so a node's first action does
+    // not allocate one.
+    std::vector<std::unordered_map<Node*, Entry*>::node_type> m_vSpareSlots;
     std::vector<Entry*> m_vSpare;     // finished entries, kept for reuse
     std::vector<Entry*> m_vFinished;  // storage for sweep
     bool m_bUpdating = false;

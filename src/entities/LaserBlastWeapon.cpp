@@ -47,6 +47,7 @@ LaserBlastWeapon::LaserBlastWeapon(int index, eType type, PhysicsEntity* owner, 
     }
     std::snprintf(m_szName, sizeof m_szName, "Laser_%d", index);
     m_iIndex = index;
+    m_bIdleWhileDisabled = true;  // SetActive hides the sprite with the body
 }
 
 void LaserBlastWeapon::SetActive(bool on) {

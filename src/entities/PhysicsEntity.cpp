@@ -31,12 +31,6 @@ void PhysicsEntity::tick(float) {
     m_pSprite->setRotation(toSpriteRotation(m_pBody->GetAngle()));
 }
 
-PhysicsEntity* PhysicsEntity::fromBody(const b2Body* body) {
-    if (!body) return nullptr;
-    // Box2D 2.4 offers the user data only through a non-const accessor.
-    return reinterpret_cast<PhysicsEntity*>(const_cast<b2Body*>(body)->GetUserData().pointer);
-}
-
 PhysicsEntity* PhysicsEntity::fromFixture(const b2Fixture* fixture) {
     return fixture ? fromBody(fixture->GetBody()) : nullptr;
 }

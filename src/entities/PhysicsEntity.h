@@ -26,7 +26,11 @@ public:
     virtual void tick(float dt);
 
     // The entity a body or fixture belongs to (null for the walls' body).
-    static PhysicsEntity* fromBody(const b2Body* body);
+    // Inline: the frame update asks it of every body, every frame.
+    static PhysicsEntity* fromBody(const b2Body* body) {
+        // Box2D 2.4 offers the user data only through a non-const accessor.
+        return body ? reinterpret_cast<PhysicsEntity*>(const_cast<b2Body*>(body)->GetUserData().pointer) : nullptr;
+    }
     static PhysicsEntity* fromFixture(const b2Fixture* fixture);
 
     b2World* m_pWorld;                // not owned
@@ -35,6 +39,10 @@ public:
     qe::Sprite* m_pSprite = nullptr;  // held by its parent node
     qe::Node* m_pParent;              // where the subclass adds the sprite
     qe::Node* m_pSpriteOwner;         // where the sprite is removed from
+    // Its tick only moves the sprite to the body, and the sprite is hidden
+    // whenever the body is disabled: the frame update passes it by then
+    // (the weapon pools hold hundreds of idle ones).
+    bool m_bIdleWhileDisabled = false;
     float m_fHalfWidth = 0.0f;        // metres; set by subclasses that need it
     // Order of making, from one count for the process: the identity that
     // ordered sets of entities go by. Addresses would do as well, but they

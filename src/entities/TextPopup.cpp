@@ -52,6 +52,24 @@ bool TextPopup::tick(float dt) {
     return true;
 }
 
+void TextPopup::show(const qe::Point& at, const char* text, float duration, const qe::Color3B& colour,
+                     float startScale, float endScale, float delay, int z, bool sink) {
+    m_fElapsed = 0.0f;
+    m_fLifetime = duration - kLifetimeTrim;
+    m_fStartScale = startScale;
+    m_fEndScale = endScale;
+    m_fDelay = delay;
+    m_bSink = sink;
+    setEnabled(true);
+    if (!m_pLabel) return;
+    m_pLabel->setString(text ? text : "");
+    m_pLabel->setColor(colour);
+    m_pLabel->setScale(startScale);
+    m_pLabel->setPosition(startInView(at));
+    m_pLabel->setOpacity(delay > 0.0f ? 0 : 255);
+    if (m_pScene) m_pScene->reorderChild(m_pLabel.get(), z);
+}
+
 void TextPopup::setEnabled(bool enabled) {
     m_bEnabled = enabled;
     if (m_pLabel) m_pLabel->setVisible(enabled);

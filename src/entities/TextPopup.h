@@ -23,6 +23,10 @@ public:
     void setEnabled(bool enabled);
     // Starts again from waiting at `at`; enabling is left to the caller.
     void reset(const qe::Point& at);
+    // Becomes, enabled, what the constructor makes of these values, its
+    // label drawn above the others of its z as a new one would be.
+    void show(const qe::Point& at, const char* text, float duration, const qe::Color3B& colour, float startScale,
+              float endScale, float delay, int z, bool sink);
 
     qe::Node* m_pScene;                     // not owned
     qe::RefPtr<qe::BitmapLabel> m_pLabel;   // "MoxaOnePage.fnt"

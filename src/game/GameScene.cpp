@@ -128,12 +128,16 @@ bool GameScene::init() {
 
     // The world has no gravity: everything moves by impulses and joints.
     m_pWorld = new b2World(b2Vec2(0.0f, 0.0f));
+    // Nothing applies forces (only impulses), so the step's pass over every
+    // body to clear them is work for nothing.
+    m_pWorld->SetAutoClearForces(false);
 
     // Sheets and the objects that draw into the scene.
     m_sheets.build(this);
     m_pNotification = new AchievementNotification(this, m_sheets.achievements());
     m_achievements.setBanner(m_pNotification);
     m_pTagDisplayCache = new TagDisplayCache(this);
+    m_sPopups.prepare(this, kPopupsAtStart);
     m_pBackground = new BackgroundScroller(this);
     m_pHud = new Hud(this);
 
@@ -352,7 +356,6 @@ GameScene::~GameScene() {
     delete m_pBackground;
     m_pBackground = nullptr;
     m_powerUps.free();
-    for (TextPopup* popup : m_sPopups) delete popup;
     m_sPopups.clear();
     delete m_pBall;
     m_pBall = nullptr;

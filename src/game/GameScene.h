@@ -20,6 +20,7 @@
 #include "engine/Layer.h"
 #include "engine/Touch.h"
 #include "entities/PhysicsEntity.h"
+#include "entities/PopupPool.h"
 #include "entities/TetherSurround.h"
 #include "game/AchievementLadder.h"
 #include "game/MusicSequencer.h"
@@ -66,6 +67,9 @@ class GameScene : public qe::Layer {
 public:
     static constexpr int kPowerUpCount = PowerUpBoard::kPowerUpCount;
     static constexpr int kLaserManagerCount = 3;
+    // Floating messages made when the game starts; a busy moment shows
+    // about eight at once (a payout, its bonus lines, a warning, a pick-up).
+    static constexpr int kPopupsAtStart = 16;
     static constexpr int kTrackCount = MusicSequencer::kTrackCount;
     static constexpr int kLayerCount = MusicSequencer::kLayerCount;
 
@@ -209,7 +213,7 @@ public:
     ContactListener* m_pContactListener = nullptr;
     std::set<Enemy*, ByCreation> m_sEnemies;
     std::set<Enemy*, ByCreation> m_sTagged;
-    std::set<TextPopup*> m_sPopups;
+    PopupPool m_sPopups;  // the floating messages showing, from a pool
 
 private:
     // --- Process-wide values.
@@ -237,7 +241,6 @@ private:
     TetherSurround m_tether;
     // Reused every frame, so the walk allocates nothing once warm.
     FrameEvents m_frameEvents;
-    std::vector<TextPopup*> m_vDonePopups;
     // Fills m_view from the game as it is now.
     void refreshView();
     // The frame update itself; tick runs it and then refreshes the view.

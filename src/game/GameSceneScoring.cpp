@@ -26,7 +26,7 @@ constexpr qe::Color3B kGreen{0, 255, 0};
 
 void GameScene::addPopup(const qe::Point& at, const char* text, float duration, const qe::Color3B& colour,
                          float startScale, float endScale, float delay, int z, bool sink) {
-    m_sPopups.insert(new TextPopup(this, at, text, duration, colour, startScale, endScale, delay, z, sink));
+    m_sPopups.show(at, text, duration, colour, startScale, endScale, delay, z, sink);
 }
 
 void GameScene::tagHitEnemies(const FrameEvents& events) {

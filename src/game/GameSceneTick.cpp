@@ -169,22 +169,14 @@ void GameScene::tintBackground() {
     m_pBackground->SetColour(levelColour(level));
 }
 
-void GameScene::tickPopups(float dt) {
-    // Collect first, destroy after: the set is not changed while walked.
-    m_vDonePopups.clear();
-    for (TextPopup* popup : m_sPopups)
-        if (!popup->tick(dt)) m_vDonePopups.push_back(popup);
-    for (TextPopup* popup : m_vDonePopups) {
-        m_sPopups.erase(popup);
-        delete popup;
-    }
-    m_vDonePopups.clear();
-}
+void GameScene::tickPopups(float dt) { m_sPopups.tick(dt); }
 
 void GameScene::stepWorld(float dt) {
     m_pWorld->Step(dt, 10, 10);
     for (b2Body* body = m_pWorld->GetBodyList(); body; body = body->GetNext()) {
-        if (PhysicsEntity* entity = PhysicsEntity::fromBody(body)) entity->tick(dt);
+        PhysicsEntity* entity = PhysicsEntity::fromBody(body);
+        if (!entity || (!body->IsEnabled() && entity->m_bIdleWhileDisabled)) continue;
+        entity->tick(dt);
     }
 }
 

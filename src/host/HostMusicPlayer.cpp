@@ -1,5 +1,6 @@
 #include "host/HostMusicPlayer.h"
 
+#include <SDL.h>
 #include <SDL_mixer.h>
 
 #include <algorithm>
@@ -15,6 +16,13 @@
 #endif
 
 namespace qhost {
+
+bool HostMusicPlayer::decodes() {
+    if (!mixerDeviceOpen()) return false;
+    if (!s_bSkipUnheard) return true;
+    const char* driver = SDL_GetCurrentAudioDriver();
+    return !(driver && SDL_strcmp(driver, "dummy") == 0);
+}
 
 namespace {
 // The game starts its frames on a preload report: a replay says when it came.
@@ -67,7 +75,7 @@ void HostMusicPlayer::preloadAsync(const std::string& name) {
     releaseFinishedChannels();
     if (Track* track = find(name)) {
         ++track->iReports;
-        if (mixerDeviceOpen() && !track->pChunk && !track->bLoading) {
+        if (decodes() && !track->pChunk && !track->bLoading) {
             startLoad(name, *track);
         } else if (!track->bLoading) {
             postReports(name, track->uRequest);
@@ -93,7 +101,7 @@ void HostMusicPlayer::preloadAsync(const std::string& name) {
     Track& track = m_tracks[name];
     track.strPath = path;
     track.iReports = 1;
-    if (mixerDeviceOpen()) {
+    if (decodes()) {
         startLoad(name, track);
     } else {
         track.bLoaded = true;
@@ -163,7 +171,7 @@ void HostMusicPlayer::play(const std::string& name, bool loop) {
         }
         track = &m_tracks[name];
         track->strPath = path;
-        if (!mixerDeviceOpen()) {
+        if (!decodes()) {
             track->bLoaded = true;
             track->uRequest = m_uNextRequest++;
         }
@@ -171,7 +179,7 @@ void HostMusicPlayer::play(const std::string& name, bool loop) {
     track->bLoop = loop;
     track->bPaused = false;
     track->bPlaying = true;
-    if (mixerDeviceOpen() && !track->pChunk && !track->bLoading) {
+    if (decodes() && !track->pChunk && !track->bLoading) {
         startLoad(name, *track);  // plays when the decode is done
     } else if (track->pChunk && !track->bLoading) {
         haltChannel(*track);

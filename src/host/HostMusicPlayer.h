@@ -55,6 +55,13 @@ public:
     // Stops and frees everything; preloads still in progress never report.
     void end();
 
+    // Headless runs on SDL's dummy driver: nothing hears the mix, so the
+    // layers are not decoded at all and are kept as on a machine without a
+    // device (silent, loaded, reported on the frame a decode would have
+    // reported). The game's clock runs on the tempo, never on the decoded
+    // audio, so the run is the same frame for frame.
+    static void setSkipUnheard(bool on) { s_bSkipUnheard = on; }
+
     // For tests and the dashboard.
     bool isLoaded(const std::string& name) const;
     bool isPaused(const std::string& name) const;
@@ -62,6 +69,11 @@ public:
     int channelOf(const std::string& name) const;
 
 private:
+    // Whether layers are decoded and played: a device is open and someone
+    // may hear it.
+    static bool decodes();
+    static inline bool s_bSkipUnheard = false;
+
     struct Track {
         std::string strPath;
         Mix_Chunk* pChunk = nullptr;  // null while decoding, or when silent

@@ -149,3 +149,47 @@ TEST(ActionsDeathTest, AnActionDrivesOneNodeAtATime) {
     EXPECT_FLOAT_EQ(second->position().x, 10.0f);
     EXPECT_FLOAT_EQ(first->position().x, 10.0f);
 }
+
+TEST(Actions, TheStorageOfAFinishedActionGoesToTheNextOfItsSize) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizer build keeps actions on the plain heap";
+#else
+    qt::HeadlessStage stage;
+    qe::Node* node = onStage(qe::Node::create());
+    const qe::Action* first = nullptr;
+    {
+        qe::MoveTo* move = qe::MoveTo::create(0.05f, {10, 0});
+        first = move;
+        node->runAction(move);
+    }
+    const std::size_t spare = qe::Action::spareBlocks();
+    stage.frames(5, kStep);  // done, swept, and the autorelease pool drained
+    EXPECT_EQ(node->numberOfRunningActions(), 0);
+    EXPECT_EQ(qe::Action::spareBlocks(), spare + 1);
+    qe::MoveTo* next = qe::MoveTo::create(0.05f, {20, 0});
+    EXPECT_EQ(next, first);
+    EXPECT_EQ(qe::Action::spareBlocks(), spare);
+    node->runAction(next);
+    stage.frames(5, kStep);
+    EXPECT_FLOAT_EQ(node->position().x, 20.0f) << "the reused block is a whole new action";
+#endif
+}
+
+TEST(Actions, ANodeWhoseActionsEndedLeavesNothingBehindForTheNextNode) {
+    // The manager keeps the finished node's index slot for the next one.
+    qt::HeadlessStage stage;
+    qe::Node* a = onStage(qe::Node::create());
+    qe::Node* b = qe::Node::create();
+    a->parent()->addChild(b);
+    a->runAction(qe::MoveTo::create(0.05f, {10, 0}));
+    stage.frames(5, kStep);
+    ASSERT_EQ(a->numberOfRunningActions(), 0);
+    b->runAction(qe::MoveTo::create(0.5f, {50, 0}));
+    a->stopAllActions();  // must not reach b's action through the reused slot
+    EXPECT_EQ(b->numberOfRunningActions(), 1);
+    a->runAction(qe::MoveTo::create(0.5f, {0, 50}));
+    stage.frames(35, kStep);
+    EXPECT_FLOAT_EQ(b->position().x, 50.0f);
+    EXPECT_FLOAT_EQ(a->position().y, 50.0f);
+    EXPECT_FLOAT_EQ(a->position().x, 0.0f);
+}

@@ -12,6 +12,7 @@
 #include "support/PlayfieldFixture.h"
 #include "entities/BackgroundScroller.h"
 #include "entities/Hud.h"
+#include "entities/PopupPool.h"
 #include "entities/TagDisplayCache.h"
 #include "entities/TextPopup.h"
 
@@ -330,3 +331,83 @@ TEST_F(EffectsTest, TagPoolLendsLowestAddressFirstAndRunsDry) {
 }
 
 }  // namespace
+
+// --- The game's popup pool
+
+TEST_F(EffectsTest, APooledPopupShowsAndMovesExactlyAsANewOne) {
+    const struct {
+        const char* text;
+        float duration, startScale, endScale, delay;
+        int z;
+        bool sink;
+        qe::Point at;
+    } cases[] = {
+        {"Chain 12", 1.5f, 1.0f, 2.0f, 0.0f, 11, false, {240.0f, 160.0f}},
+        {"Bonus", 1.5f, 1.2f, 0.2f, 0.8f, 9, true, {240.0f, 20.0f}},      // waits, sinks, held above the floor
+        {"", 1.0f, 3.0f, 1.0f, 0.0f, 9, false, {470.0f, 315.0f}},         // nothing to show, at a corner
+    };
+    PopupPool pool;
+    pool.prepare(m_pScene, 1);
+    for (const auto& c : cases) {
+        TextPopup fresh(m_pScene, c.at, c.text, c.duration, {10, 20, 30}, c.startScale, c.endScale, c.delay, c.z, c.sink);
+        TextPopup* pooled = pool.show(c.at, c.text, c.duration, {10, 20, 30}, c.startScale, c.endScale, c.delay, c.z, c.sink);
+        ASSERT_NE(pooled, nullptr);
+        ASSERT_EQ(pool.size(), 1u);
+        for (int frame = 0; frame < 120; ++frame) {
+            const qe::BitmapLabel* a = fresh.m_pLabel.get();
+            const qe::BitmapLabel* b = pooled->m_pLabel.get();
+            ASSERT_EQ(b->string(), a->string()) << c.text;
+            ASSERT_EQ(b->zOrder(), a->zOrder());
+            ASSERT_TRUE(b->isVisible());
+            ASSERT_EQ(b->color(), a->color());
+            ASSERT_EQ(b->opacity(), a->opacity()) << c.text << " frame " << frame;
+            ASSERT_FLOAT_EQ(b->scale(), a->scale()) << c.text << " frame " << frame;
+            ASSERT_FLOAT_EQ(b->position().x, a->position().x) << c.text << " frame " << frame;
+            ASSERT_FLOAT_EQ(b->position().y, a->position().y) << c.text << " frame " << frame;
+            const bool running = fresh.tick(kStep);
+            pool.tick(kStep);
+            ASSERT_EQ(pool.size(), running ? 1u : 0u) << c.text << " frame " << frame;
+            if (!running) break;
+        }
+        EXPECT_TRUE(pool.empty()) << c.text;
+        EXPECT_FALSE(pooled->m_pLabel->isVisible()) << "a finished popup hides";
+        EXPECT_EQ(pool.freeCount(), 1u);
+    }
+}
+
+TEST_F(EffectsTest, PopupPoolReusesFinishedPopupsKeepsOrderAndGrowsWhenAllShow) {
+    const size_t before = addedToScene();
+    PopupPool pool;
+    EXPECT_EQ(pool.show({100.0f, 100.0f}, "early", 1.0f, {255, 255, 255}, 1.0f, 1.0f, 0.0f, 9, false), nullptr)
+        << "nothing to show in before the game has made its popups";
+    pool.prepare(m_pScene, 2);
+    EXPECT_EQ(addedToScene(), before + 2);
+    EXPECT_EQ(pool.freeCount(), 2u);
+
+    TextPopup* shortOne = pool.show({100.0f, 100.0f}, "a", 0.5f, {255, 255, 255}, 1.0f, 1.0f, 0.0f, 9, false);
+    TextPopup* longOne = pool.show({100.0f, 100.0f}, "b", 1.5f, {255, 255, 255}, 1.0f, 1.0f, 0.0f, 9, false);
+    TextPopup* third = pool.show({100.0f, 100.0f}, "c", 1.5f, {255, 255, 255}, 1.0f, 1.0f, 0.0f, 9, false);
+    EXPECT_EQ(addedToScene(), before + 3) << "all were showing: one more was made";
+    EXPECT_EQ(std::vector<TextPopup*>(pool.begin(), pool.end()), (std::vector<TextPopup*>{shortOne, longOne, third}));
+
+    // 0.2 s of life: gone after 13 frames; the others keep their order.
+    for (int frame = 0; frame < 13; ++frame) pool.tick(kStep);
+    EXPECT_EQ(std::vector<TextPopup*>(pool.begin(), pool.end()), (std::vector<TextPopup*>{longOne, third}));
+    EXPECT_FALSE(shortOne->m_pLabel->isVisible());
+
+    // The free one comes back, drawn above the others of its z as a new one.
+    TextPopup* again = pool.show({100.0f, 100.0f}, "d", 1.0f, {255, 255, 255}, 1.0f, 1.0f, 0.0f, 9, false);
+    EXPECT_EQ(again, shortOne);
+    EXPECT_EQ(addedToScene(), before + 3);
+    EXPECT_EQ(again->m_pLabel->string(), "d");
+    EXPECT_TRUE(again->m_pLabel->isVisible());
+    const auto& drawn = m_pScene->children();
+    const auto at = [&](const TextPopup* p) {
+        return std::find_if(drawn.begin(), drawn.end(), [&](const auto& child) { return child.get() == p->m_pLabel.get(); });
+    };
+    EXPECT_GT(at(again), at(third));
+
+    pool.clear();
+    EXPECT_TRUE(pool.empty());
+    EXPECT_EQ(addedToScene(), before);
+}

@@ -13,6 +13,8 @@
 #include "engine/MainThread.h"
 #include "engine/Resources.h"
 #include "host/DesktopHost.h"
+#include "host/HostMusicPlayer.h"
+#include "host/MusicDecoder.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -245,6 +247,36 @@ TEST_P(HostMusicOnDevice, ALoopRepeatsSampleForSampleWithoutAGap) {
     ASSERT_GE(std::distance(start, frames.end()), 2L * kLayerFrames);
     for (long k = 0; k < 2L * kLayerFrames; ++k)
         ASSERT_EQ(start[k], k % kLayerFrames + 1) << "at frame " << k << " after a loop start";
+}
+
+TEST_P(HostMusicOnDevice, UnheardHeadlessLayersAreNotDecodedYetReportOnTheSameFrame) {
+    struct Reset {
+        ~Reset() {
+            qhost::HostMusicPlayer::setSkipUnheard(false);
+            qhost::MusicDecoder::setSynchronous(false);
+        }
+    } reset;
+    qhost::MusicDecoder::setSynchronous(true);  // as headless runs decode
+    const auto framesUntilReported = [&](const char* name) {
+        audio()->preloadQOVMusicAsync(name);
+        int frames = 0;
+        while (!reported(name) && frames < 10) {
+            qe::runMainThreadTasks();
+            ++frames;
+        }
+        return frames;
+    };
+    const int decoded = framesUntilReported(kLayer0);
+    EXPECT_EQ(decoded, 1);
+    audio()->playQOVMusic(kLayer0, true);
+    EXPECT_GE(music().channelOf(kLayer0), 0) << "decoded and mixed";
+
+    qhost::HostMusicPlayer::setSkipUnheard(true);  // the dummy driver: nobody hears it
+    EXPECT_EQ(framesUntilReported(kLayer1), decoded);
+    EXPECT_TRUE(music().isLoaded(kLayer1));
+    audio()->playQOVMusic(kLayer1, true);
+    EXPECT_TRUE(audio()->isQOVMusicPlaying(kLayer1));
+    EXPECT_EQ(music().channelOf(kLayer1), -1) << "nothing decoded, nothing mixed";
 }
 
 INSTANTIATE_TEST_SUITE_P(Device, HostMusicOnDevice, ::testing::Values(Audio::Device),
