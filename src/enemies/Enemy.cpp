@@ -6,6 +6,7 @@
 
 #include "config/GameGlobal.h"
 #include "enemies/DiveManager.h"
+#include "enemies/EnemyPool.h"
 #include "enemies/EnemyTypeData.h"
 #include "enemies/RandomDraw.h"
 #include "engine/Animation.h"
@@ -31,14 +32,63 @@ constexpr const char* kBulletFrame = "WHITE_8X8_ENMY_BULLET.png";
 
 }  // namespace
 
+Enemy::Enemy() : PhysicsEntity(nullptr, nullptr) {}
+
 Enemy::Enemy(b2World* world, qe::Node* parent, qe::Node* spriteParent, EnemyTypeData* type, bool boss,
              PhysicsEntity* target, TagDisplayCache* cache)
-    : PhysicsEntity(world, parent, spriteParent),
-      m_pTarget(target),
-      m_pDiveManager(nullptr),
-      m_bBoss(boss),
-      m_pTagDisplayCache(cache),
-      m_pTypeData(type) {
+    : PhysicsEntity(world, parent, spriteParent) {
+    resetState();
+    m_pTarget = target;
+    m_bBoss = boss;
+    m_pTagDisplayCache = cache;
+    m_pTypeData = type;
+    enter();
+}
+
+void Enemy::spawn(b2World* world, qe::Node* parent, qe::Node* spriteParent, EnemyTypeData* type, bool boss,
+                  PhysicsEntity* target, TagDisplayCache* cache) {
+    leave();
+    enterWorld(world, parent, spriteParent);
+    resetState();
+    m_pTarget = target;
+    m_bBoss = boss;
+    m_pTagDisplayCache = cache;
+    m_pTypeData = type;
+    enter();
+}
+
+void Enemy::resetState() {
+    m_pTarget = nullptr;
+    m_dive = DiveManager(this);
+    m_iMoveMode = kMoveBasic;
+    m_vAimPoint = b2Vec2(0.0f, 0.0f);
+    m_uScore = 0;
+    m_fShootChance = 0.0f;
+    m_fMoveChance = 0.1f;
+    m_fRestPeriod = 0.0f;
+    m_fLowSpeed = 0.0f;
+    m_fHighSpeed = 0.0f;
+    m_fShootTimer = 0.0f;
+    m_fMoveTimer = 0.0f;
+    m_fHitpoints = 50.0f;
+    m_fAimSpeed = 0.0f;
+    m_fAimTimer = 0.0f;
+    m_fDiveChance = 0.0f;
+    m_fDiveTimer = -0.5f;
+    m_fHoverHeight = 0.0f;
+    m_sWinSize = qe::Size();
+    m_bTagged = false;
+    m_bEntering = true;
+    m_bBoss = false;
+    m_fInvincibleTime = 0.0f;
+    m_pProjectile = nullptr;
+    m_pTagPopup = nullptr;
+    m_pTagDisplayCache = nullptr;
+    m_pTypeData = nullptr;
+    m_pAnimAction.reset();
+}
+
+void Enemy::enter() {
     const GameGlobal& tuning = GameGlobal::inst();
     m_sWinSize = qe::Director::inst()->winSize();
     const float w = m_sWinSize.width;
@@ -70,13 +120,13 @@ Enemy::Enemy(b2World* world, qe::Node* parent, qe::Node* spriteParent, EnemyType
     }
 
     if (m_pTagDisplayCache) m_pTagPopup = m_pTagDisplayCache->getInst();
-    m_pDiveManager = new DiveManager(this);
     m_fHoverHeight = static_cast<float>(0.9 * h - 0.3 * h * drawUniform());
+    m_bInPlay = true;
 }
 
-Enemy::~Enemy() {
-    delete m_pDiveManager;
-    m_pDiveManager = nullptr;
+void Enemy::leave() {
+    if (!m_bInPlay) return;
+    m_bInPlay = false;
     delete m_pProjectile;
     m_pProjectile = nullptr;
     if (m_pTagPopup && m_pTagDisplayCache) {
@@ -84,10 +134,16 @@ Enemy::~Enemy() {
         m_pTagDisplayCache->returnInst(m_pTagPopup);
     }
     m_pTagPopup = nullptr;
+    m_pAnimAction.reset();
+    leaveWorld();
 }
 
+Enemy::~Enemy() { leave(); }
+
 void Enemy::destroy() {
-    delete this;
+    if (!m_bInPlay) return;
+    leave();
+    if (m_pPool) m_pPool->give(this);
 }
 
 void Enemy::tick(float dt) {

@@ -59,14 +59,14 @@ void GameScene::backgroundMusicManager() {
     // Countdown to the smash, shown only while something is tagged.
     const int beat = m_music.beat();
     const int text = countdownText(beat);
-    if (!m_sTagged.empty() && text != 0) {
+    if (!m_playfield.tagged().empty() && text != 0) {
         m_pBigLabel->setString(GameText::sharedManager()->GetText(text));
         m_pBigLabel->setVisible(true);
     } else {
         m_pBigLabel->setVisible(false);
     }
 
-    if (isSmashBeat(beat) && !m_sTagged.empty()) {
+    if (isSmashBeat(beat) && !m_playfield.tagged().empty()) {
         playEffect(m_music.explosionSound());
         clearTagged();
     }

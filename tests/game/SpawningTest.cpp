@@ -12,9 +12,9 @@ namespace {
 class SpawningTest : public GameFixture {
 protected:
     Enemy* spawn() {
-        Enemy* enemy = game->spawner().spawnEnemy(game->m_pWorld, game->m_pEnemySheet, game->m_pBlaster, game->score().score(),
+        Enemy* enemy = game->spawner().spawnEnemy(game->playfield().world(), game->m_pEnemySheet, game->playfield().blaster(), game->score().score(),
                                         static_cast<unsigned>(game->score().chain()));
-        game->m_sEnemies.insert(enemy);  // the scene owns it from here
+        game->playfield().enemies().insert(enemy);  // the scene owns it from here
         return enemy;
     }
     template <typename Change>
@@ -182,7 +182,7 @@ TEST_F(SpawningTest, ASeededGameRepeatsItself) {
         launchBall();
         frames(240);
         std::vector<float> xs;
-        for (Enemy* enemy : g->m_sEnemies) xs.push_back(enemy->m_pSprite->position().x);
+        for (Enemy* enemy : g->playfield().enemies()) xs.push_back(enemy->m_pSprite->position().x);
         std::sort(xs.begin(), xs.end());
         return xs;
     };
