@@ -259,10 +259,16 @@ TEST_F(ScoringTest, EnemiesStruckInOneFrameAreWorkedOffInTheOrderTheyWereMadeWha
     GameScene* g = newGame();
     frames(150);
     freeBall();
-    // Smash a few, so that ships made since take their memory: then some
-    // newer ship has a lower address than an older one.
+    // Smash a few, so that ships made since take their memory (their slots
+    // of the pool): then some newer ship has a lower address than an older
+    // one. No top-up comes between the tags and the smash, so the new ships
+    // are all made after it.
+    const float interval = tuning.RespawnInterval.m_fValue;
+    tuning.RespawnInterval.m_fValue = 1e6f;
     tagWithBall(onField(6));
     g->clearTagged();
+    tuning.RespawnInterval.m_fValue = interval;
+    g->respawnEnemies();
     frames(150);
     frameWithContacts({ballLost()});
     Enemy *older = nullptr, *newer = nullptr;
