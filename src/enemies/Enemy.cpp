@@ -12,6 +12,7 @@
 #include "engine/Animation.h"
 #include "engine/Director.h"
 #include "engine/Sprite.h"
+#include "engine/SpriteFrameCache.h"
 #include "entities/Projectile.h"
 #include "entities/TagDisplayCache.h"
 #include "entities/TextPopup.h"
@@ -96,8 +97,7 @@ void Enemy::enter() {
     if (const b2Body* targetBody = GetTargetBody()) m_vAimPoint = targetBody->GetWorldCenter();
 
     // Without a node to hold it the sprite would not outlive the frame.
-    if (m_pTypeData && m_pSpriteOwner)
-        m_pSprite = qe::Sprite::createWithSpriteFrameName(m_pTypeData->m_pFirstFrameName);
+    if (m_pTypeData && m_pSpriteOwner) m_pSprite = spriteOfType();
 
     // Somewhere across the field between the edge offsets, in a band a third
     // of the screen high above its top. Two draws, x first.
@@ -122,6 +122,29 @@ void Enemy::enter() {
     if (m_pTagDisplayCache) m_pTagPopup = m_pTagDisplayCache->getInst();
     m_fHoverHeight = static_cast<float>(0.9 * h - 0.3 * h * drawUniform());
     m_bInPlay = true;
+}
+
+qe::Sprite* Enemy::spriteOfType() {
+    qe::SpriteFrame* frame = qe::SpriteFrameCache::inst()->spriteFrameByName(m_pTypeData->m_pFirstFrameName);
+    if (!frame) return nullptr;
+    if (!m_pKeptSprite) {
+        m_pKeptSprite = qe::Sprite::createWithSpriteFrame(frame);
+        return m_pKeptSprite.get();
+    }
+    // The sprite of an earlier life, out of the tree and its actions
+    // stopped: everything an enemy or its tagging changes goes back to what
+    // a new sprite has.
+    qe::Sprite* sprite = m_pKeptSprite.get();
+    sprite->setDisplayFrame(frame);
+    sprite->setAnchorPoint({0.5f, 0.5f});
+    sprite->setScale(1.0f);
+    sprite->setRotation(0.0f);
+    sprite->setColor(qe::Color3B());
+    sprite->setOpacity(255);
+    sprite->setVisible(true);
+    sprite->setFlipX(false);
+    sprite->setFlipY(false);
+    return sprite;
 }
 
 void Enemy::leave() {

@@ -14,6 +14,7 @@
 #include "engine/Geometry.h"
 #include "engine/Node.h"
 #include "engine/Ref.h"
+#include "engine/Sprite.h"
 #include "entities/PhysicsEntity.h"
 
 struct EnemyTypeData;
@@ -104,8 +105,12 @@ private:
     void enter();
     // Out of play: bullet, tag popup, sprite and body go.
     void leave();
+    // The sprite of the type's first frame: made in the first life, the
+    // same one again in later lives (null when the frame is missing).
+    qe::Sprite* spriteOfType();
 
     DiveManager m_dive{this};
+    qe::RefPtr<qe::Sprite> m_pKeptSprite;  // kept out of the tree between lives
     bool m_bInPlay = false;
     EnemyPool* m_pPool = nullptr;   // the owner, or null for an enemy made on its own
     std::uint32_t m_uPoolIndex = 0;

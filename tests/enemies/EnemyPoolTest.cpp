@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <memory>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "enemies/Enemy.h"
 #include "enemies/EnemyPool.h"
 #include "enemies/EnemySet.h"
+#include "engine/Sprite.h"
 #include "entities/Projectile.h"
 #include "support/PlayfieldFixture.h"
 
@@ -40,6 +42,12 @@ protected:
         float x, y, vx, vy, shootTimer, moveTimer, aimTimer, diveTimer, hitpoints;
         int dive;
         bool entering, tagged, shot;
+        // The sprite as it is drawn.
+        float scale, rotation;
+        qe::Color3B colour;
+        std::uint8_t opacity;
+        bool visible;
+        const qe::SpriteFrame* frame;
         bool operator==(const State&) const = default;
     };
     // Seeded, configured, then frames of the enemy's life as the game runs them.
@@ -51,7 +59,10 @@ protected:
             const b2Vec2 v = enemy.m_pBody->GetLinearVelocity();
             states.push_back({p.x, p.y, v.x, v.y, enemy.m_fShootTimer, enemy.m_fMoveTimer, enemy.m_fAimTimer,
                               enemy.m_fDiveTimer, enemy.m_fHitpoints, static_cast<int>(enemy.m_pDiveManager->m_eState),
-                              enemy.m_bEntering, enemy.m_bTagged, enemy.m_pProjectile != nullptr});
+                              enemy.m_bEntering, enemy.m_bTagged, enemy.m_pProjectile != nullptr,
+                              enemy.m_pSprite->scale(), enemy.m_pSprite->rotation(), enemy.m_pSprite->color(),
+                              enemy.m_pSprite->opacity(), enemy.m_pSprite->isVisible(),
+                              enemy.m_pSprite->displayFrame()});
         }
         return states;
     }
@@ -144,13 +155,17 @@ TEST_F(EnemyPoolTest, AnEnemyTakenAgainLivesTheSameLifeAsANewlyMadeOne) {
     enemy->m_fHoverHeight = 10.0f;
     trace(*enemy, 90);
     enemy->m_pDiveManager->SetState(DiveManager::kDiveAttack);
+    enemy->m_pSprite->setScale(1.5f);
+    enemy->m_pSprite->setOpacity(40);
     enemy->tag();
     step(5);
+    const qe::Sprite* sprite = enemy->m_pSprite;
     enemy->destroy();
 
     srand48(kSeed);
     Enemy* again = spawnFrom(pool);
     ASSERT_EQ(again, enemy);
+    EXPECT_EQ(again->m_pSprite, sprite) << "the sprite is kept from life to life";
     configure(*again);
     EXPECT_EQ(trace(*again, kFrames), made);
     again->destroy();
