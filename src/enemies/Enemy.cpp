@@ -38,24 +38,14 @@ Enemy::Enemy() : PhysicsEntity(nullptr, nullptr) {}
 Enemy::Enemy(b2World* world, qe::Node* parent, qe::Node* spriteParent, EnemyTypeData* type, bool boss,
              PhysicsEntity* target, TagDisplayCache* cache)
     : PhysicsEntity(world, parent, spriteParent) {
-    resetState();
-    m_pTarget = target;
-    m_bBoss = boss;
-    m_pTagDisplayCache = cache;
-    m_pTypeData = type;
-    enter();
+    enter(type, boss, target, cache);
 }
 
 void Enemy::spawn(b2World* world, qe::Node* parent, qe::Node* spriteParent, EnemyTypeData* type, bool boss,
                   PhysicsEntity* target, TagDisplayCache* cache) {
     leave();
     enterWorld(world, parent, spriteParent);
-    resetState();
-    m_pTarget = target;
-    m_bBoss = boss;
-    m_pTagDisplayCache = cache;
-    m_pTypeData = type;
-    enter();
+    enter(type, boss, target, cache);
 }
 
 void Enemy::resetState() {
@@ -89,7 +79,13 @@ void Enemy::resetState() {
     m_pAnimAction.reset();
 }
 
-void Enemy::enter() {
+void Enemy::enter(EnemyTypeData* type, bool boss, PhysicsEntity* target, TagDisplayCache* cache) {
+    resetState();
+    m_pTarget = target;
+    m_bBoss = boss;
+    m_pTagDisplayCache = cache;
+    m_pTypeData = type;
+
     const GameGlobal& tuning = GameGlobal::inst();
     m_sWinSize = qe::Director::inst()->winSize();
     const float w = m_sWinSize.width;

@@ -101,8 +101,8 @@ private:
 
     // Every field back to what a new enemy starts with.
     void resetState();
-    // Into play once the fields are set: sprite, body, the drop.
-    void enter();
+    // Into play: every field as new, then sprite, body and the drop.
+    void enter(EnemyTypeData* type, bool boss, PhysicsEntity* target, TagDisplayCache* cache);
     // Out of play: bullet, tag popup, sprite and body go.
     void leave();
     // The sprite of the type's first frame: made in the first life, the

@@ -33,7 +33,6 @@
 #include "game/GameView.h"
 #include "game/Playfield.h"
 
-class b2World;
 
 namespace qe {
 class Animate;
@@ -49,20 +48,14 @@ class SpriteFrame;
 
 class AchievementNotification;
 class BackgroundScroller;
-class Ball;
-class BallManager;
-class Blaster;
-class ContactListener;
 class Enemy;
 class Hud;
-class LaserManager;
 class PhysicsEntity;
 class PowerUp;
 class Projectile;
 class TagDisplayCache;
 class TextPopup;
 class Weapon;
-class WorldBounds;
 
 class GameScene : public qe::Layer {
 public:
