@@ -136,7 +136,7 @@ struct GameStage {
     }
 
     void keepAlive() {
-        Blaster* blaster = game->m_pBlaster;
+        Blaster* blaster = game->playfield().blaster();
         blaster->m_fHitPoints = GameGlobal::inst().BlasterHitPoints.m_fValue;
         if (!busiest) return;
         // Losing the ball stops every weapon: fire again.
@@ -147,9 +147,9 @@ struct GameStage {
             game->spawner().setTemplate(values);
         }
         if (game->powerUps().bugBlasterTime() <= 0.0f) game->startBugBlaster();
-        for (LaserManager* lasers : game->m_pLaserManagers)
+        for (LaserManager* lasers : game->playfield().laserManagers())
             if (lasers && !lasers->IsFireing()) lasers->Fire(1e6f);
-        if (game->m_pBallManager && !game->m_pBallManager->IsFireing()) game->m_pBallManager->Fire();
+        if (game->playfield().ballManager() && !game->playfield().ballManager()->IsFireing()) game->playfield().ballManager()->Fire();
     }
 
     // One frame: the bot, the tick (timed, its allocations counted), then
@@ -164,7 +164,7 @@ struct GameStage {
         bot->beforeFrame(kDt);
         const unsigned int tags = game->score().tagTotal();
         const size_t popups = game->m_sPopups.size();
-        const int bodies = game->m_pWorld->GetBodyCount();
+        const int bodies = game->playfield().world()->GetBodyCount();
         const size_t children = game->children().size();
         const long long before = bench::allocations();
         const auto start = bench::Clock::now();
@@ -173,7 +173,7 @@ struct GameStage {
         bench::recordSites(false);
         const Tick tick{bench::millisecondsSince(start), bench::allocations() - before,
                         tags == game->score().tagTotal() && popups >= game->m_sPopups.size() &&
-                            bodies == game->m_pWorld->GetBodyCount() && children == game->children().size()};
+                            bodies == game->playfield().world()->GetBodyCount() && children == game->children().size()};
         qe::Director* director = qe::Director::inst();
         director->setRenderer(draw ? renderer : nullptr);
         director->mainLoop(kDt);
@@ -184,7 +184,7 @@ struct GameStage {
 
     int bosses() const {
         int count = 0;
-        for (const Enemy* enemy : game->m_sEnemies) count += enemy->m_bBoss && !enemy->m_bTagged;
+        for (const Enemy* enemy : game->playfield().enemies()) count += enemy->m_bBoss && !enemy->m_bTagged;
         return count;
     }
 };
@@ -222,11 +222,11 @@ void reportTicks(benchmark::State& state, bool busiest, bool draw = false, int w
     // Ticks in which nothing was tagged, made or popped up.
     state.counters["quiet_ticks_pct"] = 100.0 * static_cast<double>(quiet) / n;
     state.counters["allocs_per_quiet_tick"] = quiet ? static_cast<double>(quietAllocations) / static_cast<double>(quiet) : 0.0;
-    state.counters["enemies"] = static_cast<double>(stage.game->m_sEnemies.size() - stage.game->m_sTagged.size());
+    state.counters["enemies"] = static_cast<double>(stage.game->playfield().enemies().size() - stage.game->playfield().tagged().size());
     state.counters["bosses"] = stage.bosses();
     int enabled = 0;
-    for (const b2Body* body = stage.game->m_pWorld->GetBodyList(); body; body = body->GetNext()) enabled += body->IsEnabled();
-    state.counters["bodies"] = stage.game->m_pWorld->GetBodyCount();
+    for (const b2Body* body = stage.game->playfield().world()->GetBodyList(); body; body = body->GetNext()) enabled += body->IsEnabled();
+    state.counters["bodies"] = stage.game->playfield().world()->GetBodyCount();
     state.counters["bodies_enabled"] = enabled;
     state.counters["popups_avg"] = static_cast<double>(popups) / n;
     state.counters["chain_running_pct"] = 100.0 * static_cast<double>(chainFrames) / n;

@@ -31,7 +31,7 @@ public:
     // Turns the enemy's body toward the target; dt is not used.
     void LookAtEnemy(float dt);
 
-    Enemy* m_pEnemy;              // not owned
+    Enemy* m_pEnemy;              // the enemy it is part of (lives in it)
     eState m_eState = kDiveIdle;
     b2Vec2 m_vStart{0.0f, 0.0f};  // metres: where the dive began
     float m_fShakeTime = 0.0f;    // seconds of wobble left

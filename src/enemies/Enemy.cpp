@@ -6,11 +6,13 @@
 
 #include "config/GameGlobal.h"
 #include "enemies/DiveManager.h"
+#include "enemies/EnemyPool.h"
 #include "enemies/EnemyTypeData.h"
 #include "enemies/RandomDraw.h"
 #include "engine/Animation.h"
 #include "engine/Director.h"
 #include "engine/Sprite.h"
+#include "engine/SpriteFrameCache.h"
 #include "entities/Projectile.h"
 #include "entities/TagDisplayCache.h"
 #include "entities/TextPopup.h"
@@ -31,14 +33,59 @@ constexpr const char* kBulletFrame = "WHITE_8X8_ENMY_BULLET.png";
 
 }  // namespace
 
+Enemy::Enemy() : PhysicsEntity(nullptr, nullptr) {}
+
 Enemy::Enemy(b2World* world, qe::Node* parent, qe::Node* spriteParent, EnemyTypeData* type, bool boss,
              PhysicsEntity* target, TagDisplayCache* cache)
-    : PhysicsEntity(world, parent, spriteParent),
-      m_pTarget(target),
-      m_pDiveManager(nullptr),
-      m_bBoss(boss),
-      m_pTagDisplayCache(cache),
-      m_pTypeData(type) {
+    : PhysicsEntity(world, parent, spriteParent) {
+    enter(type, boss, target, cache);
+}
+
+void Enemy::spawn(b2World* world, qe::Node* parent, qe::Node* spriteParent, EnemyTypeData* type, bool boss,
+                  PhysicsEntity* target, TagDisplayCache* cache) {
+    leave();
+    enterWorld(world, parent, spriteParent);
+    enter(type, boss, target, cache);
+}
+
+void Enemy::resetState() {
+    m_pTarget = nullptr;
+    m_dive = DiveManager(this);
+    m_iMoveMode = kMoveBasic;
+    m_vAimPoint = b2Vec2(0.0f, 0.0f);
+    m_uScore = 0;
+    m_fShootChance = 0.0f;
+    m_fMoveChance = 0.1f;
+    m_fRestPeriod = 0.0f;
+    m_fLowSpeed = 0.0f;
+    m_fHighSpeed = 0.0f;
+    m_fShootTimer = 0.0f;
+    m_fMoveTimer = 0.0f;
+    m_fHitpoints = 50.0f;
+    m_fAimSpeed = 0.0f;
+    m_fAimTimer = 0.0f;
+    m_fDiveChance = 0.0f;
+    m_fDiveTimer = -0.5f;
+    m_fHoverHeight = 0.0f;
+    m_sWinSize = qe::Size();
+    m_bTagged = false;
+    m_bEntering = true;
+    m_bBoss = false;
+    m_fInvincibleTime = 0.0f;
+    m_pProjectile = nullptr;
+    m_pTagPopup = nullptr;
+    m_pTagDisplayCache = nullptr;
+    m_pTypeData = nullptr;
+    m_pAnimAction.reset();
+}
+
+void Enemy::enter(EnemyTypeData* type, bool boss, PhysicsEntity* target, TagDisplayCache* cache) {
+    resetState();
+    m_pTarget = target;
+    m_bBoss = boss;
+    m_pTagDisplayCache = cache;
+    m_pTypeData = type;
+
     const GameGlobal& tuning = GameGlobal::inst();
     m_sWinSize = qe::Director::inst()->winSize();
     const float w = m_sWinSize.width;
@@ -46,8 +93,7 @@ Enemy::Enemy(b2World* world, qe::Node* parent, qe::Node* spriteParent, EnemyType
     if (const b2Body* targetBody = GetTargetBody()) m_vAimPoint = targetBody->GetWorldCenter();
 
     // Without a node to hold it the sprite would not outlive the frame.
-    if (m_pTypeData && m_pSpriteOwner)
-        m_pSprite = qe::Sprite::createWithSpriteFrameName(m_pTypeData->m_pFirstFrameName);
+    if (m_pTypeData && m_pSpriteOwner) m_pSprite = spriteOfType();
 
     // Somewhere across the field between the edge offsets, in a band a third
     // of the screen high above its top. Two draws, x first.
@@ -70,13 +116,36 @@ Enemy::Enemy(b2World* world, qe::Node* parent, qe::Node* spriteParent, EnemyType
     }
 
     if (m_pTagDisplayCache) m_pTagPopup = m_pTagDisplayCache->getInst();
-    m_pDiveManager = new DiveManager(this);
     m_fHoverHeight = static_cast<float>(0.9 * h - 0.3 * h * drawUniform());
+    m_bInPlay = true;
 }
 
-Enemy::~Enemy() {
-    delete m_pDiveManager;
-    m_pDiveManager = nullptr;
+qe::Sprite* Enemy::spriteOfType() {
+    qe::SpriteFrame* frame = qe::SpriteFrameCache::inst()->spriteFrameByName(m_pTypeData->m_pFirstFrameName);
+    if (!frame) return nullptr;
+    if (!m_pKeptSprite) {
+        m_pKeptSprite = qe::Sprite::createWithSpriteFrame(frame);
+        return m_pKeptSprite.get();
+    }
+    // The sprite of an earlier life, out of the tree and its actions
+    // stopped: everything an enemy or its tagging changes goes back to what
+    // a new sprite has.
+    qe::Sprite* sprite = m_pKeptSprite.get();
+    sprite->setDisplayFrame(frame);
+    sprite->setAnchorPoint({0.5f, 0.5f});
+    sprite->setScale(1.0f);
+    sprite->setRotation(0.0f);
+    sprite->setColor(qe::Color3B());
+    sprite->setOpacity(255);
+    sprite->setVisible(true);
+    sprite->setFlipX(false);
+    sprite->setFlipY(false);
+    return sprite;
+}
+
+void Enemy::leave() {
+    if (!m_bInPlay) return;
+    m_bInPlay = false;
     delete m_pProjectile;
     m_pProjectile = nullptr;
     if (m_pTagPopup && m_pTagDisplayCache) {
@@ -84,10 +153,16 @@ Enemy::~Enemy() {
         m_pTagDisplayCache->returnInst(m_pTagPopup);
     }
     m_pTagPopup = nullptr;
+    m_pAnimAction.reset();
+    leaveWorld();
 }
 
+Enemy::~Enemy() { leave(); }
+
 void Enemy::destroy() {
-    delete this;
+    if (!m_bInPlay) return;
+    leave();
+    if (m_pPool) m_pPool->give(this);
 }
 
 void Enemy::tick(float dt) {

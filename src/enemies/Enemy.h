@@ -1,20 +1,24 @@
 #pragma once
 // One enemy ship: drops onto the field from above, drifts sideways at
 // random, shoots at its target (the Blaster), may dive at it, and when the
-// ball strikes it hard enough it is tagged and waits for the smash.
+// ball strikes it hard enough it is tagged and waits for the smash. In a
+// game enemies live in an EnemyPool: spawn puts a pooled enemy into play as
+// if newly made, destroy takes it out and gives it back.
 
 #include <box2d/box2d.h>
 
 #include <cstdint>
 
+#include "enemies/DiveManager.h"
 #include "engine/Action.h"
 #include "engine/Geometry.h"
 #include "engine/Node.h"
 #include "engine/Ref.h"
+#include "engine/Sprite.h"
 #include "entities/PhysicsEntity.h"
 
 struct EnemyTypeData;
-class DiveManager;
+class EnemyPool;
 class Projectile;
 class TagDisplayCache;
 class TextPopup;
@@ -31,7 +35,15 @@ public:
     // (the enemy sheet). `target` and `cache` may be null.
     Enemy(b2World* world, qe::Node* parent, qe::Node* spriteParent, EnemyTypeData* type, bool boss,
           PhysicsEntity* target, TagDisplayCache* cache);
+    // Out of play, for a pool.
+    Enemy();
     ~Enemy() override;
+
+    // Into play as the constructor above puts a new enemy: every field as
+    // a new one has it, the same random draws in the same order.
+    void spawn(b2World* world, qe::Node* parent, qe::Node* spriteParent, EnemyTypeData* type, bool boss,
+               PhysicsEntity* target, TagDisplayCache* cache);
+    bool inPlay() const { return m_bInPlay; }
 
     void tick(float dt) override;
     // Shoots the one bullet at the target.
@@ -50,11 +62,13 @@ public:
     void tag();
     b2Body* GetTargetBody() const;
     void SetColour(const qe::Color3B& colour);
-    // Deletes the enemy (the smash).
+    // Takes the enemy out of play (the smash): sprite, body, bullet and
+    // tag popup go; a pooled enemy goes back to its pool, whose handles to
+    // it die. Nothing for an enemy out of play.
     void destroy();
 
-    PhysicsEntity* m_pTarget;          // not owned; may be null
-    DiveManager* m_pDiveManager;       // owned
+    PhysicsEntity* m_pTarget = nullptr;  // not owned; may be null
+    DiveManager* m_pDiveManager = &m_dive;  // part of the enemy
     int m_iMoveMode = kMoveBasic;
     b2Vec2 m_vAimPoint{0.0f, 0.0f};    // metres; refreshed by updateAim
     std::uint32_t m_uScore = 0;        // points for tagging it
@@ -74,11 +88,31 @@ public:
     qe::Size m_sWinSize;               // pixels
     bool m_bTagged = false;
     bool m_bEntering = true;
-    bool m_bBoss;
+    bool m_bBoss = false;
     float m_fInvincibleTime = 0.0f;    // seconds; the ball is ignored while not 0
     Projectile* m_pProjectile = nullptr;  // owned; made at the first shot
     TextPopup* m_pTagPopup = nullptr;     // borrowed from the cache
-    TagDisplayCache* m_pTagDisplayCache;  // may be null
-    EnemyTypeData* m_pTypeData;           // not owned
-    qe::RefPtr<qe::Action> m_pAnimAction; // the tagged animation
+    TagDisplayCache* m_pTagDisplayCache = nullptr;  // may be null
+    EnemyTypeData* m_pTypeData = nullptr;           // not owned
+    qe::RefPtr<qe::Action> m_pAnimAction;           // the tagged animation
+
+private:
+    friend class EnemyPool;
+
+    // Every field back to what a new enemy starts with.
+    void resetState();
+    // Into play: every field as new, then sprite, body and the drop.
+    void enter(EnemyTypeData* type, bool boss, PhysicsEntity* target, TagDisplayCache* cache);
+    // Out of play: bullet, tag popup, sprite and body go.
+    void leave();
+    // The sprite of the type's first frame: made in the first life, the
+    // same one again in later lives (null when the frame is missing).
+    qe::Sprite* spriteOfType();
+
+    DiveManager m_dive{this};
+    qe::RefPtr<qe::Sprite> m_pKeptSprite;  // kept out of the tree between lives
+    bool m_bInPlay = false;
+    EnemyPool* m_pPool = nullptr;   // the owner, or null for an enemy made on its own
+    std::uint32_t m_uPoolIndex = 0;
+    std::uint32_t m_uGeneration = 0;  // moves on each time it goes back
 };

@@ -13,7 +13,18 @@ std::uint64_t nextSerial() {
 PhysicsEntity::PhysicsEntity(b2World* world, qe::Node* parent, qe::Node* owner)
     : m_pWorld(world), m_pParent(parent), m_pSpriteOwner(owner ? owner : parent), m_uSerial(nextSerial()) {}
 
-PhysicsEntity::~PhysicsEntity() {
+PhysicsEntity::~PhysicsEntity() { leaveWorld(); }
+
+void PhysicsEntity::enterWorld(b2World* world, qe::Node* parent, qe::Node* owner) {
+    leaveWorld();
+    m_pWorld = world;
+    m_pParent = parent;
+    m_pSpriteOwner = owner ? owner : parent;
+    m_fHalfWidth = 0.0f;
+    m_uSerial = nextSerial();
+}
+
+void PhysicsEntity::leaveWorld() {
     if (m_pSpriteOwner && m_pSprite) m_pSpriteOwner->removeChild(m_pSprite, true);
     m_pSprite = nullptr;
     if (m_pWorld && m_pBody) {

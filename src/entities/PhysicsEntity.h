@@ -47,10 +47,15 @@ public:
     // Order of making, from one count for the process: the identity that
     // ordered sets of entities go by. Addresses would do as well, but they
     // differ from run to run, and the order in which pooled bolts are used
-    // or tagged ships destroyed changes the physics.
-    const std::uint64_t m_uSerial;
+    // or tagged ships destroyed changes the physics. An entity that a pool
+    // puts back into play takes a new one, as a newly made one would.
+    std::uint64_t m_uSerial;
 
 protected:
+    // For pooled entities: into play in a world (a new serial), and out of
+    // it again (sprite and body gone, as on destruction).
+    void enterWorld(b2World* world, qe::Node* parent, qe::Node* owner = nullptr);
+    void leaveWorld();
     // A body definition at a position in metres with this entity as user
     // data; the rest are Box2D's defaults.
     b2BodyDef bodyDef(b2BodyType type, const b2Vec2& position);

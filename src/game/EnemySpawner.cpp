@@ -5,6 +5,7 @@
 
 #include "config/GameGlobal.h"
 #include "enemies/Enemy.h"
+#include "enemies/EnemyPool.h"
 #include "engine/Log.h"
 #include "game/GameRandom.h"
 #include "game/MusicSequencer.h"
@@ -73,10 +74,10 @@ Enemy* EnemySpawner::spawnEnemy(b2World* world, qe::Node* node, PhysicsEntity* t
         // The upgrade, then a new enemy of the new level.
         upgradeEnemies();
         Enemy* enemy = makeEnemy(world, node, target, boss);
-        if (m_template.m_fDiveLevel > killLevel) {
+        if (enemy && m_template.m_fDiveLevel > killLevel) {
             enemy->m_iMoveMode = Enemy::kMoveDive;
             enemy->m_fDiveChance = kDiveChance;
-        } else if (m_template.m_fDiveLevel > distractLevel) {
+        } else if (enemy && m_template.m_fDiveLevel > distractLevel) {
             enemy->m_iMoveMode = Enemy::kMoveDistract;
             enemy->m_fDiveChance = kDiveChance;
         }
@@ -87,6 +88,7 @@ Enemy* EnemySpawner::spawnEnemy(b2World* world, qe::Node* node, PhysicsEntity* t
     // No upgrade: the longest chain seen feeds the next one.
     Enemy* enemy = makeEnemy(world, node, target, boss);
     if (m_template.m_uBestChainSinceUpgrade < chain) m_template.m_uBestChainSinceUpgrade = chain;
+    if (!enemy) return nullptr;
     if (m_template.m_fDiveLevel > killLevel) {
         if (game::rand01() > 0.7) {
             enemy->m_iMoveMode = Enemy::kMoveDive;
@@ -137,8 +139,9 @@ void EnemySpawner::upgradeEnemies() {
     m_template.m_fBossChance = std::clamp(m_template.m_fBossChance, bossLow, std::max(bossLow, g.Boss_Max_Perc.m_fValue));
 }
 
-void EnemySpawner::bind(qe::Node* scene, TagDisplayCache* tags, MusicSequencer* music) {
+void EnemySpawner::bind(qe::Node* scene, TagDisplayCache* tags, MusicSequencer* music, EnemyPool* pool) {
     m_pScene = scene;
+    m_pPool = pool;
     m_pTagDisplayCache = tags;
     m_pMusic = music;
 }
@@ -170,8 +173,10 @@ void EnemySpawner::reset() {
 }
 
 Enemy* EnemySpawner::makeEnemy(b2World* world, qe::Node* node, PhysicsEntity* target, bool boss) {
+    if (!m_pPool) return nullptr;
     EnemyTypeData* type = m_enemySprites.getDataForType(m_template.m_eEnemyType);
-    auto* enemy = new Enemy(world, m_pScene, node, type, boss, target, m_pTagDisplayCache);
+    Enemy* enemy = m_pPool->take();
+    enemy->spawn(world, m_pScene, node, type, boss, target, m_pTagDisplayCache);
     setEnemyData(enemy);
     return enemy;
 }

@@ -12,6 +12,7 @@
 
 class b2World;
 class Enemy;
+class EnemyPool;
 class MusicSequencer;
 class PhysicsEntity;
 class TagDisplayCache;
@@ -46,18 +47,20 @@ public:
     static int killsTillUpgrade();
 
     // The game the enemies belong to: the node they are children of, the
-    // tag popups they share and the music they tell.
-    void bind(qe::Node* scene, TagDisplayCache* tags, MusicSequencer* music);
+    // tag popups they share, the music they tell and the pool they are
+    // taken from.
+    void bind(qe::Node* scene, TagDisplayCache* tags, MusicSequencer* music, EnemyPool* pool);
     // The sixteen looks, and the template from the tuning values.
     void reset();
 
     // Copies the template into an enemy; nothing for null.
     void setEnemyData(Enemy* enemy) const;
-    // One new enemy (never null). The score is not read.
+    // One new enemy from the pool (null only when no pool is bound). The
+    // score is not read.
     Enemy* spawnEnemy(b2World* world, qe::Node* node, PhysicsEntity* target, unsigned long long score,
                       unsigned int chain);
     // An enemy of the current look, from the template, with no upgrade or
-    // trigger: the first field of a game.
+    // trigger: the first field of a game. Null only when no pool is bound.
     Enemy* makeEnemy(b2World* world, qe::Node* node, PhysicsEntity* target, bool boss);
 
     const Template& enemyTemplate() const { return m_template; }
@@ -72,4 +75,5 @@ private:
     qe::Node* m_pScene = nullptr;
     TagDisplayCache* m_pTagDisplayCache = nullptr;
     MusicSequencer* m_pMusic = nullptr;
+    EnemyPool* m_pPool = nullptr;
 };

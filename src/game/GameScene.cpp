@@ -127,16 +127,13 @@ bool GameScene::init() {
     setTouchEnabled(true);
 
     // The world has no gravity: everything moves by impulses and joints.
-    m_pWorld = new b2World(b2Vec2(0.0f, 0.0f));
-    // Nothing applies forces (only impulses), so the step's pass over every
-    // body to clear them is work for nothing.
-    m_pWorld->SetAutoClearForces(false);
+    m_playfield.createWorld();
 
     // Sheets and the objects that draw into the scene.
     m_sheets.build(this);
     m_pNotification = new AchievementNotification(this, m_sheets.achievements());
     m_achievements.setBanner(m_pNotification);
-    m_pTagDisplayCache = new TagDisplayCache(this);
+    m_pTagDisplayCache = std::make_unique<TagDisplayCache>(this);
     m_sPopups.prepare(this, kPopupsAtStart);
     m_pBackground = new BackgroundScroller(this);
     m_pHud = new Hud(this);
@@ -153,7 +150,7 @@ bool GameScene::init() {
     qe::Texture2D::setDefaultAlphaPixelFormat(qe::PixelFormat::RGBA4444);
 
     // Walls and counters.
-    m_pWorldBounds = new WorldBounds(m_pWorld, this);
+    m_playfield.buildBounds(this);
     m_score = ChainScore();
     m_iLastEffect = 0;
     m_fSinceHit = 1.0f;
@@ -171,13 +168,10 @@ bool GameScene::init() {
     m_hints.buildDragHints(this, blasterX());
 
     // Enemy looks and the enemy template, then a full field.
-    m_spawner.bind(this, m_pTagDisplayCache, &m_music);
-    m_spawner.reset();
     buildEnemies();
 
     // Contacts are recorded from now on.
-    m_pContactListener = new ContactListener();
-    m_pWorld->SetContactListener(m_pContactListener);
+    m_playfield.listenForContacts();
 
     // Clocks and the black screen of the final fade.
     m_fRespawnTimer = 0.0f;
@@ -262,48 +256,44 @@ void GameScene::buildPauseControls() {
 }
 
 void GameScene::buildGameObjects() {
-    m_pBlaster = new Blaster(m_pWorld, m_sheets.blaster(), m_pHud);
-    m_pBlaster->LockToBodyAndAxis(m_pWorldBounds->m_pBody, b2Vec2(1.0f, 0.0f));
-    m_pBall = new Ball(m_pWorld, m_sheets.blaster());
-    m_pBlaster->SetBall(m_pBall);
+    m_playfield.buildBlasterAndBall(m_sheets.blaster(), m_pHud);
+    const Ball* ball = m_playfield.ball();
 
     m_pBallEffect = qe::ParticleSystem::create("BallEffectTest.plist");
     if (m_pBallEffect) {
-        if (m_pBall->m_pSprite) m_pBallEffect->setPosition(m_pBall->m_pSprite->position());
+        if (ball->m_pSprite) m_pBallEffect->setPosition(ball->m_pSprite->position());
         addChild(m_pBallEffect, 10);
     }
 
-    for (int i = 0; i < kLaserManagerCount; ++i) {
-        // The reference from new is the scene's, released in the destructor.
-        auto* lasers = new LaserManager();
-        lasers->initWithTime(-1.0f, i, m_pBlaster, m_pWorld, m_sheets.blaster());
-        m_pLaserManagers[i] = lasers;
-    }
-    m_pBallManager = new BallManager();
-    m_pBallManager->initWithBlaster(m_pBlaster, m_pWorld, m_sheets.blaster());
-
-    m_powerUps.buildPowerUps(m_pWorld, m_sheets.blaster());
+    m_playfield.buildWeapons(m_sheets.blaster());
+    m_powerUps.buildPowerUps(m_playfield.world(), m_sheets.blaster());
 }
 
 float GameScene::blasterX() const {
-    return m_pBlaster && m_pBlaster->m_pSprite ? m_pBlaster->m_pSprite->position().x : m_winSize.width * 0.5f;
+    const Blaster* blaster = m_playfield.blaster();
+    return blaster && blaster->m_pSprite ? blaster->m_pSprite->position().x : m_winSize.width * 0.5f;
 }
 
 void GameScene::buildEnemies() {
+    // The pool holds a full field of enemies and as many again tagged and
+    // waiting for the smash while the field is topped up; more make it grow.
     const int count = GameGlobal::inst().MaxEnemies.m_iValue;
-    for (int i = 0; i < count; ++i) {
-        Enemy* enemy = m_spawner.makeEnemy(m_pWorld, m_sheets.enemies(), m_pBlaster, false);
-        m_sEnemies.insert(enemy);
-    }
+    m_playfield.buildEnemyPool(2 * static_cast<std::size_t>(std::max(0, count)));
+    m_spawner.bind(this, m_pTagDisplayCache.get(), &m_music, m_playfield.enemyPool());
+    m_spawner.reset();
+    for (int i = 0; i < count; ++i)
+        m_playfield.enemies().insert(
+            m_spawner.makeEnemy(m_playfield.world(), m_sheets.enemies(), m_playfield.blaster(), false));
 }
 
 void GameScene::respawnEnemies() {
     // Tagged enemies are still in the field's set but no longer count.
-    const int count = GameGlobal::inst().MaxEnemies.m_iValue - static_cast<int>(m_sEnemies.size()) +
-                      static_cast<int>(m_sTagged.size());
+    EnemySet& enemies = m_playfield.enemies();
+    const int count = GameGlobal::inst().MaxEnemies.m_iValue - static_cast<int>(enemies.size()) +
+                      static_cast<int>(m_playfield.tagged().size());
     for (int i = 0; i < count; ++i)
-        m_sEnemies.insert(m_spawner.spawnEnemy(m_pWorld, m_sheets.enemies(), m_pBlaster, m_score.score(),
-                                     static_cast<unsigned int>(std::max(0, m_score.chain()))));
+        enemies.insert(m_spawner.spawnEnemy(m_playfield.world(), m_sheets.enemies(), m_playfield.blaster(),
+                                            m_score.score(), static_cast<unsigned int>(std::max(0, m_score.chain()))));
     m_fRespawnTimer = 0.0f;
 }
 
@@ -312,60 +302,16 @@ void GameScene::buildGameOverPresentation() { m_fade.buildWipe(this, m_winSize);
 // --- Tearing down
 
 GameScene::~GameScene() {
-    for (Enemy* enemy : m_sEnemies) enemy->destroy();
-    m_sEnemies.clear();
-    m_sTagged.clear();
-
-    // The weapon pools own their bolts and ghost for the whole game; they
-    // are freed here, while the bodies they joint to still exist.
-    if (m_pBallManager) {
-        m_pBallManager->StopFireing();
-        m_pBallManager->free();
-        m_pBallManager->release();
-        m_pBallManager = nullptr;
-    }
-    for (LaserManager*& lasers : m_pLaserManagers) {
-        if (!lasers) continue;
-        lasers->free();
-        lasers->release();
-        lasers = nullptr;
-    }
-
-    delete m_pBlaster;
-    m_pBlaster = nullptr;
-    delete m_pWorldBounds;
-    m_pWorldBounds = nullptr;
-    delete m_pTagDisplayCache;
-    m_pTagDisplayCache = nullptr;
-
-    // Bullets whose enemy is gone.
-    if (m_pWorld) {
-        b2Body* body = m_pWorld->GetBodyList();
-        while (body) {
-            b2Body* next = body->GetNext();
-            PhysicsEntity* entity = PhysicsEntity::fromBody(body);
-            if (entity && entity->m_pSprite && entity->m_pSprite->tag() == Projectile::kSpriteTag) delete entity;
-            body = next;
-        }
-    }
-
+    // The play field, the power-ups and the tag popups go with the members,
+    // in the order they are declared; what is left has no body in the world.
     delete m_pNotification;
     m_pNotification = nullptr;
     delete m_pHud;
     m_pHud = nullptr;
     delete m_pBackground;
     m_pBackground = nullptr;
-    m_powerUps.free();
     m_sPopups.clear();
-    delete m_pBall;
-    m_pBall = nullptr;
-
     m_fade.free();
-
-    delete m_pWorld;
-    m_pWorld = nullptr;
-    delete m_pContactListener;
-    m_pContactListener = nullptr;
 
     // A preload report that arrives after the game is gone must not reach it.
     if (s_pLiveScene == this) s_pLiveScene = nullptr;

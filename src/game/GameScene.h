@@ -1,7 +1,8 @@
 #pragma once
-// The layer one game is played on. It builds the physics world and every
-// game object when the game starts, owns them until the director replaces
-// the scene, and conducts the parts that keep the game's state: the music
+// The layer one game is played on. Its play field (Playfield) owns the
+// physics world and everything in it, built when the game starts and kept
+// until the director replaces the scene; the scene conducts it and the
+// parts that keep the game's state: the music
 // and its beat clock (MusicSequencer), the score and chain (ChainScore), the
 // spawner and its upgrades (EnemySpawner), the power-ups (PowerUpBoard), the
 // pause controls (PauseControls) and the achievements of the game
@@ -11,6 +12,7 @@
 // the music and the touch time.
 
 #include <cstdint>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -32,9 +34,9 @@
 #include "game/GameSheets.h"
 #include "game/GameView.h"
 #include "game/IntroHints.h"
+#include "game/Playfield.h"
 #include "game/ScoreLabels.h"
 
-class b2World;
 
 namespace qe {
 class Animate;
@@ -48,25 +50,19 @@ class SpriteFrame;
 
 class AchievementNotification;
 class BackgroundScroller;
-class Ball;
-class BallManager;
-class Blaster;
-class ContactListener;
 class Enemy;
 class Hud;
-class LaserManager;
 class PhysicsEntity;
 class PowerUp;
 class Projectile;
 class TagDisplayCache;
 class TextPopup;
 class Weapon;
-class WorldBounds;
 
 class GameScene : public qe::Layer {
 public:
     static constexpr int kPowerUpCount = PowerUpBoard::kPowerUpCount;
-    static constexpr int kLaserManagerCount = 3;
+    static constexpr int kLaserManagerCount = Playfield::kLaserManagerCount;
     // Floating messages made when the game starts; a busy moment shows
     // about eight at once (a payout, its bonus lines, a warning, a pick-up).
     static constexpr int kPopupsAtStart = 16;
@@ -145,6 +141,8 @@ public:
     static void setLastTouchTime(float time) { s_fLastTouchTime = time; }
 
     // The parts the scene conducts.
+    Playfield& playfield() { return m_playfield; }
+    const Playfield& playfield() const { return m_playfield; }
     EnemySpawner& spawner() { return m_spawner; }
     const EnemySpawner& spawner() const { return m_spawner; }
     GameOverFade& fade() { return m_fade; }
@@ -166,7 +164,9 @@ public:
 
     // --- What happened during one contact walk, worked off after it.
     struct FrameEvents {
-        // Each enemy once, in the order they were made.
+        // Each enemy once, in the order they were made. Like the other
+        // lists it holds objects only for the frame that fills it: tick
+        // clears it before it returns, so no pointer is kept past the call.
         std::vector<Enemy*> hitEnemies;
         std::vector<Projectile*> spentProjectiles;
         std::vector<Weapon*> spentWeapons;
@@ -198,24 +198,19 @@ public:
     unsigned int playEffect(qe::SoundId id);
 
     // ------------------------------------------------------------------
-    // The objects and counters no part holds yet: the world and what lives
-    // in it and the end of the game. Public in the manner of the game's
-    // other objects.
-
-    // Physics and game objects (owned unless said otherwise).
-    b2World* m_pWorld = nullptr;
-    WorldBounds* m_pWorldBounds = nullptr;
-    Blaster* m_pBlaster = nullptr;
-    Ball* m_pBall = nullptr;
-    AchievementNotification* m_pNotification = nullptr;
-    LaserManager* m_pLaserManagers[kLaserManagerCount] = {};  // retained
-    BallManager* m_pBallManager = nullptr;                    // retained
-    ContactListener* m_pContactListener = nullptr;
-    std::set<Enemy*, ByCreation> m_sEnemies;
-    std::set<Enemy*, ByCreation> m_sTagged;
+    // The objects no part holds yet: the achievement banner and the
+    // floating messages. Public in the manner of the game's other objects.
+    AchievementNotification* m_pNotification = nullptr;  // owned
     PopupPool m_sPopups;  // the floating messages showing, from a pool
 
 private:
+    // The tag popups the enemies borrow, then the play field: the field and
+    // its enemies go before the popups they give back (members go in the
+    // reverse order of declaration), and the power-ups, declared below,
+    // go before the field's world.
+    std::unique_ptr<TagDisplayCache> m_pTagDisplayCache;
+    Playfield m_playfield;
+
     // --- Process-wide values.
     // Play time of the last touch that began and was not ignored; kept
     // across games on purpose (s).
@@ -234,7 +229,6 @@ private:
     float m_fRespawnTimer = 0.0f;  // s
     float m_fSinceHit = 1.0f;      // s since an enemy was last struck
     qe::ParticleSystem* m_pBallEffect = nullptr;  // child of the scene
-    TagDisplayCache* m_pTagDisplayCache = nullptr;
     Hud* m_pHud = nullptr;
     BackgroundScroller* m_pBackground = nullptr;
     int m_iLastEffect = 0;

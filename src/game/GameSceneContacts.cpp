@@ -43,32 +43,32 @@ void GameScene::FrameEvents::addHitEnemy(Enemy* enemy) {
 }
 
 void GameScene::walkContacts(FrameEvents& events) {
-    const std::vector<contactData>& contacts = m_pContactListener->m_vContacts;
+    const std::vector<contactData>& contacts = m_playfield.contactListener()->m_vContacts;
     for (std::size_t i = 0; i < contacts.size(); ++i) {
         const contactData pair = contacts[i];
 
         // Ball lost: through the bottom, or fallen out of sight.
-        if (CollisionBetween(m_pWorldBounds, m_pBall, pair) ||
-            (m_pBall->m_pSprite && m_pBall->m_pSprite->position().y < -10.0f)) {
+        if (CollisionBetween(m_playfield.worldBounds(), m_playfield.ball(), pair) ||
+            (m_playfield.ball()->m_pSprite && m_playfield.ball()->m_pSprite->position().y < -10.0f)) {
             onBallLost(events);
             continue;
         }
 
         // Ball home.
-        if (CollisionBetween(m_pBlaster, m_pBall, pair)) {
+        if (CollisionBetween(m_playfield.blaster(), m_playfield.ball(), pair)) {
             onBallHome();
             continue;
         }
 
         // The ball touches something: enemies are tagged, bullets destroyed.
-        if (b2Fixture* other = BallCollision(m_pBall, pair)) {
+        if (b2Fixture* other = BallCollision(m_playfield.ball(), pair)) {
             PhysicsEntity* entity = PhysicsEntity::fromFixture(other);
             if (hasCategory(other, kCat_Enemy) && entity) {
                 auto* enemy = static_cast<Enemy*>(entity);
                 // A boss that has just appeared cannot be struck.
                 if (enemy->m_fInvincibleTime == 0.0f) {
                     events.addHitEnemy(enemy);
-                    if (m_pBlaster->m_pBallJoint) m_score.tetherTag();
+                    if (m_playfield.blaster()->m_pBallJoint) m_score.tetherTag();
                     playEffect(m_music.tagEffect());
                     events.anyHit = true;
                 }
@@ -79,7 +79,7 @@ void GameScene::walkContacts(FrameEvents& events) {
         }
 
         // The hull picks up power-ups.
-        if (b2Fixture* other = BlasterCollision(m_pBlaster, pair)) {
+        if (b2Fixture* other = BlasterCollision(m_playfield.blaster(), pair)) {
             PhysicsEntity* entity = PhysicsEntity::fromFixture(other);
             if (hasCategory(other, kCat_PowerUp) && entity) {
                 auto* powerUp = static_cast<PowerUp*>(entity);
@@ -92,15 +92,15 @@ void GameScene::walkContacts(FrameEvents& events) {
         }
 
         // The hit circle takes bullets and ramming enemies.
-        if (b2Fixture* other = BlasterDamageCollision(m_pBlaster, pair)) {
+        if (b2Fixture* other = BlasterDamageCollision(m_playfield.blaster(), pair)) {
             PhysicsEntity* entity = PhysicsEntity::fromFixture(other);
             if (hasCategory(other, kCat_Projectile) && entity) {
                 auto* bullet = static_cast<Projectile*>(entity);
-                m_pBlaster->ProjectileHit(bullet->m_fDamage);
+                m_playfield.blaster()->ProjectileHit(bullet->m_fDamage);
                 showDamageWarnings();
                 events.spentProjectiles.push_back(bullet);
             } else if (hasCategory(other, kCat_Enemy) && entity) {
-                m_pBlaster->ProjectileHit(1.0f);
+                m_playfield.blaster()->ProjectileHit(1.0f);
                 showDamageWarnings();
                 events.addHitEnemy(static_cast<Enemy*>(entity));
                 m_music.requestTagSound();
@@ -148,7 +148,7 @@ void GameScene::walkContacts(FrameEvents& events) {
 void GameScene::showDamageWarnings() {
     GameGlobal& g = GameGlobal::inst();
     GameText* texts = GameText::sharedManager();
-    const float hp = m_pBlaster->m_fHitPoints;
+    const float hp = m_playfield.blaster()->m_fHitPoints;
     const qe::Point centre(m_winSize.width * 0.5f, m_winSize.height * 0.5f);
     const qe::Point below(centre.x, centre.y - 40.0f);
     if (hp <= g.BlasterDownState2Health.m_fValue) {
@@ -169,9 +169,9 @@ void GameScene::returnSpentWeapons(const FrameEvents& events) {
         if (type < 0 || type > 5) continue;
         const int pool = type / 2;
         if (bolt->m_eSource == Weapon::kSource_Blaster) {
-            if (m_pLaserManagers[pool]) m_pLaserManagers[pool]->LaserDestroyed(bolt);
-        } else if (m_pBallManager) {
-            m_pBallManager->Return(pool, bolt);
+            if (m_playfield.laserManager(pool)) m_playfield.laserManager(pool)->LaserDestroyed(bolt);
+        } else if (m_playfield.ballManager()) {
+            m_playfield.ballManager()->Return(pool, bolt);
         }
     }
 }

@@ -58,12 +58,12 @@ void GameScene::backgroundMusicManager() {
     // Countdown to the smash, shown only while something is tagged.
     const int beat = m_music.beat();
     const int text = countdownText(beat);
-    if (!m_sTagged.empty() && text != 0)
+    if (!m_playfield.tagged().empty() && text != 0)
         m_labels.showCountdown(GameText::sharedManager()->GetText(text));
     else
         m_labels.hideCountdown();
 
-    if (isSmashBeat(beat) && !m_sTagged.empty()) {
+    if (isSmashBeat(beat) && !m_playfield.tagged().empty()) {
         playEffect(m_music.explosionEffect());
         clearTagged();
     }

@@ -107,20 +107,20 @@ void GameScene::onPowerUpPickedUp(PowerUp* powerUp) {
     if (type < 0 || type >= kPowerUpCount) return;
     switch (type) {
         case 0:
-            m_pLaserManagers[0]->Fire();
+            m_playfield.laserManager(0)->Fire();
             break;
         case 1:
-            m_pLaserManagers[0]->Fire();
-            m_pLaserManagers[0]->Upgrade();
+            m_playfield.laserManager(0)->Fire();
+            m_playfield.laserManager(0)->Upgrade();
             break;
         case 2:
-            m_pLaserManagers[1]->Fire();
+            m_playfield.laserManager(1)->Fire();
             break;
         case 3:
-            m_pLaserManagers[2]->Fire();
+            m_playfield.laserManager(2)->Fire();
             break;
         case 4:
-            m_pBallManager->Fire();
+            m_playfield.ballManager()->Fire();
             break;
     }
     const PickUp& pickUp = kPickUps[type];
@@ -136,19 +136,19 @@ void GameScene::startBugBlaster() {
     addPopup({m_winSize.width * 0.5f, m_winSize.height * 0.5f}, GameText::sharedManager()->GetText(85), 1.0f,
              kPickUpColour, 1.0f, 3.0f, 0.0f, 9, false);
     m_achievements.unlock(AchievementId::BugBlaster);
-    for (LaserManager* lasers : m_pLaserManagers)
+    for (LaserManager* lasers : m_playfield.laserManagers())
         if (lasers) lasers->Fire(fireTime);
     m_powerUps.startBugBlaster(fireTime);
-    m_pBlaster->invulnerable(fireTime, true);
+    m_playfield.blaster()->invulnerable(fireTime, true);
     static const qe::SoundId s_voice = qe::AudioPlayer::inst()->effectId("Bug-Blaster_voc.ogg");
     playEffect(s_voice);
     m_labels.showBugBlaster(static_cast<int>(m_powerUps.bugBlasterTime()));
 }
 
 void GameScene::ClearWeaponsAndPowerUps() {
-    for (LaserManager* lasers : m_pLaserManagers)
+    for (LaserManager* lasers : m_playfield.laserManagers())
         if (lasers) lasers->StopFireing();
-    if (m_pBallManager) m_pBallManager->StopFireing();
+    if (m_playfield.ballManager()) m_playfield.ballManager()->StopFireing();
     m_powerUps.clear();
 }
 
@@ -157,9 +157,9 @@ void GameScene::ClearWeaponsAndPowerUps() {
 void GameScene::draw(qe::Canvas& renderer, const qe::AffineTransform& world) {
     qe::Layer::draw(renderer, world);
     // While paused the last calculated tether is drawn again.
-    if (!m_pause.paused() && m_pBlaster && m_pBall && m_pBlaster->m_pSprite && m_pBall->m_pSprite)
-        m_tether.CalculateSurround(m_pBlaster->m_pSprite->position(), m_pBall->m_pSprite->position(),
-                                   m_pBlaster->m_eState);
+    if (!m_pause.paused() && m_playfield.blaster() && m_playfield.ball() && m_playfield.blaster()->m_pSprite && m_playfield.ball()->m_pSprite)
+        m_tether.CalculateSurround(m_playfield.blaster()->m_pSprite->position(), m_playfield.ball()->m_pSprite->position(),
+                                   m_playfield.blaster()->m_eState);
     m_tether.DrawBehind(renderer, world);
     m_tether.DrawInFront(renderer, world);
 }

@@ -40,7 +40,7 @@ void GameScene::tagHitEnemies(const FrameEvents& events) {
         const qe::Point at = enemy->m_pSprite ? enemy->m_pSprite->position() : qe::Point();
         m_powerUps.releaseIfDue(m_score.powerUpTags(), toMetres(at));
 
-        m_sTagged.insert(enemy);
+        m_playfield.tagged().insert(enemy);
 
         m_labels.showChain(m_score.chain());
     }
@@ -52,23 +52,23 @@ void GameScene::refreshCounters() {
 
 void GameScene::onBallLost(FrameEvents& events) {
     m_labels.hideChain();
-    m_pBlaster->DockBall();
+    m_playfield.blaster()->DockBall();
 
-    if (m_score.chain() > 1 && m_pBall->m_pSprite) {
-        const qe::Point ball = m_pBall->m_pSprite->position();
+    if (m_score.chain() > 1 && m_playfield.ball()->m_pSprite) {
+        const qe::Point ball = m_playfield.ball()->m_pSprite->position();
         qe::Point at(ball.x + 40.0f, ball.y + 60.0f);
         if (ball.x > m_winSize.width * 0.5f) at.x -= 80.0f;
         addPopup(at, GameText::sharedManager()->GetText(72), 1.5f, qe::colors::kRed, 0.75f, 2.0f, 0.0f, 9, false);
     }
 
-    if (m_powerUps.anyNear(m_pBlaster->m_pBody->GetWorldCenter())) events.nearPowerUp = true;
+    if (m_powerUps.anyNear(m_playfield.blaster()->m_pBody->GetWorldCenter())) events.nearPowerUp = true;
 
     m_score.forfeit();
     events.ballLost = true;
 }
 
 void GameScene::onBallHome() {
-    m_pBlaster->BallHit();
+    m_playfield.blaster()->BallHit();
     m_labels.hideChain();
     if (m_score.chain() <= 1) return;  // a chain of one is not paid
 
@@ -83,25 +83,25 @@ void GameScene::onBallHome() {
     int textId;
     float secondDuration;
     if (n >= r1 && n < r2) {
-        if (m_pBlaster->m_fHitPoints < g.BlasterHitPoints.m_fValue) {
+        if (m_playfield.blaster()->m_fHitPoints < g.BlasterHitPoints.m_fValue) {
             qe::log("Awarding :%f points", static_cast<double>(g.ComboAward1.m_fValue));
-            m_pBlaster->ProjectileHit(-g.ComboAward1.m_fValue);
+            m_playfield.blaster()->ProjectileHit(-g.ComboAward1.m_fValue);
         }
         textId = 73;
         secondDuration = 1.0f;
     } else if (n >= r2 && n < r3) {
-        m_pBlaster->awardHitpoint(g.ComboAward2.m_fValue);
+        m_playfield.blaster()->awardHitpoint(g.ComboAward2.m_fValue);
         textId = 74;
         secondDuration = 1.0f;
     } else if (n >= r3 && n < r4) {
-        m_pBlaster->awardHitpoint(g.ComboAward3.m_fValue);
+        m_playfield.blaster()->awardHitpoint(g.ComboAward3.m_fValue);
         textId = 75;
         secondDuration = 1.5f;
     } else if (n < r4) {
         textId = 77;
         secondDuration = 1.5f;
     } else {
-        m_pBlaster->awardHitpoint(g.ComboAward4.m_fValue);
+        m_playfield.blaster()->awardHitpoint(g.ComboAward4.m_fValue);
         textId = 76;
         secondDuration = 1.5f;
     }
@@ -122,7 +122,7 @@ void GameScene::onBallHome() {
 
 void GameScene::clearTagged() {
     if (qe::ParticleSystem* blast = qe::ParticleSystem::create("BeatBlast.plist")) {
-        if (m_pBlaster->m_pSprite) blast->setPosition(m_pBlaster->m_pSprite->position());
+        if (m_playfield.blaster()->m_pSprite) blast->setPosition(m_playfield.blaster()->m_pSprite->position());
         // A burst: it goes once it has run out, so smashes do not pile up.
         blast->setAutoRemoveOnFinish(true);
         addChild(blast, 10);
@@ -136,12 +136,14 @@ void GameScene::clearTagged() {
         m_labels.showScore(m_score.score(), true);
     }
 
+    // Each goes back to the pool once it has left both sets.
+    EnemySet& tagged = m_playfield.tagged();
     int destroyed = 0;
-    for (Enemy* enemy : m_sTagged) {
-        m_sEnemies.erase(enemy);
-        enemy->destroy();
+    for (Enemy* enemy : tagged) {
+        m_playfield.enemies().erase(enemy);
+        if (enemy) enemy->destroy();
         destroyed += 1;
     }
-    m_sTagged.clear();
+    tagged.clear();
     if (destroyed == 1) m_achievements.unlock(AchievementId::SmashSingleEnemy);
 }

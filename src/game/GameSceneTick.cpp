@@ -57,11 +57,11 @@ void GameScene::tick(float dt) {
 
 void GameScene::refreshView() {
     GameView& v = m_view;
-    v.blaster = m_pBlaster;
-    v.ball = m_pBall;
-    v.world = m_pWorld;
-    v.enemies = &m_sEnemies;
-    v.tagged = &m_sTagged;
+    v.blaster = m_playfield.blaster();
+    v.ball = m_playfield.ball();
+    v.world = m_playfield.world();
+    v.enemies = &m_playfield.enemies();
+    v.tagged = &m_playfield.tagged();
     v.powerUps = &m_powerUps.powerUps();
     for (int type = 0; type < kPowerUpCount; ++type)
         v.powerUpIconShown[type] = m_powerUps.icon(type) && m_powerUps.icon(type)->isVisible();
@@ -104,7 +104,7 @@ void GameScene::advance(float dt) {
     m_achievements.tick({m_score.score(), m_score.bestChain(), m_score.tagTotal(), m_fPlayTime,
                          m_powerUps.allCollected()});
 
-    for (LaserManager* lasers : m_pLaserManagers)
+    for (LaserManager* lasers : m_playfield.laserManagers())
         if (lasers) lasers->Update(dt);
 
     // Hints, HUD, background and popups.
@@ -143,7 +143,7 @@ void GameScene::advance(float dt) {
     for (Projectile* bullet : events.spentProjectiles) bullet->sleep();
 
     // The fade starts next frame; this one still finishes its work.
-    if (m_pBlaster->m_fHitPoints <= 0.0f) beginGameOver();
+    if (m_playfield.blaster()->m_fHitPoints <= 0.0f) beginGameOver();
 
     // Spent weapons go back to their pools, spent power-ups switch off.
     returnSpentWeapons(events);
@@ -156,10 +156,12 @@ void GameScene::advance(float dt) {
     }
 
     // The ball effect follows the ball, in the colours of the Blaster's state.
-    if (m_pBallEffect && m_pBall->m_pSprite) m_pBallEffect->setPosition(m_pBall->m_pSprite->position());
-    if (m_pBlaster->stateChanged()) updateBallEffectColours();
+    if (m_pBallEffect && m_playfield.ball()->m_pSprite) m_pBallEffect->setPosition(m_playfield.ball()->m_pSprite->position());
+    if (m_playfield.blaster()->stateChanged()) updateBallEffectColours();
 
     tickBugBlasterCountdown(dt);
+    // Nothing of this frame's lists is kept past the frame.
+    events.clear();
 }
 
 void GameScene::tintBackground() {
@@ -172,8 +174,8 @@ void GameScene::tintBackground() {
 void GameScene::tickPopups(float dt) { m_sPopups.tick(dt); }
 
 void GameScene::stepWorld(float dt) {
-    m_pWorld->Step(dt, 10, 10);
-    for (b2Body* body = m_pWorld->GetBodyList(); body; body = body->GetNext()) {
+    m_playfield.world()->Step(dt, 10, 10);
+    for (b2Body* body = m_playfield.world()->GetBodyList(); body; body = body->GetNext()) {
         PhysicsEntity* entity = PhysicsEntity::fromBody(body);
         if (!entity || (!body->IsEnabled() && entity->m_bIdleWhileDisabled)) continue;
         entity->tick(dt);
@@ -197,20 +199,20 @@ void GameScene::runGameOverSequence(float dt) {
     result.score = m_score.score();
     result.tags = m_score.tagTotal();
     result.bestChain = m_score.bestChain();
-    if (m_pBlaster && m_pBlaster->m_pBody) {
-        result.blasterX = m_pBlaster->m_pBody->GetPosition().x;
-        result.blasterY = m_pBlaster->m_pBody->GetPosition().y;
+    if (m_playfield.blaster() && m_playfield.blaster()->m_pBody) {
+        result.blasterX = m_playfield.blaster()->m_pBody->GetPosition().x;
+        result.blasterY = m_playfield.blaster()->m_pBody->GetPosition().y;
     }
-    if (m_pBall && m_pBall->m_pBody) {
-        result.ballX = m_pBall->m_pBody->GetPosition().x;
-        result.ballY = m_pBall->m_pBody->GetPosition().y;
+    if (m_playfield.ball() && m_playfield.ball()->m_pBody) {
+        result.ballX = m_playfield.ball()->m_pBody->GetPosition().x;
+        result.ballY = m_playfield.ball()->m_pBody->GetPosition().y;
     }
     replay::ReplayRecorder::inst().gameEnded(result);
     qov::showScreen("gameover", qov::ScreenArgs::gameResults(m_score.score(), m_score.tagTotal(), m_score.bestChain()));
 }
 
 void GameScene::updateBallEffectColours() {
-    const int state = static_cast<int>(m_pBlaster->m_eState);
+    const int state = static_cast<int>(m_playfield.blaster()->m_eState);
     QE_ASSERT(state >= 0 && state <= 2, "Blaster state out of range");
     if (!m_pBallEffect || state < 0 || state > 2) return;
     // A new emitter in the new colours takes over; the old one stops and

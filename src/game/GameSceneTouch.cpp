@@ -18,26 +18,26 @@ void GameScene::touchesBegan(const qe::TouchSet& touches) {
     const qe::Touch* touch = touches.any();
     if (!touch) return;
     // A second finger neither launches nor restarts the drag.
-    if (m_pBlaster->m_pDragJoint) return;
+    if (m_playfield.blaster()->m_pDragJoint) return;
 
     b2Vec2 point = toMetres(touch->location);
     if (m_fPlayTime - s_fLastTouchTime < kDoubleTapTime) {
-        m_pBlaster->LaunchBall(point);
+        m_playfield.blaster()->LaunchBall(point);
         m_hints.launched();
     }
-    m_pBlaster->EnableDrag(point);
+    m_playfield.blaster()->EnableDrag(point);
     s_fLastTouchTime = m_fPlayTime;
     refreshView();
 }
 
 void GameScene::touchesMoved(const qe::TouchSet& touches) {
     const qe::Touch* touch = touches.any();
-    if (!touch || !m_pBlaster->m_pDragJoint) return;
+    if (!touch || !m_playfield.blaster()->m_pDragJoint) return;
     b2Vec2 point = toMetres(touch->location);
-    m_pBlaster->UpdateDrag(point);
+    m_playfield.blaster()->UpdateDrag(point);
     m_hints.dragged();
 }
 
-void GameScene::touchesEnded(const qe::TouchSet&) { m_pBlaster->DisableDrag(); }
+void GameScene::touchesEnded(const qe::TouchSet&) { m_playfield.blaster()->DisableDrag(); }
 
-void GameScene::touchesCancelled(const qe::TouchSet&) { m_pBlaster->DisableDrag(); }
+void GameScene::touchesCancelled(const qe::TouchSet&) { m_playfield.blaster()->DisableDrag(); }

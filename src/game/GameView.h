@@ -6,11 +6,10 @@
 // at; nothing here is for changing the game.
 
 #include <cstdint>
-#include <set>
 #include <vector>
 
+#include "enemies/EnemySet.h"
 #include "engine/Geometry.h"
-#include "entities/PhysicsEntity.h"
 
 class b2World;
 class Ball;
@@ -27,8 +26,8 @@ struct GameView {
     const Blaster* blaster = nullptr;
     const Ball* ball = nullptr;
     const b2World* world = nullptr;
-    const std::set<Enemy*, ByCreation>* enemies = nullptr;  // every enemy alive
-    const std::set<Enemy*, ByCreation>* tagged = nullptr;   // waiting for the smash
+    const EnemySet* enemies = nullptr;  // every enemy alive, in the order made
+    const EnemySet* tagged = nullptr;   // waiting for the smash
     const std::vector<PowerUp*>* powerUps = nullptr;        // index = type
     bool powerUpIconShown[kPowerUpCount] = {};              // collected since the ball was last lost
     qe::Menu* pauseButtonMenu = nullptr;                    // the menus, for finding their buttons

@@ -83,11 +83,11 @@ TEST(Autoplay, PlaysAGameThroughTouchesAlone) {
     app::Autoplay& bot = stage.start(options);
     GameScene* game = startGame(stage);
     ASSERT_NE(game, nullptr);
-    const float startX = game->m_pBlaster->m_pBody->GetPosition().x;
+    const float startX = game->playfield().blaster()->m_pBody->GetPosition().x;
     float furthest = 0.0f;
     for (int i = 0; i < 90 * 60 && BotStage::game() == game && !game->view().gameOver; ++i) {
         stage.frame();
-        furthest = std::max(furthest, std::fabs(game->m_pBlaster->m_pBody->GetPosition().x - startX));
+        furthest = std::max(furthest, std::fabs(game->playfield().blaster()->m_pBody->GetPosition().x - startX));
     }
     ASSERT_EQ(BotStage::game(), game) << "the game ended within 90 s";
 
@@ -119,7 +119,7 @@ Snapshot playFor(int frames, long seed) {
     stage.start(options);
     GameScene* game = startGame(stage);
     for (int i = 0; i < frames && BotStage::game() == game; ++i) {
-        for (LaserManager* lasers : game->m_pLaserManagers)
+        for (LaserManager* lasers : game->playfield().laserManagers())
             if (lasers && !lasers->IsFireing()) lasers->Fire();
         stage.frame();
     }
@@ -128,9 +128,9 @@ Snapshot playFor(int frames, long seed) {
     return {game->score().score(),
             game->score().tagTotal(),
             game->score().bestChain(),
-            game->m_pBlaster->m_pBody->GetPosition().x,
-            game->m_pBall->m_pBody->GetPosition().x,
-            game->m_pBall->m_pBody->GetPosition().y};
+            game->playfield().blaster()->m_pBody->GetPosition().x,
+            game->playfield().ball()->m_pBody->GetPosition().x,
+            game->playfield().ball()->m_pBody->GetPosition().y};
 }
 
 TEST(Autoplay, TheSameSeedPlaysTheSameGameWhateverTheHeapLooks) {
@@ -163,8 +163,8 @@ TEST(Autoplay, PrintsTheResultAtGameOverAndPlaysAgain) {
     ASSERT_NE(game, nullptr);
     for (int i = 0; i < 10 * 60; ++i) stage.frame();
     const unsigned int tags = game->score().tagTotal();
-    game->m_pBlaster->m_bInvulnerable = false;
-    game->m_pBlaster->ProjectileHit(100.0f);
+    game->playfield().blaster()->m_bInvulnerable = false;
+    game->playfield().blaster()->ProjectileHit(100.0f);
 
     ASSERT_TRUE(stage.framesUntil([] { return onStage<GameOverScene>() != nullptr; }, 600));
     stage.frame();  // the bot sees it
@@ -219,7 +219,7 @@ TEST(Autoplay, QuitsToTheMainMenuWhenAskedAndStartsTheNextGameFromThere) {
     GameScene* game = startGame(stage);
     ASSERT_NE(game, nullptr);
     stage.frame();
-    game->m_pBlaster->ProjectileHit(100.0f);
+    game->playfield().blaster()->ProjectileHit(100.0f);
     ASSERT_TRUE(stage.framesUntil([] { return onStage<MainMenuScene>() != nullptr; }, 900));
     ASSERT_TRUE(stage.framesUntil([] { return BotStage::game() != nullptr; }, 900));
 }

@@ -105,11 +105,11 @@ protected:
 
     // The Blaster's sprite in window points.
     qe::Point shipPoint() const {
-        const qe::Sprite* sprite = game->m_pBlaster->m_pSprite;
+        const qe::Sprite* sprite = game->playfield().blaster()->m_pSprite;
         return sprite->parent()->convertToWorldSpace(sprite->position());
     }
-    bool ballDocked() const { return game->m_pBlaster->m_pBallJoint != nullptr; }
-    bool dragging() const { return game->m_pBlaster->m_pDragJoint != nullptr; }
+    bool ballDocked() const { return game->playfield().blaster()->m_pBallJoint != nullptr; }
+    bool dragging() const { return game->playfield().blaster()->m_pDragJoint != nullptr; }
 
     qe::Runner runner{headless()};
     app::DesktopControls controls{runner};

@@ -119,7 +119,7 @@ TEST_F(GameControlsTest, SpaceTapsTwiceAboveTheShipOneFrameApartAndTheBallGoesSt
     EXPECT_FALSE(ballDocked());
     EXPECT_FALSE(game->hints().launchHint()->isVisible());
     frame();
-    const b2Vec2 v = game->m_pBall->m_pBody->GetLinearVelocity();
+    const b2Vec2 v = game->playfield().ball()->m_pBody->GetLinearVelocity();
     EXPECT_GT(v.y, 0.0f);
     EXPECT_LT(std::fabs(v.x), 0.05f * v.y);
 }

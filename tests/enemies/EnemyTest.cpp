@@ -359,7 +359,7 @@ TEST_F(EnemyTest, DestroyTakesSpriteBodyBulletAndPopupAway) {
     TagDisplayCache cache(m_pLayer.get());
     const size_t pool = cache.m_sFree.size();
     const int bodies = bodyCount();
-    Enemy* enemy = makeEnemy(false, &cache).release();
+    std::unique_ptr<Enemy> enemy = makeEnemy(false, &cache);
     enemy->m_fShootChance = 1.0f;
     enemy->m_iMoveMode = -1;
     step(62);

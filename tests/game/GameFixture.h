@@ -111,7 +111,7 @@ protected:
     // One frame in which the given pairs are recorded, as if they had begun
     // touching during the step; they are taken out again afterwards.
     void frameWithContacts(const std::vector<contactData>& pairs, float dt = kDt) {
-        std::vector<contactData>& list = game->m_pContactListener->m_vContacts;
+        std::vector<contactData>& list = game->playfield().contactListener()->m_vContacts;
         list.insert(list.end(), pairs.begin(), pairs.end());
         frames(1, dt);
         for (const contactData& pair : pairs) {
@@ -142,7 +142,7 @@ protected:
     // dynamic ball at rest would be set moving again by its own tick.
     void freeBall() {
         launchBall();
-        b2Body* ball = game->m_pBall->m_pBody;
+        b2Body* ball = game->playfield().ball()->m_pBody;
         ball->SetType(b2_kinematicBody);
         ball->SetLinearVelocity(b2Vec2(0.0f, 0.0f));
     }
@@ -150,7 +150,7 @@ protected:
     // Untagged enemies that have come down below the top edge.
     std::vector<Enemy*> onField(std::size_t n) const {
         std::vector<Enemy*> out;
-        for (Enemy* enemy : game->m_sEnemies) {
+        for (Enemy* enemy : game->playfield().enemies()) {
             if (out.size() == n) break;
             if (!enemy->m_bTagged && enemy->m_pSprite->position().y < game->view().winSize.height - 24.0f)
                 out.push_back(enemy);
@@ -162,16 +162,16 @@ protected:
     // Untagged enemies, in the set's order.
     std::vector<Enemy*> untagged(std::size_t n) const {
         std::vector<Enemy*> out;
-        for (Enemy* enemy : game->m_sEnemies) {
+        for (Enemy* enemy : game->playfield().enemies()) {
             if (out.size() == n) break;
             if (!enemy->m_bTagged) out.push_back(enemy);
         }
         return out;
     }
 
-    contactData ballWith(PhysicsEntity* entity) const { return {game->m_pBall->m_pFixture, entity->m_pFixture}; }
-    contactData ballHome() const { return {game->m_pBlaster->m_pFixture, game->m_pBall->m_pFixture}; }
-    contactData ballLost() const { return {game->m_pWorldBounds->m_pFixture, game->m_pBall->m_pFixture}; }
+    contactData ballWith(PhysicsEntity* entity) const { return {game->playfield().ball()->m_pFixture, entity->m_pFixture}; }
+    contactData ballHome() const { return {game->playfield().blaster()->m_pFixture, game->playfield().ball()->m_pFixture}; }
+    contactData ballLost() const { return {game->playfield().worldBounds()->m_pFixture, game->playfield().ball()->m_pFixture}; }
 
     // Texts of the scene's own popups.
     std::vector<std::string> popupTexts() const {

@@ -78,7 +78,7 @@ TEST_F(GameSceneTest, BuildsAFreshGameWaitingForItsFirstLayer) {
     EXPECT_EQ(g->hints().hintLabel1()->color(), qe::Color3B(255, 0, 0));
 
     // The drag hints stand either side of the Blaster.
-    const float blasterX = g->m_pBlaster->m_pSprite->position().x;
+    const float blasterX = g->playfield().blaster()->m_pSprite->position().x;
     EXPECT_EQ(g->hints().dragHintLeft()->position(), qe::Point(blasterX - 64, 80));
     EXPECT_EQ(g->hints().dragHintRight()->position(), qe::Point(blasterX + 64, 80));
 
@@ -107,16 +107,16 @@ TEST_F(GameSceneTest, BuildsAFreshGameWaitingForItsFirstLayer) {
     }
 
     // A full field, parked power-ups, a zero score, and no frame update yet.
-    EXPECT_EQ(static_cast<int>(g->m_sEnemies.size()), GameGlobal::inst().MaxEnemies.m_iValue);
+    EXPECT_EQ(static_cast<int>(g->playfield().enemies().size()), GameGlobal::inst().MaxEnemies.m_iValue);
     ASSERT_EQ(g->powerUps().powerUps().size(), 5u);
     for (PowerUp* p : g->powerUps().powerUps()) EXPECT_FALSE(p->m_bActive);
     EXPECT_EQ(g->powerUps().nextPowerUp(), 0);
     EXPECT_EQ(g->score().score(), 0u);
-    EXPECT_TRUE(g->m_sTagged.empty());
+    EXPECT_TRUE(g->playfield().tagged().empty());
     EXPECT_EQ(g->powerUps().releaseTags(), (std::set<int>{20, 100, 300, 500, 800}));
     EXPECT_FLOAT_EQ(g->music().beatLength(), 60.0f / 148.0f);
     EXPECT_EQ(host.music, std::vector<std::string>{"preloadQOVMusicAsync(T1_Layer0.ogg)"});
-    EXPECT_NE(g->m_pBlaster->m_pBallJoint, nullptr);
+    EXPECT_NE(g->playfield().blaster()->m_pBallJoint, nullptr);
     frames(30);
     EXPECT_EQ(g->view().playTime, 0.0f);
     EXPECT_FALSE(g->isScheduled(&GameScene::tick));
@@ -155,7 +155,7 @@ TEST_F(GameSceneTest, ASecondGameStartsFromScratch) {
     GameScene* second = newGame();
     EXPECT_NE(first, second);
     EXPECT_EQ(second->score().score(), 0u);
-    EXPECT_TRUE(second->m_sTagged.empty());
+    EXPECT_TRUE(second->playfield().tagged().empty());
     EXPECT_EQ(second->powerUps().nextPowerUp(), 0);
     for (PowerUp* p : second->powerUps().powerUps()) EXPECT_FALSE(p->m_bActive);
     EXPECT_EQ(MusicSequencer::trackIndex(), 0);
@@ -198,11 +198,11 @@ TEST_F(GameSceneTest, ADoubleTapWithinSixTenthsLaunchesTheBall) {
         GameScene* g = newGame();
         GameScene::setLastTouchTime(g->view().playTime - 10.0f);
         tap({240, 80});
-        EXPECT_NE(g->m_pBlaster->m_pBallJoint, nullptr);
+        EXPECT_NE(g->playfield().blaster()->m_pBallJoint, nullptr);
         EXPECT_TRUE(g->view().intro);
         frames(c.framesBetween);
         tap({300, 80});
-        EXPECT_EQ(g->m_pBlaster->m_pBallJoint == nullptr, c.launches);
+        EXPECT_EQ(g->playfield().blaster()->m_pBallJoint == nullptr, c.launches);
         EXPECT_EQ(g->hints().launchHint()->isVisible(), !c.launches);
         EXPECT_EQ(g->view().intro, !c.launches);
         EXPECT_EQ(GameScene::lastTouchTime(), g->view().playTime);
@@ -222,7 +222,7 @@ TEST_F(GameSceneTest, ATouchDuringADragIsIgnoredAndAnyEndStopsTheDrag) {
     EXPECT_TRUE(g->hints().dragHintLeft()->isVisible());
     EXPECT_TRUE(g->hints().dragHintRight()->isVisible());
     g->touchesBegan(one);
-    ASSERT_NE(g->m_pBlaster->m_pDragJoint, nullptr);
+    ASSERT_NE(g->playfield().blaster()->m_pDragJoint, nullptr);
     const float touchTime = GameScene::lastTouchTime();
 
     frames(10);
@@ -233,14 +233,14 @@ TEST_F(GameSceneTest, ATouchDuringADragIsIgnoredAndAnyEndStopsTheDrag) {
     two.add(&second);
     g->touchesBegan(two);  // a second finger: no launch, no new drag time
     EXPECT_EQ(GameScene::lastTouchTime(), touchTime);
-    EXPECT_NE(g->m_pBlaster->m_pBallJoint, nullptr);
+    EXPECT_NE(g->playfield().blaster()->m_pBallJoint, nullptr);
 
     first.location = {300, 80};
     g->touchesMoved(one);
     EXPECT_FALSE(g->hints().dragHintLeft()->isVisible());
     EXPECT_FALSE(g->hints().dragHintRight()->isVisible());
     g->touchesEnded(two);  // lifting the second finger ends the drag
-    EXPECT_EQ(g->m_pBlaster->m_pDragJoint, nullptr);
+    EXPECT_EQ(g->playfield().blaster()->m_pDragJoint, nullptr);
 }
 
 TEST_F(GameSceneTest, LastTouchTimeOutlivesTheGame) {
@@ -254,7 +254,7 @@ TEST_F(GameSceneTest, LastTouchTimeOutlivesTheGame) {
     EXPECT_EQ(GameScene::lastTouchTime(), kept);
     // Its play time is lower, so the first tap of the new game is a double tap.
     tap({240, 80});
-    EXPECT_EQ(g->m_pBlaster->m_pBallJoint, nullptr);
+    EXPECT_EQ(g->playfield().blaster()->m_pBallJoint, nullptr);
 }
 
 // --- Beat clock and music
@@ -356,7 +356,7 @@ TEST_F(GameSceneTest, CountdownShowsOnlyWhileSomethingIsTagged) {
     GameScene* g = newGame();
     Enemy* enemy = untagged(1)[0];
     frameWithContacts({ballWith(enemy)});
-    ASSERT_EQ(g->m_sTagged.size(), 1u);
+    ASSERT_EQ(g->playfield().tagged().size(), 1u);
     const int texts[] = {58, 59, 60};
     for (int beat = 9; beat <= 11; ++beat) {
         g->music().setBeat(beat);
@@ -368,7 +368,7 @@ TEST_F(GameSceneTest, CountdownShowsOnlyWhileSomethingIsTagged) {
     g->backgroundMusicManager();
     EXPECT_FALSE(g->labels().bigLabel()->isVisible());
     g->music().setBeat(25);
-    g->m_sTagged.clear();
+    g->playfield().tagged().clear();
     g->backgroundMusicManager();
     EXPECT_FALSE(g->labels().bigLabel()->isVisible());
 }
@@ -503,7 +503,7 @@ TEST_F(GameSceneTest, GameOverFadesFor255Over192SecondsThenShowsTheResults) {
     totals.tagTotal = 12;
     totals.bestChain = 5;
     g->score().restore(totals);
-    g->m_pBlaster->m_fHitPoints = 0.0f;
+    g->playfield().blaster()->m_fHitPoints = 0.0f;
     frames(1);  // the end begins
     EXPECT_TRUE(g->view().gameOver);
     EXPECT_TRUE(g->fade().wipe()->isVisible());

@@ -35,12 +35,12 @@ TEST_F(ScoringTest, ThreeTagsThenHomePaysTheChainTimesThree) {
     const unsigned long long s = enemyScore();
     // Pairs come in either order.
     const std::vector<Enemy*> three = untagged(3);
-    frameWithContacts({ballWith(three[0]), {three[1]->m_pFixture, g->m_pBall->m_pFixture}, ballWith(three[2])});
+    frameWithContacts({ballWith(three[0]), {three[1]->m_pFixture, g->playfield().ball()->m_pFixture}, ballWith(three[2])});
     EXPECT_EQ(g->score().chain(), 3);
     EXPECT_EQ(g->score().chainPoints(), 3 * s);
     EXPECT_EQ(g->score().score(), 3 * s);
     EXPECT_EQ(g->score().tagTotal(), 3u);
-    EXPECT_EQ(g->m_sTagged.size(), 3u);
+    EXPECT_EQ(g->playfield().tagged().size(), 3u);
     EXPECT_TRUE(g->labels().chainLabel()->isVisible());
     EXPECT_EQ(g->labels().chainLabel()->string(), "x3");
     EXPECT_EQ(g->labels().tagTotalLabel()->string(), "3");
@@ -48,7 +48,7 @@ TEST_F(ScoringTest, ThreeTagsThenHomePaysTheChainTimesThree) {
     EXPECT_EQ(qe::AudioPlayer::inst()->lastEffectName(), "T1_Tag.ogg");
     EXPECT_EQ(g->view().sinceHit, 0.0f);
 
-    frameWithContacts({{g->m_pBall->m_pFixture, g->m_pBlaster->m_pFixture}});
+    frameWithContacts({{g->playfield().ball()->m_pFixture, g->playfield().blaster()->m_pFixture}});
     EXPECT_EQ(g->score().score(), 3 * s + 3 * s * 3);
     EXPECT_EQ(g->score().chain(), 0);
     EXPECT_EQ(g->score().chainPoints(), 0u);
@@ -81,12 +81,12 @@ TEST_F(ScoringTest, AChainOfTenHealsTheBlaster) {
     GameScene* g = newGame();
     freeBall();
     frames(1);
-    g->m_pBlaster->m_fHitPoints = 3.0f;
+    g->playfield().blaster()->m_fHitPoints = 3.0f;
     tagWithBall(untagged(10));
     ASSERT_EQ(g->score().chain(), 10);
     qt::LogCapture log;
     frameWithContacts({ballHome()});
-    EXPECT_FLOAT_EQ(g->m_pBlaster->m_fHitPoints, 4.0f);
+    EXPECT_FLOAT_EQ(g->playfield().blaster()->m_fHitPoints, 4.0f);
     EXPECT_TRUE(log.contains("Awarding :1.000000 points"));
     EXPECT_TRUE(hasPopup(std::string(text(73)) + " x10"));
     EXPECT_TRUE(hasPopup(text(78)));
@@ -105,14 +105,14 @@ TEST_F(ScoringTest, PayoutRangesPickTheirTexts) {
         GameScene* g = newGame();
         freeBall();
         frames(1);
-        g->m_pBlaster->m_fHitPoints = 2.0f;
+        g->playfield().blaster()->m_fHitPoints = 2.0f;
         ChainScore::Totals totals;
         totals.chain = c.chain;
         totals.chainPoints = 100;
         g->score().restore(totals);
         frameWithContacts({ballHome()});
         EXPECT_TRUE(hasPopup(std::string(text(c.text)) + " x" + std::to_string(c.chain)));
-        EXPECT_FLOAT_EQ(g->m_pBlaster->m_fHitPoints, 2.0f + c.heal);
+        EXPECT_FLOAT_EQ(g->playfield().blaster()->m_fHitPoints, 2.0f + c.heal);
         EXPECT_EQ(g->score().score(), 100u * static_cast<unsigned>(c.chain));
     }
 }
@@ -121,30 +121,30 @@ TEST_F(ScoringTest, LosingTheBallForfeitsTheChainAndDocksIt) {
     GameScene* g = newGame();
     freeBall();
     frames(5);
-    ASSERT_EQ(g->m_pBlaster->m_pBallJoint, nullptr);
+    ASSERT_EQ(g->playfield().blaster()->m_pBallJoint, nullptr);
     tagWithBall(untagged(2));
     const unsigned long long score = g->score().score();
-    frameWithContacts({{g->m_pBall->m_pFixture, g->m_pWorldBounds->m_pFixture}});
+    frameWithContacts({{g->playfield().ball()->m_pFixture, g->playfield().worldBounds()->m_pFixture}});
     EXPECT_EQ(g->score().chain(), 0);
     EXPECT_EQ(g->score().chainPoints(), 0u);
     EXPECT_EQ(g->score().powerUpTags(), 0);
     EXPECT_EQ(g->score().score(), score);
-    EXPECT_NE(g->m_pBlaster->m_pBallJoint, nullptr);
+    EXPECT_NE(g->playfield().blaster()->m_pBallJoint, nullptr);
     EXPECT_FALSE(g->labels().chainLabel()->isVisible());
     EXPECT_TRUE(hasPopup(text(72)));
     // The tagged enemies still wait for the smash.
-    EXPECT_EQ(g->m_sTagged.size(), 2u);
+    EXPECT_EQ(g->playfield().tagged().size(), 2u);
 }
 
 TEST_F(ScoringTest, AnEnemyStruckByBallAndWeaponInOneFrameIsHitOnce) {
     GameScene* g = newGame();
     freeBall();
     Enemy* enemy = untagged(1)[0];
-    g->m_pLaserManagers[0]->Fire();
+    g->playfield().laserManager(0)->Fire();
     frames(8);
     // A bolt in flight.
     Weapon* bolt = nullptr;
-    for (b2Body* body = g->m_pWorld->GetBodyList(); body && !bolt; body = body->GetNext()) {
+    for (b2Body* body = g->playfield().world()->GetBodyList(); body && !bolt; body = body->GetNext()) {
         auto* entity = PhysicsEntity::fromBody(body);
         if (entity && body->IsEnabled() && hasCategory(entity->m_pFixture, kCat_Player_Weapon))
             bolt = static_cast<Weapon*>(entity);
@@ -164,14 +164,14 @@ TEST_F(ScoringTest, TheSmashOnBeatTwelvePaysChainTimesChainPoints) {
     tagWithBall(untagged(1));
     const unsigned long long s = enemyScore();
     ASSERT_EQ(g->score().score(), s);
-    Enemy* tagged = *g->m_sTagged.begin();
-    const std::size_t field = g->m_sEnemies.size();
+    Enemy* tagged = *g->playfield().tagged().begin();
+    const std::size_t field = g->playfield().enemies().size();
     g->music().setBeat(12);
     g->backgroundMusicManager();
     EXPECT_EQ(g->score().score(), s + 1 * s);
-    EXPECT_TRUE(g->m_sTagged.empty());
-    EXPECT_EQ(g->m_sEnemies.size(), field - 1);
-    EXPECT_EQ(g->m_sEnemies.count(tagged), 0u);
+    EXPECT_TRUE(g->playfield().tagged().empty());
+    EXPECT_EQ(g->playfield().enemies().size(), field - 1);
+    EXPECT_EQ(g->playfield().enemies().count(tagged), 0u);
     EXPECT_EQ(g->labels().scoreLabel()->string(), "+20,918");
     EXPECT_TRUE(hasPopup("+10459"));
     EXPECT_EQ(qe::AudioPlayer::inst()->lastEffectName(), "T1_Explosion.ogg");
@@ -185,7 +185,7 @@ TEST_F(ScoringTest, TheSmashOnBeatTwelvePaysChainTimesChainPoints) {
     tagWithBall(untagged(2));
     g->music().setBeat(28);
     g->backgroundMusicManager();
-    EXPECT_TRUE(g->m_sTagged.empty());
+    EXPECT_TRUE(g->playfield().tagged().empty());
     EXPECT_TRUE(host.unlocks.empty());
     // The next refresh shows the score without the plus.
     tagWithBall(untagged(1));
@@ -201,7 +201,7 @@ TEST_F(ScoringTest, ASmashWithNoChainPaysNothingButStillDestroys) {
     g->music().setBeat(12);
     g->backgroundMusicManager();
     EXPECT_EQ(g->score().score(), score);
-    EXPECT_TRUE(g->m_sTagged.empty());
+    EXPECT_TRUE(g->playfield().tagged().empty());
 }
 
 TEST_F(ScoringTest, NoSmashWhenTheLoopIsTooShortToReachIt) {
@@ -210,7 +210,7 @@ TEST_F(ScoringTest, NoSmashWhenTheLoopIsTooShortToReachIt) {
     freeBall();
     tagWithBall(untagged(1));
     for (int i = 0; i < 40; ++i) g->backgroundMusicManager();
-    EXPECT_EQ(g->m_sTagged.size(), 1u);
+    EXPECT_EQ(g->playfield().tagged().size(), 1u);
 }
 
 TEST_F(ScoringTest, RespawningKeepsTheFieldFullOfUntaggedEnemies) {
@@ -219,9 +219,9 @@ TEST_F(ScoringTest, RespawningKeepsTheFieldFullOfUntaggedEnemies) {
     freeBall();
     for (int round = 0; round < 3; ++round) {
         tagWithBall(untagged(4));
-        EXPECT_EQ(static_cast<int>(g->m_sEnemies.size() - g->m_sTagged.size()), max);
+        EXPECT_EQ(static_cast<int>(g->playfield().enemies().size() - g->playfield().tagged().size()), max);
     }
-    EXPECT_EQ(g->m_sTagged.size(), 12u);
+    EXPECT_EQ(g->playfield().tagged().size(), 12u);
 }
 
 TEST_F(ScoringTest, TagCountsReleaseThePowerUpsInOrderUntilTheBallIsLost) {
@@ -259,12 +259,18 @@ TEST_F(ScoringTest, EnemiesStruckInOneFrameAreWorkedOffInTheOrderTheyWereMadeWha
     GameScene* g = newGame();
     frames(150);
     freeBall();
-    // Smash a few, so that ships made since take their memory: then some
-    // newer ship has a lower address than an older one.
+    // Smash a few, so that ships made since take their memory (their slots
+    // of the pool): then some newer ship has a lower address than an older
+    // one. No top-up comes between the tags and the smash, so the new ships
+    // are all made after it.
+    const float interval = tuning.RespawnInterval.m_fValue;
+    tuning.RespawnInterval.m_fValue = 1e6f;
     tagWithBall(onField(6));
     g->music().setBeat(12);
     g->backgroundMusicManager();
-    ASSERT_TRUE(g->m_sTagged.empty());
+    ASSERT_TRUE(g->playfield().tagged().empty());
+    tuning.RespawnInterval.m_fValue = interval;
+    g->respawnEnemies();
     frames(150);
     frameWithContacts({ballLost()});
     Enemy *older = nullptr, *newer = nullptr;
@@ -289,7 +295,7 @@ TEST_F(ScoringTest, EnemiesStruckInOneFrameAreWorkedOffInTheOrderTheyWereMadeWha
 
 TEST_F(ScoringTest, TagsOnTheTetherDoNotCountTowardsPowerUps) {
     GameScene* g = newGame();
-    ASSERT_NE(g->m_pBlaster->m_pBallJoint, nullptr);
+    ASSERT_NE(g->playfield().blaster()->m_pBallJoint, nullptr);
     tagWithBall(untagged(2));
     EXPECT_EQ(g->score().chain(), 2);
     EXPECT_EQ(g->score().powerUpTags(), 0);
@@ -319,7 +325,7 @@ TEST_F(ScoringTest, EachPickUpFiresItsWeaponAndUnlocksOnce) {
         for (int round = 0; round < 2; ++round) {
             p->SetActive(true, b2Vec2(3, 8));
             frames(1);
-            frameWithContacts({{g->m_pBlaster->m_pFixture, p->m_pFixture}});
+            frameWithContacts({{g->playfield().blaster()->m_pFixture, p->m_pFixture}});
             EXPECT_FALSE(p->m_bActive);  // spent after the walk
             EXPECT_TRUE(g->powerUps().collected(c.type));
             EXPECT_TRUE(g->powerUps().icon(c.type)->isVisible());
@@ -329,18 +335,18 @@ TEST_F(ScoringTest, EachPickUpFiresItsWeaponAndUnlocksOnce) {
         }
         switch (c.type) {
             case 0:
-                EXPECT_TRUE(g->m_pLaserManagers[0]->IsFireing());
+                EXPECT_TRUE(g->playfield().laserManager(0)->IsFireing());
                 break;
             case 1:
-                EXPECT_TRUE(g->m_pLaserManagers[0]->IsFireing());
-                EXPECT_FLOAT_EQ(g->m_pLaserManagers[0]->m_fInterval, 0.005f);
+                EXPECT_TRUE(g->playfield().laserManager(0)->IsFireing());
+                EXPECT_FLOAT_EQ(g->playfield().laserManager(0)->m_fInterval, 0.005f);
                 break;
             case 2:
             case 3:
-                EXPECT_TRUE(g->m_pLaserManagers[c.type - 1]->IsFireing());
+                EXPECT_TRUE(g->playfield().laserManager(c.type - 1)->IsFireing());
                 break;
             case 4:
-                EXPECT_TRUE(g->m_pBallManager->IsFireing());
+                EXPECT_TRUE(g->playfield().ballManager()->IsFireing());
                 break;
         }
     }
@@ -353,22 +359,22 @@ TEST_F(ScoringTest, LosingTheBallNearAPowerUpStartsTheBugBlaster) {
     GameScene* g = newGame();
     freeBall();
     frames(2);
-    g->m_pLaserManagers[1]->Fire();
+    g->playfield().laserManager(1)->Fire();
     const float fireTime = GameGlobal::inst().BugBlaster_Fire_Time.m_fValue;
     // A falling power-up right over the Blaster (it enters the world at the
     // end of this frame's step, so it cannot be picked up first).
     PowerUp* p = g->powerUps().powerUps()[2];
-    p->SetActive(true, g->m_pBlaster->m_pBody->GetWorldCenter() + b2Vec2(0.1f, 0.1f));
+    p->SetActive(true, g->playfield().blaster()->m_pBody->GetWorldCenter() + b2Vec2(0.1f, 0.1f));
     frameWithContacts({ballLost()});
     EXPECT_FALSE(p->m_bActive);
     EXPECT_FLOAT_EQ(g->powerUps().bugBlasterTime(), fireTime - kDt);
-    EXPECT_TRUE(g->m_pBlaster->m_bInvulnerable);
-    EXPECT_TRUE(g->m_pBlaster->m_bLaunchLocked);
-    for (LaserManager* lasers : g->m_pLaserManagers) {
+    EXPECT_TRUE(g->playfield().blaster()->m_bInvulnerable);
+    EXPECT_TRUE(g->playfield().blaster()->m_bLaunchLocked);
+    for (LaserManager* lasers : g->playfield().laserManagers()) {
         EXPECT_TRUE(lasers->IsFireing());
         EXPECT_FALSE(lasers->m_bEndless);
     }
-    EXPECT_FALSE(g->m_pBallManager->IsFireing());
+    EXPECT_FALSE(g->playfield().ballManager()->IsFireing());
     EXPECT_TRUE(g->labels().bugBlasterLabel()->isVisible());
     EXPECT_EQ(g->labels().bugBlasterLabel()->string(), std::to_string(static_cast<int>(fireTime) - 1));
     EXPECT_TRUE(hasPopup(text(85)));
@@ -377,24 +383,24 @@ TEST_F(ScoringTest, LosingTheBallNearAPowerUpStartsTheBugBlaster) {
 
     // The launch is locked meanwhile.
     freeBall();
-    EXPECT_NE(g->m_pBlaster->m_pBallJoint, nullptr);
+    EXPECT_NE(g->playfield().blaster()->m_pBallJoint, nullptr);
     // Tags do not feed the power-up counter (a rammer: the shield takes the hit).
     Enemy* rammer = untagged(1)[0];
-    frameWithContacts({{g->m_pBlaster->m_pHitFixture, rammer->m_pFixture}});
+    frameWithContacts({{g->playfield().blaster()->m_pHitFixture, rammer->m_pFixture}});
     EXPECT_TRUE(rammer->m_bTagged);
     EXPECT_EQ(g->score().powerUpTags(), 0);
-    EXPECT_FLOAT_EQ(g->m_pBlaster->m_fHitPoints, GameGlobal::inst().BlasterHitPoints.m_fValue);
+    EXPECT_FLOAT_EQ(g->playfield().blaster()->m_fHitPoints, GameGlobal::inst().BlasterHitPoints.m_fValue);
 
     // A pick-up ends the countdown; the lasers are not told.
     PowerUp* q = g->powerUps().powerUps()[0];
     q->SetActive(true, b2Vec2(3, 8));
     frames(1);
-    frameWithContacts({{g->m_pBlaster->m_pFixture, q->m_pFixture}});
+    frameWithContacts({{g->playfield().blaster()->m_pFixture, q->m_pFixture}});
     EXPECT_EQ(g->powerUps().bugBlasterTime(), 0.0f);
     frames(1);
     EXPECT_FALSE(g->labels().bugBlasterLabel()->isVisible());
-    EXPECT_TRUE(g->m_pLaserManagers[1]->IsFireing());
-    EXPECT_TRUE(g->m_pLaserManagers[2]->IsFireing());
+    EXPECT_TRUE(g->playfield().laserManager(1)->IsFireing());
+    EXPECT_TRUE(g->playfield().laserManager(2)->IsFireing());
 }
 
 TEST_F(ScoringTest, TheBugBlasterCountsDownToZero) {
@@ -402,7 +408,7 @@ TEST_F(ScoringTest, TheBugBlasterCountsDownToZero) {
     GameScene* g = newGame();
     freeBall();
     PowerUp* p = g->powerUps().powerUps()[0];
-    p->SetActive(true, g->m_pBlaster->m_pBody->GetWorldCenter());
+    p->SetActive(true, g->playfield().blaster()->m_pBody->GetWorldCenter());
     frameWithContacts({ballLost()});
     ASSERT_GT(g->powerUps().bugBlasterTime(), 0.0f);
     frames(70);
@@ -416,20 +422,20 @@ TEST_F(ScoringTest, BulletsAndRammingEnemiesDamageTheBlasterWithWarnings) {
     GameScene* g = newGame();
     // An enemy ramming: one hit point, a tag, the pending tag sound.
     Enemy* rammer = untagged(1)[0];
-    frameWithContacts({{g->m_pBlaster->m_pHitFixture, rammer->m_pFixture}});
-    EXPECT_FLOAT_EQ(g->m_pBlaster->m_fHitPoints, 4.0f);
+    frameWithContacts({{g->playfield().blaster()->m_pHitFixture, rammer->m_pFixture}});
+    EXPECT_FLOAT_EQ(g->playfield().blaster()->m_fHitPoints, 4.0f);
     EXPECT_TRUE(rammer->m_bTagged);
     EXPECT_TRUE(g->music().tagSoundPending());
     EXPECT_TRUE(g->m_sPopups.empty());  // 4 is above both warning levels
 
     // Two seconds of shield, then a bullet of 2 takes it to 2: the warning.
     frames(130);
-    auto* bullet = new Projectile(g->m_pWorld, g, "WHITE_8X8_ENMY_BULLET.png");
+    auto* bullet = new Projectile(g->playfield().world(), g, "WHITE_8X8_ENMY_BULLET.png");
     bullet->m_fDamage = 2.0f;
     bullet->m_vTarget = b2Vec2(7.5f, 2.5f);
     bullet->launch({240, 200});
-    frameWithContacts({{bullet->m_pFixture, g->m_pBlaster->m_pHitFixture}});
-    EXPECT_FLOAT_EQ(g->m_pBlaster->m_fHitPoints, 2.0f);
+    frameWithContacts({{bullet->m_pFixture, g->playfield().blaster()->m_pHitFixture}});
+    EXPECT_FLOAT_EQ(g->playfield().blaster()->m_fHitPoints, 2.0f);
     EXPECT_TRUE(hasPopup(text(83)));
     EXPECT_TRUE(hasPopup(text(84)));
     EXPECT_TRUE(bullet->isIdle());  // put back to sleep

@@ -12,9 +12,9 @@ namespace {
 class SpawningTest : public GameFixture {
 protected:
     Enemy* spawn() {
-        Enemy* enemy = game->spawner().spawnEnemy(game->m_pWorld, game->sheets().enemies(), game->m_pBlaster, game->score().score(),
+        Enemy* enemy = game->spawner().spawnEnemy(game->playfield().world(), game->sheets().enemies(), game->playfield().blaster(), game->score().score(),
                                         static_cast<unsigned>(game->score().chain()));
-        game->m_sEnemies.insert(enemy);  // the scene owns it from here
+        game->playfield().enemies().insert(enemy);  // the scene owns it from here
         return enemy;
     }
     template <typename Change>
@@ -163,7 +163,7 @@ TEST_F(SpawningTest, EveryKillsTillUpgradeSpawnsMakeALayerDue) {
     QOVAudioEngine::preloadComplete("T1_Layer0.ogg");
     EXPECT_EQ(g->labels().upgradeLabel()->string(), "15");
     frameWithContacts({ballWith(untagged(1)[0])});
-    ASSERT_EQ(g->m_sTagged.size(), 1u);
+    ASSERT_EQ(g->playfield().tagged().size(), 1u);
     EXPECT_EQ(g->spawner().enemyTemplate().m_uUpgradeCountdown, 14u);
     EXPECT_EQ(g->labels().upgradeLabel()->string(), "14");
 }
@@ -188,7 +188,7 @@ TEST_F(SpawningTest, ASeededGameRepeatsItself) {
         launchBall();
         frames(240);
         std::vector<float> xs;
-        for (Enemy* enemy : g->m_sEnemies) xs.push_back(enemy->m_pSprite->position().x);
+        for (Enemy* enemy : g->playfield().enemies()) xs.push_back(enemy->m_pSprite->position().x);
         std::sort(xs.begin(), xs.end());
         return xs;
     };

@@ -1,0 +1,45 @@
+#pragma once
+// Owns every enemy of a game. The slots are made when the game starts, as
+// many as the field can hold; taking one when all are in use makes another
+// (logged once per pool, since a field that outgrows its pool means the
+// tuning's count was too small). An enemy goes back with Enemy::destroy,
+// which ends its life in the world; the slot is taken again by a later
+// spawn. Enemies keep their addresses for the life of the pool.
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "enemies/EnemyHandle.h"
+
+class Enemy;
+
+class EnemyPool {
+public:
+    explicit EnemyPool(std::size_t capacity = 0);
+    ~EnemyPool();
+    EnemyPool(const EnemyPool&) = delete;
+    EnemyPool& operator=(const EnemyPool&) = delete;
+
+    // A free enemy, not yet in the world (Enemy::spawn puts it there).
+    Enemy* take();
+    // Called by Enemy::destroy: the enemy has left the world; its handles die.
+    void give(Enemy* enemy);
+
+    // The enemy a handle names, or nullptr once it has gone back.
+    Enemy* get(EnemyHandle handle) const;
+    // The handle of an enemy of this pool that is in use (null otherwise).
+    EnemyHandle handleOf(const Enemy* enemy) const;
+
+    std::size_t capacity() const { return m_vSlots.size(); }
+    std::size_t inUse() const { return m_vSlots.size() - m_vFree.size(); }
+    bool grew() const { return m_bGrew; }
+
+private:
+    Enemy* addSlot();
+
+    std::vector<std::unique_ptr<Enemy>> m_vSlots;
+    std::vector<std::uint32_t> m_vFree;  // taken from the back
+    bool m_bGrew = false;
+};
