@@ -46,6 +46,8 @@
 #include "support/HeadlessStage.h"
 #include "support/QuietHost.h"
 
+using namespace qov;
+
 namespace {
 
 constexpr float kDt = 1.0f / 60.0f;

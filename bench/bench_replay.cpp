@@ -13,6 +13,8 @@
 #include "replay/ReplayFile.h"
 #include "replay/ReplayRecorder.h"
 
+using namespace qov;
+
 namespace {
 
 void BM_RecordFrame(benchmark::State& state) {

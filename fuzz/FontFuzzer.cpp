@@ -15,6 +15,8 @@
 #include "engine/Resources.h"
 #include "text/GameText.h"
 
+using namespace qov;
+
 namespace {
 
 const qe::FontAtlas* g_pShipped = nullptr;

@@ -12,6 +12,8 @@
 #include "FuzzSupport.h"
 #include "text/GameText.h"
 
+using namespace qov;
+
 namespace {
 
 std::vector<std::string> expectedTexts(const std::uint8_t* data, std::size_t size) {

@@ -13,6 +13,8 @@
 #include "FuzzSupport.h"
 #include "replay/ReplayFile.h"
 
+using namespace qov;
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::string bytes(reinterpret_cast<const char*>(data), size);
     if (bytes.size() >= 4) {

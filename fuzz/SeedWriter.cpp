@@ -15,6 +15,8 @@
 #include "engine/StoredSettings.h"
 #include "host/LocalService.h"
 
+using namespace qov;
+
 namespace fs = std::filesystem;
 
 namespace {

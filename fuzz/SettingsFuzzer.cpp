@@ -22,6 +22,8 @@
 #include "config/StoredTuning.h"
 #include "engine/StoredSettings.h"
 
+using namespace qov;
+
 namespace {
 
 std::string g_strDirectory;

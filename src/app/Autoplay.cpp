@@ -30,6 +30,8 @@
 #include "results/GameOverScene.h"
 #include "results/HighscoresScene.h"
 
+using namespace qov;
+
 namespace app {
 
 namespace {

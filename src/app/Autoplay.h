@@ -26,10 +26,15 @@ namespace qe {
 class MenuItem;
 class Node;
 }  // namespace qe
+namespace qov {
 struct GameView;
 class GameOverScene;
+}  // namespace qov
 
 namespace app {
+
+using qov::GameOverScene;
+using qov::GameView;
 
 struct AutoplayOptions {
     long seed = 0;                 // game k of the run is seeded with seed + k

@@ -7,6 +7,8 @@
 
 #include "game/GameScene.h"
 
+using namespace qov;
+
 namespace app {
 
 namespace {

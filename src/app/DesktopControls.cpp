@@ -17,6 +17,8 @@
 #include "frontend/SliderTouchLogic.h"
 #include "game/GameScene.h"
 
+using namespace qov;
+
 namespace app {
 
 namespace {

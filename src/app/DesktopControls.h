@@ -18,7 +18,9 @@
 #include "engine/Geometry.h"
 #include "platform/Runner.h"
 
+namespace qov {
 class GameScene;
+}  // namespace qov
 
 namespace qe {
 class Menu;
@@ -26,6 +28,8 @@ class MenuItem;
 }  // namespace qe
 
 namespace app {
+
+using qov::GameScene;
 
 // The game scene on stage, if a game is running.
 GameScene* runningGame();

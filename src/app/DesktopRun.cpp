@@ -29,6 +29,8 @@
 #include "platform/MixOutput.h"
 #include "platform/Runner.h"
 
+using namespace qov;
+
 namespace app {
 
 namespace {

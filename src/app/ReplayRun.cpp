@@ -7,6 +7,8 @@
 #include "platform/Runner.h"
 #include "results/HighscoresScene.h"
 
+using namespace qov;
+
 namespace app {
 
 namespace {

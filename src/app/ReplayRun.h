@@ -16,6 +16,8 @@ class Runner;
 
 namespace app {
 
+namespace replay = qov::replay;
+
 struct CommandLine;
 
 class ReplayRun {

@@ -12,6 +12,8 @@
 #include "host/LocalService.h"
 #include "results/Achievements.h"
 
+using namespace qov;
+
 namespace app {
 
 namespace {

@@ -3,6 +3,8 @@
 #include <cstdarg>
 #include <cstdio>
 
+namespace qov {
+
 GVar::GVar(const std::string& name, const std::string& description, eTypes type)
     : m_pName(std::make_unique<const std::string>(name)),
       m_pDescription(std::make_unique<const std::string>(description)),
@@ -45,3 +47,5 @@ bool GBool::WriteValue(std::string& text) const {
     AppendLine(text, "%s\t%d\t%s\n", GetName().c_str(), m_bValue ? 1 : 0, GetDescription().c_str());
     return true;
 }
+
+}  // namespace qov

@@ -9,6 +9,8 @@
 
 #include "engine/Ref.h"
 
+namespace qov {
+
 // GameGlobal holds its variables as members, not through references: such a
 // variable keeps its creator's reference and is never released.
 class GVar : public qe::Ref {
@@ -76,3 +78,5 @@ public:
 
     bool m_bValue;
 };
+
+}  // namespace qov

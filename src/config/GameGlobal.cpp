@@ -1,5 +1,7 @@
 #include "config/GameGlobal.h"
 
+namespace qov {
+
 GameGlobal& GameGlobal::inst() {
     static GameGlobal s_instance;
     return s_instance;
@@ -131,3 +133,5 @@ GameGlobal::GameGlobal()
     Register(Rated_Game);
     Register(Plays_Until_Rate_Ask);
     Register(Rate_Denied_Count);}
+
+}  // namespace qov

@@ -13,6 +13,8 @@
 #include "config/Global.h"
 #include "config/GVar.h"
 
+namespace qov {
+
 class GameGlobal : public Global {
 public:
     // The one the game uses: built on first call, destroyed at exit.
@@ -107,3 +109,5 @@ public:
     GInt Plays_Until_Rate_Ask;
     GInt Rate_Denied_Count;
 };
+
+}  // namespace qov

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+namespace qov {
+
 Global::Global() : m_pDirectory(std::make_unique<const std::string>()) {}
 
 Global::~Global() = default;
@@ -54,3 +56,5 @@ void Global::WriteValues(std::string& out) const {
     for (const GVar* variable : m_vVars)
         if (variable) variable->WriteValue(out);
 }
+
+}  // namespace qov

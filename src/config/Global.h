@@ -10,6 +10,8 @@
 
 #include "config/GVar.h"
 
+namespace qov {
+
 class Global {
 public:
     Global();
@@ -49,3 +51,5 @@ private:
     std::vector<GVar*> m_vVars;                      // registration order; not owned
     std::unique_ptr<const std::string> m_pDirectory;  // empty, never changed
 };
+
+}  // namespace qov

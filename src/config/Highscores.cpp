@@ -12,6 +12,8 @@
 #include "engine/Log.h"
 #include "engine/StoredSettings.h"
 
+namespace qov {
+
 namespace {
 
 // A stored score text as a number: decimal digits only, the whole text, in
@@ -129,3 +131,5 @@ bool Highscores::addScore(unsigned long long score) {
     }
     return std::find(m_lScores.begin(), m_lScores.end(), score) != m_lScores.end();
 }
+
+}  // namespace qov

@@ -4,6 +4,8 @@
 
 #include <vector>
 
+namespace qov {
+
 class Highscores {
 public:
     static constexpr int kNumHighscores = 5;
@@ -28,3 +30,4 @@ public:
 
 static_assert(sizeof(unsigned long long) == 8, "scores are unsigned 64-bit");
 
+}  // namespace qov

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+namespace qov {
+
 namespace {
 
 std::string formatKey(const char* format, int number) {
@@ -15,3 +17,5 @@ std::string formatKey(const char* format, int number) {
 std::string highscoreKey(int position) { return formatKey(kKeyHighscoreFormat, position); }
 
 std::string achievementKey(int index) { return formatKey(kKeyAchievementFormat, index); }
+
+}  // namespace qov

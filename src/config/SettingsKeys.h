@@ -4,6 +4,8 @@
 
 #include <string>
 
+namespace qov {
+
 // Text of a float ("%f"), read back as a float into BGMVolume at start-up;
 // written by the options screen's music slider.
 inline constexpr const char* kKeyBGMVol = "BGMVol";
@@ -35,3 +37,5 @@ inline constexpr bool kDefaultAchievement = false;
 // The keys above with their number filled in.
 std::string highscoreKey(int position);  // 1 to 5
 std::string achievementKey(int index);   // 0 to 29
+
+}  // namespace qov

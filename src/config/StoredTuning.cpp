@@ -7,6 +7,8 @@
 #include "engine/Log.h"
 #include "engine/StoredSettings.h"
 
+namespace qov {
+
 namespace {
 
 // A hand-edited or damaged settings file must not give the mixer a volume
@@ -35,3 +37,5 @@ void applyStoredSettings(GameGlobal& global) {
     global.SFXVolume.m_fValue = storedVolume(*store, kKeySFXVol, kDefaultSFXVol);
     global.Played_Tutorial.m_bValue = store->getBoolForKey(kKeyPlayedOnce, kDefaultPlayedOnce);
 }
+
+}  // namespace qov

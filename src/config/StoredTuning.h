@@ -1,7 +1,10 @@
 #pragma once
-// The tuning values that the player's stored choices override at start-up.
+
+namespace qov {
 
 class GameGlobal;
+// The tuning values that the player's stored choices override at start-up.
+
 
 // Overwrites BGMVolume from "BGMVol", SFXVolume from "SFXVol" and
 // Played_Tutorial from "PLAYEDONCE", each with its default when the key is
@@ -9,3 +12,5 @@ class GameGlobal;
 // stored volume outside 0..1 is clamped into it; one that is not a number
 // takes the default.
 void applyStoredSettings(GameGlobal& global);
+
+}  // namespace qov

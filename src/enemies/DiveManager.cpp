@@ -6,6 +6,8 @@
 #include "enemies/Enemy.h"
 #include "enemies/RandomDraw.h"
 
+namespace qov {
+
 namespace {
 
 constexpr float kShakeTime = 0.15f;           // seconds of wobble before a dive
@@ -169,3 +171,5 @@ void DiveManager::LookAtEnemy(float) {
         denominator == 0.0f ? std::copysign(0.5f * b2_pi, a - b) : std::atan((a - b) / denominator);
     setAngle(body, angle);
 }
+
+}  // namespace qov

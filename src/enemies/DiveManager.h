@@ -6,7 +6,10 @@
 
 #include <box2d/box2d.h>
 
+namespace qov {
+
 class Enemy;
+
 
 class DiveManager {
 public:
@@ -42,3 +45,5 @@ public:
     b2Vec2 m_vOffset{0.0f, 0.0f}; // metres, added to the target in distract mode
     float m_fHoverTime = 0.0f;    // seconds of hover left
 };
+
+}  // namespace qov

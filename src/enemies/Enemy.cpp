@@ -17,6 +17,8 @@
 #include "entities/TagDisplayCache.h"
 #include "entities/TextPopup.h"
 
+namespace qov {
+
 namespace {
 
 constexpr int kSpriteTag = 2;
@@ -318,3 +320,5 @@ b2Body* Enemy::GetTargetBody() const {
 void Enemy::SetColour(const qe::Color3B& colour) {
     if (m_pSprite) m_pSprite->setColor(colour);
 }
+
+}  // namespace qov

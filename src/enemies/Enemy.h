@@ -17,11 +17,14 @@
 #include "engine/Sprite.h"
 #include "entities/PhysicsEntity.h"
 
+namespace qov {
+
 struct EnemyTypeData;
 class EnemyPool;
 class Projectile;
 class TagDisplayCache;
 class TextPopup;
+
 
 class Enemy : public PhysicsEntity {
 public:
@@ -116,3 +119,5 @@ private:
     std::uint32_t m_uPoolIndex = 0;
     std::uint32_t m_uGeneration = 0;  // moves on each time it goes back
 };
+
+}  // namespace qov

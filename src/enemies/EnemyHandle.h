@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+namespace qov {
+
 struct EnemyHandle {
     static constexpr std::uint32_t kNoSlot = 0xFFFFFFFFu;
 
@@ -15,3 +17,5 @@ struct EnemyHandle {
     bool isNull() const { return index == kNoSlot; }
     bool operator==(const EnemyHandle&) const = default;
 };
+
+}  // namespace qov

@@ -5,6 +5,8 @@
 #include "enemies/Enemy.h"
 #include "engine/Log.h"
 
+namespace qov {
+
 EnemyPool::EnemyPool(std::size_t capacity) {
     m_vSlots.reserve(capacity);
     m_vFree.reserve(capacity);
@@ -57,3 +59,5 @@ EnemyHandle EnemyPool::handleOf(const Enemy* enemy) const {
     if (!enemy || enemy->m_pPool != this || !enemy->m_bInPlay) return {};
     return {enemy->m_uPoolIndex, enemy->m_uGeneration};
 }
+
+}  // namespace qov

@@ -13,7 +13,10 @@
 
 #include "enemies/EnemyHandle.h"
 
+namespace qov {
+
 class Enemy;
+
 
 class EnemyPool {
 public:
@@ -43,3 +46,5 @@ private:
     std::vector<std::uint32_t> m_vFree;  // taken from the back
     bool m_bGrew = false;
 };
+
+}  // namespace qov

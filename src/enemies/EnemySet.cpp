@@ -5,6 +5,8 @@
 #include "enemies/Enemy.h"
 #include "enemies/EnemyPool.h"
 
+namespace qov {
+
 namespace {
 template <typename Entry>
 bool bySerial(const Entry& entry, std::uint64_t serial) {
@@ -38,3 +40,5 @@ void EnemySet::erase(const Enemy* enemy) {
 }
 
 bool EnemySet::contains(const Enemy* enemy) const { return find(enemy) != m_vEntries.end(); }
+
+}  // namespace qov

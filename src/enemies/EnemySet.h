@@ -11,8 +11,11 @@
 
 #include "enemies/EnemyHandle.h"
 
+namespace qov {
+
 class Enemy;
 class EnemyPool;
+
 
 class EnemySet {
     struct Entry {
@@ -69,3 +72,5 @@ private:
     const EnemyPool* m_pPool;
     std::vector<Entry> m_vEntries;  // by serial
 };
+
+}  // namespace qov

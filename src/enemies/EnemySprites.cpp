@@ -4,6 +4,8 @@
 
 #include "engine/SpriteFrameCache.h"
 
+namespace qov {
+
 namespace {
 
 std::string formatFrameName(const char* format, const std::string& base, int index) {
@@ -38,3 +40,5 @@ EnemyTypeData* EnemySprites::getDataForType(ENEMY_TYPE type) const {
     if (slot < 0 || slot >= kEnemyTypeCount) return nullptr;
     return m_vTypes[slot].get();
 }
+
+}  // namespace qov

@@ -9,6 +9,8 @@
 
 #include "enemies/EnemyTypeData.h"
 
+namespace qov {
+
 class EnemySprites {
 public:
     EnemySprites() = default;
@@ -24,3 +26,5 @@ public:
 
     std::array<std::unique_ptr<EnemyTypeData>, kEnemyTypeCount> m_vTypes;
 };
+
+}  // namespace qov

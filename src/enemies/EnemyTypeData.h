@@ -9,6 +9,8 @@
 #include "engine/Ref.h"
 #include "engine/SpriteFrame.h"
 
+namespace qov {
+
 enum ENEMY_TYPE : int {
     kBlue1 = 0,
     kBlue2,
@@ -45,3 +47,5 @@ struct EnemyTypeData {
     // shared by every enemy of the type (a tag then allocates no frame list).
     qe::RefPtr<qe::Animation> m_pTaggedAnimation;
 };
+
+}  // namespace qov

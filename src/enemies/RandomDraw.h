@@ -5,6 +5,8 @@
 
 #include <cstdlib>
 
+namespace qov {
+
 // A uniform number in [0, 1): lrand48() x 2^-31.
 inline double drawUniform() {
     return static_cast<double>(lrand48()) * 0x1p-31;
@@ -16,3 +18,5 @@ inline long drawPick(long n) {
     const long r = lrand48();
     return n > 0 ? r % n : 0;
 }
+
+}  // namespace qov

@@ -6,6 +6,8 @@
 #include "config/GameGlobal.h"
 #include "engine/Director.h"
 
+namespace qov {
+
 namespace {
 
 // Tile positions are snapped to 1/256 pixel: on that grid the lower tile's
@@ -63,3 +65,5 @@ void BackgroundScroller::placeTiles() {
     if (m_pTileA) m_pTileA->setPosition(m_pTileA->position().x, aIsLower ? lower : upper);
     if (m_pTileB) m_pTileB->setPosition(m_pTileB->position().x, aIsLower ? upper : lower);
 }
+
+}  // namespace qov

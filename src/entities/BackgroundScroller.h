@@ -9,6 +9,8 @@
 #include "engine/Node.h"
 #include "engine/Sprite.h"
 
+namespace qov {
+
 class BackgroundScroller {
 public:
     explicit BackgroundScroller(qe::Node* scene);
@@ -30,3 +32,5 @@ public:
 private:
     void placeTiles();
 };
+
+}  // namespace qov

@@ -7,6 +7,8 @@
 #include "engine/Director.h"
 #include "entities/Blaster.h"
 
+namespace qov {
+
 namespace {
 
 // The ball art's width in points, for the fixture when the frame is missing.
@@ -120,3 +122,5 @@ void Ball::keepInPlay() {
     }
     if (v.x != before.x || v.y != before.y) m_pBody->SetLinearVelocity(v);  // wakes a sleeping ball
 }
+
+}  // namespace qov

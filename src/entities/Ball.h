@@ -7,6 +7,8 @@
 
 #include "entities/PhysicsEntity.h"
 
+namespace qov {
+
 class Ball : public PhysicsEntity {
 public:
     // parent: the Blaster sheet. The ball starts at the docking point above
@@ -27,3 +29,5 @@ public:
 private:
     void keepInPlay();
 };
+
+}  // namespace qov

@@ -5,6 +5,8 @@
 #include "entities/BallWeapon.h"
 #include "entities/LaserBlastWeapon.h"
 
+namespace qov {
+
 namespace {
 
 // Adds under the wrapper's weapon index; a key already present stays as it is.
@@ -101,3 +103,5 @@ void BallManager::free() {
 }
 
 void BallManager::Update(float) {}
+
+}  // namespace qov

@@ -6,9 +6,12 @@
 #include "engine/Node.h"
 #include "entities/WeaponManager.h"
 
+namespace qov {
+
 class Blaster;
 class BallWeapon;
 class Weapon;
+
 
 class BallManager : public WeaponManager {
 public:
@@ -33,3 +36,5 @@ public:
     WeaponDictionary m_pAllWeapons;     // every ball weapon of the pool
     WeaponDictionary m_pActiveWeapons;  // those that are out now
 };
+
+}  // namespace qov

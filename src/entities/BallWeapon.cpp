@@ -8,6 +8,8 @@
 #include "entities/LaserBlastWeapon.h"
 #include "entities/LaserManager.h"
 
+namespace qov {
+
 namespace {
 
 constexpr const char* kGhostFrame = "Blaster_Idle_0.png";
@@ -169,3 +171,5 @@ void BallWeapon::returnTo(int pattern, Weapon* bolt) {
     if (!bolt || pattern < 0 || pattern >= kPatternCount || !m_pLaserManagers[pattern]) return;
     m_pLaserManagers[pattern]->LaserDestroyed(bolt->IsLaser());
 }
+
+}  // namespace qov

@@ -11,8 +11,11 @@
 #include "engine/Sprite.h"
 #include "entities/Weapon.h"
 
+namespace qov {
+
 class Blaster;
 class LaserManager;
+
 
 class BallWeapon : public Weapon {
 public:
@@ -35,3 +38,5 @@ public:
     qe::Sprite* m_pShieldSprite = nullptr;   // shown while out
     std::array<LaserManager*, kPatternCount> m_pLaserManagers{};  // retained
 };
+
+}  // namespace qov

@@ -11,6 +11,8 @@
 #include "entities/Ball.h"
 #include "entities/Hud.h"
 
+namespace qov {
+
 namespace {
 
 // The size of the Blaster art in points, used for the body when its first
@@ -458,3 +460,5 @@ void Blaster::setColour(const qe::Color3B& colour) {
     m_cColour = colour;
     if (m_pGlowSprite) m_pGlowSprite->setColor(colour);
 }
+
+}  // namespace qov

@@ -13,8 +13,11 @@
 #include "engine/SpriteFrame.h"
 #include "entities/PhysicsEntity.h"
 
+namespace qov {
+
 class Ball;
 class Hud;
+
 
 // Frames of one animation, in order; frames missing from the cache are
 // left out, so a list may be shorter than its range.
@@ -106,3 +109,5 @@ private:
     void destroyBallJoints();
     void steerBall(float dt);
 };
+
+}  // namespace qov

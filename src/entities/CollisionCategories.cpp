@@ -3,6 +3,8 @@
 #include <array>
 #include <cstddef>
 
+namespace qov {
+
 namespace {
 
 // Indexed by FixtureKind. Masks decide who meets whom; see the pair list in
@@ -50,3 +52,5 @@ b2FixtureDef fixtureDefFor(FixtureKind kind, const b2Shape* shape) {
     def.restitution = info.m_fRestitution;
     return def;
 }
+
+}  // namespace qov

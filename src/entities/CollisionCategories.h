@@ -8,6 +8,8 @@
 
 #include <cstdint>
 
+namespace qov {
+
 inline constexpr std::uint16_t kCat_World = 0x0001;          // bottom, left and right walls
 inline constexpr std::uint16_t kCat_Blaster = 0x0002;        // Blaster hull
 inline constexpr std::uint16_t kCat_Ball = 0x0004;
@@ -80,3 +82,5 @@ inline bool filtersMeet(const b2Filter& a, const b2Filter& b) {
 inline bool hasCategory(const b2Fixture* fixture, std::uint16_t category) {
     return fixture && (fixture->GetFilterData().categoryBits & category) != 0;
 }
+
+}  // namespace qov

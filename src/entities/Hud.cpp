@@ -6,6 +6,8 @@
 #include "config/GameGlobal.h"
 #include "engine/Director.h"
 
+namespace qov {
+
 namespace {
 
 constexpr qe::Color3B kRestColour{128, 128, 255};
@@ -52,3 +54,5 @@ void Hud::tick(float dt) {
                              blend(m_cStart.b, m_cTarget.b, percent));
     if (m_pSprite) m_pSprite->setColor(colour);
 }
+
+}  // namespace qov

@@ -6,6 +6,8 @@
 #include "engine/Node.h"
 #include "engine/Sprite.h"
 
+namespace qov {
+
 class Hud {
 public:
     explicit Hud(qe::Node* scene);
@@ -24,3 +26,5 @@ public:
     qe::Color3B m_cTarget{128, 128, 255};
     qe::Color3B m_cStart{128, 128, 255};
 };
+
+}  // namespace qov

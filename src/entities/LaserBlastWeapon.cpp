@@ -6,6 +6,8 @@
 #include "engine/Director.h"
 #include "engine/Sprite.h"
 
+namespace qov {
+
 namespace {
 
 constexpr const char* kBoltFrame = "BLASTER_BULLET_ORANGE.png";
@@ -81,3 +83,5 @@ void LaserBlastWeapon::SetColour(const qe::Color3B& colour) {
 void LaserBlastWeapon::tick(float dt) {
     PhysicsEntity::tick(dt);
 }
+
+}  // namespace qov

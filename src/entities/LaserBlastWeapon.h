@@ -8,6 +8,8 @@
 #include "engine/Node.h"
 #include "entities/Weapon.h"
 
+namespace qov {
+
 class LaserBlastWeapon : public Weapon {
 public:
     // Where a bolt starts relative to its owner and the impulse it gets.
@@ -41,3 +43,5 @@ public:
     PhysicsEntity* m_pOwner;  // not owned
     eType m_eType;
 };
+
+}  // namespace qov

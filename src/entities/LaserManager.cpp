@@ -2,6 +2,8 @@
 
 #include "entities/LaserBlastWeapon.h"
 
+namespace qov {
+
 namespace {
 
 constexpr float kSlowInterval = 0.1f;    // seconds between pairs of the plain Zapper
@@ -158,3 +160,5 @@ void LaserManager::free() {
     FreeLasers(m_sFreeA);
     FreeLasers(m_sFreeB);
 }
+
+}  // namespace qov

@@ -13,8 +13,11 @@
 #include "entities/Weapon.h"
 #include "entities/WeaponManager.h"
 
+namespace qov {
+
 class LaserBlastWeapon;
 class PhysicsEntity;
+
 
 class LaserManager : public WeaponManager {
 public:
@@ -67,3 +70,5 @@ public:
     bool m_bEndless = false;
     int m_iPattern = 0;
 };
+
+}  // namespace qov

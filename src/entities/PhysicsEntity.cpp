@@ -3,6 +3,8 @@
 #include <cassert>
 #include <cstdint>
 
+namespace qov {
+
 namespace {
 std::uint64_t nextSerial() {
     static std::uint64_t s_uCount = 0;
@@ -74,3 +76,5 @@ qe::Sprite* PhysicsEntity::placeSprite(qe::Sprite* sprite, qe::Node* parent, con
     parent->addChild(sprite, z, tag);
     return sprite;
 }
+
+}  // namespace qov

@@ -13,6 +13,8 @@
 #include "entities/CollisionCategories.h"
 #include "entities/PhysicsUnits.h"
 
+namespace qov {
+
 class PhysicsEntity {
 public:
     // owner: the node the sprite is removed from on destruction; the parent
@@ -73,3 +75,5 @@ protected:
 struct ByCreation {
     bool operator()(const PhysicsEntity* a, const PhysicsEntity* b) const { return a->m_uSerial < b->m_uSerial; }
 };
+
+}  // namespace qov

@@ -7,6 +7,8 @@
 
 #include "engine/Geometry.h"
 
+namespace qov {
+
 // Window points per metre.
 inline constexpr float kPTM_Ratio = 32.0f;
 // 1 / kPTM_Ratio, exact in binary.
@@ -19,3 +21,5 @@ inline qe::Point toPixels(const b2Vec2& metres) { return {toPixels(metres.x), to
 
 // Body angle (radians, counter-clockwise) -> sprite rotation (degrees, clockwise).
 inline constexpr float toSpriteRotation(float radians) { return -radians * 57.29578f; }
+
+}  // namespace qov

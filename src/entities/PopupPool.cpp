@@ -2,6 +2,8 @@
 
 #include "entities/TextPopup.h"
 
+namespace qov {
+
 namespace {
 
 // Room in each label's text and glyph list, so a message of up to this many
@@ -62,3 +64,5 @@ void PopupPool::clear() {
     m_vShowing.clear();
     m_vFree.clear();
 }
+
+}  // namespace qov

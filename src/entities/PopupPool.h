@@ -9,10 +9,13 @@
 
 #include "engine/Geometry.h"
 
-class TextPopup;
 namespace qe {
 class Node;
 }
+
+namespace qov {
+
+class TextPopup;
 
 class PopupPool {
 public:
@@ -45,3 +48,5 @@ private:
     std::vector<TextPopup*> m_vShowing;
     std::vector<TextPopup*> m_vFree;
 };
+
+}  // namespace qov

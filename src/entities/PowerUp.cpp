@@ -4,6 +4,8 @@
 #include "engine/Director.h"
 #include "engine/Sprite.h"
 
+namespace qov {
+
 namespace {
 
 constexpr int kSpriteTag = 1;
@@ -72,3 +74,5 @@ void PowerUp::tick(float dt) {
         if (m_pSprite) m_pSprite->setVisible(true);
     }
 }
+
+}  // namespace qov

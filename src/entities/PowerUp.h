@@ -10,6 +10,8 @@
 #include "engine/Node.h"
 #include "entities/PhysicsEntity.h"
 
+namespace qov {
+
 class PowerUp : public PhysicsEntity {
 public:
     enum ePowerUpTypes : int {
@@ -37,3 +39,5 @@ public:
     ePowerUpTypes m_eType;
     bool m_bActive = true;  // released and in play
 };
+
+}  // namespace qov

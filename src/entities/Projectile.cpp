@@ -2,6 +2,8 @@
 
 #include "engine/SpriteFrameCache.h"
 
+namespace qov {
+
 namespace {
 
 // Parked off screen while idle: (-100, -100) pixels.
@@ -68,3 +70,5 @@ void Projectile::sleep() {
 }
 
 bool Projectile::isIdle() const { return !m_pBody || !m_pBody->IsEnabled(); }
+
+}  // namespace qov

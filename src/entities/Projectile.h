@@ -8,6 +8,8 @@
 #include "engine/Geometry.h"
 #include "entities/PhysicsEntity.h"
 
+namespace qov {
+
 class Projectile : public PhysicsEntity {
 public:
     static constexpr int kSpriteTag = 3;  // how the scene finds bullets at teardown
@@ -29,3 +31,5 @@ public:
     float m_fDamage = 1.0f;   // Blaster hit points per strike
     b2Vec2 m_vTarget{0.0f, 0.0f};  // metres
 };
+
+}  // namespace qov

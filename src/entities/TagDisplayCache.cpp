@@ -3,6 +3,8 @@
 #include "config/GameGlobal.h"
 #include "text/GameText.h"
 
+namespace qov {
+
 namespace {
 
 constexpr int kTagTextId = 42;
@@ -49,3 +51,5 @@ bool TagDisplayCache::returnInst(TextPopup* popup) {
     // lent must not join it, or the pool would delete what it does not own.
     return m_sFree.count(popup) != 0;
 }
+
+}  // namespace qov

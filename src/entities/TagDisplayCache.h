@@ -7,6 +7,8 @@
 #include "engine/Node.h"
 #include "entities/TextPopup.h"
 
+namespace qov {
+
 class TagDisplayCache {
 public:
     explicit TagDisplayCache(qe::Node* scene);
@@ -23,3 +25,5 @@ public:
     std::set<TextPopup*> m_sFree;
     std::set<TextPopup*> m_sInUse;
 };
+
+}  // namespace qov

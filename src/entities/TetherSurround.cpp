@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+namespace qov {
+
 namespace {
 
 constexpr float kBehindSwing = 10.0f;   // pixels either side
@@ -47,3 +49,5 @@ void TetherSurround::drawStrand(const std::array<qe::Point, kPoints>& strand, qe
     for (size_t i = 0; i < strand.size(); ++i) m_aScratch[i] = world.apply(strand[i]);
     renderer.drawPoints(m_aScratch.data(), kPoints, pointSize, colour);
 }
+
+}  // namespace qov

@@ -9,6 +9,8 @@
 #include "engine/Geometry.h"
 #include "entities/Blaster.h"
 
+namespace qov {
+
 class TetherSurround {
 public:
     static constexpr int kPoints = 100;
@@ -34,3 +36,5 @@ private:
                     const qe::AffineTransform& world, float pointSize, qe::Color4B colour);
     std::array<qe::Point, kPoints> m_aScratch{};  // window points, reused every draw
 };
+
+}  // namespace qov

@@ -5,6 +5,8 @@
 
 #include "engine/Director.h"
 
+namespace qov {
+
 namespace {
 
 constexpr float kLifetimeTrim = 0.3f;  // seconds cut from the duration
@@ -111,3 +113,5 @@ qe::Point TextPopup::startInView(const qe::Point& at) const {
     const float y = holdBetween(at.y, kViewMargin + halfHeight + sink, view.height - kViewMargin - halfHeight - rise);
     return {x, y};
 }
+
+}  // namespace qov

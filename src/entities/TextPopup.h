@@ -9,6 +9,8 @@
 #include "engine/Geometry.h"
 #include "engine/Node.h"
 
+namespace qov {
+
 class TextPopup {
 public:
     TextPopup(qe::Node* scene, const qe::Point& at, const char* text, float duration, const qe::Color3B& colour,
@@ -45,3 +47,5 @@ private:
     // view allows to `at` (pixels).
     qe::Point startInView(const qe::Point& at) const;
 };
+
+}  // namespace qov

@@ -1,5 +1,7 @@
 #include "entities/Weapon.h"
 
+namespace qov {
+
 Weapon::Weapon(b2World* world, qe::Node* parent, eSource source) : PhysicsEntity(world, parent), m_eSource(source) {}
 
 Weapon::~Weapon() = default;
@@ -19,3 +21,5 @@ LaserBlastWeapon* Weapon::IsLaser() {
 BallWeapon* Weapon::IsBall() {
     return nullptr;
 }
+
+}  // namespace qov

@@ -8,8 +8,11 @@
 #include "engine/Node.h"
 #include "entities/PhysicsEntity.h"
 
+namespace qov {
+
 class LaserBlastWeapon;
 class BallWeapon;
+
 
 class Weapon : public PhysicsEntity {
 public:
@@ -38,3 +41,5 @@ public:
     bool m_bActive = true;
     eSource m_eSource;
 };
+
+}  // namespace qov

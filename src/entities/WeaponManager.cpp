@@ -2,6 +2,8 @@
 
 #include "entities/Weapon.h"
 
+namespace qov {
+
 bool WeaponManager::init() {
     m_bFireing = false;
     return true;
@@ -15,3 +17,5 @@ void WeaponManager::FreeSet(WeaponDictionary& set) {
     }
     set.clear();
 }
+
+}  // namespace qov

@@ -4,6 +4,8 @@
 #include "engine/Ref.h"
 #include "entities/WeaponWrapper.h"
 
+namespace qov {
+
 class WeaponManager : public qe::Ref {
 public:
     // Not firing.
@@ -14,3 +16,5 @@ public:
 
     bool m_bFireing = false;
 };
+
+}  // namespace qov

@@ -1,5 +1,7 @@
 #include "entities/WeaponWrapper.h"
 
+namespace qov {
+
 WeaponWrapper* WeaponWrapper::create(Weapon* weapon) {
     return qe::createAutoreleased(&WeaponWrapper::initWithWeapon, weapon);
 }
@@ -8,3 +10,5 @@ bool WeaponWrapper::initWithWeapon(Weapon* weapon) {
     m_pWeapon = weapon;
     return true;
 }
+
+}  // namespace qov

@@ -5,7 +5,10 @@
 
 #include "engine/Ref.h"
 
+namespace qov {
+
 class Weapon;
+
 
 class WeaponWrapper : public qe::Ref {
 public:
@@ -23,3 +26,5 @@ public:
 // each entry holds one reference to its wrapper. Keyed by number, so no
 // text is made or compared to find a weapon.
 using WeaponDictionary = std::map<int, qe::RefPtr<WeaponWrapper>>;
+
+}  // namespace qov

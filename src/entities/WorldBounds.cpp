@@ -3,6 +3,8 @@
 #include "config/GameGlobal.h"
 #include "engine/Director.h"
 
+namespace qov {
+
 namespace {
 
 b2Fixture* addEdge(b2Body* body, FixtureKind kind, qe::Point from, qe::Point to) {
@@ -34,3 +36,5 @@ WorldBounds::WorldBounds(b2World* world, qe::Node* scene) : PhysicsEntity(world,
     m_pLeftEnemyWall = addEdge(m_pBody, FixtureKind::EnemyWall, {e / 2.0f, 0.0f}, {e / 2.0f, h});
     m_pRightEnemyWall = addEdge(m_pBody, FixtureKind::EnemyWall, {w - e / 2.0f, 0.0f}, {w - e / 2.0f, h});
 }
+
+}  // namespace qov

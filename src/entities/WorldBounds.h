@@ -6,6 +6,8 @@
 
 #include "entities/PhysicsEntity.h"
 
+namespace qov {
+
 class WorldBounds : public PhysicsEntity {
 public:
     // m_pFixture is the bottom wall.
@@ -17,3 +19,5 @@ public:
     b2Fixture* m_pLeftEnemyWall = nullptr;
     b2Fixture* m_pRightEnemyWall = nullptr;
 };
+
+}  // namespace qov

@@ -3,6 +3,8 @@
 #include "config/GameGlobal.h"
 #include "entities/BackgroundScroller.h"
 
+namespace qov {
+
 Backdrop* Backdrop::create() { return qe::createAutoreleased<Backdrop>(&Backdrop::init); }
 
 Backdrop::~Backdrop() = default;
@@ -22,3 +24,5 @@ void Backdrop::update(float dt) {
     m_pScroller->tick(dt * kDriftSpeed / gameSpeed);
     m_fScrolled += dt * kDriftSpeed;
 }
+
+}  // namespace qov

@@ -7,7 +7,10 @@
 
 #include "engine/Node.h"
 
+namespace qov {
+
 class BackgroundScroller;
+
 
 class Backdrop : public qe::Node {
 public:
@@ -28,3 +31,5 @@ private:
     std::unique_ptr<BackgroundScroller> m_pScroller;
     float m_fScrolled = 0.0f;
 };
+
+}  // namespace qov

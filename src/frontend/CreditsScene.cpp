@@ -8,6 +8,8 @@
 #include "frontend/ScreenFlow.h"
 #include "frontend/ScreenParts.h"
 
+namespace qov {
+
 namespace {
 
 constexpr float kLineScale = 0.8f;
@@ -117,3 +119,5 @@ const qov::ScreenRegistration kCredits4Reg("credits4", [] { return creditsAtPage
 const qov::ScreenRegistration kCredits5Reg("credits5", [] { return creditsAtPage(4); });
 const qov::ScreenRegistration kCredits6Reg("credits6", [] { return creditsAtPage(5); });
 }  // namespace
+
+}  // namespace qov

@@ -8,6 +8,8 @@
 #include "engine/Layer.h"
 #include "engine/Ref.h"
 
+namespace qov {
+
 class CreditsScene : public qe::Layer {
 public:
     static constexpr int kPageCount = 6;
@@ -26,3 +28,5 @@ public:
     int m_iPage = 0;
     std::vector<qe::RefPtr<qe::Node>> m_pPages;
 };
+
+}  // namespace qov

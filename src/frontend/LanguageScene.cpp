@@ -12,6 +12,8 @@
 #include "replay/ReplayRecorder.h"
 #include "text/GameText.h"
 
+namespace qov {
+
 bool LanguageScene::s_bChosenBeforeStart = false;
 
 LanguageScene* LanguageScene::node() { return qe::createAutoreleased(&LanguageScene::init); }
@@ -83,3 +85,5 @@ const qov::ScreenRegistration kLanguageReg("language", [] {
     return static_cast<qe::Node*>(scene);
 });
 }  // namespace
+
+}  // namespace qov

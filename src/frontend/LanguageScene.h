@@ -5,6 +5,8 @@
 #include "engine/Layer.h"
 #include "engine/Menu.h"
 
+namespace qov {
+
 class LanguageScene : public qe::Layer {
 public:
     // The splash fades straight into this layer, so there is no scene().
@@ -40,3 +42,5 @@ private:
     void chooseLanguage(const char* languageFile);
     static bool s_bChosenBeforeStart;
 };
+
+}  // namespace qov

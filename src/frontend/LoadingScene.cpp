@@ -11,6 +11,8 @@
 #include "frontend/ScreenFlow.h"
 #include "frontend/ScreenParts.h"
 
+namespace qov {
+
 namespace {
 
 constexpr int kLoadingText = 88;
@@ -125,3 +127,5 @@ void LoadingScene::loadSounds() {
 namespace {
 const qov::ScreenRegistration kLoadingReg("loading", [] { return static_cast<qe::Node*>(LoadingScene::scene()); });
 }  // namespace
+
+}  // namespace qov

@@ -9,6 +9,8 @@
 #include "engine/Layer.h"
 #include "engine/Texture2D.h"
 
+namespace qov {
+
 class LoadingScene : public qe::Layer {
 public:
     static qe::Scene* scene();
@@ -36,3 +38,5 @@ private:
     void loadNextImage();
     bool m_bStarted = false;  // the first load is started once, on the first entrance
 };
+
+}  // namespace qov

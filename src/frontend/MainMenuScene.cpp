@@ -13,6 +13,8 @@
 #include "frontend/ScreenParts.h"
 #include "frontend/TutorialScene.h"
 
+namespace qov {
+
 namespace {
 
 constexpr float kCaptionScale = 0.6f;
@@ -151,3 +153,5 @@ void MainMenuScene::showOF(qe::Node*) { QOVOpenFeint::sharedEngine()->showDashbo
 namespace {
 const qov::ScreenRegistration kMenuReg("menu", [] { return static_cast<qe::Node*>(MainMenuScene::scene()); });
 }  // namespace
+
+}  // namespace qov

@@ -7,6 +7,8 @@
 #include "engine/Layer.h"
 #include "engine/Menu.h"
 
+namespace qov {
+
 class MainMenuScene : public qe::Layer {
 public:
     static qe::Scene* scene();
@@ -39,3 +41,5 @@ public:
     qe::BitmapLabel* m_pCreditsLabel = nullptr;
     qe::BitmapLabel* m_pHighscoresLabel = nullptr;
 };
+
+}  // namespace qov

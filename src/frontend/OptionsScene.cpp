@@ -15,6 +15,8 @@
 #include "frontend/SliderThumb.h"
 #include "frontend/TutorialScene.h"
 
+namespace qov {
+
 namespace {
 
 constexpr float kCaptionScale = 0.7f;
@@ -167,3 +169,5 @@ void OptionsScene::showTutorial(qe::Node*) {
 namespace {
 const qov::ScreenRegistration kOptionsReg("options", [] { return static_cast<qe::Node*>(OptionsScene::scene()); });
 }  // namespace
+
+}  // namespace qov

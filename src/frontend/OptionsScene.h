@@ -7,7 +7,10 @@
 #include "engine/Layer.h"
 #include "engine/Menu.h"
 
+namespace qov {
+
 class Slider;
+
 
 class OptionsScene : public qe::Layer {
 public:
@@ -41,3 +44,5 @@ public:
     qe::BitmapLabel* m_pTutorialLabel = nullptr;
     bool m_bVolumeStored = false;  // a slider stored a volume not yet flushed
 };
+
+}  // namespace qov

@@ -8,6 +8,8 @@
 #include "frontend/Backdrop.h"
 #include "text/GameText.h"
 
+namespace qov {
+
 namespace screen {
 
 namespace {
@@ -97,3 +99,5 @@ void slideThen(qe::Node* node, qe::Point target, std::function<void()> then) {
 void playSlideSound() { qe::AudioPlayer::inst()->playEffect(kSlideSound); }
 
 }  // namespace screen
+
+}  // namespace qov

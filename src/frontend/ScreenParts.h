@@ -11,6 +11,8 @@
 #include "engine/Menu.h"
 #include "engine/Sprite.h"
 
+namespace qov {
+
 namespace screen {
 
 inline constexpr const char* kLabelFont = "MoxaOnePage.fnt";
@@ -85,3 +87,5 @@ qe::Scene* sceneAtPage(int index) {
 }
 
 }  // namespace screen
+
+}  // namespace qov

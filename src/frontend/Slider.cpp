@@ -4,6 +4,8 @@
 #include "frontend/SliderThumb.h"
 #include "frontend/SliderTouchLogic.h"
 
+namespace qov {
+
 Slider* Slider::create(qe::MenuItem::Callback callback) {
     auto* slider = new Slider();
     if (!slider->initWithTarget(std::move(callback))) {
@@ -36,3 +38,5 @@ void Slider::setValue(float value) {
 bool Slider::liveDragging() const { return m_pTouchLogic->m_bLiveDragging; }
 
 void Slider::setLiveDragging(bool live) { m_pTouchLogic->m_bLiveDragging = live; }
+
+}  // namespace qov

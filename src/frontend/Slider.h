@@ -5,8 +5,11 @@
 #include "engine/Layer.h"
 #include "engine/Menu.h"
 
+namespace qov {
+
 class SliderThumb;
 class SliderTouchLogic;
+
 
 class Slider : public qe::Layer {
 public:
@@ -24,3 +27,5 @@ public:
 
     SliderTouchLogic* m_pTouchLogic = nullptr;  // child
 };
+
+}  // namespace qov

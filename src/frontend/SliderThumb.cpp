@@ -3,6 +3,8 @@
 #include "engine/Sprite.h"
 #include "frontend/SliderTouchLogic.h"
 
+namespace qov {
+
 SliderThumb* SliderThumb::create(Callback callback) {
     auto* thumb = new SliderThumb();
     if (!thumb->initWithTarget(std::move(callback))) {
@@ -28,3 +30,5 @@ float SliderThumb::value() const {
 void SliderThumb::setValue(float value) {
     setPosition(value * 2.0f * SliderTouchLogic::kHalfRange - SliderTouchLogic::kHalfRange, position().y);
 }
+
+}  // namespace qov

@@ -4,6 +4,8 @@
 
 #include "engine/Menu.h"
 
+namespace qov {
+
 class SliderThumb : public qe::MenuItemImage {
 public:
     // nullptr when the thumb image is missing.
@@ -16,3 +18,5 @@ public:
     // Not clamped, either way.
     void setValue(float value);
 };
+
+}  // namespace qov

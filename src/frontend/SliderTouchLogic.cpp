@@ -4,6 +4,8 @@
 
 #include "frontend/SliderThumb.h"
 
+namespace qov {
+
 SliderTouchLogic* SliderTouchLogic::create(qe::MenuItem::Callback callback) {
     auto* logic = new SliderTouchLogic();
     if (!logic->initWithTarget(std::move(callback))) {
@@ -47,3 +49,5 @@ void SliderTouchLogic::touchEnded(qe::Touch* touch) {
     // final position.
     qe::Menu::touchEnded(touch);
 }
+
+}  // namespace qov

@@ -6,7 +6,10 @@
 
 #include "engine/Menu.h"
 
+namespace qov {
+
 class SliderThumb;
+
 
 class SliderTouchLogic : public qe::Menu {
 public:
@@ -25,3 +28,5 @@ public:
     SliderThumb* m_pThumb = nullptr;  // child
     bool m_bLiveDragging = false;
 };
+
+}  // namespace qov

@@ -10,6 +10,8 @@
 #include "frontend/ScreenFlow.h"
 #include "frontend/ScreenParts.h"
 
+namespace qov {
+
 namespace {
 constexpr float kShowTime = 1.5f;  // seconds
 constexpr float kFadeTime = 2.0f;  // seconds
@@ -62,3 +64,5 @@ void SplashScene::fadeOut() {
 namespace {
 const qov::ScreenRegistration kSplashReg("splash", [] { return static_cast<qe::Node*>(SplashScene::scene()); });
 }  // namespace
+
+}  // namespace qov

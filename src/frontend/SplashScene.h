@@ -4,6 +4,8 @@
 
 #include "engine/Layer.h"
 
+namespace qov {
+
 class SplashScene : public qe::Layer {
 public:
     static qe::Scene* scene();
@@ -14,3 +16,5 @@ public:
 
     qe::Size m_sWinSize;
 };
+
+}  // namespace qov

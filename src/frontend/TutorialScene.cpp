@@ -11,6 +11,8 @@
 #include "frontend/ScreenFlow.h"
 #include "frontend/ScreenParts.h"
 
+namespace qov {
+
 int TutorialScene::s_iTutorialType = 0;
 
 namespace {
@@ -176,3 +178,5 @@ qe::Node* tutorialAtPage(int index) { return screen::sceneAtPage<TutorialScene>(
 const qov::ScreenRegistration kTutorial2Reg("tutorial2", [] { return tutorialAtPage(1); });
 const qov::ScreenRegistration kTutorial3Reg("tutorial3", [] { return tutorialAtPage(2); });
 }  // namespace
+
+}  // namespace qov

@@ -8,6 +8,8 @@
 #include "engine/Layer.h"
 #include "engine/Sprite.h"
 
+namespace qov {
+
 class TutorialScene : public qe::Layer {
 public:
     static qe::Scene* scene();
@@ -36,3 +38,5 @@ public:
 private:
     static int s_iTutorialType;
 };
+
+}  // namespace qov

@@ -2,6 +2,8 @@
 
 #include "engine/Assert.h"
 
+namespace qov {
+
 namespace {
 
 struct Rung {
@@ -49,3 +51,5 @@ void AchievementLadder::tick(const Progress& progress) {
     if (progress.playTime >= 1800.0f) unlock(AchievementId::ThirtyMinutes);
     if (progress.allWeapons) unlock(AchievementId::AllWeapons);
 }
+
+}  // namespace qov

@@ -11,7 +11,10 @@
 #include "results/AchievementId.h"
 #include "results/Achievements.h"
 
+namespace qov {
+
 class AchievementNotification;
+
 
 class AchievementLadder {
 public:
@@ -40,3 +43,5 @@ private:
     std::bitset<Achievements::kAchievementCount> m_seen;
     AchievementNotification* m_pNotification = nullptr;
 };
+
+}  // namespace qov

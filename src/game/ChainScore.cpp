@@ -1,5 +1,7 @@
 #include "game/ChainScore.h"
 
+namespace qov {
+
 void ChainScore::tag(std::uint32_t points, bool countsForPowerUp) {
     Totals& t = m_totals;
     t.chainPoints += points;
@@ -40,3 +42,5 @@ unsigned long long ChainScore::paySmash() {
     t.score += payout;
     return payout;
 }
+
+}  // namespace qov

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+namespace qov {
+
 class ChainScore {
 public:
     // Everything it keeps, for the results and for setting up a check.
@@ -48,3 +50,5 @@ public:
 private:
     Totals m_totals;
 };
+
+}  // namespace qov

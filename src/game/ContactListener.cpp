@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace qov {
+
 void ContactListener::BeginContact(b2Contact* contact) {
     m_vContacts.push_back({contact->GetFixtureA(), contact->GetFixtureB()});
 }
@@ -11,3 +13,5 @@ void ContactListener::EndContact(b2Contact* contact) {
     auto it = std::find(m_vContacts.begin(), m_vContacts.end(), pair);
     if (it != m_vContacts.end()) m_vContacts.erase(it);
 }
+
+}  // namespace qov

@@ -7,6 +7,8 @@
 
 #include <vector>
 
+namespace qov {
+
 // One touching pair, exactly as the contact reports it. The reversed pair
 // is a different value.
 struct contactData {
@@ -32,3 +34,5 @@ public:
     // The pairs touching now, in the order in which they began.
     std::vector<contactData> m_vContacts;
 };
+
+}  // namespace qov

@@ -4,6 +4,8 @@
 #include "entities/Blaster.h"
 #include "entities/CollisionCategories.h"
 
+namespace qov {
+
 namespace {
 // The other side when one side of the pair is `mine`.
 b2Fixture* otherSide(const b2Fixture* mine, contactData const& pair) {
@@ -66,3 +68,5 @@ b2Fixture* PowerUpCollisionWorld(contactData const& pair) {
     if (hasCategory(b, kCat_PowerUp) && hasCategory(a, kCat_Top_Wall)) return b;
     return nullptr;
 }
+
+}  // namespace qov

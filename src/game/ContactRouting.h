@@ -7,9 +7,12 @@
 
 #include "game/ContactListener.h"
 
+namespace qov {
+
 class Ball;
 class Blaster;
 class PhysicsEntity;
+
 
 // True when the pair is exactly {a's main fixture, b's main fixture}.
 bool CollisionBetween(PhysicsEntity* a, PhysicsEntity* b, contactData const& pair);
@@ -29,3 +32,5 @@ b2Fixture* WeaponCollision(contactData const& pair, b2Fixture** weapon);
 b2Fixture* WeaponCollision(contactData const& pair);
 // A power-up against the top wall: the power-up fixture, else null.
 b2Fixture* PowerUpCollisionWorld(contactData const& pair);
+
+}  // namespace qov

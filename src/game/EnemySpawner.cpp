@@ -11,6 +11,8 @@
 #include "game/MusicSequencer.h"
 #include "game/RandomColour.h"
 
+namespace qov {
+
 namespace {
 
 constexpr int kMaxEnemyLevel = 15;
@@ -180,3 +182,5 @@ Enemy* EnemySpawner::makeEnemy(b2World* world, qe::Node* node, PhysicsEntity* ta
     setEnemyData(enemy);
     return enemy;
 }
+
+}  // namespace qov

@@ -11,14 +11,17 @@
 #include "engine/Geometry.h"
 
 class b2World;
+namespace qe {
+class Node;
+}
+
+namespace qov {
+
 class Enemy;
 class EnemyPool;
 class MusicSequencer;
 class PhysicsEntity;
 class TagDisplayCache;
-namespace qe {
-class Node;
-}
 
 class EnemySpawner {
 public:
@@ -77,3 +80,5 @@ private:
     MusicSequencer* m_pMusic = nullptr;
     EnemyPool* m_pPool = nullptr;
 };
+
+}  // namespace qov

@@ -17,6 +17,8 @@
 #include "game/GameScene.h"
 #include "replay/ReplayPlayer.h"
 
+namespace qov {
+
 
 namespace {
 
@@ -98,8 +100,6 @@ void GameApp::applicationWillTerminate() {
 void GameApp::applicationSignificantTimeChange() { qe::Director::inst()->setNextDeltaTimeZero(true); }
 
 void GameApp::release() { qe::Director::inst()->reset(); }
-
-namespace qov {
 
 void setFirstSceneName(const char* name) { s_strFirstScene = name ? name : "splash"; }
 

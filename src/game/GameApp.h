@@ -5,6 +5,8 @@
 
 #include "engine/Application.h"
 
+namespace qov {
+
 class GameApp : public qe::Application {
 public:
     GameApp() = default;
@@ -25,8 +27,6 @@ public:
     // The one instance, or nullptr before the first native-init.
     static GameApp* instance();
 };
-
-namespace qov {
 
 // What the host's renderer does when it gets its drawing surface (pixels):
 // the first time, make the view, the application, and launch it; later

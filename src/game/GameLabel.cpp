@@ -2,6 +2,8 @@
 
 #include "engine/BitmapLabel.h"
 
+namespace qov {
+
 namespace game {
 
 const char* const kLabelFont = "MoxaOnePage.fnt";
@@ -17,3 +19,5 @@ std::uint8_t opacityByte(int value) { return static_cast<std::uint8_t>(value < 0
 std::uint8_t opacityByte(float value) { return opacityByte(static_cast<int>(value)); }
 
 }  // namespace game
+
+}  // namespace qov

@@ -12,6 +12,8 @@ class BitmapLabel;
 class Node;
 }  // namespace qe
 
+namespace qov {
+
 namespace game {
 
 extern const char* const kLabelFont;
@@ -24,3 +26,5 @@ std::uint8_t opacityByte(int value);
 std::uint8_t opacityByte(float value);
 
 }  // namespace game
+
+}  // namespace qov

@@ -9,6 +9,8 @@
 #include "engine/SpriteFrame.h"
 #include "engine/SpriteFrameCache.h"
 
+namespace qov {
+
 void GameOverFade::buildBlackScreen(qe::Node* scene, const qe::Size& win) {
     m_fFadeAlpha = 0.0f;
     m_pBlackScreen = qe::Sprite::create("BLACK_SCREEN.png");
@@ -66,3 +68,5 @@ bool GameOverFade::tick(float dt) {
     }
     return m_fFadeAlpha >= 255.0f;
 }
+
+}  // namespace qov

@@ -15,6 +15,8 @@ class Sprite;
 class SpriteFrame;
 }
 
+namespace qov {
+
 class GameOverFade {
 public:
     GameOverFade() = default;
@@ -47,3 +49,5 @@ private:
     std::vector<qe::SpriteFrame*> m_pGameOverFrames;          // each retained
     qe::Animate* m_pGameOverAction = nullptr;
 };
+
+}  // namespace qov

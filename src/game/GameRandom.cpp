@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <ctime>
 
+namespace qov {
+
 namespace game {
 namespace {
 bool s_bHaveOverride = false;
@@ -33,3 +35,5 @@ long seedOverride() { return s_bHaveOverride ? s_lOverride : 0; }
 double rand01() { return static_cast<double>(lrand48()) * (1.0 / 2147483648.0); }
 
 }  // namespace game
+
+}  // namespace qov

@@ -1,4 +1,7 @@
 #pragma once
+
+namespace qov {
+
 // The game's random numbers: the 48-bit generator of the C library, seeded
 // with the current time in seconds when a game starts. A process-wide
 // override replaces the time, so a run with a given seed repeats exactly.
@@ -24,3 +27,5 @@ long seedOverride();  // the override's seed (0 without one)
 double rand01();
 
 }  // namespace game
+
+}  // namespace qov

@@ -42,6 +42,8 @@
 #include "replay/ReplayRecorder.h"
 #include "text/GameText.h"
 
+namespace qov {
+
 namespace {
 
 // The sheets and textures the loading screen prepares before a game.
@@ -323,3 +325,5 @@ void GameScene::startTimer(qe::Ref*) {}
 void GameScene::startSoundThread() {}
 void GameScene::waitForSoundThreadToFinish() {}
 void GameScene::stopSoundThread() { QOVAudioEngine::sharedEngine()->end(); }
+
+}  // namespace qov

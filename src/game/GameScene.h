@@ -48,6 +48,8 @@ class Sprite;
 class SpriteFrame;
 }  // namespace qe
 
+namespace qov {
+
 class AchievementNotification;
 class BackgroundScroller;
 class Enemy;
@@ -58,6 +60,7 @@ class Projectile;
 class TagDisplayCache;
 class TextPopup;
 class Weapon;
+
 
 class GameScene : public qe::Layer {
 public:
@@ -275,3 +278,5 @@ private:
     void updateBallEffectColours();
     void tickBugBlasterCountdown(float dt);
 };
+
+}  // namespace qov

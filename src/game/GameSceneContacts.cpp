@@ -27,6 +27,8 @@
 #include "game/GameScene.h"
 #include "text/GameText.h"
 
+namespace qov {
+
 void GameScene::FrameEvents::clear() {
     hitEnemies.clear();
     spentProjectiles.clear();
@@ -175,3 +177,5 @@ void GameScene::returnSpentWeapons(const FrameEvents& events) {
         }
     }
 }
+
+}  // namespace qov

@@ -7,6 +7,8 @@
 #include "game/GameScene.h"
 #include "text/GameText.h"
 
+namespace qov {
+
 namespace {
 
 // The countdown texts before the smash, by beat of the loop.
@@ -70,3 +72,5 @@ void GameScene::backgroundMusicManager() {
 
     m_music.nextBeat();
 }
+
+}  // namespace qov

@@ -22,6 +22,8 @@
 #include "replay/ReplayRecorder.h"
 #include "text/GameText.h"
 
+namespace qov {
+
 namespace {
 
 constexpr qe::Color3B kPickUpColour{175, 0, 255};
@@ -163,3 +165,5 @@ void GameScene::draw(qe::Canvas& renderer, const qe::AffineTransform& world) {
     m_tether.DrawBehind(renderer, world);
     m_tether.DrawInFront(renderer, world);
 }
+
+}  // namespace qov

@@ -20,6 +20,8 @@
 #include "game/GameScene.h"
 #include "text/GameText.h"
 
+namespace qov {
+
 namespace {
 constexpr qe::Color3B kGreen{0, 255, 0};
 }  // namespace
@@ -147,3 +149,5 @@ void GameScene::clearTagged() {
     tagged.clear();
     if (destroyed == 1) m_achievements.unlock(AchievementId::SmashSingleEnemy);
 }
+
+}  // namespace qov

@@ -27,6 +27,8 @@
 #include "replay/ReplayRecorder.h"
 #include "results/AchievementNotification.h"
 
+namespace qov {
+
 namespace {
 
 // The ball effect's colours for each Blaster state (start, end; RGBA 0..1).
@@ -247,3 +249,5 @@ unsigned int GameScene::playEffect(qe::SoundId id) {
     m_iLastEffect = static_cast<int>(playing);
     return playing;
 }
+
+}  // namespace qov

@@ -9,6 +9,8 @@
 #include "entities/PhysicsUnits.h"
 #include "game/GameScene.h"
 
+namespace qov {
+
 namespace {
 // Seconds of play time within which a second touch counts as a double tap.
 constexpr float kDoubleTapTime = 0.6f;
@@ -41,3 +43,5 @@ void GameScene::touchesMoved(const qe::TouchSet& touches) {
 void GameScene::touchesEnded(const qe::TouchSet&) { m_playfield.blaster()->DisableDrag(); }
 
 void GameScene::touchesCancelled(const qe::TouchSet&) { m_playfield.blaster()->DisableDrag(); }
+
+}  // namespace qov

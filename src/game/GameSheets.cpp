@@ -2,6 +2,8 @@
 
 #include "engine/Sprite.h"
 
+namespace qov {
+
 void GameSheets::build(qe::Node* scene) {
     m_pBlasterSheet = qe::SpriteBatch::create("BlasterSheet.png");
     scene->addChild(m_pBlasterSheet, 10);
@@ -10,3 +12,5 @@ void GameSheets::build(qe::Node* scene) {
     m_pAchievementSheet = qe::SpriteBatch::create("Achievements.png");
     scene->addChild(m_pAchievementSheet, 100);
 }
+
+}  // namespace qov

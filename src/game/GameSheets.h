@@ -8,6 +8,8 @@ class Node;
 class SpriteBatch;
 }  // namespace qe
 
+namespace qov {
+
 class GameSheets {
 public:
     // The batches, added to `scene`: the Blaster's and the enemies' at
@@ -24,3 +26,5 @@ private:
     qe::SpriteBatch* m_pEnemySheet = nullptr;
     qe::SpriteBatch* m_pAchievementSheet = nullptr;
 };
+
+}  // namespace qov

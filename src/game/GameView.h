@@ -12,13 +12,16 @@
 #include "engine/Geometry.h"
 
 class b2World;
+namespace qe {
+class Menu;
+}
+
+namespace qov {
+
 class Ball;
 class Blaster;
 class Enemy;
 class PowerUp;
-namespace qe {
-class Menu;
-}
 
 struct GameView {
     static constexpr int kPowerUpCount = 5;
@@ -50,3 +53,5 @@ struct GameView {
     bool gameOver = false;  // the final fade has begun
     bool leaving = false;   // the scene has asked to be replaced
 };
+
+}  // namespace qov

@@ -7,6 +7,8 @@
 #include "game/GameLabel.h"
 #include "text/GameText.h"
 
+namespace qov {
+
 namespace {
 
 // A hint of the bottom left corner: at most 0.75 of its size, and no wider
@@ -112,3 +114,5 @@ void IntroHints::dragged() {
 void IntroHints::hideLaunchHint() {
     if (m_pLaunchHint) m_pLaunchHint->setVisible(false);
 }
+
+}  // namespace qov

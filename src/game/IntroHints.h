@@ -12,6 +12,8 @@ class BitmapLabel;
 class Node;
 }  // namespace qe
 
+namespace qov {
+
 class IntroHints {
 public:
     // The corner hints and the launch hint, added to `scene` (its width
@@ -52,3 +54,5 @@ private:
     int m_iIntroFrames = 0;
     int m_iHintFrames = 0;  // blink counter of the corner hints
 };
+
+}  // namespace qov

@@ -5,6 +5,8 @@
 #include "bridge/QOVAudioEngine.h"
 #include "config/GameGlobal.h"
 
+namespace qov {
+
 namespace {
 
 // Beats per minute of tracks 1 .. 11.
@@ -159,3 +161,5 @@ void MusicSequencer::shutDown() {
 }
 
 void MusicSequencer::startPreload(const char* name) { QOVAudioEngine::sharedEngine()->preloadQOVMusicAsync(name); }
+
+}  // namespace qov

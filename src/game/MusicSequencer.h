@@ -11,6 +11,8 @@
 
 #include "game/TrackSounds.h"
 
+namespace qov {
+
 class MusicSequencer {
 public:
     static constexpr int kTrackCount = 11;
@@ -122,3 +124,5 @@ private:
     bool m_bStarted = false;
     TrackSounds m_sounds;
 };
+
+}  // namespace qov

@@ -4,6 +4,8 @@
 #include "engine/Menu.h"
 #include "engine/Sprite.h"
 
+namespace qov {
+
 void PauseControls::show(bool shown) {
     if (m_pPauseOverlay) m_pPauseOverlay->setVisible(shown);
     if (m_pPausedLabel) m_pPausedLabel->setVisible(shown);
@@ -13,3 +15,5 @@ void PauseControls::show(bool shown) {
 void PauseControls::hideMenu() {
     if (m_pPauseMenu) m_pPauseMenu->setVisible(false);
 }
+
+}  // namespace qov

@@ -10,6 +10,8 @@ class Menu;
 class Sprite;
 }
 
+namespace qov {
+
 class PauseControls {
 public:
     void setOverlay(qe::Sprite* overlay) { m_pPauseOverlay = overlay; }
@@ -42,3 +44,5 @@ private:
     qe::Menu* m_pPauseButtonMenu = nullptr;
     qe::Menu* m_pPauseMenu = nullptr;
 };
+
+}  // namespace qov

@@ -13,6 +13,8 @@
 #include "entities/WorldBounds.h"
 #include "game/ContactListener.h"
 
+namespace qov {
+
 Playfield::Playfield() = default;
 Playfield::~Playfield() = default;
 
@@ -96,3 +98,5 @@ void Playfield::destroyEnemy(Enemy* enemy) {
     m_sEnemies.erase(enemy);
     enemy->destroy();
 }
+
+}  // namespace qov

@@ -16,6 +16,12 @@
 #include "enemies/EnemySet.h"
 
 class b2World;
+namespace qe {
+class Node;
+}
+
+namespace qov {
+
 class Ball;
 class BallManager;
 class Blaster;
@@ -24,9 +30,6 @@ class Enemy;
 class Hud;
 class LaserManager;
 class WorldBounds;
-namespace qe {
-class Node;
-}
 
 class Playfield {
 public:
@@ -98,3 +101,5 @@ private:
     EnemySet m_sEnemies;
     EnemySet m_sTagged;
 };
+
+}  // namespace qov

@@ -8,6 +8,8 @@
 #include "engine/Sprite.h"
 #include "entities/PowerUp.h"
 
+namespace qov {
+
 namespace {
 // Squared distance (m^2) within which a falling power-up saves the player.
 constexpr float kPowerUpReach2 = 0.3125f;
@@ -81,3 +83,5 @@ bool PowerUpBoard::tickBugBlaster(float dt, float fireTime) {
     m_fBugBlasterTime = std::clamp(m_fBugBlasterTime - dt, 0.0f, fireTime);
     return true;
 }
+
+}  // namespace qov

@@ -10,12 +10,15 @@
 #include "engine/Geometry.h"
 
 class b2World;
-class PowerUp;
 struct b2Vec2;
 namespace qe {
 class Node;
 class Sprite;
 }
+
+namespace qov {
+
+class PowerUp;
 
 class PowerUpBoard {
 public:
@@ -69,3 +72,5 @@ private:
     bool m_bGotPowerUp[kPowerUpCount] = {};
     float m_fBugBlasterTime = 0.0f;  // s
 };
+
+}  // namespace qov

@@ -2,6 +2,8 @@
 
 #include "game/GameRandom.h"
 
+namespace qov {
+
 namespace {
 bool s_bMade = false;
 }
@@ -20,3 +22,5 @@ RandomColour& RandomColour::inst() {
 void RandomColour::setMade(bool made) { s_bMade = made; }
 
 bool RandomColour::exists() { return s_bMade; }
+
+}  // namespace qov

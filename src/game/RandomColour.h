@@ -1,4 +1,7 @@
 #pragma once
+
+namespace qov {
+
 // The process-wide colour generator. Only its construction matters to the
 // game: it seeds the random generator again, once per run, the first time
 // an enemy is spawned.
@@ -15,3 +18,5 @@ public:
 private:
     RandomColour();
 };
+
+}  // namespace qov

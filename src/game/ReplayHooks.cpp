@@ -9,6 +9,8 @@
 #include "game/RandomColour.h"
 #include "replay/GameHooks.h"
 
+namespace qov {
+
 namespace {
 
 qe::Scene* makeGame(const replay::Header& header) {
@@ -59,3 +61,5 @@ const bool kHooksGiven = [] {
 }();
 
 }  // namespace
+
+}  // namespace qov

@@ -9,6 +9,8 @@
 #include "results/ScoreText.h"
 #include "text/GameText.h"
 
+namespace qov {
+
 namespace {
 
 // HUD texts keep this far from the window's edges (points).
@@ -124,3 +126,5 @@ void ScoreLabels::showCountdown(const char* text) {
 }
 
 void ScoreLabels::hideCountdown() { m_pBigLabel->setVisible(false); }
+
+}  // namespace qov

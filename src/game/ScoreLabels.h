@@ -13,6 +13,8 @@ class BitmapLabel;
 class Node;
 }  // namespace qe
 
+namespace qov {
+
 class ScoreLabels {
 public:
     // Every label, where and how the game starts with it, added to `scene`
@@ -52,3 +54,5 @@ private:
     qe::BitmapLabel* m_pBugBlasterLabel = nullptr;
     qe::BitmapLabel* m_pBigLabel = nullptr;
 };
+
+}  // namespace qov

@@ -1,5 +1,7 @@
 #include "game/TrackSounds.h"
 
+namespace qov {
+
 namespace {
 
 std::string trackName(int trackNumber, const char* suffix) { return "T" + std::to_string(trackNumber) + suffix; }
@@ -39,3 +41,5 @@ qe::SoundId TrackSounds::explosionId(int trackNumber) {
     if (knownTrack(trackNumber)) return m_explosionIds[trackNumber - 1];
     return qe::AudioPlayer::inst()->effectId(explosion(trackNumber));
 }
+
+}  // namespace qov

@@ -7,6 +7,8 @@
 
 #include "engine/AudioPlayer.h"
 
+namespace qov {
+
 class TrackSounds {
 public:
     static constexpr int kTrackCount = 11;
@@ -28,3 +30,5 @@ private:
     qe::SoundId m_explosionIds[kTrackCount];
     std::string m_strOther;
 };
+
+}  // namespace qov

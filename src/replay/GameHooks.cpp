@@ -1,5 +1,7 @@
 #include "replay/GameHooks.h"
 
+namespace qov {
+
 namespace replay {
 
 namespace {
@@ -14,3 +16,5 @@ void setGameHooks(GameHooks given) { hooks() = std::move(given); }
 const GameHooks& gameHooks() { return hooks(); }
 
 }  // namespace replay
+
+}  // namespace qov

@@ -12,6 +12,8 @@ namespace qe {
 class Scene;
 }
 
+namespace qov {
+
 namespace replay {
 
 struct GameHooks {
@@ -34,3 +36,5 @@ void setGameHooks(GameHooks hooks);
 const GameHooks& gameHooks();
 
 }  // namespace replay
+
+}  // namespace qov

@@ -7,6 +7,8 @@
 #include <fstream>
 #include <iterator>
 
+namespace qov {
+
 namespace replay {
 
 namespace {
@@ -481,3 +483,5 @@ bool compatible(const Header& header, std::string& error) {
 }
 
 }  // namespace replay
+
+}  // namespace qov

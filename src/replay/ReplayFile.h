@@ -12,6 +12,8 @@
 #include "engine/InputTap.h"
 #include "engine/Touch.h"
 
+namespace qov {
+
 namespace replay {
 
 constexpr std::uint8_t kFormatVersion = 1;
@@ -139,3 +141,5 @@ constexpr std::size_t kMaxFileSize = 64u << 20;
 bool compatible(const Header& header, std::string& error);
 
 }  // namespace replay
+
+}  // namespace qov

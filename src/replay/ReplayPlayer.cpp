@@ -13,6 +13,8 @@
 #include "replay/GameHooks.h"
 #include "replay/ReplayRecorder.h"
 
+namespace qov {
+
 namespace replay {
 
 namespace {
@@ -217,3 +219,5 @@ std::string ReplayPlayer::mismatch() const {
 }
 
 }  // namespace replay
+
+}  // namespace qov

@@ -9,6 +9,8 @@
 
 #include "replay/ReplayFile.h"
 
+namespace qov {
+
 namespace replay {
 
 class ReplayPlayer {
@@ -77,3 +79,5 @@ private:
 };
 
 }  // namespace replay
+
+}  // namespace qov

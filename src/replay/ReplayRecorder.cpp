@@ -6,6 +6,8 @@
 #include "replay/GameHooks.h"
 #include "replay/ReplayStore.h"
 
+namespace qov {
+
 namespace replay {
 
 ReplayRecorder& ReplayRecorder::inst() {
@@ -89,3 +91,5 @@ void ReplayRecorder::taskRunning(const std::string& label) {
 }
 
 }  // namespace replay
+
+}  // namespace qov

@@ -10,6 +10,8 @@
 #include "engine/InputTap.h"
 #include "replay/ReplayFile.h"
 
+namespace qov {
+
 namespace replay {
 
 class ReplayRecorder : public qe::InputTap {
@@ -65,3 +67,5 @@ private:
 };
 
 }  // namespace replay
+
+}  // namespace qov

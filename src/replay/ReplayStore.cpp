@@ -13,6 +13,8 @@
 #include "engine/StoredSettings.h"
 #include "replay/ReplayFile.h"
 
+namespace qov {
+
 namespace replay {
 
 namespace {
@@ -99,3 +101,5 @@ std::string storeReplay(const std::string& bytes, unsigned long long score) {
 }
 
 }  // namespace replay
+
+}  // namespace qov

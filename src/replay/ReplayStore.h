@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+namespace qov {
+
 namespace replay {
 
 constexpr const char* kReplayFolder = "replays";
@@ -31,3 +33,5 @@ std::vector<StoredReplay> storedReplays();
 std::string replayForScore(unsigned long long score);
 
 }  // namespace replay
+
+}  // namespace qov

@@ -1,4 +1,7 @@
 #pragma once
+
+namespace qov {
+
 // The thirty achievements by row of the table: the game unlocks by id, so
 // no name is looked up while playing.
 
@@ -35,3 +38,5 @@ enum class AchievementId : int {
     Credits,
     Count
 };
+
+}  // namespace qov

@@ -5,6 +5,8 @@
 
 #include "engine/Node.h"
 
+namespace qov {
+
 namespace {
 
 constexpr const char* kBannerFrame = "ACH_INGAME_.png";
@@ -119,3 +121,5 @@ void AchievementNotification::tick(float dt) {
             break;
     }
 }
+
+}  // namespace qov

@@ -17,6 +17,8 @@ namespace qe {
 class Node;
 }
 
+namespace qov {
+
 // One queued banner.
 struct achvNotification {
     std::string m_strImage;  // sprite-frame name of the icon
@@ -68,3 +70,5 @@ public:
 private:
     qe::Point m_position;  // the banner's place, kept apart from its sprite
 };
+
+}  // namespace qov

@@ -9,6 +9,8 @@
 #include "results/AchievementNotification.h"
 #include "text/GameText.h"
 
+namespace qov {
+
 namespace {
 
 struct AchievementRow {
@@ -168,3 +170,5 @@ void Achievements::Save() {
     // The flush merged in the unlocks another copy of the game saved.
     Load();
 }
+
+}  // namespace qov

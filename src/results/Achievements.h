@@ -8,7 +8,10 @@
 
 #include "results/AchievementId.h"
 
+namespace qov {
+
 class AchievementNotification;
+
 
 // One row of the table.
 struct achvEntry {
@@ -70,3 +73,5 @@ public:
     achvEntry m_aEntries[kAchievementCount];
     std::string m_aNames[kAchievementCount];
 };
+
+}  // namespace qov

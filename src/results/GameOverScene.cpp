@@ -16,6 +16,8 @@
 #include "results/ScoreText.h"
 #include "text/GameText.h"
 
+namespace qov {
+
 namespace {
 
 constexpr const char* kBackgroundImage = "GAME_OVER_SCREEN_1_1.png";
@@ -214,3 +216,5 @@ const qov::ScreenRegistration kGameOverReg("gameover", [](const qov::ScreenArgs&
     return static_cast<qe::Node*>(GameOverScene::scene(args.score, args.tags, args.chain));
 });
 }  // namespace
+
+}  // namespace qov

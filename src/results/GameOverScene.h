@@ -8,6 +8,8 @@
 #include "engine/Layer.h"
 #include "engine/Menu.h"
 
+namespace qov {
+
 class GameOverScene : public qe::Layer {
 public:
     // A new scene holding a game-over layer filled with the result.
@@ -54,3 +56,5 @@ public:
 private:
     qe::BitmapLabel* m_pTitleLabel = nullptr;
 };
+
+}  // namespace qov

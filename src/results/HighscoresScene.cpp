@@ -13,6 +13,8 @@
 #include "replay/ReplayStore.h"
 #include "results/ScoreText.h"
 
+namespace qov {
+
 namespace {
 constexpr int kHintText = 9;
 constexpr int kTitleText = 3;
@@ -118,3 +120,5 @@ namespace {
 const qov::ScreenRegistration kHighscoresReg("highscores",
                                             [] { return static_cast<qe::Node*>(HighscoresScene::scene(0)); });
 }  // namespace
+
+}  // namespace qov

@@ -11,6 +11,8 @@ namespace qe {
 class MenuItem;
 }
 
+namespace qov {
+
 class HighscoresScene : public qe::Layer {
 public:
     // `latest` 0 highlights nothing (the main menu opens it that way).
@@ -27,3 +29,5 @@ public:
     // The small mark beside a row whose game has a replay: choosing it plays that game back.
     static qe::MenuItem* makeReplayMark(const std::string& path);
 };
+
+}  // namespace qov

@@ -4,6 +4,8 @@
 #include "frontend/MenuEvents.h"
 #include "results/Achievements.h"
 
+namespace qov {
+
 namespace {
 
 const qov::MenuListening kAchievementsListen([](qov::MenuEvent event) {
@@ -18,3 +20,5 @@ const qov::MenuListening kAchievementsListen([](qov::MenuEvent event) {
 });
 
 }  // namespace
+
+}  // namespace qov

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+namespace qov {
+
 std::size_t formatScoreWithCommas(unsigned long long score, char* out, std::size_t size) {
     if (!out || size == 0) return 0;
     char digits[24];
@@ -24,3 +26,5 @@ std::string scoreWithCommas(unsigned long long score) {
     const std::size_t length = formatScoreWithCommas(score, text, sizeof text);
     return std::string(text, length);
 }
+
+}  // namespace qov

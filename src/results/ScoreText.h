@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <string>
 
+namespace qov {
+
 // Enough for the largest unsigned 64-bit score with its commas and the end.
 inline constexpr std::size_t kScoreTextSize = 27;
 
@@ -15,3 +17,5 @@ inline constexpr std::size_t kScoreTextSize = 27;
 std::size_t formatScoreWithCommas(unsigned long long score, char* out, std::size_t size);
 
 std::string scoreWithCommas(unsigned long long score);
+
+}  // namespace qov

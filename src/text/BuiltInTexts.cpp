@@ -1,5 +1,7 @@
 #include "text/BuiltInTexts.h"
 
+namespace qov {
+
 // Korean and Chinese have no language file: the bitmap font holds every
 // translated word or phrase as one pre-drawn glyph, so an entry is that
 // glyph's code. The credit lines are the same in both lists.
@@ -85,3 +87,5 @@ const BuiltInText kChineseTexts[kBuiltInTextCount] = {
     glyph(518), glyph(519), glyph(520), glyph(522),  // 117-120
     glyph(474), glyph(503), glyph(541), glyph(502),  // 121-124
 };
+
+}  // namespace qov

@@ -4,6 +4,8 @@
 
 #include <cstddef>
 
+namespace qov {
+
 struct BuiltInText {
     wchar_t m_code;           // a glyph code of the font, or 0 for m_strText
     const char* m_strText;    // plain text (ASCII) when m_code is 0
@@ -15,3 +17,5 @@ inline constexpr std::size_t kBuiltInTextCount = 124;
 extern const BuiltInText kKoreanTexts[kBuiltInTextCount];
 // Codes 462..547, 554..558 and 560.
 extern const BuiltInText kChineseTexts[kBuiltInTextCount];
+
+}  // namespace qov

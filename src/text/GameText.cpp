@@ -9,6 +9,8 @@
 #include "engine/Resources.h"
 #include "text/BuiltInTexts.h"
 
+namespace qov {
+
 GameText* GameText::sharedManager() {
     static GameText s_instance;
     qe::logPrint(qe::LogPriority::Verbose, qe::kDefaultLogTag, "Returning GameText pointer.");
@@ -146,3 +148,5 @@ unsigned GameText::utf8_decode(const char* p, int* size) {
     if (size) *size = length;
     return codepoint - kOffsets[length - 1];
 }
+
+}  // namespace qov

@@ -6,7 +6,10 @@
 #include <deque>
 #include <string>
 
+namespace qov {
+
 struct BuiltInText;
+
 
 class GameText {
 public:
@@ -55,3 +58,5 @@ private:
     // A deque, so that a pointer from GetText survives later appends.
     std::deque<std::string> m_vTexts;
 };
+
+}  // namespace qov

@@ -12,6 +12,8 @@
 #include "support/HeadlessStage.h"
 #include "support/TestSupport.h"
 
+using namespace qov;
+
 namespace {
 
 int s_iFirstScenesMade = 0;

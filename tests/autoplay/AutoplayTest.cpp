@@ -26,6 +26,8 @@
 #include "game/RandomColour.h"
 #include "results/GameOverScene.h"
 
+using namespace qov;
+
 namespace {
 
 using app::AutoplayOptions;

@@ -28,6 +28,8 @@
 
 namespace at {
 
+using namespace qov;
+
 // Preloads report back on a later frame, as the desktop's do.
 class QuietHost final : public ts::QuietHost {
 public:

@@ -9,6 +9,8 @@
 #include "BotStage.h"
 #include "support/CountingHost.h"
 
+using namespace qov;
+
 namespace {
 
 using at::BotStage;

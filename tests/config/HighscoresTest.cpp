@@ -9,6 +9,8 @@
 #include "config/Highscores.h"
 #include "config/SettingsKeys.h"
 
+using namespace qov;
+
 using Scores = std::vector<unsigned long long>;
 
 namespace {

@@ -9,6 +9,8 @@
 #include "engine/Resources.h"
 #include "support/TestSupport.h"
 
+using namespace qov;
+
 namespace {
 
 struct Row {

@@ -7,6 +7,8 @@
 #include "config/SettingsKeys.h"
 #include "config/StoredTuning.h"
 
+using namespace qov;
+
 using StoredTuningTest = FreshStore;
 
 TEST_F(StoredTuningTest, FirstRunTakesTheStoredDefaultsOverTheTable) {

@@ -18,6 +18,8 @@
 #include "host/LocalService.h"
 #include "results/Achievements.h"
 
+using namespace qov;
+
 namespace {
 
 constexpr int kCopies = 2;

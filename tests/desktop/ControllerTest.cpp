@@ -5,6 +5,8 @@
 
 #include "desktop/ControlsFixture.h"
 
+using namespace qov;
+
 namespace {
 
 using app::DesktopControls;

@@ -18,6 +18,8 @@
 
 namespace dt {
 
+using namespace qov;
+
 struct SeenTouch {
     qe::TouchPhase phase;
     int id;

@@ -7,6 +7,8 @@
 #include "engine/BitmapLabel.h"
 #include "engine/Menu.h"
 
+using namespace qov;
+
 namespace {
 
 using app::DesktopControls;

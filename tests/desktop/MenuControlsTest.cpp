@@ -23,6 +23,8 @@
 #include "support/HeadlessStage.h"
 #include "support/TestSupport.h"
 
+using namespace qov;
+
 namespace {
 
 using app::DesktopControls;

@@ -20,6 +20,8 @@
 #include "results/GameOverScene.h"
 #include "results/HighscoresScene.h"
 
+using namespace qov;
+
 namespace {
 
 class QuitAndBackKeysTest : public dt::ControlsFixture {

@@ -16,6 +16,8 @@
 #include "frontend/ScreenFlow.h"
 #include "support/TestSupport.h"
 
+using namespace qov;
+
 namespace {
 
 namespace fs = std::filesystem;

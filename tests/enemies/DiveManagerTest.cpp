@@ -11,6 +11,8 @@
 #include "enemies/EnemySprites.h"
 #include "support/PlayfieldFixture.h"
 
+using namespace qov;
+
 namespace {
 
 class DiveManagerTest : public pf::EnemyFieldTest {

@@ -17,6 +17,8 @@
 #include "entities/Projectile.h"
 #include "support/PlayfieldFixture.h"
 
+using namespace qov;
+
 namespace {
 
 class EnemyPoolTest : public pf::EnemyFieldTest {

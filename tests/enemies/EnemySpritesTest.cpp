@@ -7,6 +7,8 @@
 #include "support/TestSupport.h"
 #include "engine/SpriteFrameCache.h"
 
+using namespace qov;
+
 namespace {
 
 class EnemySpritesTest : public ::testing::Test {

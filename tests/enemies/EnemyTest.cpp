@@ -17,6 +17,8 @@
 #include "entities/TagDisplayCache.h"
 #include "entities/TextPopup.h"
 
+using namespace qov;
+
 namespace {
 
 constexpr float kW = 480.0f;

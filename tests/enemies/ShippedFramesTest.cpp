@@ -12,6 +12,8 @@
 #include "entities/PowerUp.h"
 #include "support/HeadlessStage.h"
 
+using namespace qov;
+
 namespace {
 
 struct Expected {

@@ -12,6 +12,8 @@
 #include "entities/TetherSurround.h"
 #include "entities/WorldBounds.h"
 
+using namespace qov;
+
 namespace {
 
 using BallTest = pf::PlayfieldTest;

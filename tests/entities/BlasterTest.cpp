@@ -15,6 +15,8 @@
 #include "entities/WorldBounds.h"
 #include "support/TestSupport.h"
 
+using namespace qov;
+
 namespace {
 
 constexpr qe::Color3B kIdle{128, 128, 255};

@@ -12,6 +12,8 @@
 #include "support/PlayfieldFixture.h"
 #include "entities/CollisionCategories.h"
 
+using namespace qov;
+
 namespace {
 
 using K = FixtureKind;

@@ -16,6 +16,8 @@
 #include "entities/TagDisplayCache.h"
 #include "entities/TextPopup.h"
 
+using namespace qov;
+
 namespace {
 
 using EffectsTest = pf::PlayfieldTest;

@@ -12,6 +12,8 @@
 #include "entities/PhysicsEntity.h"
 #include "entities/WorldBounds.h"
 
+using namespace qov;
+
 namespace {
 
 // A bare entity: a dynamic circle and a sprite, built the way subclasses do.

@@ -5,6 +5,8 @@
 #include "support/PlayfieldFixture.h"
 #include "entities/Projectile.h"
 
+using namespace qov;
+
 namespace {
 
 using ProjectileTest = pf::PlayfieldTest;

@@ -10,6 +10,8 @@
 #include "frontend/TutorialScene.h"
 #include "results/GameOverScene.h"
 
+using namespace qov;
+
 namespace {
 
 Backdrop* backdropOf(const qe::Node* layer) {

@@ -12,6 +12,8 @@
 #include "game/GameScene.h"
 #include "results/HighscoresScene.h"
 
+using namespace qov;
+
 namespace {
 
 struct MainMenuTest : ::testing::Test {

@@ -35,6 +35,8 @@
 #include "results/HighscoresScene.h"
 #include "text/GameText.h"
 
+using namespace qov;
+
 namespace {
 
 constexpr float kW = 480.0f;

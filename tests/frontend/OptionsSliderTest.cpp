@@ -12,6 +12,8 @@
 #include "frontend/TutorialScene.h"
 #include "support/HostileEntries.h"
 
+using namespace qov;
+
 namespace {
 
 struct OptionsTest : ::testing::Test {

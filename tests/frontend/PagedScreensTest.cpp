@@ -11,6 +11,8 @@
 #include "results/Achievements.h"
 #include "text/GameText.h"
 
+using namespace qov;
+
 namespace {
 
 // --- Language

@@ -10,6 +10,8 @@
 #include "frontend/SplashScene.h"
 #include "game/GameScene.h"
 
+using namespace qov;
+
 namespace {
 
 TEST(Splash, HandsOverToTheLanguageScreenAfterThreeAndAHalfSeconds) {

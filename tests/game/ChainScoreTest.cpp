@@ -5,6 +5,8 @@
 
 #include "game/ChainScore.h"
 
+using namespace qov;
+
 namespace {
 
 TEST(ChainScore, TagsScoreAtOnceAndTheHomePaysTheChainTimesItsLength) {

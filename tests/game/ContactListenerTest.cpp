@@ -12,6 +12,8 @@
 #include "game/ContactListener.h"
 #include "game/ContactRouting.h"
 
+using namespace qov;
+
 namespace {
 
 // A world of sensor boxes that report every overlap.

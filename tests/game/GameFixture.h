@@ -31,6 +31,8 @@
 
 namespace gt {
 
+using namespace qov;
+
 class GameHost final : public ts::QuietHost {
 public:
     std::vector<std::string> music;    // music and sound calls, in order

@@ -15,6 +15,8 @@
 #include "results/GameOverScene.h"
 #include "text/GameText.h"
 
+using namespace qov;
+
 namespace gt {
 namespace {
 

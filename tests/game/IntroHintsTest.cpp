@@ -10,6 +10,8 @@
 #include "game/IntroHints.h"
 #include "support/HeadlessStage.h"
 
+using namespace qov;
+
 namespace {
 
 class IntroHintsTest : public ::testing::Test {

@@ -12,6 +12,8 @@
 #include "entities/Projectile.h"
 #include "text/GameText.h"
 
+using namespace qov;
+
 namespace gt {
 namespace {
 

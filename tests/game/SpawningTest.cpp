@@ -6,6 +6,8 @@
 #include "engine/BitmapLabel.h"
 #include "game/RandomColour.h"
 
+using namespace qov;
+
 namespace gt {
 namespace {
 

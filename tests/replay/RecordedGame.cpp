@@ -8,6 +8,8 @@
 #include "replay/ReplayRecorder.h"
 #include "results/GameOverScene.h"
 
+using namespace qov;
+
 namespace rt {
 
 void LateHost::preloadQOVMusicAsync(const char* name) {

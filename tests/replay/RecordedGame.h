@@ -14,6 +14,8 @@
 
 namespace rt {
 
+using namespace qov;
+
 // Music reports ready some frames after it was asked for, as a decode on
 // a worker thread does.
 class LateHost final : public ts::QuietHost {

@@ -10,6 +10,8 @@
 
 #include "replay/ReplayFile.h"
 
+using namespace qov;
+
 namespace {
 
 using replay::Replay;

@@ -32,6 +32,8 @@
 #include "support/CountingHost.h"
 #include "support/HeadlessStage.h"
 
+using namespace qov;
+
 namespace {
 
 // The one mark on the screen, in window points (none: far off).

@@ -10,6 +10,8 @@
 
 #include "replay/RecordedGame.h"
 
+using namespace qov;
+
 namespace {
 
 using rt::playBack;

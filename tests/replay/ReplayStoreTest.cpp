@@ -15,6 +15,8 @@
 #include "replay/ReplayStore.h"
 #include "support/TestSupport.h"
 
+using namespace qov;
+
 namespace {
 
 std::string contents(const std::string& path) {

@@ -25,6 +25,8 @@
 #include "support/HeadlessStage.h"
 #include "support/TestSupport.h"
 
+using namespace qov;
+
 namespace {
 
 // Holds the test's texture decode until opened (or, timed, for a while).

@@ -7,6 +7,8 @@
 #include "results/AchievementNotification.h"
 #include "results/Achievements.h"
 
+using namespace qov;
+
 namespace {
 
 constexpr float kDt = 1.0f / 60.0f;

@@ -8,6 +8,8 @@
 #include "results/AchievementNotification.h"
 #include "results/Achievements.h"
 
+using namespace qov;
+
 namespace {
 
 // A fresh program start: an empty store and an achievements table made as

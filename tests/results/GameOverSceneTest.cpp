@@ -12,6 +12,8 @@
 #include "results/ScoreText.h"
 #include "text/GameText.h"
 
+using namespace qov;
+
 namespace {
 
 TEST(ScoreText, CommasGoBeforeEveryGroupOfThreeFromTheRight) {

@@ -9,6 +9,8 @@
 #include "engine/SpriteFrameCache.h"
 #include "support/TestSupport.h"
 
+using namespace qov;
+
 namespace pf {
 namespace {
 

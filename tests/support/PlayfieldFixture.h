@@ -23,6 +23,8 @@
 
 namespace pf {
 
+using namespace qov;
+
 // Writes the sheet and images once per process; returns their directory,
 // which is put first on the search path.
 const std::string& testAssetDirectory();

@@ -8,6 +8,8 @@
 #include "support/TestSupport.h"
 #include "text/GameText.h"
 
+using namespace qov;
+
 namespace {
 
 std::string glyph(unsigned code) {

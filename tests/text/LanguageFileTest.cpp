@@ -10,6 +10,8 @@
 #include "support/TestSupport.h"
 #include "text/GameText.h"
 
+using namespace qov;
+
 namespace {
 
 // Writes bytes as a language file in a directory the resources search, and

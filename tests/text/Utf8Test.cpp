@@ -4,6 +4,8 @@
 
 #include "text/GameText.h"
 
+using namespace qov;
+
 namespace {
 
 std::string encode(unsigned codepoint) {

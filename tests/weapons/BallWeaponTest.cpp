@@ -14,6 +14,8 @@
 #include "entities/LaserManager.h"
 #include "entities/WorldBounds.h"
 
+using namespace qov;
+
 namespace {
 
 class BallWeaponTest : public pf::PlayfieldTest {

@@ -15,6 +15,8 @@
 #include "entities/WeaponManager.h"
 #include "entities/WeaponWrapper.h"
 
+using namespace qov;
+
 namespace {
 
 constexpr float kOwnerX = 7.5f;       // metres

@@ -13,6 +13,8 @@
 #include "entities/PowerUp.h"
 #include "entities/WorldBounds.h"
 
+using namespace qov;
+
 namespace {
 
 class PowerUpTest : public pf::PlayfieldTest {

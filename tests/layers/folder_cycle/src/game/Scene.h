@@ -1,2 +1,4 @@
 #pragma once
 #include "replay/Recorder.h"
+
+using namespace qov;

@@ -1,1 +1,3 @@
 #include "game/Colour.h"
+
+using namespace qov;
