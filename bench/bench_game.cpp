@@ -41,6 +41,7 @@
 #include "entities/LaserManager.h"
 #include "frontend/LoadingScene.h"
 #include "game/GameScene.h"
+#include "platform/WindowRenderer.h"
 #include "support/Fingers.h"
 #include "support/HeadlessStage.h"
 #include "support/QuietHost.h"
@@ -70,8 +71,8 @@ struct WindowStage {
     WindowStage(int width, int height, bool software) {
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return;
         window = SDL_CreateWindow("bench", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, 0);
-        if (window) sdl = SDL_CreateRenderer(window, -1, software ? SDL_RENDERER_SOFTWARE : SDL_RENDERER_ACCELERATED);
-        if (!sdl && window && !software) sdl = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+        sdl = qe::createWindowRenderer(window, software ? qe::WindowRendererChoice::Software : qe::WindowRendererChoice::Default,
+                                       false);
         if (!sdl) return;
         SDL_RendererInfo info;
         if (SDL_GetRendererInfo(sdl, &info) == 0) name = info.name;

@@ -27,6 +27,7 @@
 #include "engine/Texture2D.h"
 #include "engine/TextureCache.h"
 #include "platform/WindowManager.h"
+#include "platform/WindowRenderer.h"
 
 namespace qe {
 
@@ -257,8 +258,7 @@ bool Runner::open() {
             m_bFrameOffsetOpen = !m_options.fullscreen;
             if (m_options.fullscreen) setFullscreen(true);
             SDL_ShowWindow(m_pWindow);
-            m_pSdlRenderer = SDL_CreateRenderer(m_pWindow, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-            if (!m_pSdlRenderer) m_pSdlRenderer = SDL_CreateRenderer(m_pWindow, -1, SDL_RENDERER_SOFTWARE);
+            m_pSdlRenderer = createWindowRenderer(m_pWindow, WindowRendererChoice::Default, true);
         }
     }
     if (!m_pSdlRenderer) {
