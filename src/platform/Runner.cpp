@@ -206,7 +206,8 @@ bool Runner::integerScalingFits(int outputWidth, int outputHeight) {
 
 SDL_Surface* Runner::loadIcon(const std::string& name) {
     const std::string path = Resources::inst().fullPath(name);
-    SDL_Surface* icon = path.empty() ? nullptr : IMG_Load(path.c_str());
+    SDL_Surface* icon = TextureCache::inst()->takeDecodedAhead(name);
+    if (!icon && !path.empty()) icon = IMG_Load(path.c_str());
     if (!icon)
         logPrint(LogPriority::Warn, kDefaultLogTag, "Window icon %s %s", name.c_str(),
                  path.empty() ? "not found" : "could not be read");
@@ -233,10 +234,6 @@ bool Runner::open() {
                          "(for example: quovana --headless --frames 600 --screenshot shot.png)\n");
             return false;
         }
-        // Controllers are optional: without the subsystem the keyboard and
-        // mouse still play.
-        if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
-            logPrint(LogPriority::Info, kDefaultLogTag, "No game controllers: %s", SDL_GetError());
         // High-DPI: the renderer's output is in real pixels, so the 2x art
         // is drawn at full sharpness.
         // Hidden until it is fullscreen, if asked: how depends on the
@@ -271,8 +268,17 @@ bool Runner::open() {
     m_pRenderer = std::make_unique<Renderer>(m_pSdlRenderer);
     m_pRenderer->setLogicalSize({480.0f, 320.0f});
     Director::inst()->setRenderer(m_pRenderer.get());
-    AudioPlayer::inst()->open();
+    if (!m_options.audioAfterFirstFrame) AudioPlayer::inst()->open();
     return true;
+}
+
+void Runner::afterFirstFrame() {
+    m_bFirstFrameShown = true;
+    // Controllers are optional: without the subsystem the keyboard and
+    // mouse still play. Those already plugged in come as device events.
+    if (m_pWindow && SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
+        logPrint(LogPriority::Info, kDefaultLogTag, "No game controllers: %s", SDL_GetError());
+    if (m_options.audioAfterFirstFrame) AudioPlayer::inst()->open();
 }
 
 void Runner::quit() {
@@ -656,6 +662,8 @@ bool Runner::frame() {
         logPrint(LogPriority::Info, kDefaultLogTag, "First frame drawn %.1f ms after start",
                  millisecondsSinceProcessStart());
     }
+    // The last frame needs nothing more.
+    if (m_pRenderer && !m_bFirstFrameShown && !lastFrame) afterFirstFrame();
 #ifndef __EMSCRIPTEN__
     if (m_pWindow && !m_loop.vsync) {
         // No vsync to pace us: sleep out the rest of the frame.

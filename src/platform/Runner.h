@@ -53,6 +53,9 @@ struct RunnerOptions {
     std::string screenshotPath;    // PNG of the last frame
     int renderEvery = 1;           // headless: draw only every Nth frame
     std::string windowIcon;        // asset name of the window's icon ("": none)
+    // Open the audio device once the first frame is shown, not before it
+    // (a first screen that plays nothing: the picture comes sooner).
+    bool audioAfterFirstFrame = false;
 };
 
 class Runner {
@@ -134,6 +137,9 @@ private:
     };
     // One pass of the frame loop; false when the run is over.
     bool frame();
+    // What the first frame does not need, brought up after it is shown:
+    // game controllers and (if asked to wait) the audio device.
+    void afterFirstFrame();
     // After the last frame: the screenshot if still due; the exit code.
     int finish();
     Point windowToPoints(float x, float y) const;
@@ -173,6 +179,7 @@ private:
     LoopState m_loop;
     long long m_iFrames = 0;
     bool m_bFirstFrameLogged = false;
+    bool m_bFirstFrameShown = false;
     int m_iCreatedX = 0;
     int m_iCreatedY = 0;
     bool m_bFrameOffsetOpen = false;

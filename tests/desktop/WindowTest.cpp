@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/WindowSettings.h"
+#include "engine/AudioPlayer.h"
 #include "engine/Director.h"
 #include "engine/Layer.h"
 #include "engine/Resources.h"
@@ -193,6 +194,41 @@ TEST(RunnerFrames, TheFirstDrawnFrameIsLoggedOnceWithItsTime) {
         EXPECT_NE(line.message.find(" ms after start"), std::string::npos) << line.message;
     }
     EXPECT_EQ(lines, 1);
+    qe::Director::inst()->reset();
+}
+
+// A first screen that plays nothing shows before the audio device opens;
+// a run of one frame never opens it (nor waits for it to close).
+TEST(RunnerFrames, TheAudioDeviceCanWaitForTheFirstFrameToBeShown) {
+    for (const bool wait : {false, true}) {
+        qe::RunnerOptions options;
+        options.headless = true;
+        options.frames = 3;
+        options.audioAfterFirstFrame = wait;
+        qe::Runner runner(options);
+        ASSERT_TRUE(runner.open());
+        std::vector<bool> open;
+        runner.beforeFrame = [&](float) { open.push_back(qe::AudioPlayer::inst()->isOpen()); };
+        EXPECT_EQ(runner.run([] {
+            qe::Director::inst()->runWithScene(qe::Scene::create());
+            return true;
+        }),
+                  0);
+        EXPECT_EQ(open, (std::vector<bool>{!wait, true, true})) << (wait ? "waiting" : "at once");
+        qe::Director::inst()->reset();
+    }
+    qe::RunnerOptions once;
+    once.headless = true;
+    once.frames = 1;
+    once.audioAfterFirstFrame = true;
+    qe::Runner runner(once);
+    ASSERT_TRUE(runner.open());
+    EXPECT_EQ(runner.run([] {
+        qe::Director::inst()->runWithScene(qe::Scene::create());
+        return true;
+    }),
+              0);
+    EXPECT_FALSE(qe::AudioPlayer::inst()->isOpen());
     qe::Director::inst()->reset();
 }
 
