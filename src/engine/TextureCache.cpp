@@ -36,6 +36,18 @@ struct DecodedSurface {
     }
 };
 
+// Decodes and converts to the textures' own format, off the main thread:
+// the upload that follows is then only a copy to the renderer.
+SDL_Surface* decodeForUpload(const std::string& path, std::string& error) {
+    SDL_Surface* surface = loadImageFile(path, error);
+    if (!surface || surface->format->format == kTexturePixelFormat) return surface;
+    if (SDL_Surface* converted = SDL_ConvertSurfaceFormat(surface, kTexturePixelFormat, 0)) {
+        SDL_FreeSurface(surface);
+        return converted;
+    }
+    return surface;  // the upload tries again, and says why it fails
+}
+
 }  // namespace
 
 TextureCache::~TextureCache() {
@@ -78,7 +90,7 @@ void TextureCache::decodeAhead(const std::vector<std::string>& names) {
         m_ahead[name] = std::async(std::launch::async, [path] {
             Decoded decoded;
             decoded.path = path;
-            decoded.surface = loadImageFile(path, decoded.error);
+            decoded.surface = decodeForUpload(path, decoded.error);
             SDL_TLSCleanup();  // as the worker does: a thread SDL did not start
             return decoded;
         });
@@ -168,7 +180,7 @@ void TextureCache::addImageAsync(const std::string& name, Ref* target, LoadedCal
 void TextureCache::decodeJob(Job job) {
     // Decoding is the slow part and touches no renderer state.
     std::string error;
-    auto decoded = std::make_shared<DecodedSurface>(job.path.empty() ? nullptr : loadImageFile(job.path, error));
+    auto decoded = std::make_shared<DecodedSurface>(job.path.empty() ? nullptr : decodeForUpload(job.path, error));
     std::string label = "texture:" + job.name;
     postToMainThread(std::move(label), [this, job = std::move(job), decoded, error = std::move(error)]() mutable {
         if (m_iPending > 0) --m_iPending;
