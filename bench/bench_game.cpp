@@ -304,7 +304,13 @@ void BM_LoadingScreen(benchmark::State& state) {
 BENCHMARK(BM_GameTickOrdinary)->Iterations(kFrames)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GameTickBusiest)->Iterations(kFrames)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GameFrameDrawn960x640)->Arg(0)->Arg(1)->Iterations(1200)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_GameFrameInWindow960x640)->Args({1, 1})->Args({1, 2})->Iterations(1200)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GameFrameInWindow960x640)
+    ->Args({0, 1})
+    ->Args({0, 2})
+    ->Args({1, 1})
+    ->Args({1, 2})
+    ->Iterations(1200)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadingScreen)->Arg(0)->Arg(1)->Iterations(5)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {

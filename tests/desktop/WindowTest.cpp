@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -174,19 +175,29 @@ TEST(RunnerEvents, AWindowCloseStopsTheLoopAfterTellingTheGame) {
     EXPECT_EQ(frames, 0);
 }
 
+// Runs an empty scene for the frames the options say: `before` comes before
+// each frame, `after` once the loop has ended (the runner still open).
+int runEmptyScene(const qe::RunnerOptions& options, const std::function<void()>& before = {},
+                  const std::function<void()>& after = {}) {
+    qe::Runner runner(options);
+    if (!runner.open()) return -1;
+    if (before) runner.beforeFrame = [&](float) { before(); };
+    const int code = runner.run([] {
+        qe::Director::inst()->runWithScene(qe::Scene::create());
+        return true;
+    });
+    if (after) after();
+    qe::Director::inst()->reset();
+    return code;
+}
+
 TEST(RunnerFrames, TheFirstDrawnFrameIsLoggedOnceWithItsTime) {
     qt::LogCapture log;
     qe::RunnerOptions options;
     options.headless = true;
     options.frames = 9;
     options.renderEvery = 4;  // draws frames 0, 4 and 8
-    qe::Runner runner(options);
-    ASSERT_TRUE(runner.open());
-    EXPECT_EQ(runner.run([] {
-        qe::Director::inst()->runWithScene(qe::Scene::create());
-        return true;
-    }),
-              0);
+    EXPECT_EQ(runEmptyScene(options), 0);
     int lines = 0;
     for (const auto& line : log.lines()) {
         if (line.message.rfind("First frame drawn ", 0) != 0) continue;
@@ -194,7 +205,6 @@ TEST(RunnerFrames, TheFirstDrawnFrameIsLoggedOnceWithItsTime) {
         EXPECT_NE(line.message.find(" ms after start"), std::string::npos) << line.message;
     }
     EXPECT_EQ(lines, 1);
-    qe::Director::inst()->reset();
 }
 
 // A first screen that plays nothing shows before the audio device opens;
@@ -205,31 +215,17 @@ TEST(RunnerFrames, TheAudioDeviceCanWaitForTheFirstFrameToBeShown) {
         options.headless = true;
         options.frames = 3;
         options.audioAfterFirstFrame = wait;
-        qe::Runner runner(options);
-        ASSERT_TRUE(runner.open());
         std::vector<bool> open;
-        runner.beforeFrame = [&](float) { open.push_back(qe::AudioPlayer::inst()->isOpen()); };
-        EXPECT_EQ(runner.run([] {
-            qe::Director::inst()->runWithScene(qe::Scene::create());
-            return true;
-        }),
-                  0);
+        EXPECT_EQ(runEmptyScene(options, [&] { open.push_back(qe::AudioPlayer::inst()->isOpen()); }), 0);
         EXPECT_EQ(open, (std::vector<bool>{!wait, true, true})) << (wait ? "waiting" : "at once");
-        qe::Director::inst()->reset();
     }
     qe::RunnerOptions once;
     once.headless = true;
     once.frames = 1;
     once.audioAfterFirstFrame = true;
-    qe::Runner runner(once);
-    ASSERT_TRUE(runner.open());
-    EXPECT_EQ(runner.run([] {
-        qe::Director::inst()->runWithScene(qe::Scene::create());
-        return true;
-    }),
-              0);
-    EXPECT_FALSE(qe::AudioPlayer::inst()->isOpen());
-    qe::Director::inst()->reset();
+    bool openAtTheEnd = true;
+    EXPECT_EQ(runEmptyScene(once, {}, [&] { openAtTheEnd = qe::AudioPlayer::inst()->isOpen(); }), 0);
+    EXPECT_FALSE(openAtTheEnd);
 }
 
 TEST(RunnerIcon, TheGamesIconLoadsAndAMissingOneIsOnlyAWarning) {
