@@ -99,9 +99,10 @@ int runDesktop(const std::string& executablePath, const CommandLine& options) {
     runnerOptions.screenshotPath = options.screenshot;
     runnerOptions.renderEvery = options.renderEvery;
     runnerOptions.windowIcon = "quovana_icon.png";
-    // A run that starts on the splash: its pictures decode while the window
-    // and its renderer are made (the longest part of the start), not after;
-    // and as it plays no sound, the audio device opens once it is shown.
+    // A run that starts on the splash: its pictures (and the window's icon,
+    // set once the first frame is shown) decode beside the video driver's
+    // start and the making of the window and its renderer, not after them.
+    // As the splash plays no sound, the audio device opens once it is shown.
     const bool splashFirst = options.scene.empty() && options.replay.empty() && !options.verify;
     runnerOptions.audioAfterFirstFrame = splashFirst;
     if (splashFirst) {

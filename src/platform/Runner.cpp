@@ -243,12 +243,6 @@ bool Runner::open() {
                                      m_options.windowHeight, flags);
         if (m_pWindow) {
             SDL_SetWindowMinimumSize(m_pWindow, 240, 160);
-            if (!m_options.windowIcon.empty()) {
-                if (SDL_Surface* icon = loadIcon(m_options.windowIcon)) {
-                    SDL_SetWindowIcon(m_pWindow, icon);
-                    SDL_FreeSurface(icon);
-                }
-            }
             // Where SDL put it; a window manager may still move it to make
             // room for its frame (see the first move below).
             SDL_GetWindowPosition(m_pWindow, &m_iCreatedX, &m_iCreatedY);
@@ -278,6 +272,13 @@ void Runner::afterFirstFrame() {
     // mouse still play. Those already plugged in come as device events.
     if (m_pWindow && SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
         logPrint(LogPriority::Info, kDefaultLogTag, "No game controllers: %s", SDL_GetError());
+    // The icon is only seen on the window's frame and in task lists.
+    if (m_pWindow && !m_options.windowIcon.empty()) {
+        if (SDL_Surface* icon = loadIcon(m_options.windowIcon)) {
+            SDL_SetWindowIcon(m_pWindow, icon);
+            SDL_FreeSurface(icon);
+        }
+    }
     if (m_options.audioAfterFirstFrame) AudioPlayer::inst()->open();
 }
 

@@ -138,7 +138,8 @@ private:
     // One pass of the frame loop; false when the run is over.
     bool frame();
     // What the first frame does not need, brought up after it is shown:
-    // game controllers and (if asked to wait) the audio device.
+    // game controllers, the window's icon and (if asked to wait) the audio
+    // device.
     void afterFirstFrame();
     // After the last frame: the screenshot if still due; the exit code.
     int finish();
