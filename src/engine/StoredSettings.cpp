@@ -171,10 +171,10 @@ bool StoredSettings::flush() {
                  m_strPath.c_str(), why.c_str());
     }
     // Nothing new to keep (a run that changed nothing): the file stays as
-    // it is, with no rewrite and no wait for the disk.
+    // it is, with no rewrite and no wait for the disk. A first flush always
+    // writes, so the file is there after it.
     const std::string contents = formatSettings(merged);
-    const bool unchanged = status == DataFileStatus::Read ? contents == text
-                                                          : status == DataFileStatus::Absent && merged.empty();
+    const bool unchanged = status == DataFileStatus::Read && contents == text;
     if (!unchanged && !replaceDataFile(m_strPath, contents)) return false;
     m_values = std::move(merged);
     m_base = m_values;

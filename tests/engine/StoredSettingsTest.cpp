@@ -88,7 +88,7 @@ TEST(StoredSettings, EveryTypeRoundTripsThroughTheFile) {
 TEST(StoredSettings, AFlushWithNothingNewLeavesTheFileAsItIs) {
     qe::StoredSettings* store = freshStore("settings-unchanged");
     ASSERT_TRUE(store->flush());
-    EXPECT_FALSE(fs::exists(store->filePath()));  // nothing to keep yet
+    EXPECT_TRUE(fs::exists(store->filePath()));  // a first flush writes, even with nothing to keep
     store->setIntegerForKey("WindowWidth", 960);
     ASSERT_TRUE(store->flush());
     struct stat before {};
