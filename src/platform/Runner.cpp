@@ -198,6 +198,13 @@ std::vector<SDL_Rect> Runner::displayBounds() {
     return displays;
 }
 
+bool Runner::presentWaitsForVsync(Uint32 rendererFlags) {
+    // SDL's software renderer names vsync when asked for it, but its
+    // present is a copy to the window that never waits: left unpaced, the
+    // loop ran at hundreds of frames a second.
+    return (rendererFlags & SDL_RENDERER_PRESENTVSYNC) != 0 && (rendererFlags & SDL_RENDERER_SOFTWARE) == 0;
+}
+
 bool Runner::integerScalingFits(int outputWidth, int outputHeight) {
     const float scale = std::min(outputWidth / 480.0f, outputHeight / 320.0f);
     if (scale < 1.0f) return false;
@@ -594,7 +601,7 @@ int Runner::run(const std::function<bool()>& launch) {
     m_loop.last = SDL_GetPerformanceCounter();
     m_loop.vsync = m_pWindow && m_pSdlRenderer && [this] {
         SDL_RendererInfo info;
-        return SDL_GetRendererInfo(m_pSdlRenderer, &info) == 0 && (info.flags & SDL_RENDERER_PRESENTVSYNC);
+        return SDL_GetRendererInfo(m_pSdlRenderer, &info) == 0 && presentWaitsForVsync(info.flags);
     }();
 #ifdef __EMSCRIPTEN__
     // The browser calls us once per display frame; run() never returns (the
@@ -666,8 +673,9 @@ bool Runner::frame() {
     // The last frame needs nothing more.
     if (m_pRenderer && !m_bFirstFrameShown && !lastFrame) afterFirstFrame();
 #ifndef __EMSCRIPTEN__
-    if (m_pWindow && !m_loop.vsync) {
-        // No vsync to pace us: sleep out the rest of the frame.
+    if (m_pWindow && !m_loop.vsync && !lastFrame) {
+        // No vsync to pace us: sleep out the rest of the frame (not after
+        // the last one: nothing follows it).
         const double spent = static_cast<double>(SDL_GetPerformanceCounter() - m_loop.last) / m_loop.frequency;
         const double wait = director->animationInterval() - spent;
         if (wait > 0.0) SDL_Delay(static_cast<Uint32>(wait * 1000.0));

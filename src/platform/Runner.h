@@ -129,6 +129,9 @@ public:
     // scale still fills most of the output (a sharper picture for a thin
     // border); otherwise the view scales smoothly to fill it.
     static bool integerScalingFits(int outputWidth, int outputHeight);
+    // Whether a renderer with these flags (SDL_RendererInfo) paces the loop
+    // itself; otherwise the loop sleeps out each frame.
+    static bool presentWaitsForVsync(Uint32 rendererFlags);
 
 private:
     struct Controller {

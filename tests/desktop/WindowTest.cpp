@@ -156,6 +156,20 @@ TEST(RunnerScaling, WholeNumberScalingWhenItStillFillsMostOfTheOutput) {
         EXPECT_EQ(qe::Runner::integerScalingFits(c.w, c.h), c.whole) << c.w << " x " << c.h;
 }
 
+TEST(RunnerFrames, OnlyARendererThatWaitsForVsyncPacesTheLoop) {
+    struct Case {
+        Uint32 flags;
+        bool waits;
+    };
+    const Case cases[] = {
+        {SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC, true},
+        {SDL_RENDERER_ACCELERATED, false},
+        {SDL_RENDERER_SOFTWARE | SDL_RENDERER_PRESENTVSYNC, false},  // says so, never waits
+        {SDL_RENDERER_SOFTWARE, false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(qe::Runner::presentWaitsForVsync(c.flags), c.waits) << c.flags;
+}
+
 TEST(RunnerEvents, AWindowCloseStopsTheLoopAfterTellingTheGame) {
     qe::RunnerOptions options;
     options.headless = true;
