@@ -42,6 +42,7 @@
 #include "entities/LaserManager.h"
 #include "frontend/LoadingScene.h"
 #include "game/GameScene.h"
+#include "platform/WindowRenderer.h"
 #include "support/Fingers.h"
 #include "support/HeadlessStage.h"
 #include "support/QuietHost.h"
@@ -73,8 +74,8 @@ struct WindowStage {
     WindowStage(int width, int height, bool software) {
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return;
         window = SDL_CreateWindow("bench", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, 0);
-        if (window) sdl = SDL_CreateRenderer(window, -1, software ? SDL_RENDERER_SOFTWARE : SDL_RENDERER_ACCELERATED);
-        if (!sdl && window && !software) sdl = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+        sdl = qe::createWindowRenderer(window, software ? qe::WindowRendererChoice::Software : qe::WindowRendererChoice::Default,
+                                       false);
         if (!sdl) return;
         SDL_RendererInfo info;
         if (SDL_GetRendererInfo(sdl, &info) == 0) name = info.name;
@@ -328,7 +329,13 @@ BENCHMARK(BM_GameTickOrdinary)->Iterations(kFrames)->Unit(benchmark::kMillisecon
 BENCHMARK(BM_GameTickBusiest)->Iterations(kFrames)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GameTickBusiestDrawn)->Arg(10)->Arg(50)->Arg(100)->Arg(200)->Iterations(1500)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GameFrameDrawn960x640)->Arg(0)->Arg(1)->Iterations(1200)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_GameFrameInWindow960x640)->Args({1, 1})->Args({1, 2})->Iterations(1200)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GameFrameInWindow960x640)
+    ->Args({0, 1})
+    ->Args({0, 2})
+    ->Args({1, 1})
+    ->Args({1, 2})
+    ->Iterations(1200)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadingScreen)->Arg(0)->Arg(1)->Iterations(5)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <ctime>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "app/AlsaMessages.h"
 #include "app/Autoplay.h"
@@ -18,7 +20,9 @@
 #include "engine/Log.h"
 #include "engine/Resources.h"
 #include "engine/StoredSettings.h"
+#include "engine/TextureCache.h"
 #include "frontend/LanguageScene.h"
+#include "frontend/SplashScene.h"
 #include "frontend/ScreenFlow.h"
 #include "game/GameApp.h"
 #include "game/GameScene.h"
@@ -97,6 +101,17 @@ int runDesktop(const std::string& executablePath, const CommandLine& options) {
     runnerOptions.screenshotPath = options.screenshot;
     runnerOptions.renderEvery = options.renderEvery;
     runnerOptions.windowIcon = "quovana_icon.png";
+    // A run that starts on the splash: its pictures (and the window's icon,
+    // set once the first frame is shown) decode beside the video driver's
+    // start and the making of the window and its renderer, not after them.
+    // As the splash plays no sound, the audio device opens once it is shown.
+    const bool splashFirst = options.scene.empty() && options.replay.empty() && !options.verify;
+    runnerOptions.audioAfterFirstFrame = splashFirst;
+    if (splashFirst) {
+        std::vector<std::string> images = SplashScene::firstFrameImages();
+        if (!options.headless) images.push_back(runnerOptions.windowIcon);
+        qe::TextureCache::inst()->decodeAhead(images);
+    }
     // The window as the player left it, unless the command line says otherwise.
     if (!options.headless) useStoredWindow(runnerOptions, options.windowGiven, options.fullscreen);
 

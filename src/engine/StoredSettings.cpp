@@ -170,7 +170,12 @@ bool StoredSettings::flush() {
         logPrint(LogPriority::Warn, kDefaultLogTag, "Settings file %s is unreadable (%s); replacing it",
                  m_strPath.c_str(), why.c_str());
     }
-    if (!replaceDataFile(m_strPath, formatSettings(merged))) return false;
+    // Nothing new to keep (a run that changed nothing): the file stays as
+    // it is, with no rewrite and no wait for the disk. A first flush always
+    // writes, so the file is there after it.
+    const std::string contents = formatSettings(merged);
+    const bool unchanged = status == DataFileStatus::Read && contents == text;
+    if (!unchanged && !replaceDataFile(m_strPath, contents)) return false;
     m_values = std::move(merged);
     m_base = m_values;
     m_sChanged.clear();

@@ -135,11 +135,14 @@ void Texture2D::survey(const SDL_Surface* surface) {
 bool Texture2D::upload(SDL_Surface* surface) {
     bool ok = true;
     if (s_pRenderer) {
-        SDL_Surface* rgba = SDL_ConvertSurfaceFormat(surface, kTexturePixelFormat, 0);
+        // Pictures decoded on a worker come converted already.
+        SDL_Surface* rgba = surface->format->format == kTexturePixelFormat
+                                ? surface
+                                : SDL_ConvertSurfaceFormat(surface, kTexturePixelFormat, 0);
         if (rgba) {
             survey(rgba);
             SDL_Texture* made = SDL_CreateTextureFromSurface(s_pRenderer, rgba);
-            SDL_FreeSurface(rgba);
+            if (rgba != surface) SDL_FreeSurface(rgba);
             if (made) {
                 if (m_pOwner == s_pRenderer) {
                     m_tints.clear();

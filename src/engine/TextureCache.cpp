@@ -1,6 +1,7 @@
 #include "engine/TextureCache.h"
 
 #include <SDL.h>
+#include <SDL_image.h>
 
 #include <memory>
 
@@ -35,9 +36,22 @@ struct DecodedSurface {
     }
 };
 
+// Decodes and converts to the textures' own format, off the main thread:
+// the upload that follows is then only a copy to the renderer.
+SDL_Surface* decodeForUpload(const std::string& path, std::string& error) {
+    SDL_Surface* surface = loadImageFile(path, error);
+    if (!surface || surface->format->format == kTexturePixelFormat) return surface;
+    if (SDL_Surface* converted = SDL_ConvertSurfaceFormat(surface, kTexturePixelFormat, 0)) {
+        SDL_FreeSurface(surface);
+        return converted;
+    }
+    return surface;  // the upload tries again, and says why it fails
+}
+
 }  // namespace
 
 TextureCache::~TextureCache() {
+    dropDecodedAhead();
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_bStopping = true;
@@ -61,6 +75,46 @@ void TextureCache::cancelAsyncLoads() {
         m_bInFrameQueued = false;  // its task goes with the discarded ones
     }
     m_iPending = 0;
+    dropDecodedAhead();
+}
+
+void TextureCache::decodeAhead(const std::vector<std::string>& names) {
+    if (s_bInFrame) return;  // no threads to decode on
+    // SDL_image counts its decoders' set-up in a plain variable: do it here,
+    // before threads decode side by side.
+    IMG_Init(IMG_INIT_PNG);
+    for (const std::string& name : names) {
+        if (name.empty() || textureForKey(name) || hasFailed(name) || m_ahead.count(name)) continue;
+        const std::string path = Resources::inst().fullPath(name);
+        if (path.empty()) continue;  // reported when it is asked for
+        m_ahead[name] = std::async(std::launch::async, [path] {
+            Decoded decoded;
+            decoded.path = path;
+            decoded.surface = decodeForUpload(path, decoded.error);
+            SDL_TLSCleanup();  // as the worker does: a thread SDL did not start
+            return decoded;
+        });
+    }
+}
+
+SDL_Surface* TextureCache::takeDecodedAhead(const std::string& name) {
+    auto it = m_ahead.find(name);
+    if (it == m_ahead.end()) return nullptr;
+    Decoded decoded = it->second.get();
+    m_ahead.erase(it);
+    if (!decoded.surface) {
+        logPrint(LogPriority::Warn, kDefaultLogTag, "Cannot decode image %s: %s", decoded.path.c_str(), decoded.error.c_str());
+        m_failed.insert(name);
+    }
+    return decoded.surface;
+}
+
+void TextureCache::dropDecodedAhead() {
+    for (auto& [name, decode] : m_ahead) {
+        Decoded decoded = decode.get();
+        if (decoded.surface) SDL_FreeSurface(decoded.surface);
+    }
+    m_ahead.clear();
 }
 
 Texture2D* TextureCache::textureForKey(const std::string& name) const {
@@ -71,6 +125,10 @@ Texture2D* TextureCache::textureForKey(const std::string& name) const {
 Texture2D* TextureCache::addImage(const std::string& name) {
     if (Texture2D* cached = textureForKey(name)) return cached;
     if (hasFailed(name)) return nullptr;
+    if (m_ahead.count(name)) {
+        SDL_Surface* decoded = takeDecodedAhead(name);
+        return decoded ? finishLoad(name, Resources::inst().fullPath(name), decoded, {}) : nullptr;
+    }
     const std::string path = Resources::inst().fullPath(name);
     std::string error;
     SDL_Surface* surface = path.empty() ? nullptr : loadImageFile(path, error);
@@ -123,7 +181,7 @@ void TextureCache::decodeJob(Job job) {
     // Decoding is the slow part and touches no renderer state.
     if (s_decodeHook) s_decodeHook(job.name);
     std::string error;
-    auto decoded = std::make_shared<DecodedSurface>(job.path.empty() ? nullptr : loadImageFile(job.path, error));
+    auto decoded = std::make_shared<DecodedSurface>(job.path.empty() ? nullptr : decodeForUpload(job.path, error));
     std::string label = "texture:" + job.name;
     postToMainThread(std::move(label), [this, job = std::move(job), decoded, error = std::move(error)]() mutable {
         if (m_iPending > 0) --m_iPending;
@@ -197,6 +255,7 @@ void TextureCache::removeUnusedTextures() {
 }
 
 void TextureCache::removeAllTextures() {
+    dropDecodedAhead();
     m_textures.clear();
     m_failed.clear();
 }

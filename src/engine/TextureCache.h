@@ -9,11 +9,13 @@
 #include <condition_variable>
 #include <deque>
 #include <functional>
+#include <future>
 #include <map>
 #include <mutex>
 #include <set>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "engine/Ref.h"
 #include "engine/Texture2D.h"
@@ -54,6 +56,17 @@ public:
     using DecodeHook = std::function<void(const std::string& name)>;
     static void setDecodeHook(DecodeHook hook) { s_decodeHook = std::move(hook); }
 
+    // Starts decoding these pictures now, each on a thread of its own and
+    // before any renderer exists (the first screen's pictures, while the
+    // window and its renderer are made). A later addImage of one of them
+    // waits for its decode and only uploads it. Names already cached,
+    // failed or being decoded are skipped.
+    void decodeAhead(const std::vector<std::string>& names);
+    // The picture decoded ahead under this name, waiting for it if need be
+    // (the caller frees it); nullptr when none was started, or it failed
+    // (the failure logged, and remembered as any failed load is).
+    SDL_Surface* takeDecodedAhead(const std::string& name);
+
     void removeTexture(Texture2D* texture);
     // Drops textures nobody else holds.
     void removeUnusedTextures();
@@ -67,6 +80,13 @@ public:
 
 private:
     TextureCache() = default;
+    struct Decoded {
+        std::string path;
+        SDL_Surface* surface = nullptr;
+        std::string error;
+    };
+    // Waits for and frees every decode ahead nobody took.
+    void dropDecodedAhead();
     struct Job {
         std::string name;
         std::string path;
@@ -86,6 +106,7 @@ private:
 
     std::map<std::string, RefPtr<Texture2D>> m_textures;
     std::set<std::string> m_failed;
+    std::map<std::string, std::future<Decoded>> m_ahead;
     int m_iPending = 0;
 
     std::thread m_worker;

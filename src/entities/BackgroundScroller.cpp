@@ -16,7 +16,7 @@ namespace {
 constexpr double kPositionGrid = 256.0;
 
 qe::Sprite* makeTile(qe::Node* scene, qe::Point at, std::uint8_t opacity) {
-    qe::Sprite* tile = qe::Sprite::create("TILE_1.png");
+    qe::Sprite* tile = qe::Sprite::create(BackgroundScroller::kTileImage);
     if (!tile) return nullptr;
     tile->setPosition(at);
     tile->setOpacity(opacity);

@@ -13,6 +13,8 @@ namespace qov {
 
 class BackgroundScroller {
 public:
+    static constexpr const char* kTileImage = "TILE_1.png";
+
     explicit BackgroundScroller(qe::Node* scene);
     ~BackgroundScroller() = default;
     BackgroundScroller(const BackgroundScroller&) = delete;
@@ -21,7 +23,7 @@ public:
     void SetColour(const qe::Color3B& colour);
     void tick(float dt);
 
-    qe::RefPtr<qe::Sprite> m_pTileA;  // "TILE_1.png"; null when missing
+    qe::RefPtr<qe::Sprite> m_pTileA;  // kTileImage; null when missing
     qe::RefPtr<qe::Sprite> m_pTileB;
     qe::Node* m_pScene;               // not owned
     qe::Size m_winSize;               // pixels, at creation

@@ -1,6 +1,7 @@
 #include "frontend/SplashScene.h"
 
 #include "engine/Actions.h"
+#include "entities/BackgroundScroller.h"
 #include "engine/Director.h"
 #include "engine/Log.h"
 #include "engine/Sprite.h"
@@ -15,6 +16,7 @@ namespace qov {
 namespace {
 constexpr float kShowTime = 1.5f;  // seconds
 constexpr float kFadeTime = 2.0f;  // seconds
+constexpr const char* kPicture = "Default.png";
 }  // namespace
 
 qe::Scene* SplashScene::scene() {
@@ -25,6 +27,8 @@ qe::Scene* SplashScene::scene() {
     return scene;
 }
 
+std::vector<std::string> SplashScene::firstFrameImages() { return {BackgroundScroller::kTileImage, kPicture}; }
+
 SplashScene* SplashScene::node() { return qe::createAutoreleased(&SplashScene::init); }
 
 bool SplashScene::init() {
@@ -34,7 +38,7 @@ bool SplashScene::init() {
     // Touches are taken, and ignored: the splash cannot be skipped.
     setTouchEnabled(true);
     screen::addBackdrop(this);
-    if (qe::Sprite* picture = qe::Sprite::create("Default.png")) {
+    if (qe::Sprite* picture = qe::Sprite::create(kPicture)) {
         picture->setPosition(m_sWinSize.width * 0.5f, m_sWinSize.height * 0.5f);
         addChild(picture, 0);
         picture->runAction(

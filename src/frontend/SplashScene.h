@@ -2,6 +2,9 @@
 // The first picture of a run: shown for 1.5 s, then a 2 s fade through
 // black into the language selection. It cannot be skipped.
 
+#include <string>
+#include <vector>
+
 #include "engine/Layer.h"
 
 namespace qov {
@@ -11,6 +14,9 @@ public:
     static qe::Scene* scene();
     static SplashScene* node();
     bool init() override;
+    // The pictures its first frame shows (the backdrop's tile, the splash
+    // picture): the program decodes them while its window is being made.
+    static std::vector<std::string> firstFrameImages();
 
     void fadeOut();
 

@@ -40,6 +40,11 @@ Renderer::Renderer(SDL_Renderer* renderer) : m_pRenderer(renderer) {
     SDL_RendererInfo info;
     if (renderer && SDL_GetRendererInfo(renderer, &info) == 0)
         m_bDirectCopies = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    // A window's surface has the screen's format (no alpha on X11), an
+    // off-screen one the textures' own.
+    SDL_Window* window = renderer ? SDL_RenderGetWindow(renderer) : nullptr;
+    const Uint32 output = window ? SDL_GetWindowPixelFormat(window) : static_cast<Uint32>(SDL_PIXELFORMAT_UNKNOWN);
+    m_uOutputFormat = output != SDL_PIXELFORMAT_UNKNOWN && SDL_BYTESPERPIXEL(output) == 4 ? output : kTexturePixelFormat;
     m_vVertices.reserve(4 * 2048);
     m_vIndices.reserve(6 * 2048);
     m_vPointRects.reserve(256);
@@ -93,7 +98,10 @@ bool Renderer::landsOnClear(const SDL_FRect& dst) {
 
 SDL_Texture* Renderer::makeTintedCopy(Texture2D* texture, const TintCache::Key& key, SDL_BlendMode blend) {
     SDL_Texture* own = texture->sdlTexture();
-    SDL_Texture* copy = SDL_CreateTexture(m_pRenderer, kTexturePixelFormat, SDL_TEXTUREACCESS_TARGET,
+    // A copy over black is opaque and copied without blending: in the
+    // output's own format that copy is a plain memory copy.
+    const Uint32 format = key.overBlack ? m_uOutputFormat : kTexturePixelFormat;
+    SDL_Texture* copy = SDL_CreateTexture(m_pRenderer, format, SDL_TEXTUREACCESS_TARGET,
                                           texture->pixelsWide() * key.scale, texture->pixelsHigh() * key.scale);
     if (!copy) return nullptr;
     SDL_Texture* target = SDL_GetRenderTarget(m_pRenderer);

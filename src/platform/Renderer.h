@@ -35,6 +35,9 @@ public:
     // The logical window in points (480 x 320).
     void setLogicalSize(Size points) { m_logicalSize = points; }
     Size logicalSize() const { return m_logicalSize; }
+    // The pixel format drawn into: a window's is found by itself; an
+    // off-screen surface's is told (the textures' own unless said).
+    void setOutputFormat(Uint32 format) { m_uOutputFormat = format; }
     // Scale only by whole numbers when the output allows it (sharper art).
     void setIntegerScaling(bool on) { m_bIntegerScaling = on; }
 
@@ -92,6 +95,7 @@ private:
     bool m_bIntegerScaling = false;
     bool m_bSubmit = true;
     bool m_bDirectCopies = false;  // software renderer: copies beat batches
+    Uint32 m_uOutputFormat = 0;    // the pixel format drawn into
     float m_fScale = 1.0f;
     float m_fOffsetX = 0.0f;
     float m_fOffsetY = 0.0f;

@@ -27,6 +27,7 @@
 #include "engine/Texture2D.h"
 #include "engine/TextureCache.h"
 #include "platform/WindowManager.h"
+#include "platform/WindowRenderer.h"
 
 namespace qe {
 
@@ -197,6 +198,13 @@ std::vector<SDL_Rect> Runner::displayBounds() {
     return displays;
 }
 
+bool Runner::presentWaitsForVsync(Uint32 rendererFlags) {
+    // SDL's software renderer names vsync when asked for it, but its
+    // present is a copy to the window that never waits: left unpaced, the
+    // loop ran at hundreds of frames a second.
+    return (rendererFlags & SDL_RENDERER_PRESENTVSYNC) != 0 && (rendererFlags & SDL_RENDERER_SOFTWARE) == 0;
+}
+
 bool Runner::integerScalingFits(int outputWidth, int outputHeight) {
     const float scale = std::min(outputWidth / 480.0f, outputHeight / 320.0f);
     if (scale < 1.0f) return false;
@@ -205,7 +213,8 @@ bool Runner::integerScalingFits(int outputWidth, int outputHeight) {
 
 SDL_Surface* Runner::loadIcon(const std::string& name) {
     const std::string path = Resources::inst().fullPath(name);
-    SDL_Surface* icon = path.empty() ? nullptr : IMG_Load(path.c_str());
+    SDL_Surface* icon = TextureCache::inst()->takeDecodedAhead(name);
+    if (!icon && !path.empty()) icon = IMG_Load(path.c_str());
     if (!icon)
         logPrint(LogPriority::Warn, kDefaultLogTag, "Window icon %s %s", name.c_str(),
                  path.empty() ? "not found" : "could not be read");
@@ -232,10 +241,6 @@ bool Runner::open() {
                          "(for example: quovana --headless --frames 600 --screenshot shot.png)\n");
             return false;
         }
-        // Controllers are optional: without the subsystem the keyboard and
-        // mouse still play.
-        if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
-            logPrint(LogPriority::Info, kDefaultLogTag, "No game controllers: %s", SDL_GetError());
         // High-DPI: the renderer's output is in real pixels, so the 2x art
         // is drawn at full sharpness.
         // Hidden until it is fullscreen, if asked: how depends on the
@@ -245,20 +250,13 @@ bool Runner::open() {
                                      m_options.windowHeight, flags);
         if (m_pWindow) {
             SDL_SetWindowMinimumSize(m_pWindow, 240, 160);
-            if (!m_options.windowIcon.empty()) {
-                if (SDL_Surface* icon = loadIcon(m_options.windowIcon)) {
-                    SDL_SetWindowIcon(m_pWindow, icon);
-                    SDL_FreeSurface(icon);
-                }
-            }
             // Where SDL put it; a window manager may still move it to make
             // room for its frame (see the first move below).
             SDL_GetWindowPosition(m_pWindow, &m_iCreatedX, &m_iCreatedY);
             m_bFrameOffsetOpen = !m_options.fullscreen;
             if (m_options.fullscreen) setFullscreen(true);
             SDL_ShowWindow(m_pWindow);
-            m_pSdlRenderer = SDL_CreateRenderer(m_pWindow, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-            if (!m_pSdlRenderer) m_pSdlRenderer = SDL_CreateRenderer(m_pWindow, -1, SDL_RENDERER_SOFTWARE);
+            m_pSdlRenderer = createWindowRenderer(m_pWindow, WindowRendererChoice::Default, true);
         }
     }
     if (!m_pSdlRenderer) {
@@ -271,8 +269,24 @@ bool Runner::open() {
     m_pRenderer = std::make_unique<Renderer>(m_pSdlRenderer);
     m_pRenderer->setLogicalSize({480.0f, 320.0f});
     Director::inst()->setRenderer(m_pRenderer.get());
-    AudioPlayer::inst()->open();
+    if (!m_options.audioAfterFirstFrame) AudioPlayer::inst()->open();
     return true;
+}
+
+void Runner::afterFirstFrame() {
+    m_bFirstFrameShown = true;
+    // Controllers are optional: without the subsystem the keyboard and
+    // mouse still play. Those already plugged in come as device events.
+    if (m_pWindow && SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
+        logPrint(LogPriority::Info, kDefaultLogTag, "No game controllers: %s", SDL_GetError());
+    // The icon is only seen on the window's frame and in task lists.
+    if (m_pWindow && !m_options.windowIcon.empty()) {
+        if (SDL_Surface* icon = loadIcon(m_options.windowIcon)) {
+            SDL_SetWindowIcon(m_pWindow, icon);
+            SDL_FreeSurface(icon);
+        }
+    }
+    if (m_options.audioAfterFirstFrame) AudioPlayer::inst()->open();
 }
 
 void Runner::quit() {
@@ -628,7 +642,7 @@ int Runner::run(const std::function<bool()>& launch) {
     m_loop.last = SDL_GetPerformanceCounter();
     m_loop.vsync = m_pWindow && m_pSdlRenderer && [this] {
         SDL_RendererInfo info;
-        return SDL_GetRendererInfo(m_pSdlRenderer, &info) == 0 && (info.flags & SDL_RENDERER_PRESENTVSYNC);
+        return SDL_GetRendererInfo(m_pSdlRenderer, &info) == 0 && presentWaitsForVsync(info.flags);
     }();
 #ifdef __EMSCRIPTEN__
     // The browser calls us once per display frame; run() never returns (the
@@ -698,9 +712,12 @@ bool Runner::frame() {
         logPrint(LogPriority::Info, kDefaultLogTag, "First frame drawn %.1f ms after start",
                  millisecondsSinceProcessStart());
     }
+    // The last frame needs nothing more.
+    if (m_pRenderer && !m_bFirstFrameShown && !lastFrame) afterFirstFrame();
 #ifndef __EMSCRIPTEN__
-    if (m_pWindow && !m_loop.vsync) {
-        // No vsync to pace us: sleep out the rest of the frame.
+    if (m_pWindow && !m_loop.vsync && !lastFrame) {
+        // No vsync to pace us: sleep out the rest of the frame (not after
+        // the last one: nothing follows it).
         const double spent = static_cast<double>(SDL_GetPerformanceCounter() - m_loop.last) / m_loop.frequency;
         const double wait = director->animationInterval() - spent;
         if (wait > 0.0) SDL_Delay(static_cast<Uint32>(wait * 1000.0));

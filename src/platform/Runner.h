@@ -53,6 +53,9 @@ struct RunnerOptions {
     std::string screenshotPath;    // PNG of the last frame
     int renderEvery = 1;           // headless: draw only every Nth frame
     std::string windowIcon;        // asset name of the window's icon ("": none)
+    // Open the audio device once the first frame is shown, not before it
+    // (a first screen that plays nothing: the picture comes sooner).
+    bool audioAfterFirstFrame = false;
 };
 
 class Runner {
@@ -132,6 +135,9 @@ public:
     // scale still fills most of the output (a sharper picture for a thin
     // border); otherwise the view scales smoothly to fill it.
     static bool integerScalingFits(int outputWidth, int outputHeight);
+    // Whether a renderer with these flags (SDL_RendererInfo) paces the loop
+    // itself; otherwise the loop sleeps out each frame.
+    static bool presentWaitsForVsync(Uint32 rendererFlags);
 
 private:
     struct Controller {
@@ -140,6 +146,10 @@ private:
     };
     // One pass of the frame loop; false when the run is over.
     bool frame();
+    // What the first frame does not need, brought up after it is shown:
+    // game controllers, the window's icon and (if asked to wait) the audio
+    // device.
+    void afterFirstFrame();
     // After the last frame: the screenshot if still due; the exit code.
     int finish();
     Point windowToPoints(float x, float y) const;
@@ -184,6 +194,7 @@ private:
     LoopState m_loop;
     long long m_iFrames = 0;
     bool m_bFirstFrameLogged = false;
+    bool m_bFirstFrameShown = false;
     int m_iCreatedX = 0;
     int m_iCreatedY = 0;
     bool m_bFrameOffsetOpen = false;

@@ -3,10 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "app/WindowSettings.h"
+#include "engine/AudioPlayer.h"
 #include "engine/Director.h"
 #include "engine/Layer.h"
 #include "engine/Resources.h"
@@ -154,6 +156,20 @@ TEST(RunnerScaling, WholeNumberScalingWhenItStillFillsMostOfTheOutput) {
         EXPECT_EQ(qe::Runner::integerScalingFits(c.w, c.h), c.whole) << c.w << " x " << c.h;
 }
 
+TEST(RunnerFrames, OnlyARendererThatWaitsForVsyncPacesTheLoop) {
+    struct Case {
+        Uint32 flags;
+        bool waits;
+    };
+    const Case cases[] = {
+        {SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC, true},
+        {SDL_RENDERER_ACCELERATED, false},
+        {SDL_RENDERER_SOFTWARE | SDL_RENDERER_PRESENTVSYNC, false},  // says so, never waits
+        {SDL_RENDERER_SOFTWARE, false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(qe::Runner::presentWaitsForVsync(c.flags), c.waits) << c.flags;
+}
+
 TEST(RunnerEvents, AWindowCloseStopsTheLoopAfterTellingTheGame) {
     qe::RunnerOptions options;
     options.headless = true;
@@ -173,19 +189,29 @@ TEST(RunnerEvents, AWindowCloseStopsTheLoopAfterTellingTheGame) {
     EXPECT_EQ(frames, 0);
 }
 
+// Runs an empty scene for the frames the options say: `before` comes before
+// each frame, `after` once the loop has ended (the runner still open).
+int runEmptyScene(const qe::RunnerOptions& options, const std::function<void()>& before = {},
+                  const std::function<void()>& after = {}) {
+    qe::Runner runner(options);
+    if (!runner.open()) return -1;
+    if (before) runner.beforeFrame = [&](float) { before(); };
+    const int code = runner.run([] {
+        qe::Director::inst()->runWithScene(qe::Scene::create());
+        return true;
+    });
+    if (after) after();
+    qe::Director::inst()->reset();
+    return code;
+}
+
 TEST(RunnerFrames, TheFirstDrawnFrameIsLoggedOnceWithItsTime) {
     qt::LogCapture log;
     qe::RunnerOptions options;
     options.headless = true;
     options.frames = 9;
     options.renderEvery = 4;  // draws frames 0, 4 and 8
-    qe::Runner runner(options);
-    ASSERT_TRUE(runner.open());
-    EXPECT_EQ(runner.run([] {
-        qe::Director::inst()->runWithScene(qe::Scene::create());
-        return true;
-    }),
-              0);
+    EXPECT_EQ(runEmptyScene(options), 0);
     int lines = 0;
     for (const auto& line : log.lines()) {
         if (line.message.rfind("First frame drawn ", 0) != 0) continue;
@@ -193,7 +219,27 @@ TEST(RunnerFrames, TheFirstDrawnFrameIsLoggedOnceWithItsTime) {
         EXPECT_NE(line.message.find(" ms after start"), std::string::npos) << line.message;
     }
     EXPECT_EQ(lines, 1);
-    qe::Director::inst()->reset();
+}
+
+// A first screen that plays nothing shows before the audio device opens;
+// a run of one frame never opens it (nor waits for it to close).
+TEST(RunnerFrames, TheAudioDeviceCanWaitForTheFirstFrameToBeShown) {
+    for (const bool wait : {false, true}) {
+        qe::RunnerOptions options;
+        options.headless = true;
+        options.frames = 3;
+        options.audioAfterFirstFrame = wait;
+        std::vector<bool> open;
+        EXPECT_EQ(runEmptyScene(options, [&] { open.push_back(qe::AudioPlayer::inst()->isOpen()); }), 0);
+        EXPECT_EQ(open, (std::vector<bool>{!wait, true, true})) << (wait ? "waiting" : "at once");
+    }
+    qe::RunnerOptions once;
+    once.headless = true;
+    once.frames = 1;
+    once.audioAfterFirstFrame = true;
+    bool openAtTheEnd = true;
+    EXPECT_EQ(runEmptyScene(once, {}, [&] { openAtTheEnd = qe::AudioPlayer::inst()->isOpen(); }), 0);
+    EXPECT_FALSE(openAtTheEnd);
 }
 
 TEST(RunnerIcon, TheGamesIconLoadsAndAMissingOneIsOnlyAWarning) {

@@ -55,8 +55,10 @@ int largestChannelDifference(const std::vector<Uint32>& a, const std::vector<Uin
     return worst;
 }
 
-struct CopiesFixture : ::testing::Test {
-    qt::HeadlessStage stage{960, 640};
+// Drawn into a surface of the textures' own format (headless) and into one
+// without alpha (a window's on X11, where copies over black are made in it).
+struct CopiesFixture : ::testing::TestWithParam<Uint32> {
+    qt::HeadlessStage stage{960, 640, GetParam()};
     std::string dir = qt::makeTempDirectory("copies");
     qe::Sprite* onClear = nullptr;
     qe::Sprite* frame = nullptr;
@@ -88,7 +90,7 @@ struct CopiesFixture : ::testing::Test {
 
 }  // namespace
 
-TEST_F(CopiesFixture, SteadyTintsDrawnFromCopiesMatchTheModulatedBlit) {
+TEST_P(CopiesFixture, SteadyTintsDrawnFromCopiesMatchTheModulatedBlit) {
     // Alone on the cleared frame, and drawn last over the frame's border,
     // where copying it without blending would wipe what lies below.
     for (bool over : {false, true}) {
@@ -113,7 +115,7 @@ TEST_F(CopiesFixture, SteadyTintsDrawnFromCopiesMatchTheModulatedBlit) {
     EXPECT_TRUE(onClear->texture()->visiblePieces().empty());
 }
 
-TEST_F(CopiesFixture, AColourThatChangesEveryFrameMakesNoCopy) {
+TEST_P(CopiesFixture, AColourThatChangesEveryFrameMakesNoCopy) {
     int made = 0;
     for (int i = 0; i < 8; ++i) {
         frame->setColor({static_cast<Uint8>(100 + i), 128, 255});
@@ -122,3 +124,8 @@ TEST_F(CopiesFixture, AColourThatChangesEveryFrameMakesNoCopy) {
     }
     EXPECT_EQ(made, 2);  // the two steady ones only
 }
+
+INSTANTIATE_TEST_SUITE_P(Outputs, CopiesFixture, ::testing::Values(Uint32{qe::kTexturePixelFormat}, Uint32{SDL_PIXELFORMAT_RGB888}),
+                         [](const ::testing::TestParamInfo<Uint32>& output) {
+                             return output.param == SDL_PIXELFORMAT_RGB888 ? "WithoutAlpha" : "TexturesFormat";
+                         });

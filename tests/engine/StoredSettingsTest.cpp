@@ -83,6 +83,33 @@ TEST(StoredSettings, EveryTypeRoundTripsThroughTheFile) {
     EXPECT_EQ(store->getIntegerForKey("Nothing", 7), 7);
 }
 
+// A flush that has nothing new leaves the file alone (the same file, not
+// a rewrite of the same text); any change is written.
+TEST(StoredSettings, AFlushWithNothingNewLeavesTheFileAsItIs) {
+    qe::StoredSettings* store = freshStore("settings-unchanged");
+    ASSERT_TRUE(store->flush());
+    EXPECT_TRUE(fs::exists(store->filePath()));  // a first flush writes, even with nothing to keep
+    store->setIntegerForKey("WindowWidth", 960);
+    ASSERT_TRUE(store->flush());
+    struct stat before {};
+    ASSERT_EQ(stat(store->filePath().c_str(), &before), 0);
+    auto inode = [&] {
+        struct stat now {};
+        EXPECT_EQ(stat(store->filePath().c_str(), &now), 0);
+        return now.st_ino;
+    };
+    store->setIntegerForKey("WindowWidth", 960);  // set again, to the same
+    ASSERT_TRUE(store->flush());
+    store->reload();
+    ASSERT_TRUE(store->flush());
+    EXPECT_EQ(inode(), before.st_ino);
+    store->setIntegerForKey("WindowWidth", 1280);
+    ASSERT_TRUE(store->flush());
+    EXPECT_NE(inode(), before.st_ino);
+    store->reload();
+    EXPECT_EQ(store->getIntegerForKey("WindowWidth"), 1280);
+}
+
 TEST(StoredSettings, TextsReadAsOtherTypes) {
     qe::StoredSettings* store = freshStore("settings-coerce");
     const struct {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <fstream>
 #include <thread>
 #include <vector>
@@ -137,4 +138,59 @@ TEST(TextureCache, InFrameDecodingSpreadsThePicturesOverFrames) {
     EXPECT_EQ(later, 1);
     EXPECT_EQ(qe::TextureCache::inst()->pendingAsyncLoads(), 0);
     qe::TextureCache::setInFrameDecoding(false);
+}
+
+// The first screen's pictures are decoded while the window is being made,
+// before there is a renderer; asking for them afterwards only uploads.
+TEST(TextureCache, PicturesDecodedAheadServeLaterRequestsAndTheirFailuresAreSaidOnce) {
+    const std::string dir = qt::makeTempDirectory("ahead");
+    const std::string good = dir + "/good.png", icon = dir + "/icon.png", damaged = dir + "/damaged.png";
+    ASSERT_TRUE(qt::writeSolidPng(good, 64, 32, {255, 0, 0, 255}));
+    ASSERT_TRUE(qt::writeSolidPng(icon, 8, 4, {0, 255, 0, 255}));
+    std::ofstream(damaged) << "not a picture at all";
+    qe::TextureCache* cache = qe::TextureCache::inst();
+    cache->decodeAhead({good, icon, damaged, dir + "/missing.png"});
+
+    // The picture itself, with no renderer yet (the window's icon).
+    SDL_Surface* picture = cache->takeDecodedAhead(icon);
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(picture->w, 8);
+    EXPECT_EQ(picture->h, 4);
+    SDL_FreeSurface(picture);
+    EXPECT_EQ(cache->takeDecodedAhead(icon), nullptr);  // taken once
+
+    qt::HeadlessStage stage;
+    qt::LogCapture log;
+    qe::Texture2D* texture = cache->addImage(good);
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(texture->contentSize(), qe::Size(32, 16));
+    EXPECT_NE(texture->sdlTexture(), nullptr);
+    EXPECT_EQ(cache->addImage(good), texture);
+
+    EXPECT_EQ(cache->addImage(damaged), nullptr);
+    EXPECT_TRUE(cache->hasFailed(damaged));
+    auto said = [&log] {
+        int n = 0;
+        for (const qt::LogCapture::Line& line : log.lines()) n += line.message.find("damaged.png") != std::string::npos;
+        return n;
+    };
+    EXPECT_EQ(said(), 1);
+    EXPECT_EQ(cache->addImage(damaged), nullptr);  // remembered, not said again
+    EXPECT_EQ(said(), 1);
+    EXPECT_EQ(cache->addImage(dir + "/missing.png"), nullptr);
+}
+
+TEST(TextureCache, ADecodeAheadNobodyTookIsDroppedWhenTheCacheIsEmptied) {
+    const std::string dir = qt::makeTempDirectory("ahead-drop");
+    const std::string name = dir + "/picture.png";
+    ASSERT_TRUE(qt::writeSolidPng(name, 16, 16, {0, 0, 255, 255}));
+    qe::TextureCache* cache = qe::TextureCache::inst();
+    cache->decodeAhead({name});
+    cache->removeAllTextures();
+    std::remove(name.c_str());
+    qt::HeadlessStage stage;
+    qt::LogCapture log;
+    EXPECT_EQ(cache->addImage(name), nullptr);  // the file is asked for again, and is gone
+    EXPECT_TRUE(log.containsSubstring("picture.png"));
+    EXPECT_EQ(cache->takeDecodedAhead(name), nullptr);
 }

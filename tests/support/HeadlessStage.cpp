@@ -14,14 +14,15 @@
 
 namespace qt {
 
-HeadlessStage::HeadlessStage(int pixelsWide, int pixelsHigh) {
+HeadlessStage::HeadlessStage(int pixelsWide, int pixelsHigh, unsigned format) {
     SDL_Init(SDL_INIT_EVENTS | SDL_INIT_TIMER);
     IMG_Init(IMG_INIT_PNG);
     if (qe::Resources::inst().searchPaths().empty()) qe::Resources::inst().useDefaultSearchPaths("");
-    m_pSurface = SDL_CreateRGBSurfaceWithFormat(0, pixelsWide, pixelsHigh, 32, qe::kTexturePixelFormat);
+    m_pSurface = SDL_CreateRGBSurfaceWithFormat(0, pixelsWide, pixelsHigh, 32, format);
     m_pSdlRenderer = SDL_CreateSoftwareRenderer(m_pSurface);
     qe::setTextureRenderer(m_pSdlRenderer);
     m_pRenderer = std::make_unique<qe::Renderer>(m_pSdlRenderer);
+    m_pRenderer->setOutputFormat(format);
     startDirectorOn(m_pRenderer.get());
 }
 

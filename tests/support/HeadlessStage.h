@@ -8,13 +8,15 @@
 #include <memory>
 
 #include "engine/Geometry.h"
+#include "engine/Texture2D.h"
 #include "platform/Renderer.h"
 
 namespace qt {
 
 class HeadlessStage {
 public:
-    explicit HeadlessStage(int pixelsWide = 480, int pixelsHigh = 320);
+    // format: the surface drawn into (a window's has no alpha on X11).
+    explicit HeadlessStage(int pixelsWide = 480, int pixelsHigh = 320, unsigned format = qe::kTexturePixelFormat);
     ~HeadlessStage();
     HeadlessStage(const HeadlessStage&) = delete;
     HeadlessStage& operator=(const HeadlessStage&) = delete;
