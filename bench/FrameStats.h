@@ -14,7 +14,8 @@ public:
     double percentile(double p) {
         if (m_samples.empty()) return 0.0;
         std::sort(m_samples.begin(), m_samples.end());
-        const size_t index = std::min(m_samples.size() - 1, static_cast<size_t>(p / 100.0 * (m_samples.size() - 1) + 0.5));
+        const size_t index =
+            std::min(m_samples.size() - 1, static_cast<size_t>(p / 100.0 * (m_samples.size() - 1) + 0.5));
         return m_samples[index];
     }
     size_t count() const { return m_samples.size(); }

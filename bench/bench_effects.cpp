@@ -20,9 +20,10 @@ namespace {
 // The effects a game names, so the look-up by name searches a table of
 // the size it has in play.
 const char* const kGameEffects[] = {
-    "Explosion.ogg",      "Zapper_voc.ogg", "Mox-Zapper_voc.ogg", "Phaser_voc.ogg", "Master-Blaster_voc.ogg",
-    "Ghost_Blaster_voc.ogg", "QOV_blaster_BLAST_v3.ogg", "Bug-Blaster_voc.ogg", "QOV_MENU_BACK.ogg",
-    "QOV_MENU_OPTIONS.ogg", "QOV_MENU_CREDITS.ogg", "QOV_MENU_ENDLESSMODE.ogg", "QOV_MENU_TUTORIAL.ogg",
+    "Explosion.ogg",          "Zapper_voc.ogg",        "Mox-Zapper_voc.ogg",       "Phaser_voc.ogg",
+    "Master-Blaster_voc.ogg", "Ghost_Blaster_voc.ogg", "QOV_blaster_BLAST_v3.ogg", "Bug-Blaster_voc.ogg",
+    "QOV_MENU_BACK.ogg",      "QOV_MENU_OPTIONS.ogg",  "QOV_MENU_CREDITS.ogg",     "QOV_MENU_ENDLESSMODE.ogg",
+    "QOV_MENU_TUTORIAL.ogg",
 };
 
 qe::AudioPlayer* preparedPlayer(bool device) {
@@ -45,8 +46,8 @@ void playEveryIteration(benchmark::State& state, Play play) {
     unsigned long long heard = 0;
     for (auto _ : state) heard += play() != 0;
     state.counters["heard"] = benchmark::Counter(static_cast<double>(heard) / static_cast<double>(state.iterations()));
-    state.counters["allocs/play"] =
-        benchmark::Counter(static_cast<double>(bench::allocations() - before) / static_cast<double>(state.iterations()));
+    state.counters["allocs/play"] = benchmark::Counter(static_cast<double>(bench::allocations() - before) /
+                                                       static_cast<double>(state.iterations()));
     qe::AudioPlayer::inst()->close();
 }
 

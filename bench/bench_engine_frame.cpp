@@ -20,16 +20,16 @@
 #include "engine/BitmapLabel.h"
 #include "engine/Director.h"
 #include "engine/Layer.h"
-#include "engine/Menu.h"
-#include "engine/Touch.h"
-#include "engine/TouchDispatcher.h"
 #include "engine/Log.h"
+#include "engine/Menu.h"
 #include "engine/ParticleSystem.h"
 #include "engine/Resources.h"
 #include "engine/Sprite.h"
 #include "engine/SpriteFrameCache.h"
 #include "engine/Texture2D.h"
 #include "engine/TextureCache.h"
+#include "engine/Touch.h"
+#include "engine/TouchDispatcher.h"
 #include "platform/Renderer.h"
 
 namespace {
@@ -81,7 +81,8 @@ struct Stage {
             scene->addChild(sheet, batch);
             for (int i = 0; i < kSprites / 3 + (batch == 0 ? kSprites % 3 : 0); ++i) {
                 qe::Sprite* sprite = qe::Sprite::createWithSpriteFrame(qe::SpriteFrame::create(textures[batch]));
-                sprite->setPosition(static_cast<float>((i * 37 + batch * 11) % 480), static_cast<float>((i * 53 + batch * 29) % 320));
+                sprite->setPosition(static_cast<float>((i * 37 + batch * 11) % 480),
+                                    static_cast<float>((i * 53 + batch * 29) % 320));
                 sprite->setOpacity(200);
                 sheet->addChild(sprite);
                 if (batch == 2) turning.push_back(sprite);  // a third of them turn

@@ -74,8 +74,8 @@ struct WindowStage {
     WindowStage(int width, int height, bool software) {
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return;
         window = SDL_CreateWindow("bench", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, 0);
-        sdl = qe::createWindowRenderer(window, software ? qe::WindowRendererChoice::Software : qe::WindowRendererChoice::Default,
-                                       false);
+        sdl = qe::createWindowRenderer(
+            window, software ? qe::WindowRendererChoice::Software : qe::WindowRendererChoice::Default, false);
         if (!sdl) return;
         SDL_RendererInfo info;
         if (SDL_GetRendererInfo(sdl, &info) == 0) name = info.name;
@@ -152,7 +152,8 @@ struct GameStage {
         if (game->powerUps().bugBlasterTime() <= 0.0f) game->startBugBlaster();
         for (LaserManager* lasers : game->playfield().laserManagers())
             if (lasers && !lasers->IsFireing()) lasers->Fire(1e6f);
-        if (game->playfield().ballManager() && !game->playfield().ballManager()->IsFireing()) game->playfield().ballManager()->Fire();
+        if (game->playfield().ballManager() && !game->playfield().ballManager()->IsFireing())
+            game->playfield().ballManager()->Fire();
     }
 
     // One frame: the bot, the tick (timed, its allocations counted), then
@@ -224,11 +225,14 @@ void reportTicks(benchmark::State& state, bool busiest, bool draw = false, int w
     state.counters["max_allocs_in_a_tick"] = static_cast<double>(peak);
     // Ticks in which nothing was tagged, made or popped up.
     state.counters["quiet_ticks_pct"] = 100.0 * static_cast<double>(quiet) / n;
-    state.counters["allocs_per_quiet_tick"] = quiet ? static_cast<double>(quietAllocations) / static_cast<double>(quiet) : 0.0;
-    state.counters["enemies"] = static_cast<double>(stage.game->playfield().enemies().size() - stage.game->playfield().tagged().size());
+    state.counters["allocs_per_quiet_tick"] =
+        quiet ? static_cast<double>(quietAllocations) / static_cast<double>(quiet) : 0.0;
+    state.counters["enemies"] =
+        static_cast<double>(stage.game->playfield().enemies().size() - stage.game->playfield().tagged().size());
     state.counters["bosses"] = stage.bosses();
     int enabled = 0;
-    for (const b2Body* body = stage.game->playfield().world()->GetBodyList(); body; body = body->GetNext()) enabled += body->IsEnabled();
+    for (const b2Body* body = stage.game->playfield().world()->GetBodyList(); body; body = body->GetNext())
+        enabled += body->IsEnabled();
     state.counters["bodies"] = stage.game->playfield().world()->GetBodyCount();
     state.counters["bodies_enabled"] = enabled;
     state.counters["popups_avg"] = static_cast<double>(popups) / n;
@@ -327,7 +331,13 @@ void BM_LoadingScreen(benchmark::State& state) {
 
 BENCHMARK(BM_GameTickOrdinary)->Iterations(kFrames)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GameTickBusiest)->Iterations(kFrames)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_GameTickBusiestDrawn)->Arg(10)->Arg(50)->Arg(100)->Arg(200)->Iterations(1500)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GameTickBusiestDrawn)
+    ->Arg(10)
+    ->Arg(50)
+    ->Arg(100)
+    ->Arg(200)
+    ->Iterations(1500)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GameFrameDrawn960x640)->Arg(0)->Arg(1)->Iterations(1200)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GameFrameInWindow960x640)
     ->Args({0, 1})

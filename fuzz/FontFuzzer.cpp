@@ -25,10 +25,12 @@ const qe::FontAtlas* g_pShipped = nullptr;
 // of the Korean and Chinese lists (code points 386 to 560).
 const std::string& fixedText() {
     static const std::string text = [] {
-        std::string t = "Quovana HIGH SCORES 0123456789\nTag x10! \xC3\x80\xC3\x89\xC3\x8E\xC3\x95\xC3\x9C "
-                        "\xC3\xA0\xC3\xA9\xC3\xAE\xC3\xB5\xC3\xBC\xC3\x9F\xC2\xBF\xC2\xA1\n\n";
+        std::string t =
+            "Quovana HIGH SCORES 0123456789\nTag x10! \xC3\x80\xC3\x89\xC3\x8E\xC3\x95\xC3\x9C "
+            "\xC3\xA0\xC3\xA9\xC3\xAE\xC3\xB5\xC3\xBC\xC3\x9F\xC2\xBF\xC2\xA1\n\n";
         char bytes[4];
-        for (unsigned cp = 386; cp <= 560; cp += 7) t.append(bytes, static_cast<size_t>(GameText::utf8_encode(cp, bytes)));
+        for (unsigned cp = 386; cp <= 560; cp += 7)
+            t.append(bytes, static_cast<size_t>(GameText::utf8_encode(cp, bytes)));
         return t;
     }();
     return text;
@@ -76,8 +78,10 @@ void checkDecoder(std::string_view text) {
         QFUZZ_CHECK(cp <= 0x10FFFF && (cp < 0xD800 || cp > 0xDFFF));
         const std::string_view consumed = text.substr(before, pos - before);
         // A replacement either stands for ill-formed bytes or is U+FFFD itself.
-        if (cp == 0xFFFD) QFUZZ_CHECK(!qfuzz::isValidUtf8(consumed) || consumed == "\xEF\xBF\xBD");
-        else QFUZZ_CHECK(qfuzz::isValidUtf8(consumed));
+        if (cp == 0xFFFD)
+            QFUZZ_CHECK(!qfuzz::isValidUtf8(consumed) || consumed == "\xEF\xBF\xBD");
+        else
+            QFUZZ_CHECK(qfuzz::isValidUtf8(consumed));
         reencoded.append(bytes, static_cast<std::size_t>(GameText::utf8_encode(cp, bytes)));
     }
     if (qfuzz::isValidUtf8(text)) QFUZZ_CHECK(reencoded == text);

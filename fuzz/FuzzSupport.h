@@ -30,7 +30,7 @@ bool isValidUtf8(std::string_view text);
 
 }  // namespace qfuzz
 
-#define QFUZZ_CHECK(condition)                                                    \
-    do {                                                                          \
-        if (!(condition)) ::qfuzz::fail(__FILE__, __LINE__, #condition);          \
+#define QFUZZ_CHECK(condition)                                           \
+    do {                                                                 \
+        if (!(condition)) ::qfuzz::fail(__FILE__, __LINE__, #condition); \
     } while (0)

@@ -21,11 +21,30 @@ bool knownBlendFactor(int factor) { return factor == 0 || factor == 1 || (factor
 
 void checkLoaded(const qe::ParticleConfig& c, const std::string& directory) {
     const float floats[] = {
-        c.duration, c.angle, c.angleVariance, c.particleLifespan, c.particleLifespanVariance,
-        c.startParticleSize, c.startParticleSizeVariance, c.finishParticleSize, c.finishParticleSizeVariance,
-        c.rotationStart, c.rotationStartVariance, c.rotationEnd, c.rotationEndVariance, c.speed, c.speedVariance,
-        c.radialAcceleration, c.radialAccelVariance, c.tangentialAcceleration, c.tangentialAccelVariance,
-        c.maxRadius, c.maxRadiusVariance, c.minRadius, c.rotatePerSecond, c.rotatePerSecondVariance,
+        c.duration,
+        c.angle,
+        c.angleVariance,
+        c.particleLifespan,
+        c.particleLifespanVariance,
+        c.startParticleSize,
+        c.startParticleSizeVariance,
+        c.finishParticleSize,
+        c.finishParticleSizeVariance,
+        c.rotationStart,
+        c.rotationStartVariance,
+        c.rotationEnd,
+        c.rotationEndVariance,
+        c.speed,
+        c.speedVariance,
+        c.radialAcceleration,
+        c.radialAccelVariance,
+        c.tangentialAcceleration,
+        c.tangentialAccelVariance,
+        c.maxRadius,
+        c.maxRadiusVariance,
+        c.minRadius,
+        c.rotatePerSecond,
+        c.rotatePerSecondVariance,
     };
     for (float f : floats) QFUZZ_CHECK(std::isfinite(f));
     QFUZZ_CHECK(finite(c.startColor) && finite(c.startColorVariance) && finite(c.finishColor) &&

@@ -57,7 +57,9 @@ unsigned long long scoreText(const std::string& text) {
 }
 
 void checkTypedReads(const qe::StoredSettings& store, const std::string& key) {
-    const std::string text = store.getStringForKey(key, "\x01" "absent");
+    const std::string text = store.getStringForKey(key,
+                                                   "\x01"
+                                                   "absent");
     QFUZZ_CHECK(store.hasKey(key));
     QFUZZ_CHECK(store.getBoolForKey(key, true) == (text == "true"));
     QFUZZ_CHECK(store.getBoolForKey(key, false) == (text == "true"));
@@ -108,12 +110,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     store->reload();
     for (const auto& [key, value] : values) {
         QFUZZ_CHECK(store->hasKey(key));
-        QFUZZ_CHECK(store->getStringForKey(key, "\x01" "lost") == value);
+        QFUZZ_CHECK(store->getStringForKey(key,
+                                           "\x01"
+                                           "lost") == value);
     }
 
     // This copy's own table, read from a file of its own; the input lands
     // on disk before its next flush.
-    const std::string ownKey = "\x01" "own";
+    const std::string ownKey =
+        "\x01"
+        "own";
     store->reload();
     for (int position = 1; position <= Highscores::kNumHighscores; ++position)
         store->setStringForKey(highscoreKey(position), std::to_string(60 - 10 * position));  // 50 .. 10
@@ -129,7 +135,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     QFUZZ_CHECK(store->getStringForKey(ownKey) == "mine");
     for (const auto& [key, value] : values) {
         if (key.rfind("HS", 0) == 0 || key.rfind("Achv", 0) == 0 || key == ownKey) continue;
-        QFUZZ_CHECK(store->getStringForKey(key, "\x01" "lost") == value);
+        QFUZZ_CHECK(store->getStringForKey(key,
+                                           "\x01"
+                                           "lost") == value);
     }
     int better = 0;
     for (int position = 1; position <= Highscores::kNumHighscores; ++position) {
@@ -139,7 +147,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     unsigned long long previous = ~0ULL;
     bool kept = false;
     for (int position = 1; position <= Highscores::kNumHighscores; ++position) {
-        const std::string text = store->getStringForKey(highscoreKey(position), "\x01" "none");
+        const std::string text = store->getStringForKey(highscoreKey(position),
+                                                        "\x01"
+                                                        "none");
         const unsigned long long score = scoreText(text);
         QFUZZ_CHECK(text == std::to_string(score));
         QFUZZ_CHECK(score <= previous);

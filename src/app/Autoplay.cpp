@@ -149,13 +149,15 @@ void Autoplay::printSummary() {
     if (!m_pOut) return;
     struct rusage usage {};
     getrusage(RUSAGE_SELF, &usage);
-    std::fprintf(m_pOut,
-                 "autoplay: done games=%d quits=%d launches=%d lost=%d catches=%d swipes=%d unsticks=%d hits=%d heals=%d "
-                 "pickups=%d pauses=%d "
-                 "backgrounds=%d flushes=%d frames=%lld playtime=%.1f wall=%.2f maxrss_kb=%ld\n",
-                 m_iGamesFinished, m_stats.quits, m_stats.launches, m_stats.ballsLost, m_stats.catches, m_stats.swipes, m_stats.unsticks, m_stats.hitsTaken, m_stats.heals,
-                 m_stats.pickups, m_stats.pauses, m_stats.backgrounds, m_stats.flushes, m_llFrames,
-                 m_dPlayTime + (m_bInGame ? m_current.playTime : 0.0), wallSeconds() - m_dWallStart, usage.ru_maxrss);
+    std::fprintf(
+        m_pOut,
+        "autoplay: done games=%d quits=%d launches=%d lost=%d catches=%d swipes=%d unsticks=%d hits=%d heals=%d "
+        "pickups=%d pauses=%d "
+        "backgrounds=%d flushes=%d frames=%lld playtime=%.1f wall=%.2f maxrss_kb=%ld\n",
+        m_iGamesFinished, m_stats.quits, m_stats.launches, m_stats.ballsLost, m_stats.catches, m_stats.swipes,
+        m_stats.unsticks, m_stats.hitsTaken, m_stats.heals, m_stats.pickups, m_stats.pauses, m_stats.backgrounds,
+        m_stats.flushes, m_llFrames, m_dPlayTime + (m_bInGame ? m_current.playTime : 0.0), wallSeconds() - m_dWallStart,
+        usage.ru_maxrss);
     std::fflush(m_pOut);
 }
 
@@ -336,7 +338,8 @@ void Autoplay::backgroundCycle(int frames) {
                             }
                         }});
     m_script.push_back({frames, [] {
-                            if (GameApp* application = GameApp::instance()) application->applicationWillEnterForeground();
+                            if (GameApp* application = GameApp::instance())
+                                application->applicationWillEnterForeground();
                         }});
 }
 
@@ -369,7 +372,7 @@ void Autoplay::walkFrontEnd(float dt) {
 
     if (LanguageScene* language = onStage<LanguageScene>()) {
         if (firstSight(language)) m_iScreenChoice = static_cast<int>(m_frontRandom.next() % 7);
-        qe::MenuItem* flags[] = {language->m_pEnglishItem, language->m_pFrenchItem, language->m_pItalianItem,
+        qe::MenuItem* flags[] = {language->m_pEnglishItem, language->m_pFrenchItem,  language->m_pItalianItem,
                                  language->m_pGermanItem,  language->m_pSpanishItem, language->m_pKoreanItem,
                                  language->m_pChineseItem};
         tapItem(flags[m_iScreenChoice]);
@@ -455,7 +458,8 @@ void Autoplay::scheduleSoakActions(const GameView&) {
 void Autoplay::pauseAndResume(int frames) {
     m_script.push_back({0, [this] { liftFinger(); }});
     m_script.push_back({0, [this] {
-                            if (GameScene* game = runningGame(); game && tapItem(menuItem(game->view().pauseButtonMenu, 0)))
+                            if (GameScene* game = runningGame();
+                                game && tapItem(menuItem(game->view().pauseButtonMenu, 0)))
                                 ++m_stats.pauses;
                         }});
     // Resumed by the pause menu's first button; if that tap misses, the
@@ -728,7 +732,8 @@ void Autoplay::collectThreats(const GameView& game) {
         const b2Vec2 p = toPoints(enemy->m_pBody->GetPosition());
         if (p.y > hitY + 200.0f) continue;
         const qe::Size size = enemy->m_pSprite->contentSize();
-        const qe::Size half(size.width * 0.5f * enemy->m_pSprite->scaleX(), size.height * 0.5f * enemy->m_pSprite->scaleY());
+        const qe::Size half(size.width * 0.5f * enemy->m_pSprite->scaleX(),
+                            size.height * 0.5f * enemy->m_pSprite->scaleY());
         addThreat(p, toPoints(enemy->m_pBody->GetLinearVelocity()), half, hitY, safeFor);
     }
 }
@@ -834,8 +839,8 @@ void Autoplay::playFree(const GameView& game, float dt) {
     }
     m_bWasFalling = falling;
 
-    const Crossing c = predictCrossing({p.x, p.y}, {v.x, v.y}, hullTop + radius,
-                                       {radius, width - radius, height - radius}, 10.0f);
+    const Crossing c =
+        predictCrossing({p.x, p.y}, {v.x, v.y}, hullTop + radius, {radius, width - radius, height - radius}, 10.0f);
     float ideal = c.found ? c.x : p.x;
     const float ballTime = c.found ? c.time : 10.0f;
     // A calm game keeps its flights short: after the first catch of a

@@ -59,8 +59,8 @@ struct AutoplayOptions {
 // One game as the bot saw it end.
 struct AutoplayResult {
     long seed = 0;
-    long long frames = 0;  // frames the game ran (started, not paused)
-    float playTime = 0.0f; // the game's own play time, seconds
+    long long frames = 0;   // frames the game ran (started, not paused)
+    float playTime = 0.0f;  // the game's own play time, seconds
     unsigned long long score = 0;
     unsigned int tags = 0;
     unsigned int bestChain = 0;
@@ -98,12 +98,12 @@ public:
     struct Stats {
         int launches = 0;
         int ballsLost = 0;
-        int catches = 0;      // falling ball turned back up over the Blaster
-        int pickups = 0;      // power-ups collected
-        int swipes = 0;       // swipes that bent the ball's way up
-        int unsticks = 0;     // flat balls bent down
-        int hitsTaken = 0;    // hit points lost
-        int heals = 0;        // hit points won back
+        int catches = 0;    // falling ball turned back up over the Blaster
+        int pickups = 0;    // power-ups collected
+        int swipes = 0;     // swipes that bent the ball's way up
+        int unsticks = 0;   // flat balls bent down
+        int hitsTaken = 0;  // hit points lost
+        int heals = 0;      // hit points won back
         int pauses = 0;
         int backgrounds = 0;
         int quits = 0;
@@ -188,10 +188,10 @@ private:
     std::FILE* m_pOut;
     double m_dWallStart = 0.0;
 
-    Random m_frontRandom;       // decisions in the front end
-    Random m_frontJitter;       // time steps outside a game
-    Random m_gameRandom;        // decisions in a game, seeded per game
-    Random m_gameJitter;        // time steps in a game, seeded per game
+    Random m_frontRandom;  // decisions in the front end
+    Random m_frontJitter;  // time steps outside a game
+    Random m_gameRandom;   // decisions in a game, seeded per game
+    Random m_gameJitter;   // time steps in a game, seeded per game
 
     // The game on stage, as last seen (only dereferenced while on stage).
     bool m_bInGame = false;

@@ -48,8 +48,8 @@ bool parseSize(const char* text, int& w, int& h) {
 
 std::string languageFileCode(const std::string& code) {
     static const std::pair<const char*, const char*> kCodes[] = {
-        {"en", "en"}, {"fr", "fr"}, {"it", "it"}, {"ge", "ge"}, {"de", "ge"}, {"sp", "sp"},
-        {"es", "sp"}, {"ko", "ko"}, {"ch", "ch"}, {"zh", "ch"},
+        {"en", "en"}, {"fr", "fr"}, {"it", "it"}, {"ge", "ge"}, {"de", "ge"},
+        {"sp", "sp"}, {"es", "sp"}, {"ko", "ko"}, {"ch", "ch"}, {"zh", "ch"},
     };
     for (const auto& [given, file] : kCodes)
         if (code == given) return file;

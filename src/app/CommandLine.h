@@ -24,7 +24,7 @@ struct CommandLine {
     std::string dataDir;
     std::string logLevel;
     int renderEvery = 1;
-    std::string scene;     // start at this scene instead of the splash
+    std::string scene;  // start at this scene instead of the splash
     // The code of the language files (en, fr, it, ge, sp, ko, ch) for the
     // whole run; empty: the player chooses on the language screen.
     std::string language;

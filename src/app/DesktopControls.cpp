@@ -371,10 +371,9 @@ void DesktopControls::moveHighlight(Control direction) {
         const float along = (horizontal ? dx : dy) * sign;
         if (along < 1.0f) continue;
         const qe::Rect& to = c.reach;
-        const float apart = horizontal ? gap(from.origin.y, from.origin.y + from.size.height, to.origin.y,
-                                             to.origin.y + to.size.height)
-                                       : gap(from.origin.x, from.origin.x + from.size.width, to.origin.x,
-                                             to.origin.x + to.size.width);
+        const float apart =
+            horizontal ? gap(from.origin.y, from.origin.y + from.size.height, to.origin.y, to.origin.y + to.size.height)
+                       : gap(from.origin.x, from.origin.x + from.size.width, to.origin.x, to.origin.x + to.size.width);
         const float score = along + 10.0f * apart + 0.25f * std::fabs(horizontal ? dy : dx);
         if (!best || score < bestScore) {
             best = &c;

@@ -22,16 +22,16 @@
 #include "engine/StoredSettings.h"
 #include "engine/TextureCache.h"
 #include "frontend/LanguageScene.h"
-#include "frontend/SplashScene.h"
 #include "frontend/ScreenFlow.h"
+#include "frontend/SplashScene.h"
 #include "game/GameApp.h"
 #include "game/GameScene.h"
 #include "host/DesktopHost.h"
 #include "host/HostMusicPlayer.h"
 #include "host/MusicDecoder.h"
-#include "replay/ReplayRecorder.h"
 #include "platform/MixOutput.h"
 #include "platform/Runner.h"
+#include "replay/ReplayRecorder.h"
 
 using namespace qov;
 
@@ -82,9 +82,10 @@ int runDesktop(const std::string& executablePath, const CommandLine& options) {
     if (viewOnly(options)) {
         qe::StoredSettings::inst()->setMemoryOnly(true);
         if (options.replay.empty())
-            qe::logPrint(qe::LogPriority::Info, qe::kDefaultLogTag,
-                         "Viewing the %s screen: settings and scores stay as they are (--data-dir DIR keeps them in DIR)",
-                         options.scene.c_str());
+            qe::logPrint(
+                qe::LogPriority::Info, qe::kDefaultLogTag,
+                "Viewing the %s screen: settings and scores stay as they are (--data-dir DIR keeps them in DIR)",
+                options.scene.c_str());
     }
     // Every game is recorded (and kept only where the settings are stored).
     replay::ReplayRecorder& recorder = replay::ReplayRecorder::inst();
@@ -122,7 +123,8 @@ int runDesktop(const std::string& executablePath, const CommandLine& options) {
     qe::Runner runner(runnerOptions);
     if (!runner.open()) return 1;
     if (!options.replay.empty()) {
-        LanguageScene::chooseBeforeStart(languageFile(watching.header().language.empty() ? "en" : watching.header().language).c_str());
+        LanguageScene::chooseBeforeStart(
+            languageFile(watching.header().language.empty() ? "en" : watching.header().language).c_str());
     }
     // No Java VM on the desktop: this host plays the music and keeps the
     // leaderboard and achievements.
@@ -167,9 +169,8 @@ int runDesktop(const std::string& executablePath, const CommandLine& options) {
         play.flushEvery = options.flushEvery;
         play.calmMinutes = options.calmMinutes;
         play.giveUp = options.giveUp;
-        bot = std::make_unique<Autoplay>(play, [&runner](qe::TouchPhase phase, int id, qe::Point at) {
-            runner.injectTouch(phase, id, at);
-        });
+        bot = std::make_unique<Autoplay>(
+            play, [&runner](qe::TouchPhase phase, int id, qe::Point at) { runner.injectTouch(phase, id, at); });
         if (play.jitterDt) runner.headlessDt = [&bot] { return bot->nextDt(); };
     }
     // A replay chosen on the high-score screen plays in this window, then

@@ -80,20 +80,23 @@ std::string manPage(const std::string& usage, const std::string& version) {
     out += ".TH QUOVANA 6 \"\" \"quovana " + roffEscape(version) + "\" \"Games\"\n";
     out += ".SH NAME\nquovana \\- music\\-driven arcade game\n";
     out += ".SH SYNOPSIS\n.B quovana\n" + roffEscape(synopsis) + "\n";
-    out += ".SH DESCRIPTION\n"
-           "Drag the Blaster along the bottom of the screen, launch the ball into a field of enemy ships, "
-           "tag them to build chains, and let the layered soundtrack smash every tagged ship on the beat.\n"
-           ".PP\n"
-           "The mouse or a touch screen plays as a finger does; the keyboard and game controllers play too. "
-           "Ctrl+Q quits; Escape on the main menu quits.\n";
+    out +=
+        ".SH DESCRIPTION\n"
+        "Drag the Blaster along the bottom of the screen, launch the ball into a field of enemy ships, "
+        "tag them to build chains, and let the layered soundtrack smash every tagged ship on the beat.\n"
+        ".PP\n"
+        "The mouse or a touch screen plays as a finger does; the keyboard and game controllers play too. "
+        "Ctrl+Q quits; Escape on the main menu quits.\n";
     out += ".SH OPTIONS\n";
     for (const OptionEntry& entry : options) {
         out += ".TP\n" + formatNames(entry.names) + "\n" + roffEscape(entry.description) + "\n";
     }
-    out += ".SH ENVIRONMENT\n"
-           ".TP\n\\fBQUOVANA_ASSETS\\fR\nthe directory of the game's assets, looked in first\n"
-           ".TP\n\\fBQUOVANA_ASSETS_FALLBACK\\fR\n0 turns off the asset directories compiled into the program\n"
-           ".TP\n\\fBXDG_DATA_HOME\\fR, \\fBHOME\\fR\nwhere the settings and scores are kept (see \\fB\\-\\-data\\-dir\\fR)\n";
+    out +=
+        ".SH ENVIRONMENT\n"
+        ".TP\n\\fBQUOVANA_ASSETS\\fR\nthe directory of the game's assets, looked in first\n"
+        ".TP\n\\fBQUOVANA_ASSETS_FALLBACK\\fR\n0 turns off the asset directories compiled into the program\n"
+        ".TP\n\\fBXDG_DATA_HOME\\fR, \\fBHOME\\fR\nwhere the settings and scores are kept (see "
+        "\\fB\\-\\-data\\-dir\\fR)\n";
     out += ".SH SEE ALSO\n\\fBquovana \\-\\-licenses\\fR for the licences of the libraries and fonts the game uses.\n";
     return out;
 }

@@ -96,9 +96,10 @@ int ReplayRun::verify() {
         return 1;
     }
     const replay::Trailer& got = m_pPlayer->result();
-    std::printf("replay: score %llu, tags %u, best chain %u; %llu frames, %.1f s of play in %.2f s (%.0f game s per s)\n",
-                got.score, got.tags, got.bestChain, static_cast<unsigned long long>(m_pPlayer->framesRun()),
-                m_pPlayer->gameSeconds(), wall, wall > 0.0 ? m_pPlayer->gameSeconds() / wall : 0.0);
+    std::printf(
+        "replay: score %llu, tags %u, best chain %u; %llu frames, %.1f s of play in %.2f s (%.0f game s per s)\n",
+        got.score, got.tags, got.bestChain, static_cast<unsigned long long>(m_pPlayer->framesRun()),
+        m_pPlayer->gameSeconds(), wall, wall > 0.0 ? m_pPlayer->gameSeconds() / wall : 0.0);
     const std::string differs = m_pPlayer->mismatch();
     if (!differs.empty()) {
         std::printf("replay: does not verify: %s\n", differs.c_str());

@@ -8,9 +8,9 @@
 #include "engine/Sprite.h"
 #include "engine/SpriteFrameCache.h"
 #include "engine/TouchDispatcher.h"
-#include "results/ScoreText.h"
 #include "host/LocalService.h"
 #include "results/Achievements.h"
+#include "results/ScoreText.h"
 
 using namespace qov;
 

@@ -78,8 +78,7 @@ void useStoredWindow(qe::RunnerOptions& options, bool sizeGiven, bool fullscreen
     const std::vector<SDL_Rect> displays = qe::Runner::displayBounds();
     if (sizeGiven) {
         // Only the position is remembered then, where it still fits.
-        storedPosition(settings, options.windowWidth, options.windowHeight, displays, options.windowX,
-                       options.windowY);
+        storedPosition(settings, options.windowWidth, options.windowHeight, displays, options.windowX, options.windowY);
         return;
     }
     qe::WindowPlacement fallback;

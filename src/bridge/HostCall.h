@@ -14,7 +14,7 @@ namespace qov {
 // cannot be made.
 template <typename R>
 struct HostMethod {
-    const char* tag;        // log tag of the bridge that owns it
+    const char* tag;  // log tag of the bridge that owns it
     const char* name;
     const char* signature;  // JNI signature
     R failureResult;
@@ -73,13 +73,11 @@ R callHostStatic(const HostMethod<R>& method, Args... args) {
     const std::array<HostArgument, sizeof...(Args)> arguments{HostArgument(args)...};
     const int count = static_cast<int>(arguments.size());
     if constexpr (std::is_void_v<R>) {
-        runHostCall(method.tag, method.name, method.signature, arguments.data(), count, HostAnswer::Nothing,
-                    nullptr);
+        runHostCall(method.tag, method.name, method.signature, arguments.data(), count, HostAnswer::Nothing, nullptr);
     } else {
         R result = method.failureResult;
         R answer{};
-        if (runHostCall(method.tag, method.name, method.signature, arguments.data(), count, hostAnswerOf<R>(),
-                        &answer))
+        if (runHostCall(method.tag, method.name, method.signature, arguments.data(), count, hostAnswerOf<R>(), &answer))
             result = answer;
         return result;
     }

@@ -65,8 +65,7 @@ void forgetHostClass(JNIEnv* env) {
 
 }  // namespace qov
 
-bool findHostStaticMethod(HostMethodInfo& info, const char* methodName, const char* signature,
-                          const char* logTag) {
+bool findHostStaticMethod(HostMethodInfo& info, const char* methodName, const char* signature, const char* logTag) {
     JavaVM* vm = qov::javaVM();
     if (!vm) {
         qe::logPrint(qe::LogPriority::Debug, logTag, "%s", qov::kNoJavaVmMessage);
@@ -82,7 +81,8 @@ bool findHostStaticMethod(HostMethodInfo& info, const char* methodName, const ch
         }
         qov::detachWhenThreadEnds(vm);
     } else if (status != JNI_OK) {
-        if (status == JNI_EVERSION) qe::logPrint(qe::LogPriority::Debug, logTag, "JNI interface version 1.4 not supported");
+        if (status == JNI_EVERSION)
+            qe::logPrint(qe::LogPriority::Debug, logTag, "JNI interface version 1.4 not supported");
         qe::logPrint(qe::LogPriority::Debug, logTag, "Failed to get the environment using GetEnv()");
         return false;
     }

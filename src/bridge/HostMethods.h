@@ -40,7 +40,6 @@ inline constexpr HostMethod<bool> kIsUserLoggedIn{kServiceBridgeTag, "isUserLogg
 inline constexpr HostMethod<void> kPostScore{kServiceBridgeTag, "postScore", "(Ljava/lang/String;)V"};
 inline constexpr HostMethod<void> kUpdateAchievementPercentage{kServiceBridgeTag, "updateAchievementPercentage",
                                                                "(Ljava/lang/String;F)V"};
-inline constexpr HostMethod<void> kUnlockAchievement{kServiceBridgeTag, "unlockAchievement",
-                                                     "(Ljava/lang/String;)V"};
+inline constexpr HostMethod<void> kUnlockAchievement{kServiceBridgeTag, "unlockAchievement", "(Ljava/lang/String;)V"};
 
 }  // namespace qov::host

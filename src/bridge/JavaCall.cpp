@@ -29,9 +29,8 @@ public:
             case HostArgument::Kind::Flag: slot.z = argument.flag ? JNI_TRUE : JNI_FALSE; return true;
             case HostArgument::Kind::Text: break;
         }
-        jstring text = isModifiedUtf8(argument.text)
-                           ? m_pEnv->NewStringUTF(argument.text)
-                           : m_pEnv->NewStringUTF(toModifiedUtf8(argument.text).c_str());
+        jstring text = isModifiedUtf8(argument.text) ? m_pEnv->NewStringUTF(argument.text)
+                                                     : m_pEnv->NewStringUTF(toModifiedUtf8(argument.text).c_str());
         if (!text) return false;  // out of memory: an OutOfMemoryError is pending
         m_aStrings[m_iStrings++] = text;
         slot.l = text;

@@ -29,8 +29,7 @@ int modifiedSequenceLength(const unsigned char* p) {
 std::uint32_t fourByteCodePoint(const unsigned char* p) {
     if ((p[0] & 0xF8) != 0xF0) return 0;
     if (!isContinuation(p[1]) || !isContinuation(p[2]) || !isContinuation(p[3])) return 0;
-    const std::uint32_t value =
-        (p[0] & 0x07u) << 18 | (p[1] & 0x3Fu) << 12 | (p[2] & 0x3Fu) << 6 | (p[3] & 0x3Fu);
+    const std::uint32_t value = (p[0] & 0x07u) << 18 | (p[1] & 0x3Fu) << 12 | (p[2] & 0x3Fu) << 6 | (p[3] & 0x3Fu);
     return (value >= 0x10000 && value <= 0x10FFFF) ? value : 0;
 }
 

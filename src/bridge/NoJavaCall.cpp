@@ -8,9 +8,8 @@ namespace qov {
 
 bool javaHostPresent() { return false; }
 
-bool callJavaStatic(const char* tag, const char* /*name*/, const char* /*signature*/,
-                    const HostArgument* /*arguments*/, int /*argumentCount*/, HostAnswer /*answer*/,
-                    void* /*result*/) {
+bool callJavaStatic(const char* tag, const char* /*name*/, const char* /*signature*/, const HostArgument* /*arguments*/,
+                    int /*argumentCount*/, HostAnswer /*answer*/, void* /*result*/) {
     qe::logPrint(qe::LogPriority::Debug, tag, "%s", kNoJavaVmMessage);
     return false;
 }

@@ -17,7 +17,7 @@ public:
     void preloadQOVSound(const char* name);
 
     void setQOVMusicVolume(float volume);
-    float getQOVMusicVolume();  // -1.0 when the host cannot be asked
+    float getQOVMusicVolume();                 // -1.0 when the host cannot be asked
     bool isQOVMusicPlaying(const char* name);  // false when the host cannot be asked
     void rewindQOVMusic(const char* name);
     void resumeQOVMusic(const char* name);

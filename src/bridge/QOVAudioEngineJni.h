@@ -11,7 +11,7 @@ void stopQOVSoundJNI(const char* name);
 void playQOVSoundJNI(const char* name);
 void preloadQOVSoundJNI(const char* name);
 void setQOVMusicVolumeJNI(float volume);
-float getQOVMusicVolumeJNI();  // -1.0 when the call cannot be made
+float getQOVMusicVolumeJNI();                 // -1.0 when the call cannot be made
 bool isQOVMusicPlayingJNI(const char* name);  // false when the call cannot be made
 void rewindQOVMusicJNI(const char* name);
 void resumeQOVMusicJNI(const char* name);
@@ -21,5 +21,4 @@ void unloadQOVMusicJNI(const char* name);
 void playQOVMusicJNI(const char* name, bool loop);
 void preloadQOVMusicAsyncJNI(const char* name);
 void QOVendJNI();
-
 }

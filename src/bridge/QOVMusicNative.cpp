@@ -7,8 +7,7 @@
 #include "engine/Log.h"
 #include "engine/MainThread.h"
 
-extern "C" JNIEXPORT void JNICALL Java_com_hlk_qov_QOVMusic_nativePreloadComplete(JNIEnv* env,
-                                                                                  jobject /*caller*/,
+extern "C" JNIEXPORT void JNICALL Java_com_hlk_qov_QOVMusic_nativePreloadComplete(JNIEnv* env, jobject /*caller*/,
                                                                                   jstring name) {
     qe::logPrint(qe::LogPriority::Debug, qov::kAudioBridgeTag, "Calling nativePreloadComplete");
     if (!name) {
@@ -25,5 +24,6 @@ extern "C" JNIEXPORT void JNICALL Java_com_hlk_qov_QOVMusic_nativePreloadComplet
     // renderer thread: the report waits in the main-thread queue until the
     // director runs it at the start of the next frame.
     std::string label = "music:" + fileName;
-    qe::postToMainThread(std::move(label), [fileName = std::move(fileName)] { QOVAudioEngine::preloadComplete(fileName.c_str()); });
+    qe::postToMainThread(std::move(label),
+                         [fileName = std::move(fileName)] { QOVAudioEngine::preloadComplete(fileName.c_str()); });
 }

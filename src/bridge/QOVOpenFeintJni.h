@@ -15,5 +15,4 @@ bool isUserLoggedInJNI();  // true also when the call cannot be made
 void postScoreJNI(const char* score);
 void updateAchievementPercentageJNI(const char* achievementId, float percent);
 void unlockAchievementJNI(const char* achievementId);
-
 }

@@ -39,11 +39,15 @@ GameGlobal::GameGlobal()
       Kills_Till_Upgrade("Kills_Till_Upgrade", "how many enemies of a type you need to kill before it upgrades", 100),
       Max_Perc_Upgrade("Max_Perc_Upgrade", "2.0f will double abilites, 0.5f would add half to abilities, etc", 0.05f),
       kBegin_Dive_Chance("kBegin_Dive_Chance", "The chance of one of the enemys diving at you", 0.001f),
-      kDive_Distract_Level("kDive_Distract_Level", "The number of points that must be hit for dive to distract to be actvie", 1.5f),
-      kDive_Kill_Level("kDive_Kill_Level", "The number of points that must be hit for dive to kill to be active", 1.75f),
+      kDive_Distract_Level("kDive_Distract_Level",
+                           "The number of points that must be hit for dive to distract to be actvie", 1.5f),
+      kDive_Kill_Level("kDive_Kill_Level", "The number of points that must be hit for dive to kill to be active",
+                       1.75f),
       kMax_Enemy_Speed_Low("kMax_Enemy_Speed_Low", "The speed cannot get any faster than this", 7.5f),
       kMax_Enemy_Speed_High("kMax_Enemy_Speed_High", "The speed cannot get any faster than this", 10.0f),
-      kEnemy_Edge_Offset("kEnemy_Edge_Offset", "X Offset from the edge of screen for enemy position, higher values mean closer grouping", 60.0f),
+      kEnemy_Edge_Offset("kEnemy_Edge_Offset",
+                         "X Offset from the edge of screen for enemy position, higher values mean closer grouping",
+                         60.0f),
       kBall_Release_Impulse("kBall_Release_Impulse", "Initial impulse given to ball upon start", 0.5f),
       kBall_Response("kBall_Response", "The ball impulse responce to the blaster moving left/right", 7.5f),
       kPowerUp1("kPowerUp1", "Tags for powerup 1 to appear", 20),
@@ -64,11 +68,19 @@ GameGlobal::GameGlobal()
       EnemyAimSpeed("EnemyAimSpeed", "Enemy level one aim speed", 1.0f),
       Boss_Scale("Boss_Scale", "Scale of the boss compared to the base level moxtrode", 2.0f),
       Max_Ball_Speed("Max_Ball_Speed", "Maximum ball speed from collisions with walls, enemies, etc", 8.0f),
-      Boss_Start_Perc("Boss_Start_Perc", "The start percentage of total enemies that will be bosses on the final track layer, between 0 - 1", 0.5f),
-      Boss_Max_Perc("Boss_Max_Perc", "The max percentage of total enemies that will be bosses on the final track layer, between 0 - 1", 0.8f),
-      Boss_Invincibility_Time("Boss_Invincibility_Time", "Period of time bosses will be invincible on their entrance", 3.0f),
+      Boss_Start_Perc(
+          "Boss_Start_Perc",
+          "The start percentage of total enemies that will be bosses on the final track layer, between 0 - 1", 0.5f),
+      Boss_Max_Perc("Boss_Max_Perc",
+                    "The max percentage of total enemies that will be bosses on the final track layer, between 0 - 1",
+                    0.8f),
+      Boss_Invincibility_Time("Boss_Invincibility_Time", "Period of time bosses will be invincible on their entrance",
+                              3.0f),
       BugBlaster_Fire_Time("BugBlaster_Fire_Time", "Time in seconds the bug blaster will fire for", 30.0f),
-      Played_Tutorial("Played_Tutorial", "Has the user played the game once. You cannot change this value. Well you can but prepare for it to be ignored!", false),
+      Played_Tutorial("Played_Tutorial",
+                      "Has the user played the game once. You cannot change this value. Well you can but prepare for "
+                      "it to be ignored!",
+                      false),
       Rated_Game("Rated_Game", "Has the user rated the game?", false),
       Plays_Until_Rate_Ask("Plays_Until_Rate_Ask", "Plays before we ask them to rate it again", 5),
       Rate_Denied_Count("Rate_Denied_Count", "Times user declined to rate", 0) {
@@ -132,6 +144,7 @@ GameGlobal::GameGlobal()
     Register(Played_Tutorial);
     Register(Rated_Game);
     Register(Plays_Until_Rate_Ask);
-    Register(Rate_Denied_Count);}
+    Register(Rate_Denied_Count);
+}
 
 }  // namespace qov

@@ -10,8 +10,8 @@
 // Boss_Invincibility_Time. Registration order is the order of positions,
 // of Find's search and of the tuning file's lines.
 
-#include "config/Global.h"
 #include "config/GVar.h"
+#include "config/Global.h"
 
 namespace qov {
 

@@ -48,7 +48,7 @@ protected:
     void Register(GVar& variable) { m_vVars.push_back(&variable); }
 
 private:
-    std::vector<GVar*> m_vVars;                      // registration order; not owned
+    std::vector<GVar*> m_vVars;                       // registration order; not owned
     std::unique_ptr<const std::string> m_pDirectory;  // empty, never changed
 };
 

@@ -24,9 +24,7 @@ b2Vec2 normalised(b2Vec2 v) {
     return v;
 }
 
-void setAngle(b2Body* body, float angle) {
-    body->SetTransform(body->GetPosition(), angle);
-}
+void setAngle(b2Body* body, float angle) { body->SetTransform(body->GetPosition(), angle); }
 
 void applyFor(b2Body* body, const b2Vec2& perSecond, float dt) {
     body->ApplyLinearImpulse(b2Vec2(perSecond.x * dt, perSecond.y * dt), body->GetPosition(), true);
@@ -44,9 +42,7 @@ void DiveManager::SetState(eState state) {
             if (body) setAngle(body, 0.0f);
             m_fShakeElapsed = 0.0f;
             break;
-        case kDiveShake:
-            m_fShakeTime = kShakeTime;
-            break;
+        case kDiveShake: m_fShakeTime = kShakeTime; break;
         case kDiveAttack: {
             m_vOffset.SetZero();
             const float low = m_pEnemy ? m_pEnemy->m_fLowSpeed : 0.0f;
@@ -67,28 +63,17 @@ void DiveManager::SetState(eState state) {
             m_vVelocity = m_fSpeed * normalised(m_vTarget - m_vStart);
             break;
         }
-        case kDiveHover:
-            m_fHoverTime = kHoverTime;
-            break;
-        case kDiveReturn:
-            m_vVelocity = m_fSpeed * normalised(m_vStart - m_vTarget);
-            break;
+        case kDiveHover: m_fHoverTime = kHoverTime; break;
+        case kDiveReturn: m_vVelocity = m_fSpeed * normalised(m_vStart - m_vTarget); break;
     }
 }
 
 void DiveManager::Process(float dt) {
     switch (m_eState) {
-        case kDiveIdle:
-            break;
-        case kDiveShake:
-            Shake(dt);
-            break;
-        case kDiveAttack:
-            Dive(dt);
-            break;
-        case kDiveReturn:
-            Return(dt);
-            break;
+        case kDiveIdle: break;
+        case kDiveShake: Shake(dt); break;
+        case kDiveAttack: Dive(dt); break;
+        case kDiveReturn: Return(dt); break;
         case kDiveHover: {
             if (!m_pEnemy || m_pEnemy->m_iMoveMode != Enemy::kMoveDistract) {
                 SetState(kDiveReturn);
@@ -167,8 +152,7 @@ void DiveManager::LookAtEnemy(float) {
     const float a = t.x / t.y;
     const float b = e.x / e.y;
     const float denominator = a * b + 1.0f;
-    const float angle =
-        denominator == 0.0f ? std::copysign(0.5f * b2_pi, a - b) : std::atan((a - b) / denominator);
+    const float angle = denominator == 0.0f ? std::copysign(0.5f * b2_pi, a - b) : std::atan((a - b) / denominator);
     setAngle(body, angle);
 }
 

@@ -10,7 +10,6 @@ namespace qov {
 
 class Enemy;
 
-
 class DiveManager {
 public:
     enum eState {
@@ -34,16 +33,16 @@ public:
     // Turns the enemy's body toward the target; dt is not used.
     void LookAtEnemy(float dt);
 
-    Enemy* m_pEnemy;              // the enemy it is part of (lives in it)
+    Enemy* m_pEnemy;  // the enemy it is part of (lives in it)
     eState m_eState = kDiveIdle;
-    b2Vec2 m_vStart{0.0f, 0.0f};  // metres: where the dive began
-    float m_fShakeTime = 0.0f;    // seconds of wobble left
-    float m_fShakeElapsed = 0.0f; // seconds of wobble so far (its phase)
-    b2Vec2 m_vTarget{0.0f, 0.0f}; // metres: the point the dive aims at
+    b2Vec2 m_vStart{0.0f, 0.0f};     // metres: where the dive began
+    float m_fShakeTime = 0.0f;       // seconds of wobble left
+    float m_fShakeElapsed = 0.0f;    // seconds of wobble so far (its phase)
+    b2Vec2 m_vTarget{0.0f, 0.0f};    // metres: the point the dive aims at
     b2Vec2 m_vVelocity{0.0f, 0.0f};  // impulse per second while diving or returning
-    float m_fSpeed = 0.0f;        // drawn when the dive begins
-    b2Vec2 m_vOffset{0.0f, 0.0f}; // metres, added to the target in distract mode
-    float m_fHoverTime = 0.0f;    // seconds of hover left
+    float m_fSpeed = 0.0f;           // drawn when the dive begins
+    b2Vec2 m_vOffset{0.0f, 0.0f};    // metres, added to the target in distract mode
+    float m_fHoverTime = 0.0f;       // seconds of hover left
 };
 
 }  // namespace qov

@@ -26,10 +26,10 @@ constexpr int kSpriteZ = 11;
 constexpr float kSpawnHeightAbove = 160.0f;  // pixels above the spawn band
 constexpr float kDropImpulse = -6.5f;        // N s, downwards onto the field
 constexpr float kLinearDamping = 1.0f;
-constexpr float kMaxInvincibleTime = 0.5f;   // seconds a fresh boss keeps after its first frame
-constexpr float kShotDecisionTime = 1.0f;    // seconds between shot decisions
+constexpr float kMaxInvincibleTime = 0.5f;  // seconds a fresh boss keeps after its first frame
+constexpr float kShotDecisionTime = 1.0f;   // seconds between shot decisions
 constexpr float kHitDamage = 50.0f;
-constexpr float kTaggedFrameDelay = 0.1f;    // seconds per frame of the tagged animation
+constexpr float kTaggedFrameDelay = 0.1f;  // seconds per frame of the tagged animation
 constexpr qe::Color3B kTaggedColour{166, 166, 166};
 constexpr const char* kBulletFrame = "WHITE_8X8_ENMY_BULLET.png";
 
@@ -170,8 +170,7 @@ void Enemy::destroy() {
 void Enemy::tick(float dt) {
     // A fresh boss ignores the ball for at most half a second after its
     // first frame, however long its invincibility was set.
-    if (m_fInvincibleTime != 0.0f)
-        m_fInvincibleTime = std::clamp(m_fInvincibleTime - dt, 0.0f, kMaxInvincibleTime);
+    if (m_fInvincibleTime != 0.0f) m_fInvincibleTime = std::clamp(m_fInvincibleTime - dt, 0.0f, kMaxInvincibleTime);
 
     PhysicsEntity::tick(dt);
 
@@ -204,17 +203,10 @@ void Enemy::tick(float dt) {
 
 void Enemy::moveEnemy(float dt) {
     switch (m_iMoveMode) {
-        case kMoveBasic:
-            moveBasic(dt);
-            break;
-        case kMoveDistract:
-            moveWithDives(dt, true);
-            break;
-        case kMoveDive:
-            moveWithDives(dt, false);
-            break;
-        default:
-            break;
+        case kMoveBasic: moveBasic(dt); break;
+        case kMoveDistract: moveWithDives(dt, true); break;
+        case kMoveDive: moveWithDives(dt, false); break;
+        default: break;
     }
 }
 
@@ -313,9 +305,7 @@ void Enemy::tag() {
     }
 }
 
-b2Body* Enemy::GetTargetBody() const {
-    return m_pTarget ? m_pTarget->m_pBody : nullptr;
-}
+b2Body* Enemy::GetTargetBody() const { return m_pTarget ? m_pTarget->m_pBody : nullptr; }
 
 void Enemy::SetColour(const qe::Color3B& colour) {
     if (m_pSprite) m_pSprite->setColor(colour);

@@ -25,7 +25,6 @@ class Projectile;
 class TagDisplayCache;
 class TextPopup;
 
-
 class Enemy : public PhysicsEntity {
 public:
     enum eMoveMode {
@@ -70,31 +69,31 @@ public:
     // it die. Nothing for an enemy out of play.
     void destroy();
 
-    PhysicsEntity* m_pTarget = nullptr;  // not owned; may be null
+    PhysicsEntity* m_pTarget = nullptr;     // not owned; may be null
     DiveManager* m_pDiveManager = &m_dive;  // part of the enemy
     int m_iMoveMode = kMoveBasic;
-    b2Vec2 m_vAimPoint{0.0f, 0.0f};    // metres; refreshed by updateAim
-    std::uint32_t m_uScore = 0;        // points for tagging it
-    float m_fShootChance = 0.0f;       // per one-second shot decision
+    b2Vec2 m_vAimPoint{0.0f, 0.0f};  // metres; refreshed by updateAim
+    std::uint32_t m_uScore = 0;      // points for tagging it
+    float m_fShootChance = 0.0f;     // per one-second shot decision
     float m_fMoveChance = 0.1f;
-    float m_fRestPeriod = 0.0f;        // seconds between move decisions
-    float m_fLowSpeed = 0.0f;          // metres per second
-    float m_fHighSpeed = 0.0f;         // metres per second
-    float m_fShootTimer = 0.0f;        // seconds
-    float m_fMoveTimer = 0.0f;         // seconds
+    float m_fRestPeriod = 0.0f;  // seconds between move decisions
+    float m_fLowSpeed = 0.0f;    // metres per second
+    float m_fHighSpeed = 0.0f;   // metres per second
+    float m_fShootTimer = 0.0f;  // seconds
+    float m_fMoveTimer = 0.0f;   // seconds
     float m_fHitpoints = 50.0f;
-    float m_fAimSpeed = 0.0f;          // seconds between aim updates
-    float m_fAimTimer = 0.0f;          // seconds
-    float m_fDiveChance = 0.0f;        // per frame, once rested
-    float m_fDiveTimer = -0.5f;        // seconds
-    float m_fHoverHeight = 0.0f;       // pixels: where the entry descent stops
-    qe::Size m_sWinSize;               // pixels
+    float m_fAimSpeed = 0.0f;     // seconds between aim updates
+    float m_fAimTimer = 0.0f;     // seconds
+    float m_fDiveChance = 0.0f;   // per frame, once rested
+    float m_fDiveTimer = -0.5f;   // seconds
+    float m_fHoverHeight = 0.0f;  // pixels: where the entry descent stops
+    qe::Size m_sWinSize;          // pixels
     bool m_bTagged = false;
     bool m_bEntering = true;
     bool m_bBoss = false;
-    float m_fInvincibleTime = 0.0f;    // seconds; the ball is ignored while not 0
-    Projectile* m_pProjectile = nullptr;  // owned; made at the first shot
-    TextPopup* m_pTagPopup = nullptr;     // borrowed from the cache
+    float m_fInvincibleTime = 0.0f;                 // seconds; the ball is ignored while not 0
+    Projectile* m_pProjectile = nullptr;            // owned; made at the first shot
+    TextPopup* m_pTagPopup = nullptr;               // borrowed from the cache
     TagDisplayCache* m_pTagDisplayCache = nullptr;  // may be null
     EnemyTypeData* m_pTypeData = nullptr;           // not owned
     qe::RefPtr<qe::Action> m_pAnimAction;           // the tagged animation
@@ -115,7 +114,7 @@ private:
     DiveManager m_dive{this};
     qe::RefPtr<qe::Sprite> m_pKeptSprite;  // kept out of the tree between lives
     bool m_bInPlay = false;
-    EnemyPool* m_pPool = nullptr;   // the owner, or null for an enemy made on its own
+    EnemyPool* m_pPool = nullptr;  // the owner, or null for an enemy made on its own
     std::uint32_t m_uPoolIndex = 0;
     std::uint32_t m_uGeneration = 0;  // moves on each time it goes back
 };

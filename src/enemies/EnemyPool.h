@@ -17,7 +17,6 @@ namespace qov {
 
 class Enemy;
 
-
 class EnemyPool {
 public:
     explicit EnemyPool(std::size_t capacity = 0);

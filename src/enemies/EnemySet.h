@@ -16,7 +16,6 @@ namespace qov {
 class Enemy;
 class EnemyPool;
 
-
 class EnemySet {
     struct Entry {
         std::uint64_t serial;  // the enemy's order of making

@@ -8,9 +8,7 @@
 namespace qov {
 
 // A uniform number in [0, 1): lrand48() x 2^-31.
-inline double drawUniform() {
-    return static_cast<double>(lrand48()) * 0x1p-31;
-}
+inline double drawUniform() { return static_cast<double>(lrand48()) * 0x1p-31; }
 
 // An integer pick in [0, n): lrand48() mod n. The draw is made even when
 // n is 0 or less (so the sequence stays the same); the pick is then 0.

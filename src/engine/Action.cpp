@@ -35,7 +35,7 @@ void* Action::operator new(std::size_t size) {
         g_freeLists[n] = block->next;
         return block;
     }
-    return ::operator new(n * kGrain);
+    return ::operator new(n* kGrain);
 }
 
 void Action::operator delete(void* p, std::size_t size) noexcept {

@@ -121,8 +121,9 @@ void ActionManager::sweep() {
     m_bNeedsSweep = false;
     for (Entry* entry : m_vEntries) {
         auto& actions = entry->actions;
-        actions.erase(std::remove_if(actions.begin(), actions.end(), [](const RefPtr<Action>& a) { return !a->target(); }),
-                      actions.end());
+        actions.erase(
+            std::remove_if(actions.begin(), actions.end(), [](const RefPtr<Action>& a) { return !a->target(); }),
+            actions.end());
     }
     // Releasing a target may destroy it, and its destructor may call back in
     // here: detach the finished entries first. (The list borrows the

@@ -42,9 +42,7 @@ void MoveTo::startWithTarget(Node* target) {
     m_start = target->position();
 }
 
-void MoveTo::update(float t) {
-    m_pTarget->setPosition(m_start + (m_end - m_start) * t);
-}
+void MoveTo::update(float t) { m_pTarget->setPosition(m_start + (m_end - m_start) * t); }
 
 MoveBy* MoveBy::create(float seconds, Point delta) {
     auto* action = new MoveBy(seconds, delta);
@@ -128,9 +126,7 @@ Action* CallFunc::reverse() const {
 
 // --- Sequence
 
-Sequence* Sequence::create(std::initializer_list<Action*> actions) {
-    return create(std::vector<Action*>(actions));
-}
+Sequence* Sequence::create(std::initializer_list<Action*> actions) { return create(std::vector<Action*>(actions)); }
 
 Sequence* Sequence::create(const std::vector<Action*>& actions) {
     auto* sequence = new Sequence();

@@ -12,7 +12,8 @@ namespace qe {
 
 class Animation : public Ref {
 public:
-    static Animation* create(const std::vector<SpriteFrame*>& frames, float delayPerFrame, const std::string& name = "");
+    static Animation* create(const std::vector<SpriteFrame*>& frames, float delayPerFrame,
+                             const std::string& name = "");
     const std::vector<RefPtr<SpriteFrame>>& frames() const { return m_vFrames; }
     float delayPerFrame() const { return m_fDelay; }
     const std::string& name() const { return m_strName; }

@@ -11,13 +11,12 @@
 #define QE_ASSERTS_ON 1
 #include <cstdio>
 #include <cstdlib>
-#define QE_ASSERT(condition, message)                                                                  \
-    do {                                                                                               \
-        if (!(condition)) {                                                                            \
-            std::fprintf(stderr, "%s:%d: assertion failed: %s (%s)\n", __FILE__, __LINE__, #condition, \
-                         message);                                                                     \
-            std::abort();                                                                              \
-        }                                                                                              \
+#define QE_ASSERT(condition, message)                                                                            \
+    do {                                                                                                         \
+        if (!(condition)) {                                                                                      \
+            std::fprintf(stderr, "%s:%d: assertion failed: %s (%s)\n", __FILE__, __LINE__, #condition, message); \
+            std::abort();                                                                                        \
+        }                                                                                                        \
     } while (false)
 #else
 #define QE_ASSERTS_ON 0

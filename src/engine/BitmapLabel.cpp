@@ -108,8 +108,8 @@ bool BitmapLabel::useFace(Face face) {
         data.font = siblingFont(m_strFont, face);
         if (data.font) {
             // Every metric of a sibling is the base face's times one factor.
-            data.pixelsPerPoint = kContentScale * static_cast<float>(data.font->lineHeight()) /
-                                  static_cast<float>(m_pFont->lineHeight());
+            data.pixelsPerPoint =
+                kContentScale * static_cast<float>(data.font->lineHeight()) / static_cast<float>(m_pFont->lineHeight());
             for (int page = 0; page < data.font->pageCount(); ++page)
                 data.pages.emplace_back(TextureCache::inst()->addImage(data.font->pageFile(page)));
         }

@@ -64,12 +64,12 @@ private:
     std::string m_strText;
     std::string m_strFont;
     const FontAtlas* m_pFont = nullptr;
-    std::vector<GlyphQuad> m_vQuads;      // in the face m_eLaidOut
-    float m_fTextHeight = 0.0f;           // points
+    std::vector<GlyphQuad> m_vQuads;  // in the face m_eLaidOut
+    float m_fTextHeight = 0.0f;       // points
     FaceData m_aFaces[3];
     Face m_eLaidOut = Face::Base;
     Face m_eDrawnFace = Face::Base;
-    size_t m_uBaseGlyphs = 0;   // quads of the text in the base face
+    size_t m_uBaseGlyphs = 0;    // quads of the text in the base face
     unsigned m_uFaceMisses = 0;  // faces (bit per Face) that cannot draw the text
 };
 

@@ -33,8 +33,8 @@ public:
     // points, local corners (0,0)..(w,h); world: the node's transform to
     // window points; offset moves the quad inside the node.
     virtual void drawTexturedQuad(Texture2D* texture, const PixelRect& src, Point offset, Size quad,
-                                  const AffineTransform& world, Color4B color, BlendMode blend,
-                                  bool flipX = false, bool flipY = false) = 0;
+                                  const AffineTransform& world, Color4B color, BlendMode blend, bool flipX = false,
+                                  bool flipY = false) = 0;
     virtual void drawSolidQuad(Size quad, const AffineTransform& world, Color4B color) = 0;
     // Square points of the given size in points, at window positions.
     virtual void drawPoints(const Point* points, int count, float pointSize, Color4B color) = 0;

@@ -69,7 +69,8 @@ void removeStaleTemporaries(const std::string& path) {
         if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) continue;
         const std::string rest = name.substr(prefix.size());
         const std::string digits = rest.substr(0, rest.find('.'));
-        if (digits.empty() || digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string::npos) continue;
+        if (digits.empty() || digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string::npos)
+            continue;
         const pid_t pid = static_cast<pid_t>(std::atol(digits.c_str()));
         if (pid <= 0 || pid == ::getpid()) continue;
         if (::kill(pid, 0) == 0 || errno != ESRCH) continue;
@@ -165,7 +166,9 @@ bool replaceDataFile(const std::string& path, const std::string& contents) {
 #ifdef __EMSCRIPTEN__
     // The page copies the data folder to the browser's storage (one
     // transaction: a reload meanwhile keeps the old files or the new).
-    EM_ASM({ if (Module.quovanaPersist) Module.quovanaPersist(); });
+    EM_ASM({
+        if (Module.quovanaPersist) Module.quovanaPersist();
+    });
 #endif
     return true;
 }

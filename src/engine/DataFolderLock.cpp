@@ -29,7 +29,8 @@ DataFolderLock::DataFolderLock(const std::string& directory) {
     }
     struct stat info {};
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        logPrint(LogPriority::Warn, kDefaultLogTag, "The lock %s is not a regular file; writing without it", path.c_str());
+        logPrint(LogPriority::Warn, kDefaultLogTag, "The lock %s is not a regular file; writing without it",
+                 path.c_str());
         ::close(fd);
         return;
     }

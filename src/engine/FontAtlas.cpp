@@ -12,7 +12,7 @@ namespace qe {
 
 namespace {
 
-constexpr long long kMaxPixels = 65535;     // any coordinate or size in a page
+constexpr long long kMaxPixels = 65535;  // any coordinate or size in a page
 constexpr long long kMaxCodePoint = 0x10FFFF;
 const std::string kEmpty;
 
@@ -68,9 +68,7 @@ struct RawKerning {
     bool bad = false;
 };
 
-int saturate(long long value) {
-    return static_cast<int>(std::clamp<long long>(value, INT_MIN, INT_MAX));
-}
+int saturate(long long value) { return static_cast<int>(std::clamp<long long>(value, INT_MIN, INT_MAX)); }
 
 }  // namespace
 
@@ -144,41 +142,59 @@ bool FontAtlas::parse(std::string_view text, const std::string& name, FontAtlas&
             forEachField(rest, [&](std::string_view key, std::string_view value) {
                 long long* target = nullptr;
                 long long lo = -kMaxPixels, hi = kMaxPixels;
-                if (key == "id") target = &g.id, lo = 0, hi = kMaxCodePoint;
-                else if (key == "x") target = &g.x, lo = 0;
-                else if (key == "y") target = &g.y, lo = 0;
-                else if (key == "width") target = &g.width, lo = 0;
-                else if (key == "height") target = &g.height, lo = 0;
-                else if (key == "xoffset") target = &g.xOffset;
-                else if (key == "yoffset") target = &g.yOffset;
-                else if (key == "xadvance") target = &g.xAdvance;
-                else if (key == "page") target = &g.page, lo = 0, hi = kMaxPages - 1;
+                if (key == "id")
+                    target = &g.id, lo = 0, hi = kMaxCodePoint;
+                else if (key == "x")
+                    target = &g.x, lo = 0;
+                else if (key == "y")
+                    target = &g.y, lo = 0;
+                else if (key == "width")
+                    target = &g.width, lo = 0;
+                else if (key == "height")
+                    target = &g.height, lo = 0;
+                else if (key == "xoffset")
+                    target = &g.xOffset;
+                else if (key == "yoffset")
+                    target = &g.yOffset;
+                else if (key == "xadvance")
+                    target = &g.xAdvance;
+                else if (key == "page")
+                    target = &g.page, lo = 0, hi = kMaxPages - 1;
                 if (target && !toInt(value, lo, hi, *target) && g.badField.empty()) g.badField = key;
             });
             if (g.id < 0 && g.badField.empty()) g.badField = "id";
         } else if (tag == "kerning") {
             RawKerning& k = rawKernings.emplace_back();
             forEachField(rest, [&](std::string_view key, std::string_view value) {
-                if (key == "first") k.bad |= !toInt(value, 0, kMaxCodePoint, k.first);
-                else if (key == "second") k.bad |= !toInt(value, 0, kMaxCodePoint, k.second);
-                else if (key == "amount") k.bad |= !toInt(value, -kMaxPixels, kMaxPixels, k.amount);
+                if (key == "first")
+                    k.bad |= !toInt(value, 0, kMaxCodePoint, k.first);
+                else if (key == "second")
+                    k.bad |= !toInt(value, 0, kMaxCodePoint, k.second);
+                else if (key == "amount")
+                    k.bad |= !toInt(value, -kMaxPixels, kMaxPixels, k.amount);
             });
             k.bad |= k.first < 0 || k.second < 0;
         } else if (tag == "common") {
             haveCommon = true;
             forEachField(rest, [&](std::string_view key, std::string_view value) {
                 // A value out of range leaves 0, which fails the checks below.
-                if (key == "lineHeight") toInt(value, 1, kMaxPixels, lineHeight);
-                else if (key == "base") toInt(value, 0, kMaxPixels, base);
-                else if (key == "scaleW") toInt(value, 1, kMaxPixels, scaleW);
-                else if (key == "scaleH") toInt(value, 1, kMaxPixels, scaleH);
+                if (key == "lineHeight")
+                    toInt(value, 1, kMaxPixels, lineHeight);
+                else if (key == "base")
+                    toInt(value, 0, kMaxPixels, base);
+                else if (key == "scaleW")
+                    toInt(value, 1, kMaxPixels, scaleW);
+                else if (key == "scaleH")
+                    toInt(value, 1, kMaxPixels, scaleH);
             });
         } else if (tag == "page") {
             long long id = -1;
             std::string_view file;
             forEachField(rest, [&](std::string_view key, std::string_view value) {
-                if (key == "id") toInt(value, 0, kMaxPages - 1, id);
-                else if (key == "file") file = value;
+                if (key == "id")
+                    toInt(value, 0, kMaxPages - 1, id);
+                else if (key == "file")
+                    file = value;
             });
             if (id < 0 || file.empty()) {
                 ++badPageLines;
@@ -330,8 +346,7 @@ const std::string& FontAtlas::pageFile(int page) const {
 }
 
 const FontGlyph* FontAtlas::glyph(char32_t codePoint) const {
-    if (codePoint < kFlatGlyphs)
-        return m_bsFlatPresent.test(codePoint) ? &m_vFlatGlyphs[codePoint] : nullptr;
+    if (codePoint < kFlatGlyphs) return m_bsFlatPresent.test(codePoint) ? &m_vFlatGlyphs[codePoint] : nullptr;
     const auto it = m_mapGlyphs.find(codePoint);
     return it == m_mapGlyphs.end() ? nullptr : &it->second;
 }

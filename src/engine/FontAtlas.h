@@ -13,10 +13,10 @@
 namespace qe {
 
 struct FontGlyph {
-    int x = 0, y = 0;               // cell's top-left on its page, pixels
-    int width = 0, height = 0;      // cell size, pixels
-    int xOffset = 0, yOffset = 0;   // from the pen (top of the line) to the cell's top-left
-    int xAdvance = 0;               // pen movement after this glyph
+    int x = 0, y = 0;              // cell's top-left on its page, pixels
+    int width = 0, height = 0;     // cell size, pixels
+    int xOffset = 0, yOffset = 0;  // from the pen (top of the line) to the cell's top-left
+    int xAdvance = 0;              // pen movement after this glyph
     int page = 0;
 };
 
@@ -25,8 +25,8 @@ struct GlyphQuad {
     char32_t codePoint = 0;
     int page = 0;
     int srcX = 0, srcY = 0, srcWidth = 0, srcHeight = 0;  // on the page, top-left origin
-    int dstX = 0, dstY = 0;  // cell's top-left relative to the text's top-left, y down
-    int line = 0;            // 0 for the first line
+    int dstX = 0, dstY = 0;                               // cell's top-left relative to the text's top-left, y down
+    int line = 0;                                         // 0 for the first line
 };
 
 struct TextExtent {
@@ -71,8 +71,7 @@ public:
     // is skipped: no quad, no advance, no kerning with its neighbours.
     // Malformed UTF-8 reads as U+FFFD, which is skipped the same way unless
     // the font draws it. `lineWidths`, when given, receives each line's width.
-    TextExtent layout(std::string_view utf8, std::vector<GlyphQuad>& out,
-                      std::vector<int>* lineWidths = nullptr) const;
+    TextExtent layout(std::string_view utf8, std::vector<GlyphQuad>& out, std::vector<int>* lineWidths = nullptr) const;
     // The extent alone.
     TextExtent measure(std::string_view utf8) const;
 
@@ -92,7 +91,7 @@ private:
     std::vector<FontGlyph> m_vFlatGlyphs;  // kFlatGlyphs entries once parsed
     std::bitset<kFlatGlyphs> m_bsFlatPresent;
     std::unordered_map<char32_t, FontGlyph> m_mapGlyphs;  // code points >= kFlatGlyphs
-    std::unordered_map<std::uint64_t, int> m_mapKerning;   // (first << 32) | second
+    std::unordered_map<std::uint64_t, int> m_mapKerning;  // (first << 32) | second
 };
 
 // Decodes one code point at `pos` and moves past it. Malformed or truncated

@@ -13,8 +13,7 @@ enum class LogPriority { Verbose = 2, Debug = 3, Info = 4, Warn = 5, Error = 6 }
 // The tag used when a caller names none.
 inline constexpr const char* kDefaultLogTag = "Quovana";
 
-void logPrint(LogPriority priority, const char* tag, const char* format, ...)
-    __attribute__((format(printf, 3, 4)));
+void logPrint(LogPriority priority, const char* tag, const char* format, ...) __attribute__((format(printf, 3, 4)));
 void logPrintV(LogPriority priority, const char* tag, const char* format, va_list args);
 
 // Shorthand for the game's own lines: debug priority, default tag.

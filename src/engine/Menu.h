@@ -58,7 +58,7 @@ public:
 protected:
     bool initWithSprites(Sprite* normal, Sprite* selectedSprite);
     void showImage();
-    Sprite* m_pNormal = nullptr;    // children
+    Sprite* m_pNormal = nullptr;  // children
     Sprite* m_pSelected = nullptr;
 };
 
@@ -98,7 +98,7 @@ protected:
     void drawHighlight(Canvas& renderer, const AffineTransform& world);
 
     RefPtr<MenuItem> m_pHighlighted;
-    unsigned m_uHighlightFrames = 0;  // drives the glow's pulse
+    unsigned m_uHighlightFrames = 0;        // drives the glow's pulse
     std::vector<Point> m_vHighlightPoints;  // reused every frame
     MenuItem* m_pSelectedItem = nullptr;
     bool m_bTracking = false;

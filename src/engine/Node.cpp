@@ -218,7 +218,8 @@ int Node::numberOfRunningActions() const {
 // --- Schedules
 
 void Node::scheduleUpdate() {
-    scheduleCallback(kUpdateKey, [this](float dt) { update(dt); }, 0.0f);
+    scheduleCallback(
+        kUpdateKey, [this](float dt) { update(dt); }, 0.0f);
 }
 
 void Node::unscheduleUpdate() { unscheduleCallback(kUpdateKey); }
@@ -277,8 +278,7 @@ AffineTransform Node::nodeToWorldTransform() const {
 
 Rect Node::boundingBox() const {
     const AffineTransform t = nodeToParentTransform();
-    const Point corners[4] = {t.apply({0, 0}), t.apply({m_contentSize.width, 0}),
-                              t.apply({0, m_contentSize.height}),
+    const Point corners[4] = {t.apply({0, 0}), t.apply({m_contentSize.width, 0}), t.apply({0, m_contentSize.height}),
                               t.apply({m_contentSize.width, m_contentSize.height})};
     float minX = corners[0].x, maxX = corners[0].x, minY = corners[0].y, maxY = corners[0].y;
     for (const Point& c : corners) {

@@ -98,7 +98,8 @@ public:
     template <typename T>
     void schedule(void (T::*selector)(float), float interval = 0.0f) {
         T* self = static_cast<T*>(this);
-        scheduleCallback(makeScheduleKey(selector), [self, selector](float dt) { (self->*selector)(dt); }, interval);
+        scheduleCallback(
+            makeScheduleKey(selector), [self, selector](float dt) { (self->*selector)(dt); }, interval);
     }
     template <typename T>
     void unschedule(void (T::*selector)(float)) {

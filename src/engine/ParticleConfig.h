@@ -32,7 +32,7 @@ struct ParticleConfig {
     int blendFuncSource = kBlendSrcAlpha;
     int blendFuncDestination = kBlendOneMinusSrcAlpha;
 
-    float angle = 0.0f, angleVariance = 0.0f;  // degrees, counter-clockwise from +x
+    float angle = 0.0f, angleVariance = 0.0f;                        // degrees, counter-clockwise from +x
     float particleLifespan = 0.0f, particleLifespanVariance = 0.0f;  // seconds, >= 0
 
     ParticleColor startColor, startColorVariance;

@@ -80,8 +80,7 @@ struct PlistBuilder {
     bool build(pugi::xml_node node, int depth, PlistValue& out) {
         const std::string_view name = node.name();
         if (name == "dict" || name == "array") {
-            if (depth > kMaxPlistDepth)
-                return fail("nested deeper than " + std::to_string(kMaxPlistDepth) + " levels");
+            if (depth > kMaxPlistDepth) return fail("nested deeper than " + std::to_string(kMaxPlistDepth) + " levels");
             return name == "dict" ? buildDict(node, depth, out) : buildArray(node, depth, out);
         }
         if (name == "string" || name == "date") {
@@ -337,8 +336,7 @@ bool readPropertyList(const std::string& name, PlistValue& out) {
     }
     std::string error;
     if (!parsePropertyList(bytes.data(), bytes.size(), out, &error)) {
-        logPrint(LogPriority::Warn, kDefaultLogTag, "Property list %s is malformed: %s", path.c_str(),
-                 error.c_str());
+        logPrint(LogPriority::Warn, kDefaultLogTag, "Property list %s is malformed: %s", path.c_str(), error.c_str());
         return false;
     }
     return true;

@@ -29,9 +29,7 @@ public:
     // Entries of a dictionary (sorted by key, one per key: the last written
     // wins) or elements of an array; 0 for scalars.
     std::size_t size() const { return m_vChildren.size(); }
-    const PlistValue* at(std::size_t index) const {
-        return index < m_vChildren.size() ? &m_vChildren[index] : nullptr;
-    }
+    const PlistValue* at(std::size_t index) const { return index < m_vChildren.size() ? &m_vChildren[index] : nullptr; }
     // Key of dictionary entry `index`; empty for arrays and scalars.
     const std::string& keyAt(std::size_t index) const;
 
@@ -77,8 +75,8 @@ private:
     std::int64_t m_i = 0;
     double m_f = 0.0;
     std::string m_strText;
-    std::vector<std::string> m_vKeys;       // dictionaries: sorted, parallel to m_vChildren
-    std::vector<PlistValue> m_vChildren;    // dictionary values or array elements
+    std::vector<std::string> m_vKeys;     // dictionaries: sorted, parallel to m_vChildren
+    std::vector<PlistValue> m_vChildren;  // dictionary values or array elements
 };
 
 // Containers nested deeper than this make a property list malformed.

@@ -88,8 +88,7 @@ void Resources::useDefaultSearchPaths(const std::string& executablePath) {
             consider(candidate.string());
     }
     // Off for checking that an installed tree stands on its own.
-    if (const char* fallback = std::getenv("QUOVANA_ASSETS_FALLBACK"); fallback && std::string(fallback) == "0")
-        return;
+    if (const char* fallback = std::getenv("QUOVANA_ASSETS_FALLBACK"); fallback && std::string(fallback) == "0") return;
 #ifdef QUOVANA_INSTALL_ASSETS
     consider(QUOVANA_INSTALL_ASSETS);
 #endif

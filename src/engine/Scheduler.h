@@ -29,7 +29,8 @@ public:
 
     // interval 0: every frame. The call-back gets the time since its last
     // call. Scheduling the same key again only changes the interval.
-    void schedule(Node* target, const ScheduleKey& key, std::function<void(float)> callback, float interval, bool paused);
+    void schedule(Node* target, const ScheduleKey& key, std::function<void(float)> callback, float interval,
+                  bool paused);
     void unschedule(Node* target, const ScheduleKey& key);
     void unscheduleAllForTarget(Node* target);
     bool isScheduled(Node* target, const ScheduleKey& key) const;

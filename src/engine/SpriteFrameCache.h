@@ -19,8 +19,8 @@ class PlistValue;
 struct SheetFrame {
     std::string name;
     PixelRect rect{0, 0, 0, 0};  // pixels, top-left origin, inside the texture
-    Point offset;               // pixels, y up
-    Size originalSize;          // pixels, at least the rectangle's size
+    Point offset;                // pixels, y up
+    Size originalSize;           // pixels, at least the rectangle's size
 };
 
 // The texture a parsed sheet description names, resolved beside the

@@ -53,9 +53,7 @@ std::string formatSettings(const StoredSettings::Values& values) {
 
 }  // namespace
 
-void StoredSettings::setDataDirectory(const std::string& directory) {
-    dataDirectoryOverride() = directory;
-}
+void StoredSettings::setDataDirectory(const std::string& directory) { dataDirectoryOverride() = directory; }
 
 std::string StoredSettings::dataDirectory() {
     if (!dataDirectoryOverride().empty()) return dataDirectoryOverride();

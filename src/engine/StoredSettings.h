@@ -64,8 +64,7 @@ public:
     // the values as last read or flushed (base), this copy's (mine), the
     // file's (disk) and the merge so far, which it may change. Rules are
     // kept by name; setting one again replaces it.
-    using MergeRule =
-        std::function<void(const Values& base, const Values& mine, const Values& disk, Values& merged)>;
+    using MergeRule = std::function<void(const Values& base, const Values& mine, const Values& disk, Values& merged)>;
     void setMergeRule(const std::string& name, MergeRule rule);
 
     // Forgets everything in memory and reads the file again (tests, and a
@@ -83,7 +82,7 @@ private:
     void set(const std::string& key, std::string value);
 
     Values m_values;
-    Values m_base;                   // as the file was at the last read or flush
+    Values m_base;                     // as the file was at the last read or flush
     std::set<std::string> m_sChanged;  // keys set since then
     std::map<std::string, MergeRule> m_mergeRules;
     std::string m_strPath;

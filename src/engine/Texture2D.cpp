@@ -39,7 +39,8 @@ std::vector<PixelRect> visibleCells(const SDL_Surface* surface) {
         const int rows = std::min(kPieceCell, h - y0);
         std::fill(used.begin(), used.end(), false);
         for (int y = y0; y < y0 + rows; ++y) {
-            const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(surface->pixels) + y * surface->pitch);
+            const auto* row =
+                reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(surface->pixels) + y * surface->pitch);
             for (int x = 0; x < w; ++x)
                 if (row[x] & surface->format->Amask) used[static_cast<size_t>(x / kPieceCell)] = true;
         }
@@ -116,7 +117,8 @@ void Texture2D::survey(const SDL_Surface* surface) {
     const Uint32 amask = surface->format->Amask;
     bool opaque = true;
     for (int y = 0; y < surface->h && opaque; ++y) {
-        const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(surface->pixels) + y * surface->pitch);
+        const auto* row =
+            reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(surface->pixels) + y * surface->pitch);
         for (int x = 0; x < surface->w; ++x)
             if ((row[x] & amask) != amask) {
                 opaque = false;
@@ -129,7 +131,8 @@ void Texture2D::survey(const SDL_Surface* surface) {
     std::vector<PixelRect> pieces = visibleCells(surface);
     long long covered = 0;
     for (const PixelRect& piece : pieces) covered += static_cast<long long>(piece.w) * piece.h;
-    if (static_cast<float>(covered) <= (1.0f - kPieceMinimumSaving) * static_cast<float>(area)) m_vPieces = std::move(pieces);
+    if (static_cast<float>(covered) <= (1.0f - kPieceMinimumSaving) * static_cast<float>(area))
+        m_vPieces = std::move(pieces);
 }
 
 bool Texture2D::upload(SDL_Surface* surface) {
@@ -160,7 +163,9 @@ bool Texture2D::upload(SDL_Surface* surface) {
         } else {
             ok = false;
         }
-        if (!ok) logPrint(LogPriority::Warn, kDefaultLogTag, "Cannot upload texture %s: %s", m_strPath.c_str(), SDL_GetError());
+        if (!ok)
+            logPrint(LogPriority::Warn, kDefaultLogTag, "Cannot upload texture %s: %s", m_strPath.c_str(),
+                     SDL_GetError());
     }
     SDL_FreeSurface(surface);
     return ok;

@@ -103,7 +103,8 @@ SDL_Surface* TextureCache::takeDecodedAhead(const std::string& name) {
     Decoded decoded = it->second.get();
     m_ahead.erase(it);
     if (!decoded.surface) {
-        logPrint(LogPriority::Warn, kDefaultLogTag, "Cannot decode image %s: %s", decoded.path.c_str(), decoded.error.c_str());
+        logPrint(LogPriority::Warn, kDefaultLogTag, "Cannot decode image %s: %s", decoded.path.c_str(),
+                 decoded.error.c_str());
         m_failed.insert(name);
     }
     return decoded.surface;
@@ -162,11 +163,12 @@ void TextureCache::addImageAsync(const std::string& name, Ref* target, LoadedCal
     ++m_iPending;
     if (hasFailed(name)) {
         // Answered as a failed decode would be: on the main thread, later.
-        postToMainThread("texture:" + name, [this, target = RefPtr<Ref>(target), callback = std::move(callback)]() mutable {
-            if (m_iPending > 0) --m_iPending;
-            if (callback) callback(nullptr);
-            target.reset();
-        });
+        postToMainThread("texture:" + name,
+                         [this, target = RefPtr<Ref>(target), callback = std::move(callback)]() mutable {
+                             if (m_iPending > 0) --m_iPending;
+                             if (callback) callback(nullptr);
+                             target.reset();
+                         });
         return;
     }
     startWorker();

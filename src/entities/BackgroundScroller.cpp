@@ -26,8 +26,7 @@ qe::Sprite* makeTile(qe::Node* scene, qe::Point at, std::uint8_t opacity) {
 
 }  // namespace
 
-BackgroundScroller::BackgroundScroller(qe::Node* scene)
-    : m_pScene(scene), m_winSize(qe::Director::inst()->winSize()) {
+BackgroundScroller::BackgroundScroller(qe::Node* scene) : m_pScene(scene), m_winSize(qe::Director::inst()->winSize()) {
     const auto opacity = static_cast<std::uint8_t>(std::clamp(GameGlobal::inst().BgOpacity.m_iValue, 0, 255));
     const float w = m_winSize.width;
     const float h = m_winSize.height;

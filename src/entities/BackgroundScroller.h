@@ -25,8 +25,8 @@ public:
 
     qe::RefPtr<qe::Sprite> m_pTileA;  // kTileImage; null when missing
     qe::RefPtr<qe::Sprite> m_pTileB;
-    qe::Node* m_pScene;               // not owned
-    qe::Size m_winSize;               // pixels, at creation
+    qe::Node* m_pScene;  // not owned
+    qe::Size m_winSize;  // pixels, at creation
     // Pixels scrolled since creation, wrapped into one cycle of both tiles
     // (4H). Double, so that hours of frames add up without drift.
     double m_dScroll = 0.0;

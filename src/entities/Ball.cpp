@@ -53,8 +53,10 @@ Ball::Ball(b2World* world, qe::Node* parent)
 
     const FrameList lightning = makeFrameList("SPHERE_LIGHTNING_%d.png", 0, 4);
     const qe::Point at = m_pSprite ? m_pSprite->position() : home;
-    m_pLightningSprite = placeSprite(qe::Sprite::createWithSpriteFrameName("SPHERE_LIGHTNING_0.png"), m_pParent, at, 11);
-    if (m_pLightningSprite) m_pLightningSprite->runAction(createAnimation("balllightning", kFrameDelay, lightning).get());
+    m_pLightningSprite =
+        placeSprite(qe::Sprite::createWithSpriteFrameName("SPHERE_LIGHTNING_0.png"), m_pParent, at, 11);
+    if (m_pLightningSprite)
+        m_pLightningSprite->runAction(createAnimation("balllightning", kFrameDelay, lightning).get());
 }
 
 // The lightning stays with its parent until the scene goes.

@@ -21,8 +21,8 @@ public:
     qe::Sprite* m_pLightningSprite = nullptr;  // held by the parent
     qe::Size m_winSize;                        // pixels, at creation: where the field's middle is
 
-    static constexpr float kMinSpeed = 3.0f;             // m/s, free ball
-    static constexpr float kMinVerticalShare = 0.1f;     // of the speed: about 6 degrees off flat
+    static constexpr float kMinSpeed = 3.0f;          // m/s, free ball
+    static constexpr float kMinVerticalShare = 0.1f;  // of the speed: about 6 degrees off flat
     // Of the speed, only beside a side wall: about 3 degrees off vertical.
     static constexpr float kMinHorizontalShare = 0.05f;
 

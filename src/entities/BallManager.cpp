@@ -26,9 +26,7 @@ BallManager* BallManager::create(Blaster* blaster, b2World* world, qe::Node* nod
     return pool;
 }
 
-BallManager::~BallManager() {
-    free();
-}
+BallManager::~BallManager() { free(); }
 
 bool BallManager::initWithBlaster(Blaster* blaster, b2World* world, qe::Node* node) {
     init();

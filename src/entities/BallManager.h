@@ -12,7 +12,6 @@ class Blaster;
 class BallWeapon;
 class Weapon;
 
-
 class BallManager : public WeaponManager {
 public:
     // An autoreleased pool made with initWithBlaster, or nullptr.

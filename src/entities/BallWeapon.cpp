@@ -128,8 +128,8 @@ void BallWeapon::SetActive(bool on) {
                 follow.bodyB = m_pBody;
                 follow.target = blasterBody->GetPosition();
                 follow.maxForce = kFollowForcePerKg * m_pBody->GetMass();
-                b2LinearStiffness(follow.stiffness, follow.damping, kFollowFrequency, kFollowDampingRatio,
-                                  follow.bodyA, follow.bodyB);
+                b2LinearStiffness(follow.stiffness, follow.damping, kFollowFrequency, kFollowDampingRatio, follow.bodyA,
+                                  follow.bodyB);
                 follow.collideConnected = true;
                 m_pFollowJoint = static_cast<b2MouseJoint*>(m_pWorld->CreateJoint(&follow));
             }
@@ -162,7 +162,8 @@ void BallWeapon::tick(float dt) {
         m_pShieldSprite->setPosition(m_pSprite->position());
         m_pShieldSprite->setRotation(m_pSprite->rotation());
     }
-    if (m_pFollowJoint && m_pBlaster && m_pBlaster->m_pBody) m_pFollowJoint->SetTarget(m_pBlaster->m_pBody->GetPosition());
+    if (m_pFollowJoint && m_pBlaster && m_pBlaster->m_pBody)
+        m_pFollowJoint->SetTarget(m_pBlaster->m_pBody->GetPosition());
     for (LaserManager* pool : m_pLaserManagers)
         if (pool) pool->Update(dt);
 }

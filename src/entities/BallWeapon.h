@@ -16,7 +16,6 @@ namespace qov {
 class Blaster;
 class LaserManager;
 
-
 class BallWeapon : public Weapon {
 public:
     static constexpr int kPatternCount = 3;
@@ -33,9 +32,9 @@ public:
     // Hands a spent bolt back to the pool of `pattern` (0..2).
     void returnTo(int pattern, Weapon* bolt);
 
-    b2MouseJoint* m_pFollowJoint = nullptr;  // present only while out
-    Blaster* m_pBlaster;                     // not owned
-    qe::Sprite* m_pShieldSprite = nullptr;   // shown while out
+    b2MouseJoint* m_pFollowJoint = nullptr;                       // present only while out
+    Blaster* m_pBlaster;                                          // not owned
+    qe::Sprite* m_pShieldSprite = nullptr;                        // shown while out
     std::array<LaserManager*, kPatternCount> m_pLaserManagers{};  // retained
 };
 

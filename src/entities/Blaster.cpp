@@ -26,13 +26,13 @@ constexpr qe::Color3B kHitFlash{255, 64, 64};
 constexpr qe::Color3B kHealToDown1Flash{255, 0, 0};
 constexpr qe::Color3B kHealToIdleFlash{255, 255, 128};
 
-constexpr float kFrameDelay = 0.1f;      // seconds per frame of the looping animations
-constexpr float kExplodeDelay = 0.05f;   // seconds per explosion frame
-constexpr float kHitShieldTime = 2.0f;   // seconds of invulnerability after a hit
+constexpr float kFrameDelay = 0.1f;     // seconds per frame of the looping animations
+constexpr float kExplodeDelay = 0.05f;  // seconds per explosion frame
+constexpr float kHitShieldTime = 2.0f;  // seconds of invulnerability after a hit
 constexpr float kDragForcePerKg = 1000.0f;
-constexpr float kDragFrequency = 5.0f;   // Hz
+constexpr float kDragFrequency = 5.0f;  // Hz
 constexpr float kDragDampingRatio = 0.7f;
-constexpr float kStopDamping = 10.0f;    // linear damping once the finger lets go
+constexpr float kStopDamping = 10.0f;  // linear damping once the finger lets go
 constexpr float kHullPushFactor = -0.0625f;
 constexpr float kLaunchRise = 40.0f;     // pixels above the elevation the ball leaves from
 constexpr float kSteerThreshold = 2.0f;  // m/s
@@ -88,7 +88,8 @@ Blaster::Blaster(b2World* world, qe::Node* parent, Hud* hud) : PhysicsEntity(wor
     m_pSprite = placeSprite(qe::Sprite::createWithSpriteFrameName("Blaster_Idle_0.png"), m_pParent, home, 10);
     if (m_pSprite) m_pSprite->runAction(m_pAnimAction.get());
 
-    m_pShieldSprite = placeSprite(qe::Sprite::createWithSpriteFrameName("SHIELD_ANIMATION_0_0.png"), m_pParent, home, 9);
+    m_pShieldSprite =
+        placeSprite(qe::Sprite::createWithSpriteFrameName("SHIELD_ANIMATION_0_0.png"), m_pParent, home, 9);
     if (m_pShieldSprite) m_pShieldSprite->setVisible(false);
     m_pGlowSprite = placeSprite(qe::Sprite::createWithSpriteFrameName("COLLISION_ANIMATION_0.png"), m_pParent, home, 8);
     if (m_pGlowSprite) m_pGlowSprite->runAction(createAnimation("coll", kFrameDelay, *m_pGlowFrames).get());
@@ -265,9 +266,8 @@ void Blaster::DockBall() {
         ball->SetLinearVelocity(b2Vec2(0.0f, 0.0f));
         ball->SetAngularVelocity(0.0f);
     }
-    ball->SetTransform(b2Vec2(m_pBody->GetPosition().x,
-                              toMetres(g.BlasterBallOffset.m_fValue + g.BlasterElevation.m_fValue)),
-                       0.0f);
+    ball->SetTransform(
+        b2Vec2(m_pBody->GetPosition().x, toMetres(g.BlasterBallOffset.m_fValue + g.BlasterElevation.m_fValue)), 0.0f);
     AttachBall();
 }
 
@@ -384,7 +384,8 @@ void Blaster::ProjectileHit(float damage) {
 
     if (hp <= 0.0f) {
         if (m_pCurrentFrames != m_pExplodeFrames.get()) {
-            startTransition(createTransition("trans3", kExplodeDelay, *m_pExplodeFrames, false), m_pExplodeFrames.get());
+            startTransition(createTransition("trans3", kExplodeDelay, *m_pExplodeFrames, false),
+                            m_pExplodeFrames.get());
             DisableDrag();
             return;
         }
@@ -392,7 +393,8 @@ void Blaster::ProjectileHit(float damage) {
     } else if (hp <= t2) {
         if (m_pCurrentFrames != m_pDown2Frames.get()) {
             if (!m_bInTransition) {
-                startTransition(createTransition("trans2", kFrameDelay, *m_pTransFramesB, false), m_pTransFramesB.get());
+                startTransition(createTransition("trans2", kFrameDelay, *m_pTransFramesB, false),
+                                m_pTransFramesB.get());
                 setColour(kDown2Colour);
                 flashFrom(kHitFlash);
                 return;
@@ -448,9 +450,7 @@ void Blaster::commitState(eState state) {
 }
 
 // A transition with nothing to show it on counts as played.
-bool Blaster::transitionDone() const {
-    return !m_pSprite || !m_pAnimAction || m_pAnimAction->isDone();
-}
+bool Blaster::transitionDone() const { return !m_pSprite || !m_pAnimAction || m_pAnimAction->isDone(); }
 
 void Blaster::flashFrom(const qe::Color3B& from) {
     if (m_pHud) m_pHud->flash(from, m_cColour, 1.0f);

@@ -18,7 +18,6 @@ namespace qov {
 class Ball;
 class Hud;
 
-
 // Frames of one animation, in order; frames missing from the cache are
 // left out, so a list may be shorter than its range.
 using FrameList = std::vector<qe::RefPtr<qe::SpriteFrame>>;
@@ -69,18 +68,18 @@ public:
     // True once after a new state's looping animation started.
     bool stateChanged();
 
-    b2Fixture* m_pGrabFixture = nullptr;       // sensor: the touch test for dragging
-    b2Fixture* m_pHitFixture = nullptr;        // what bullets and enemies hit
-    b2MouseJoint* m_pDragJoint = nullptr;      // only while dragged
-    b2Body* m_pAxisBody = nullptr;             // not owned
-    b2DistanceJoint* m_pBallJoint = nullptr;   // only while the ball is docked
+    b2Fixture* m_pGrabFixture = nullptr;           // sensor: the touch test for dragging
+    b2Fixture* m_pHitFixture = nullptr;            // what bullets and enemies hit
+    b2MouseJoint* m_pDragJoint = nullptr;          // only while dragged
+    b2Body* m_pAxisBody = nullptr;                 // not owned
+    b2DistanceJoint* m_pBallJoint = nullptr;       // only while the ball is docked
     b2PrismaticJoint* m_pBallAxisJoint = nullptr;  // only while the ball is docked
     bool m_bStateChanged = false;
-    Ball* m_pBall = nullptr;                   // not owned
-    Hud* m_pHud = nullptr;                     // not owned
-    qe::Color3B m_cColour{128, 128, 255};      // health colour
+    Ball* m_pBall = nullptr;               // not owned
+    Hud* m_pHud = nullptr;                 // not owned
+    qe::Color3B m_cColour{128, 128, 255};  // health colour
     float m_fHitPoints = 0.0f;
-    eState m_eState = kState_Idle;             // committed state
+    eState m_eState = kState_Idle;  // committed state
     std::unique_ptr<FrameList> m_pIdleFrames;
     std::unique_ptr<FrameList> m_pDown1Frames;
     std::unique_ptr<FrameList> m_pDown2Frames;
@@ -89,16 +88,16 @@ public:
     std::unique_ptr<FrameList> m_pExplodeFrames;
     std::unique_ptr<FrameList> m_pShieldFrames;
     std::unique_ptr<FrameList> m_pGlowFrames;
-    qe::RefPtr<qe::Action> m_pAnimAction;      // on the Blaster sprite
-    qe::RefPtr<qe::Action> m_pShieldAction;    // while the shield shows
+    qe::RefPtr<qe::Action> m_pAnimAction;    // on the Blaster sprite
+    qe::RefPtr<qe::Action> m_pShieldAction;  // while the shield shows
     bool m_bInTransition = false;
     const FrameList* m_pCurrentFrames = nullptr;  // compared by identity
     qe::Sprite* m_pGlowSprite = nullptr;
     qe::Sprite* m_pShieldSprite = nullptr;
-    bool m_bDragged = false;                   // first drag update seen: ball steering on
+    bool m_bDragged = false;  // first drag update seen: ball steering on
     bool m_bInvulnerable = false;
     bool m_bLaunchLocked = false;
-    float m_fInvulnerableTime = 0.0f;          // seconds
+    float m_fInvulnerableTime = 0.0f;  // seconds
 
 private:
     void startTransition(qe::RefPtr<qe::Action> transition, const FrameList* frames);

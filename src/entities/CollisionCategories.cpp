@@ -11,26 +11,24 @@ namespace {
 // the tests (tests/entities/CollisionTableTest.cpp) for what they give.
 constexpr std::array<FixtureKindInfo, kFixtureKindCount> kTable{{
     // category           mask    sensor  density friction restitution
-    {kCat_World,          0xFFFF, true,   0.0f,   0.2f,    0.0f},   // BottomWall
-    {kCat_World,          0xFFFF, false,  0.0f,   0.2f,    0.0f},   // SideWall
-    {kCat_Top_Wall,       0xFFF7, false,  0.0f,   0.2f,    0.0f},   // TopWall
-    {kCat_Enemy_Wall,     0x0008, false,  0.0f,   0.2f,    0.0f},   // EnemyWall
-    {kCat_Blaster,        0xFDA7, false,  100.0f, 0.4f,    0.1f},   // BlasterHull
-    {kCat_Blaster_Hit,    0x0018, false,  0.0f,   0.2f,    0.0f},   // BlasterHit
-    {kCat_Blaster_Grab,   0xFDE1, true,   0.0f,   0.2f,    0.0f},   // BlasterGrab
-    {kCat_Ball,           0xFFBF, false,  1.0f,   0.0f,    1.1f},   // Ball
-    {kCat_Enemy,          0xFFB5, false,  1.0f,   0.4f,    0.1f},   // Enemy
-    {kCat_Projectile,     0xFFA5, true,   5.0f,   0.4f,    0.1f},   // Projectile
-    {kCat_Player_Weapon,  0xFDA5, false,  100.0f, 0.4f,    0.1f},   // BallWeapon
-    {kCat_Player_Weapon,  0xFD29, false,  1.0f,   0.0f,    1.1f},   // LaserBolt
-    {kCat_PowerUp,        0xFD23, false,  1.0f,   0.0f,    1.1f},   // PowerUp
+    {kCat_World, 0xFFFF, true, 0.0f, 0.2f, 0.0f},             // BottomWall
+    {kCat_World, 0xFFFF, false, 0.0f, 0.2f, 0.0f},            // SideWall
+    {kCat_Top_Wall, 0xFFF7, false, 0.0f, 0.2f, 0.0f},         // TopWall
+    {kCat_Enemy_Wall, 0x0008, false, 0.0f, 0.2f, 0.0f},       // EnemyWall
+    {kCat_Blaster, 0xFDA7, false, 100.0f, 0.4f, 0.1f},        // BlasterHull
+    {kCat_Blaster_Hit, 0x0018, false, 0.0f, 0.2f, 0.0f},      // BlasterHit
+    {kCat_Blaster_Grab, 0xFDE1, true, 0.0f, 0.2f, 0.0f},      // BlasterGrab
+    {kCat_Ball, 0xFFBF, false, 1.0f, 0.0f, 1.1f},             // Ball
+    {kCat_Enemy, 0xFFB5, false, 1.0f, 0.4f, 0.1f},            // Enemy
+    {kCat_Projectile, 0xFFA5, true, 5.0f, 0.4f, 0.1f},        // Projectile
+    {kCat_Player_Weapon, 0xFDA5, false, 100.0f, 0.4f, 0.1f},  // BallWeapon
+    {kCat_Player_Weapon, 0xFD29, false, 1.0f, 0.0f, 1.1f},    // LaserBolt
+    {kCat_PowerUp, 0xFD23, false, 1.0f, 0.0f, 1.1f},          // PowerUp
 }};
 
 }  // namespace
 
-const FixtureKindInfo& fixtureKindInfo(FixtureKind kind) {
-    return kTable[static_cast<std::size_t>(kind)];
-}
+const FixtureKindInfo& fixtureKindInfo(FixtureKind kind) { return kTable[static_cast<std::size_t>(kind)]; }
 
 b2Filter filterFor(FixtureKind kind) {
     const FixtureKindInfo& info = fixtureKindInfo(kind);

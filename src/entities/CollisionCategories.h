@@ -10,17 +10,17 @@
 
 namespace qov {
 
-inline constexpr std::uint16_t kCat_World = 0x0001;          // bottom, left and right walls
-inline constexpr std::uint16_t kCat_Blaster = 0x0002;        // Blaster hull
+inline constexpr std::uint16_t kCat_World = 0x0001;    // bottom, left and right walls
+inline constexpr std::uint16_t kCat_Blaster = 0x0002;  // Blaster hull
 inline constexpr std::uint16_t kCat_Ball = 0x0004;
 inline constexpr std::uint16_t kCat_Enemy = 0x0008;
-inline constexpr std::uint16_t kCat_Projectile = 0x0010;     // enemy bullet
+inline constexpr std::uint16_t kCat_Projectile = 0x0010;  // enemy bullet
 inline constexpr std::uint16_t kCat_Top_Wall = 0x0020;
 inline constexpr std::uint16_t kCat_Blaster_Grab = 0x0040;   // touch test for dragging
 inline constexpr std::uint16_t kCat_Player_Weapon = 0x0080;  // ball weapons and laser bolts
 inline constexpr std::uint16_t kCat_PowerUp = 0x0100;
-inline constexpr std::uint16_t kCat_Blaster_Hit = 0x0200;    // what bullets and enemies hit
-inline constexpr std::uint16_t kCat_Enemy_Wall = 0x0400;     // keeps enemies off the side edges
+inline constexpr std::uint16_t kCat_Blaster_Hit = 0x0200;  // what bullets and enemies hit
+inline constexpr std::uint16_t kCat_Enemy_Wall = 0x0400;   // keeps enemies off the side edges
 
 // Every kind of fixture the game makes.
 enum class FixtureKind {
@@ -45,7 +45,7 @@ struct FixtureKindInfo {
     std::uint16_t m_uCategory;
     std::uint16_t m_uMask;
     bool m_bSensor;
-    float m_fDensity;     // kg / m^2
+    float m_fDensity;  // kg / m^2
     float m_fFriction;
     float m_fRestitution;
 };

@@ -19,10 +19,10 @@ public:
     void flash(const qe::Color3B& from, const qe::Color3B& to, float seconds);
     void tick(float dt);
 
-    qe::Node* m_pScene;                 // not owned
-    qe::RefPtr<qe::Sprite> m_pSprite;   // "IN_GAME_HUD_EMPTY.png"; null when missing
-    float m_fFlashTime = 0.0f;          // seconds since the flash began
-    float m_fFlashDuration = 0.0f;      // seconds; 0 = no flash
+    qe::Node* m_pScene;                // not owned
+    qe::RefPtr<qe::Sprite> m_pSprite;  // "IN_GAME_HUD_EMPTY.png"; null when missing
+    float m_fFlashTime = 0.0f;         // seconds since the flash began
+    float m_fFlashDuration = 0.0f;     // seconds; 0 = no flash
     qe::Color3B m_cTarget{128, 128, 255};
     qe::Color3B m_cStart{128, 128, 255};
 };

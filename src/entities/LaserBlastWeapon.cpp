@@ -80,8 +80,6 @@ void LaserBlastWeapon::SetColour(const qe::Color3B& colour) {
     if (m_pSprite) m_pSprite->setColor(colour);
 }
 
-void LaserBlastWeapon::tick(float dt) {
-    PhysicsEntity::tick(dt);
-}
+void LaserBlastWeapon::tick(float dt) { PhysicsEntity::tick(dt); }
 
 }  // namespace qov

@@ -23,9 +23,9 @@ public:
     };
 
     struct Launch {
-        float m_fHalfWidths;   // x offset in owner half-widths
-        float m_fOffset;       // further x offset, metres
-        b2Vec2 m_vImpulse;     // newton-seconds
+        float m_fHalfWidths;  // x offset in owner half-widths
+        float m_fOffset;      // further x offset, metres
+        b2Vec2 m_vImpulse;    // newton-seconds
     };
     // The start offset and impulse of a type (any unknown type starts
     // straight above the owner with (0, 2)).

@@ -24,8 +24,7 @@ Pattern patternFor(int pattern) {
             return {100, kFastInterval, LaserBlastWeapon::kLaser_Centre_Right, LaserBlastWeapon::kLaser_Centre_Left};
         case 2:
             return {100, kFastInterval, LaserBlastWeapon::kLaser_Spread_Right, LaserBlastWeapon::kLaser_Spread_Left};
-        default:
-            return {50, kSlowInterval, LaserBlastWeapon::kLaser_Tip_Right, LaserBlastWeapon::kLaser_Tip_Left};
+        default: return {50, kSlowInterval, LaserBlastWeapon::kLaser_Tip_Right, LaserBlastWeapon::kLaser_Tip_Left};
     }
 }
 
@@ -50,12 +49,10 @@ LaserManager* LaserManager::create(float time, Weapon::eSource source, int patte
     return pool;
 }
 
-LaserManager::~LaserManager() {
-    free();
-}
+LaserManager::~LaserManager() { free(); }
 
-bool LaserManager::initWithSource(float time, Weapon::eSource source, int pattern, PhysicsEntity* owner,
-                                  b2World* world, qe::Node* parent) {
+bool LaserManager::initWithSource(float time, Weapon::eSource source, int pattern, PhysicsEntity* owner, b2World* world,
+                                  qe::Node* parent) {
     m_fFireTime = time;
     m_fTimeLeft = 0.0f;
     m_bEndless = (time == kEndless);
@@ -96,9 +93,7 @@ void LaserManager::Fire() {
     SetBulletCol(m_sActiveB, m_sFreeB, kEndlessColour);
 }
 
-void LaserManager::Upgrade() {
-    m_fInterval = kFastInterval;
-}
+void LaserManager::Upgrade() { m_fInterval = kFastInterval; }
 
 void LaserManager::Update(float dt) {
     if (!m_bFireing) return;

@@ -18,7 +18,6 @@ namespace qov {
 class LaserBlastWeapon;
 class PhysicsEntity;
 
-
 class LaserManager : public WeaponManager {
 public:
     // Ordered by creation: the free bolt made first leaves first.
@@ -27,8 +26,8 @@ public:
     static constexpr float kEndless = -1.0f;
 
     // An autoreleased pool made with initWithSource, or nullptr.
-    static LaserManager* create(float time, Weapon::eSource source, int pattern, PhysicsEntity* owner,
-                                b2World* world, qe::Node* parent);
+    static LaserManager* create(float time, Weapon::eSource source, int pattern, PhysicsEntity* owner, b2World* world,
+                                qe::Node* parent);
     LaserManager() = default;
     ~LaserManager() override;
 
@@ -62,11 +61,11 @@ public:
     BoltSet m_sFreeA;    // A half idle
     BoltSet m_sActiveB;
     BoltSet m_sFreeB;
-    float m_fTimeLeft = 0.0f;    // seconds of firing left
-    float m_fFireTime = 0.0f;    // the firing time last given; -1 endless
-    float m_fShotTimer = 0.0f;   // seconds since the last pair
-    float m_fInterval = 0.0f;    // seconds between pairs
-    int m_iPairs = 0;            // bolts in each half
+    float m_fTimeLeft = 0.0f;   // seconds of firing left
+    float m_fFireTime = 0.0f;   // the firing time last given; -1 endless
+    float m_fShotTimer = 0.0f;  // seconds since the last pair
+    float m_fInterval = 0.0f;   // seconds between pairs
+    int m_iPairs = 0;           // bolts in each half
     bool m_bEndless = false;
     int m_iPattern = 0;
 };

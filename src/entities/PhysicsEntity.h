@@ -45,7 +45,7 @@ public:
     // whenever the body is disabled: the frame update passes it by then
     // (the weapon pools hold hundreds of idle ones).
     bool m_bIdleWhileDisabled = false;
-    float m_fHalfWidth = 0.0f;        // metres; set by subclasses that need it
+    float m_fHalfWidth = 0.0f;  // metres; set by subclasses that need it
     // Order of making, from one count for the process: the identity that
     // ordered sets of entities go by. Addresses would do as well, but they
     // differ from run to run, and the order in which pooled bolts are used

@@ -28,8 +28,8 @@ public:
     void prepare(qe::Node* scene, int count);
     // A popup as TextPopup's constructor would make it, from the free ones
     // (a new one when all are showing); null before prepare.
-    TextPopup* show(const qe::Point& at, const char* text, float duration, const qe::Color3B& colour,
-                    float startScale, float endScale, float delay, int z, bool sink);
+    TextPopup* show(const qe::Point& at, const char* text, float duration, const qe::Color3B& colour, float startScale,
+                    float endScale, float delay, int z, bool sink);
     // Ticks the popups showing; the finished ones are hidden and free again.
     void tick(float dt);
     // Destroys every popup, showing or free (their labels leave the scene).

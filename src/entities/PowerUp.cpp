@@ -16,8 +16,8 @@ constexpr float kParkedDamping = 100.0f;
 }  // namespace
 
 const char* const PowerUp::m_strNames[PowerUp::kTypeCount] = {
-    "DART_PICKUP_1.png", "BULLETS_PICKUP_1.png", "LASER_PICKUP_1.png", "SPREAD_PICKUP_1.png",
-    "MULTISPHERE_PICKUP_1.png",
+    "DART_PICKUP_1.png",   "BULLETS_PICKUP_1.png",     "LASER_PICKUP_1.png",
+    "SPREAD_PICKUP_1.png", "MULTISPHERE_PICKUP_1.png",
 };
 
 std::string PowerUp::GetFileForType(ePowerUpTypes type) {

@@ -20,8 +20,7 @@ qe::Sprite* makeBulletSprite(const std::string& name) {
 
 }  // namespace
 
-Projectile::Projectile(b2World* world, qe::Node* parent, const std::string& frameName)
-    : PhysicsEntity(world, parent) {
+Projectile::Projectile(b2World* world, qe::Node* parent, const std::string& frameName) : PhysicsEntity(world, parent) {
     const qe::Point parked = toPixels(kParking);
     m_pSprite = placeSprite(makeBulletSprite(frameName), m_pParent, parked, 0, kSpriteTag);
     const qe::Size size = m_pSprite ? m_pSprite->contentSize() : kFallbackSize;

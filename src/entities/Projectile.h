@@ -27,8 +27,8 @@ public:
 
     bool isIdle() const;
 
-    float m_fSpeed = 50.0f;   // impulse = m_fSpeed / 50 N s
-    float m_fDamage = 1.0f;   // Blaster hit points per strike
+    float m_fSpeed = 50.0f;        // impulse = m_fSpeed / 50 N s
+    float m_fDamage = 1.0f;        // Blaster hit points per strike
     b2Vec2 m_vTarget{0.0f, 0.0f};  // metres
 };
 

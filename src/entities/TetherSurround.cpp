@@ -6,9 +6,9 @@ namespace qov {
 
 namespace {
 
-constexpr float kBehindSwing = 10.0f;   // pixels either side
-constexpr float kInFrontSwing = 5.0f;   // pixels either side
-constexpr float kPhaseStep = 0.01f;     // radians, times the point's index
+constexpr float kBehindSwing = 10.0f;  // pixels either side
+constexpr float kInFrontSwing = 5.0f;  // pixels either side
+constexpr float kPhaseStep = 0.01f;    // radians, times the point's index
 
 }  // namespace
 

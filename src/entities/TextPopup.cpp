@@ -54,8 +54,8 @@ bool TextPopup::tick(float dt) {
     return true;
 }
 
-void TextPopup::show(const qe::Point& at, const char* text, float duration, const qe::Color3B& colour,
-                     float startScale, float endScale, float delay, int z, bool sink) {
+void TextPopup::show(const qe::Point& at, const char* text, float duration, const qe::Color3B& colour, float startScale,
+                     float endScale, float delay, int z, bool sink) {
     m_fElapsed = 0.0f;
     m_fLifetime = duration - kLifetimeTrim;
     m_fStartScale = startScale;

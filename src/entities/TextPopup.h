@@ -30,15 +30,15 @@ public:
     void show(const qe::Point& at, const char* text, float duration, const qe::Color3B& colour, float startScale,
               float endScale, float delay, int z, bool sink);
 
-    qe::Node* m_pScene;                     // not owned
-    qe::RefPtr<qe::BitmapLabel> m_pLabel;   // "MoxaOnePage.fnt"
-    float m_fElapsed = 0.0f;                // seconds
-    float m_fLifetime = 0.0f;               // seconds
+    qe::Node* m_pScene;                    // not owned
+    qe::RefPtr<qe::BitmapLabel> m_pLabel;  // "MoxaOnePage.fnt"
+    float m_fElapsed = 0.0f;               // seconds
+    float m_fLifetime = 0.0f;              // seconds
     float m_fStartScale = 1.0f;
     float m_fEndScale = 1.0f;
-    float m_fDelay = 0.0f;                  // seconds
+    float m_fDelay = 0.0f;  // seconds
     bool m_bEnabled = true;
-    bool m_bSink = false;                   // down at 110 px/s instead of up at 20 px/s
+    bool m_bSink = false;  // down at 110 px/s instead of up at 20 px/s
 
     static constexpr float kViewMargin = 8.0f;  // points
 

@@ -14,12 +14,8 @@ void Weapon::SetActive(bool on) {
     if (m_pSprite) m_pSprite->setVisible(on);
 }
 
-LaserBlastWeapon* Weapon::IsLaser() {
-    return nullptr;
-}
+LaserBlastWeapon* Weapon::IsLaser() { return nullptr; }
 
-BallWeapon* Weapon::IsBall() {
-    return nullptr;
-}
+BallWeapon* Weapon::IsBall() { return nullptr; }
 
 }  // namespace qov

@@ -13,7 +13,6 @@ namespace qov {
 class LaserBlastWeapon;
 class BallWeapon;
 
-
 class Weapon : public PhysicsEntity {
 public:
     // Who fired it: decides which pool takes a spent bolt back.
@@ -37,7 +36,7 @@ public:
     virtual BallWeapon* IsBall();
 
     char m_szName[kNameLength] = {};  // "Ball_%d" / "Laser_%d" of the index
-    int m_iIndex = 0;                  // within its kind: the pools' key
+    int m_iIndex = 0;                 // within its kind: the pools' key
     bool m_bActive = true;
     eSource m_eSource;
 };

@@ -9,7 +9,6 @@ namespace qov {
 
 class Weapon;
 
-
 class WeaponWrapper : public qe::Ref {
 public:
     // An autoreleased wrapper of `weapon`.

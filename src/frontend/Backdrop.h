@@ -11,7 +11,6 @@ namespace qov {
 
 class BackgroundScroller;
 
-
 class Backdrop : public qe::Node {
 public:
     // Drift speed (points per second) and the tint of the tiles.

@@ -41,8 +41,8 @@ bool LanguageScene::init() {
     m_pKoreanItem = flag("Flag_Korean.png", {w * 0.5f, 55.0f}, &LanguageScene::setKorean);
     m_pChineseItem = flag("Flag_China.png", {w - 75.0f, 55.0f}, &LanguageScene::setChinese);
 
-    qe::Menu* menu = qe::Menu::create({m_pEnglishItem, m_pFrenchItem, m_pItalianItem, m_pGermanItem, m_pSpanishItem,
-                                       m_pKoreanItem, m_pChineseItem});
+    qe::Menu* menu = qe::Menu::create(
+        {m_pEnglishItem, m_pFrenchItem, m_pItalianItem, m_pGermanItem, m_pSpanishItem, m_pKoreanItem, m_pChineseItem});
     menu->setPosition(0, 0);
     addChild(menu);
     qe::log("PTM: %f", screen::kLoggedPTMRatio);
@@ -56,7 +56,8 @@ void LanguageScene::loadLanguage(const char* languageFile) {
     qov::tellMenuEvent(qov::MenuEvent::LanguageLoaded);
     // "GameText_xx.txt": games from now on are recorded as played in xx.
     const std::string name = languageFile ? languageFile : "";
-    if (name.size() > 13 && name.rfind("GameText_", 0) == 0) replay::ReplayRecorder::inst().setLanguage(name.substr(9, name.size() - 13));
+    if (name.size() > 13 && name.rfind("GameText_", 0) == 0)
+        replay::ReplayRecorder::inst().setLanguage(name.substr(9, name.size() - 13));
 }
 
 void LanguageScene::chooseBeforeStart(const char* languageFile) {

@@ -33,7 +33,7 @@ bool isExcludedSheet(const std::string& sheet) {
 
 const std::vector<std::string>& LoadingScene::textureNames() {
     static const std::vector<std::string> s_names = {
-        "fps_images.png", "TILE_1.png",      "IN_GAME_HUD_EMPTY.png", "BlasterSheet.png",
+        "fps_images.png", "TILE_1.png",       "IN_GAME_HUD_EMPTY.png", "BlasterSheet.png",
         "EnemySheet.png", "Achievements.png", "fire4x4.png",
     };
     return s_names;

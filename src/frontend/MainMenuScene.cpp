@@ -55,14 +55,14 @@ bool MainMenuScene::init() {
         qe::Sprite* title = screen::addTitle(this);
         qe::log("Title made");
 
-        m_pStartItem = screen::makeCaptionButton(kStartText, kCaptionScale, [this](qe::Node* s) { startGame(s); },
-                                                 &m_pStartLabel);
-        m_pOptionsItem = screen::makeCaptionButton(kOptionsText, kCaptionScale,
-                                                   [this](qe::Node* s) { showOptions(s); }, &m_pOptionsLabel);
+        m_pStartItem = screen::makeCaptionButton(
+            kStartText, kCaptionScale, [this](qe::Node* s) { startGame(s); }, &m_pStartLabel);
+        m_pOptionsItem = screen::makeCaptionButton(
+            kOptionsText, kCaptionScale, [this](qe::Node* s) { showOptions(s); }, &m_pOptionsLabel);
         m_pHighscoresItem = screen::makeCaptionButton(
             kHighscoresText, kCaptionScale, [this](qe::Node* s) { showHighscores(s); }, &m_pHighscoresLabel);
-        m_pCreditsItem = screen::makeCaptionButton(kCreditsText, kCaptionScale,
-                                                   [this](qe::Node* s) { showCredits(s); }, &m_pCreditsLabel);
+        m_pCreditsItem = screen::makeCaptionButton(
+            kCreditsText, kCaptionScale, [this](qe::Node* s) { showCredits(s); }, &m_pCreditsLabel);
         if (m_pStartItem) m_pStartItem->setPosition(-200.0f, 170.0f);
         if (m_pOptionsItem) m_pOptionsItem->setPosition(w + 200.0f, 170.0f);
         if (m_pHighscoresItem) m_pHighscoresItem->setPosition(-200.0f, 120.0f);
@@ -109,8 +109,7 @@ void MainMenuScene::optionsMoveDone() {
 }
 
 void MainMenuScene::creditsMoveDone() {
-    screen::slideThen(m_pCreditsItem, {besideCentre(m_sWinSize.width, 80.0), 120.0f},
-                      [this] { highscoresMoveDone(); });
+    screen::slideThen(m_pCreditsItem, {besideCentre(m_sWinSize.width, 80.0), 120.0f}, [this] { highscoresMoveDone(); });
     screen::playSlideSound();
 }
 

@@ -73,16 +73,16 @@ bool OptionsScene::init() {
         return slider;
     };
     const GameGlobal& global = GameGlobal::inst();
-    m_pMusicSlider = makeSlider(&OptionsScene::bgSliderCallback, global.BGMVolume.m_fValue, sliderStartX, -140.0f,
-                                kMusicText);
-    m_pEffectsSlider = makeSlider(&OptionsScene::fxSliderCallback, global.SFXVolume.m_fValue, sliderStartX, -180.0f,
-                                  kEffectsText);
+    m_pMusicSlider =
+        makeSlider(&OptionsScene::bgSliderCallback, global.BGMVolume.m_fValue, sliderStartX, -140.0f, kMusicText);
+    m_pEffectsSlider =
+        makeSlider(&OptionsScene::fxSliderCallback, global.SFXVolume.m_fValue, sliderStartX, -180.0f, kEffectsText);
 
-    m_pBackItem = screen::makeCaptionButton(kBackText, kCaptionScale, [this](qe::Node* s) { showMainMenu(s); },
-                                            &m_pBackLabel);
+    m_pBackItem = screen::makeCaptionButton(
+        kBackText, kCaptionScale, [this](qe::Node* s) { showMainMenu(s); }, &m_pBackLabel);
     if (m_pBackItem) m_pBackItem->setPosition(-80.0f, 40.0f);
-    m_pTutorialItem = screen::makeCaptionButton(kTutorialText, kCaptionScale,
-                                                [this](qe::Node* s) { showTutorial(s); }, &m_pTutorialLabel);
+    m_pTutorialItem = screen::makeCaptionButton(
+        kTutorialText, kCaptionScale, [this](qe::Node* s) { showTutorial(s); }, &m_pTutorialLabel);
     if (m_pTutorialItem) m_pTutorialItem->setPosition(-292.0f, 40.0f);
 
     qe::log("Creating menu");

@@ -11,7 +11,6 @@ namespace qov {
 
 class Slider;
 
-
 class OptionsScene : public qe::Layer {
 public:
     static qe::Scene* scene();

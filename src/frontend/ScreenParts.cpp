@@ -93,7 +93,8 @@ void slideThen(qe::Node* node, qe::Point target, std::function<void()> then) {
         node->runAction(qe::MoveTo::create(kSlideTime, target));
         return;
     }
-    node->runAction(qe::Sequence::create({qe::MoveTo::create(kSlideTime, target), qe::CallFunc::create(std::move(then))}));
+    node->runAction(
+        qe::Sequence::create({qe::MoveTo::create(kSlideTime, target), qe::CallFunc::create(std::move(then))}));
 }
 
 void playSlideSound() { qe::AudioPlayer::inst()->playEffect(kSlideSound); }

@@ -10,7 +10,6 @@ namespace qov {
 class SliderThumb;
 class SliderTouchLogic;
 
-
 class Slider : public qe::Layer {
 public:
     // `callback` (the target and its selector) receives the thumb when it is

@@ -10,7 +10,6 @@ namespace qov {
 
 class SliderThumb;
 
-
 class SliderTouchLogic : public qe::Menu {
 public:
     // The groove's half length in points: the thumb runs from -100 to +100.

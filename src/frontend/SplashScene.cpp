@@ -1,11 +1,11 @@
 #include "frontend/SplashScene.h"
 
 #include "engine/Actions.h"
-#include "entities/BackgroundScroller.h"
 #include "engine/Director.h"
 #include "engine/Log.h"
 #include "engine/Sprite.h"
 #include "engine/Transition.h"
+#include "entities/BackgroundScroller.h"
 #include "frontend/LanguageScene.h"
 #include "frontend/MainMenuScene.h"
 #include "frontend/ScreenFlow.h"
@@ -56,7 +56,8 @@ bool SplashScene::init() {
 void SplashScene::fadeOut() {
     // The language is known already: no need to ask.
     if (LanguageScene::chosenBeforeStart()) {
-        qe::Director::inst()->replaceScene(qe::TransitionFade::create(kFadeTime, MainMenuScene::scene(), qe::colors::kBlack));
+        qe::Director::inst()->replaceScene(
+            qe::TransitionFade::create(kFadeTime, MainMenuScene::scene(), qe::colors::kBlack));
         return;
     }
     // The language layer itself is the incoming scene.

@@ -133,7 +133,8 @@ bool TutorialScene::init() {
     if (!m_vPages.empty()) m_vPages.front()->setVisible(true);
     m_iPage = 0;
     qe::log("Setting visible done");
-    runAction(qe::Sequence::create({qe::DelayTime::create(kTouchGuard), qe::CallFunc::create([this] { enableTouch(); })}));
+    runAction(
+        qe::Sequence::create({qe::DelayTime::create(kTouchGuard), qe::CallFunc::create([this] { enableTouch(); })}));
     return true;
 }
 

@@ -15,7 +15,6 @@ namespace qov {
 
 class AchievementNotification;
 
-
 class AchievementLadder {
 public:
     // What the frame's tests look at.

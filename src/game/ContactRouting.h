@@ -13,7 +13,6 @@ class Ball;
 class Blaster;
 class PhysicsEntity;
 
-
 // True when the pair is exactly {a's main fixture, b's main fixture}.
 bool CollisionBetween(PhysicsEntity* a, PhysicsEntity* b, contactData const& pair);
 // The other fixture when one side is the ball's main fixture, else null.

@@ -20,10 +20,9 @@ constexpr float kBossHitpoints = 3.0f;
 constexpr float kDiveChance = 0.5f;
 
 const char* const kEnemyBaseNames[kEnemyTypeCount] = {
-    "32x32Blue_1_a",   "32x32Blue_2_b",   "32x32Blue_3_c",   "32x32Blue_4_d",
-    "32x32Green_1_a",  "32x32Green_2_b",  "32x32Green_3_c",  "32x32Green_4_d",
-    "32x32Yellow_1_a", "32x32Yellow_2_b", "32x32Yellow_3_c", "32x32Yellow_4_d",
-    "32x32Red_1_a",    "32x32Red_2_b",    "32x32Red_3_c",    "32x32Red_4_d",
+    "32x32Blue_1_a",  "32x32Blue_2_b",  "32x32Blue_3_c",   "32x32Blue_4_d",   "32x32Green_1_a",  "32x32Green_2_b",
+    "32x32Green_3_c", "32x32Green_4_d", "32x32Yellow_1_a", "32x32Yellow_2_b", "32x32Yellow_3_c", "32x32Yellow_4_d",
+    "32x32Red_1_a",   "32x32Red_2_b",   "32x32Red_3_c",    "32x32Red_4_d",
 };
 
 }  // namespace
@@ -52,7 +51,7 @@ void EnemySpawner::setEnemyData(Enemy* enemy) const {
 }
 
 Enemy* EnemySpawner::spawnEnemy(b2World* world, qe::Node* node, PhysicsEntity* target, unsigned long long,
-                             unsigned int chain) {
+                                unsigned int chain) {
     // Made once per run; making it seeds the generator again.
     RandomColour::inst();
 
@@ -62,7 +61,8 @@ Enemy* EnemySpawner::spawnEnemy(b2World* world, qe::Node* node, PhysicsEntity* t
     if (m_template.m_iKillsTillUpgrade <= 0) {
         m_pMusic->triggerLayer();
         m_template.m_iKillsTillUpgrade = killsTillUpgrade();
-        if (m_template.m_uUpgradeCountdown == 0) m_template.m_uUpgradeCountdown = 5u * static_cast<unsigned int>(killsTillUpgrade());
+        if (m_template.m_uUpgradeCountdown == 0)
+            m_template.m_uUpgradeCountdown = 5u * static_cast<unsigned int>(killsTillUpgrade());
     }
 
     // While the boss layer plays a new enemy may be a boss.
@@ -135,10 +135,13 @@ void EnemySpawner::upgradeEnemies() {
     shrink(m_template.m_fEnemyRestPeriod);
     shrink(m_template.m_fEnemyAimSpeed);
 
-    m_template.m_fEnemyLowSpeed = std::clamp(m_template.m_fEnemyLowSpeed, 0.0f, std::max(0.0f, g.kMax_Enemy_Speed_Low.m_fValue));
-    m_template.m_fEnemyHighSpeed = std::clamp(m_template.m_fEnemyHighSpeed, 0.0f, std::max(0.0f, g.kMax_Enemy_Speed_High.m_fValue));
+    m_template.m_fEnemyLowSpeed =
+        std::clamp(m_template.m_fEnemyLowSpeed, 0.0f, std::max(0.0f, g.kMax_Enemy_Speed_Low.m_fValue));
+    m_template.m_fEnemyHighSpeed =
+        std::clamp(m_template.m_fEnemyHighSpeed, 0.0f, std::max(0.0f, g.kMax_Enemy_Speed_High.m_fValue));
     const float bossLow = g.Boss_Start_Perc.m_fValue;
-    m_template.m_fBossChance = std::clamp(m_template.m_fBossChance, bossLow, std::max(bossLow, g.Boss_Max_Perc.m_fValue));
+    m_template.m_fBossChance =
+        std::clamp(m_template.m_fBossChance, bossLow, std::max(bossLow, g.Boss_Max_Perc.m_fValue));
 }
 
 void EnemySpawner::bind(qe::Node* scene, TagDisplayCache* tags, MusicSequencer* music, EnemyPool* pool) {

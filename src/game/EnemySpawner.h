@@ -42,7 +42,7 @@ public:
         int m_iEnemyLevel = 0;  // 0 .. 15
         ENEMY_TYPE m_eEnemyType = static_cast<ENEMY_TYPE>(0);
         bool m_bLevelsWrapped = false;
-        int m_iKillsTillUpgrade = 0;        // spawns left until the next layer is due
+        int m_iKillsTillUpgrade = 0;           // spawns left until the next layer is due
         unsigned int m_uUpgradeCountdown = 0;  // shown by the upgrade label
     };
 

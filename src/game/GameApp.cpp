@@ -19,7 +19,6 @@
 
 namespace qov {
 
-
 namespace {
 
 std::unique_ptr<GameApp> s_pApp;

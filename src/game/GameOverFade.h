@@ -13,7 +13,7 @@ class Animation;
 class Node;
 class Sprite;
 class SpriteFrame;
-}
+}  // namespace qe
 
 namespace qov {
 
@@ -43,10 +43,10 @@ public:
 
 private:
     float m_fFadeAlpha = 0.0f;
-    qe::Sprite* m_pBlackScreen = nullptr;                     // child of the scene
-    qe::Sprite* m_pGameOverSprite = nullptr;                  // child of the scene
-    qe::Animation* m_pGameOverAnim = nullptr;                 // retained
-    std::vector<qe::SpriteFrame*> m_pGameOverFrames;          // each retained
+    qe::Sprite* m_pBlackScreen = nullptr;             // child of the scene
+    qe::Sprite* m_pGameOverSprite = nullptr;          // child of the scene
+    qe::Animation* m_pGameOverAnim = nullptr;         // retained
+    std::vector<qe::SpriteFrame*> m_pGameOverFrames;  // each retained
     qe::Animate* m_pGameOverAction = nullptr;
 };
 

@@ -4,7 +4,6 @@
 
 #include <box2d/box2d.h>
 
-
 #include "bridge/QOVAudioEngine.h"
 #include "config/GameGlobal.h"
 #include "config/SettingsKeys.h"
@@ -37,9 +36,9 @@
 #include "game/ContactListener.h"
 #include "game/GameLabel.h"
 #include "game/GameRandom.h"
+#include "replay/ReplayRecorder.h"
 #include "results/AchievementNotification.h"
 #include "results/Achievements.h"
-#include "replay/ReplayRecorder.h"
 #include "text/GameText.h"
 
 namespace qov {
@@ -48,11 +47,12 @@ namespace {
 
 // The sheets and textures the loading screen prepares before a game.
 const char* const kSheets[] = {"BlasterSheet.plist", "EnemySheet.plist", "Achievements.plist"};
-const char* const kTextures[] = {"fps_images.png",   "TILE_1.png",       "IN_GAME_HUD_EMPTY.png", "BlasterSheet.png",
-                                 "EnemySheet.png",   "Achievements.png", "fire4x4.png"};
-const char* const kEffects[] = {"Explosion.ogg",          "Zapper_voc.ogg",           "Mox-Zapper_voc.ogg",
-                                "Phaser_voc.ogg",         "Master-Blaster_voc.ogg",   "Ghost_Blaster_voc.ogg",
-                                "QOV_blaster_BLAST_v3.ogg", "T1_Explosion.ogg"};
+const char* const kTextures[] = {"fps_images.png",   "TILE_1.png",     "IN_GAME_HUD_EMPTY.png",
+                                 "BlasterSheet.png", "EnemySheet.png", "Achievements.png",
+                                 "fire4x4.png"};
+const char* const kEffects[] = {
+    "Explosion.ogg",          "Zapper_voc.ogg",        "Mox-Zapper_voc.ogg",       "Phaser_voc.ogg",
+    "Master-Blaster_voc.ogg", "Ghost_Blaster_voc.ogg", "QOV_blaster_BLAST_v3.ogg", "T1_Explosion.ogg"};
 
 const qov::ScreenRegistration kGameSceneRegistration("game", [](const qov::ScreenArgs& args) {
     // The loading screen has loaded the art when the flow opens the game.

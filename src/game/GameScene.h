@@ -25,18 +25,17 @@
 #include "entities/PopupPool.h"
 #include "entities/TetherSurround.h"
 #include "game/AchievementLadder.h"
-#include "game/MusicSequencer.h"
-#include "game/PauseControls.h"
-#include "game/PowerUpBoard.h"
 #include "game/ChainScore.h"
 #include "game/EnemySpawner.h"
 #include "game/GameOverFade.h"
 #include "game/GameSheets.h"
 #include "game/GameView.h"
 #include "game/IntroHints.h"
+#include "game/MusicSequencer.h"
+#include "game/PauseControls.h"
 #include "game/Playfield.h"
+#include "game/PowerUpBoard.h"
 #include "game/ScoreLabels.h"
-
 
 namespace qe {
 class Animate;
@@ -60,7 +59,6 @@ class Projectile;
 class TagDisplayCache;
 class TextPopup;
 class Weapon;
-
 
 class GameScene : public qe::Layer {
 public:
@@ -194,8 +192,8 @@ public:
     void showDamageWarnings();
     void beginGameOver();
     void runGameOverSequence(float dt);
-    void addPopup(const qe::Point& at, const char* text, float duration, const qe::Color3B& colour,
-                  float startScale, float endScale, float delay, int z, bool sink);
+    void addPopup(const qe::Point& at, const char* text, float duration, const qe::Color3B& colour, float startScale,
+                  float endScale, float delay, int z, bool sink);
     unsigned int playEffect(const char* name);
     unsigned int playEffect(const std::string& name);
     unsigned int playEffect(qe::SoundId id);
@@ -204,7 +202,7 @@ public:
     // The objects no part holds yet: the achievement banner and the
     // floating messages. Public in the manner of the game's other objects.
     AchievementNotification* m_pNotification = nullptr;  // owned
-    PopupPool m_sPopups;  // the floating messages showing, from a pool
+    PopupPool m_sPopups;                                 // the floating messages showing, from a pool
 
 private:
     // The tag popups the enemies borrow, then the play field: the field and
@@ -229,8 +227,8 @@ private:
     // Set once the scene has asked to be replaced: no frame or late music
     // report may act on it any more.
     bool m_bLeaving = false;
-    float m_fRespawnTimer = 0.0f;  // s
-    float m_fSinceHit = 1.0f;      // s since an enemy was last struck
+    float m_fRespawnTimer = 0.0f;                 // s
+    float m_fSinceHit = 1.0f;                     // s since an enemy was last struck
     qe::ParticleSystem* m_pBallEffect = nullptr;  // child of the scene
     Hud* m_pHud = nullptr;
     BackgroundScroller* m_pBackground = nullptr;

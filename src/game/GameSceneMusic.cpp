@@ -15,19 +15,14 @@ namespace {
 int countdownText(int beat) {
     switch (beat) {
         case 9:
-        case 25:
-            return 58;
+        case 25: return 58;
         case 10:
-        case 26:
-            return 59;
+        case 26: return 59;
         case 11:
-        case 27:
-            return 60;
+        case 27: return 60;
         case 12:
-        case 28:
-            return 46;
-        default:
-            return 0;
+        case 28: return 46;
+        default: return 0;
     }
 }
 

@@ -46,7 +46,8 @@ constexpr PickUp kPickUps[GameScene::kPowerUpCount] = {
 qe::SoundId pickUpVoice(int type) {
     static const auto s_ids = [] {
         std::array<qe::SoundId, GameScene::kPowerUpCount> ids;
-        for (int i = 0; i < GameScene::kPowerUpCount; ++i) ids[i] = qe::AudioPlayer::inst()->effectId(kPickUps[i].voice);
+        for (int i = 0; i < GameScene::kPowerUpCount; ++i)
+            ids[i] = qe::AudioPlayer::inst()->effectId(kPickUps[i].voice);
         return ids;
     }();
     return s_ids[type];
@@ -108,22 +109,14 @@ void GameScene::onPowerUpPickedUp(PowerUp* powerUp) {
     QE_ASSERT(type >= 0 && type < kPowerUpCount, "power-up type out of range");
     if (type < 0 || type >= kPowerUpCount) return;
     switch (type) {
-        case 0:
-            m_playfield.laserManager(0)->Fire();
-            break;
+        case 0: m_playfield.laserManager(0)->Fire(); break;
         case 1:
             m_playfield.laserManager(0)->Fire();
             m_playfield.laserManager(0)->Upgrade();
             break;
-        case 2:
-            m_playfield.laserManager(1)->Fire();
-            break;
-        case 3:
-            m_playfield.laserManager(2)->Fire();
-            break;
-        case 4:
-            m_playfield.ballManager()->Fire();
-            break;
+        case 2: m_playfield.laserManager(1)->Fire(); break;
+        case 3: m_playfield.laserManager(2)->Fire(); break;
+        case 4: m_playfield.ballManager()->Fire(); break;
     }
     const PickUp& pickUp = kPickUps[type];
     m_achievements.unlock(pickUp.achievement);
@@ -159,9 +152,10 @@ void GameScene::ClearWeaponsAndPowerUps() {
 void GameScene::draw(qe::Canvas& renderer, const qe::AffineTransform& world) {
     qe::Layer::draw(renderer, world);
     // While paused the last calculated tether is drawn again.
-    if (!m_pause.paused() && m_playfield.blaster() && m_playfield.ball() && m_playfield.blaster()->m_pSprite && m_playfield.ball()->m_pSprite)
-        m_tether.CalculateSurround(m_playfield.blaster()->m_pSprite->position(), m_playfield.ball()->m_pSprite->position(),
-                                   m_playfield.blaster()->m_eState);
+    if (!m_pause.paused() && m_playfield.blaster() && m_playfield.ball() && m_playfield.blaster()->m_pSprite &&
+        m_playfield.ball()->m_pSprite)
+        m_tether.CalculateSurround(m_playfield.blaster()->m_pSprite->position(),
+                                   m_playfield.ball()->m_pSprite->position(), m_playfield.blaster()->m_eState);
     m_tether.DrawBehind(renderer, world);
     m_tether.DrawInFront(renderer, world);
 }

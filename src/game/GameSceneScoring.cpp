@@ -133,8 +133,8 @@ void GameScene::clearTagged() {
     if (const unsigned long long payout = m_score.paySmash()) {
         char text[40];
         std::snprintf(text, sizeof text, "+%llu", payout);
-        addPopup({m_winSize.width * 0.5f, m_winSize.height * 0.5f - 30.0f}, text, 1.0f, qe::colors::kWhite, 3.0f,
-                 0.5f, 0.2f, 9, true);
+        addPopup({m_winSize.width * 0.5f, m_winSize.height * 0.5f - 30.0f}, text, 1.0f, qe::colors::kWhite, 3.0f, 0.5f,
+                 0.2f, 9, true);
         m_labels.showScore(m_score.score(), true);
     }
 

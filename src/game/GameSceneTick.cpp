@@ -103,8 +103,8 @@ void GameScene::advance(float dt) {
 
     // Achievements; each rung of a ladder is tried only when the one below
     // it holds.
-    m_achievements.tick({m_score.score(), m_score.bestChain(), m_score.tagTotal(), m_fPlayTime,
-                         m_powerUps.allCollected()});
+    m_achievements.tick(
+        {m_score.score(), m_score.bestChain(), m_score.tagTotal(), m_fPlayTime, m_powerUps.allCollected()});
 
     for (LaserManager* lasers : m_playfield.laserManagers())
         if (lasers) lasers->Update(dt);
@@ -158,7 +158,8 @@ void GameScene::advance(float dt) {
     }
 
     // The ball effect follows the ball, in the colours of the Blaster's state.
-    if (m_pBallEffect && m_playfield.ball()->m_pSprite) m_pBallEffect->setPosition(m_playfield.ball()->m_pSprite->position());
+    if (m_pBallEffect && m_playfield.ball()->m_pSprite)
+        m_pBallEffect->setPosition(m_playfield.ball()->m_pSprite->position());
     if (m_playfield.blaster()->stateChanged()) updateBallEffectColours();
 
     tickBugBlasterCountdown(dt);
@@ -242,7 +243,9 @@ void GameScene::tickBugBlasterCountdown(float dt) {
 
 unsigned int GameScene::playEffect(const char* name) { return playEffect(qe::AudioPlayer::inst()->effectId(name)); }
 
-unsigned int GameScene::playEffect(const std::string& name) { return playEffect(qe::AudioPlayer::inst()->effectId(name)); }
+unsigned int GameScene::playEffect(const std::string& name) {
+    return playEffect(qe::AudioPlayer::inst()->effectId(name));
+}
 
 unsigned int GameScene::playEffect(qe::SoundId id) {
     const unsigned int playing = qe::AudioPlayer::inst()->playEffect(id);

@@ -29,11 +29,11 @@ struct GameView {
     const Blaster* blaster = nullptr;
     const Ball* ball = nullptr;
     const b2World* world = nullptr;
-    const EnemySet* enemies = nullptr;  // every enemy alive, in the order made
-    const EnemySet* tagged = nullptr;   // waiting for the smash
-    const std::vector<PowerUp*>* powerUps = nullptr;        // index = type
-    bool powerUpIconShown[kPowerUpCount] = {};              // collected since the ball was last lost
-    qe::Menu* pauseButtonMenu = nullptr;                    // the menus, for finding their buttons
+    const EnemySet* enemies = nullptr;                // every enemy alive, in the order made
+    const EnemySet* tagged = nullptr;                 // waiting for the smash
+    const std::vector<PowerUp*>* powerUps = nullptr;  // index = type
+    bool powerUpIconShown[kPowerUpCount] = {};        // collected since the ball was last lost
+    qe::Menu* pauseButtonMenu = nullptr;              // the menus, for finding their buttons
     qe::Menu* pauseMenu = nullptr;
     qe::Size winSize;  // points
 

@@ -13,9 +13,8 @@ namespace {
 constexpr float kTrackTempo[MusicSequencer::kTrackCount] = {148.0f, 145.0f, 142.0f, 160.0f, 155.0f, 160.0f,
                                                             145.0f, 160.0f, 85.0f,  85.0f,  85.0f};
 
-const char* const kLayerNames[MusicSequencer::kLayerCount] = {"Layer0.ogg", "Layer1.ogg", "Layer2.ogg",
-                                                              "Layer3.ogg", "Layer4.ogg", "Layer5.ogg",
-                                                              "Layer6.ogg"};
+const char* const kLayerNames[MusicSequencer::kLayerCount] = {"Layer0.ogg", "Layer1.ogg", "Layer2.ogg", "Layer3.ogg",
+                                                              "Layer4.ogg", "Layer5.ogg", "Layer6.ogg"};
 
 // The boss layer: bosses may spawn while it plays.
 constexpr int kBossLayer = 5;

@@ -92,8 +92,8 @@ public:
     bool started() const { return m_bStarted; }
     void markStarted() { m_bStarted = true; }
 
-    float beatLength() const { return m_fBeatLength; }        // s
-    float beatTimer() const { return m_fBeatTimer; }          // s
+    float beatLength() const { return m_fBeatLength; }              // s
+    float beatTimer() const { return m_fBeatTimer; }                // s
     float quarterBeatTimer() const { return m_fQuarterBeatTimer; }  // s
 
     // --- Moving to a point of the music (checks of the layer order, and

@@ -8,7 +8,7 @@
 namespace qov {
 
 extern "C" JNIEXPORT void JNICALL Java_com_hlk_qov_QOVRenderer_nativeInit(JNIEnv* /*env*/, jobject /*renderer*/,
-                                                                        jint width, jint height) {
+                                                                          jint width, jint height) {
     qov::nativeInit(static_cast<int>(width), static_cast<int>(height));
 }
 

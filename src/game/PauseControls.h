@@ -8,7 +8,7 @@ namespace qe {
 class BitmapLabel;
 class Menu;
 class Sprite;
-}
+}  // namespace qe
 
 namespace qov {
 

@@ -35,8 +35,8 @@ void PowerUpBoard::buildPowerUps(b2World* world, qe::Node* sheet) {
 
 void PowerUpBoard::buildIcons(qe::Node* sheet) {
     for (int type = 0; type < kPowerUpCount; ++type) {
-        qe::Sprite* icon = qe::Sprite::createWithSpriteFrameName(
-            PowerUp::GetFileForType(static_cast<PowerUp::ePowerUpTypes>(type)));
+        qe::Sprite* icon =
+            qe::Sprite::createWithSpriteFrameName(PowerUp::GetFileForType(static_cast<PowerUp::ePowerUpTypes>(type)));
         m_pPowerUpIcons[type] = icon;
         if (!icon) continue;
         icon->setPosition(100.0f + 16.0f * static_cast<float>(type), 16.0f);

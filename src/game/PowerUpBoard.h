@@ -14,7 +14,7 @@ struct b2Vec2;
 namespace qe {
 class Node;
 class Sprite;
-}
+}  // namespace qe
 
 namespace qov {
 

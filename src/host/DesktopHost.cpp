@@ -87,7 +87,8 @@ void DesktopHost::postScore(const char* score) {
     if (named(score, "postScore")) m_service.postScore(score);
 }
 void DesktopHost::updateAchievementPercentage(const char* achievementId, float percent) {
-    if (named(achievementId, "updateAchievementPercentage")) m_service.updateAchievementPercentage(achievementId, percent);
+    if (named(achievementId, "updateAchievementPercentage"))
+        m_service.updateAchievementPercentage(achievementId, percent);
 }
 void DesktopHost::unlockAchievement(const char* achievementId) {
     if (named(achievementId, "unlockAchievement")) m_service.unlockAchievement(achievementId);

@@ -50,7 +50,9 @@ const HostMusicPlayer::Track* HostMusicPlayer::find(const std::string& name) con
 HostMusicPlayer::Track* HostMusicPlayer::known(const std::string& name, const char* operation) {
     releaseFinishedChannels();
     Track* track = find(name);
-    if (!track) qe::logPrint(qe::LogPriority::Debug, kHostLogTag, "Music %s is not loaded; %s ignored", name.c_str(), operation);
+    if (!track)
+        qe::logPrint(qe::LogPriority::Debug, kHostLogTag, "Music %s is not loaded; %s ignored", name.c_str(),
+                     operation);
     return track;
 }
 
@@ -114,14 +116,17 @@ void HostMusicPlayer::startLoad(const std::string& name, Track& track) {
     track.uRequest = m_uNextRequest++;
     track.bLoading = true;
     std::weak_ptr<HostMusicPlayer*> alive = m_pAlive;
-    m_decoder.decode(track.strPath, [alive, name, request = track.uRequest](Mix_Chunk* chunk, const std::string& error) {
-        auto self = alive.lock();
-        if (!self) {
-            if (chunk) Mix_FreeChunk(chunk);
-            return;
-        }
-        (*self)->finishLoad(name, request, chunk, error);
-    }, musicLabel(name));
+    m_decoder.decode(
+        track.strPath,
+        [alive, name, request = track.uRequest](Mix_Chunk* chunk, const std::string& error) {
+            auto self = alive.lock();
+            if (!self) {
+                if (chunk) Mix_FreeChunk(chunk);
+                return;
+            }
+            (*self)->finishLoad(name, request, chunk, error);
+        },
+        musicLabel(name));
 }
 
 void HostMusicPlayer::postReports(const std::string& name, unsigned request) {

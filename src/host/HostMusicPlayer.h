@@ -81,8 +81,8 @@ private:
         int iReports = 0;             // preload requests not yet reported
         int iChannel = -1;
         bool bLoading = false;
-        bool bLoaded = false;  // decoded, or known to exist while silent
-        bool bPlaying = false; // started (or waiting to start) and not stopped
+        bool bLoaded = false;   // decoded, or known to exist while silent
+        bool bPlaying = false;  // started (or waiting to start) and not stopped
         bool bPaused = false;
         bool bLoop = true;
     };

@@ -47,7 +47,7 @@ private:
     };
 
     std::map<std::string, Mix_Chunk*> m_chunks;
-    std::map<int, Copy> m_started;  // channel -> the copy started there last
+    std::map<int, Copy> m_started;    // channel -> the copy started there last
     std::set<std::string> m_sFailed;  // logged once, not retried every beat
 };
 

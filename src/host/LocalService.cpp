@@ -21,7 +21,8 @@ namespace {
 
 // Decimal digits only, as the game writes them ("%llu"), within 64 bits.
 bool parseScore(const std::string& text, std::uint64_t& out) {
-    if (text.empty() || text.size() > 20 || !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
+    if (text.empty() || text.size() > 20 ||
+        !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
         return false;
     errno = 0;
     const unsigned long long value = std::strtoull(text.c_str(), nullptr, 10);
@@ -32,7 +33,8 @@ bool parseScore(const std::string& text, std::uint64_t& out) {
 
 void insertScore(std::vector<std::uint64_t>& scores, std::uint64_t score) {
     scores.insert(std::upper_bound(scores.begin(), scores.end(), score, std::greater<>()), score);
-    if (scores.size() > static_cast<size_t>(LocalService::kBestScoreCount)) scores.resize(LocalService::kBestScoreCount);
+    if (scores.size() > static_cast<size_t>(LocalService::kBestScoreCount))
+        scores.resize(LocalService::kBestScoreCount);
 }
 
 using AchievementMap = std::map<std::string, LocalService::AchievementRecord>;
@@ -94,8 +96,9 @@ void LocalService::load() {
     const qe::DataFileStatus status = qe::readDataFile(m_strPath, text, why);
     if (status == qe::DataFileStatus::Absent) return;
     if (status != qe::DataFileStatus::Read || !parseProfile(text, m_achievements, m_vBestScores, why)) {
-        qe::logPrint(qe::LogPriority::Warn, kHostLogTag, "Service file %s is unreadable (%s); starting with an empty profile",
-                     m_strPath.c_str(), why.c_str());
+        qe::logPrint(qe::LogPriority::Warn, kHostLogTag,
+                     "Service file %s is unreadable (%s); starting with an empty profile", m_strPath.c_str(),
+                     why.c_str());
         m_achievements.clear();
         m_vBestScores.clear();
     }
@@ -187,7 +190,8 @@ void LocalService::showDashboard(DashboardPage page) {
 
 void LocalService::postFacebook(const std::string& text) {
     const bool copied = SDL_WasInit(SDL_INIT_VIDEO) != 0 && SDL_SetClipboardText(text.c_str()) == 0;
-    qe::logPrint(qe::LogPriority::Info, kHostLogTag, copied ? "Post copied to the clipboard: %s" : "Post: %s", text.c_str());
+    qe::logPrint(qe::LogPriority::Info, kHostLogTag, copied ? "Post copied to the clipboard: %s" : "Post: %s",
+                 text.c_str());
     if (m_fnPostNotice) m_fnPostNotice(text, copied);
 }
 

@@ -67,7 +67,7 @@ public:
     // For the overlay.
     std::vector<AchievementRecord> achievements() const;  // by id
     bool isUnlocked(const std::string& id) const;
-    float percentComplete(const std::string& id) const;  // 0 when never reported
+    float percentComplete(const std::string& id) const;                             // 0 when never reported
     const std::vector<std::uint64_t>& bestScores() const { return m_vBestScores; }  // best first
 
     const std::string& filePath() const { return m_strPath; }

@@ -152,7 +152,7 @@ unsigned int AudioPlayer::playEffect(SoundId sound, bool loop) {
 const std::string& AudioPlayer::lastEffectName() const {
     static const std::string s_none;
     return m_lastEffect && m_lastEffect.value <= m_vEffects.size() ? m_vEffects[m_lastEffect.value - 1].strName
-                                                                    : s_none;
+                                                                   : s_none;
 }
 
 int AudioPlayer::channelOfEffect(unsigned int id) const {

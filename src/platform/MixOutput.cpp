@@ -50,9 +50,8 @@ void MixOutput::attach() {
     m_uDevice = openDevice();
     m_bPaced = driver && std::strcmp(driver, "disk") == 0 && m_uDevice != 0;
     Mix_SetPostMix(&MixOutput::postMix, this);
-    logPrint(LogPriority::Info, kDefaultLogTag, "Mix: %d Hz, %d channels, %s, limited at %.1f dBFS%s", rate,
-             channels, m_bFloat ? "float" : "16-bit", PeakLimiter::kCeilingDb,
-             m_bPaced ? ", recorded at the game's pace" : "");
+    logPrint(LogPriority::Info, kDefaultLogTag, "Mix: %d Hz, %d channels, %s, limited at %.1f dBFS%s", rate, channels,
+             m_bFloat ? "float" : "16-bit", PeakLimiter::kCeilingDb, m_bPaced ? ", recorded at the game's pace" : "");
     if (m_bPaced) {
         SDL_LockAudioDevice(m_uDevice);
         m_bLocked = true;
@@ -65,8 +64,8 @@ void MixOutput::detach() {
     if (!m_pLimiter) return;
     Mix_SetPostMix(nullptr, nullptr);  // waits for a buffer in progress: the figures are ours now
     if (m_bPaced)
-        logPrint(LogPriority::Info, kDefaultLogTag, "Mix: %llu frames recorded for %.0f frames of play",
-                 mixedFrames(), m_dGameFrames);
+        logPrint(LogPriority::Info, kDefaultLogTag, "Mix: %llu frames recorded for %.0f frames of play", mixedFrames(),
+                 m_dGameFrames);
     logPrint(LogPriority::Info, kDefaultLogTag, "Mix: the limiter took off at most %.1f dB",
              std::fabs(20.0f * std::log10(std::max(lowestGain(), 1e-6f))));
     m_bPaced = false;

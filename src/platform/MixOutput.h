@@ -53,7 +53,7 @@ private:
     int m_iRate = 44100;
 
     std::atomic<bool> m_bPaced{false};  // read by the mixer's thread too
-    bool m_bLocked = false;  // the main thread holds the device
+    bool m_bLocked = false;             // the main thread holds the device
     unsigned int m_uDevice = 0;
     double m_dGameFrames = 0.0;
     mutable std::mutex m_mutex;

@@ -44,7 +44,8 @@ Renderer::Renderer(SDL_Renderer* renderer) : m_pRenderer(renderer) {
     // off-screen one the textures' own.
     SDL_Window* window = renderer ? SDL_RenderGetWindow(renderer) : nullptr;
     const Uint32 output = window ? SDL_GetWindowPixelFormat(window) : static_cast<Uint32>(SDL_PIXELFORMAT_UNKNOWN);
-    m_uOutputFormat = output != SDL_PIXELFORMAT_UNKNOWN && SDL_BYTESPERPIXEL(output) == 4 ? output : kTexturePixelFormat;
+    m_uOutputFormat =
+        output != SDL_PIXELFORMAT_UNKNOWN && SDL_BYTESPERPIXEL(output) == 4 ? output : kTexturePixelFormat;
     m_vVertices.reserve(4 * 2048);
     m_vIndices.reserve(6 * 2048);
     m_vPointRects.reserve(256);
@@ -74,8 +75,8 @@ Point Renderer::fromPixels(float x, float y) const {
 }
 
 void Renderer::setCopyState(SDL_Texture* texture, Color4B color, SDL_BlendMode blend) {
-    if (texture == m_pCopyTexture && color.r == m_copyColor.r && color.g == m_copyColor.g &&
-        color.b == m_copyColor.b && color.a == m_copyColor.a && blend == m_eCopyBlend)
+    if (texture == m_pCopyTexture && color.r == m_copyColor.r && color.g == m_copyColor.g && color.b == m_copyColor.b &&
+        color.a == m_copyColor.a && blend == m_eCopyBlend)
         return;
     SDL_SetTextureColorMod(texture, color.r, color.g, color.b);
     SDL_SetTextureAlphaMod(texture, color.a);
@@ -205,8 +206,7 @@ void Renderer::flush() {
 }
 
 void Renderer::drawTexturedQuad(Texture2D* texture, const PixelRect& pixels, Point offset, Size quad,
-                                const AffineTransform& world, Color4B color, BlendMode blend, bool flipX,
-                                bool flipY) {
+                                const AffineTransform& world, Color4B color, BlendMode blend, bool flipX, bool flipY) {
     if (!texture || color.a == 0 || quad.width <= 0.0f || quad.height <= 0.0f) return;
     ++m_stats.quads;
     const SDL_Rect src{pixels.x, pixels.y, pixels.w, pixels.h};
@@ -266,13 +266,14 @@ void Renderer::drawTexturedQuad(Texture2D* texture, const PixelRect& pixels, Poi
         SDL_Texture* own = t;
         t = copySource(texture, c, mode, landsOnClear(dst), scale);
         // An enlarged copy is read at its own size, one pixel per pixel.
-        const SDL_Rect from = t != own && scale > 1 ? SDL_Rect{src.x * scale, src.y * scale, src.w * scale, src.h * scale} : src;
+        const SDL_Rect from =
+            t != own && scale > 1 ? SDL_Rect{src.x * scale, src.y * scale, src.w * scale, src.h * scale} : src;
         setCopyState(t, c, mode);
         const bool whole = src.x == 0 && src.y == 0 && src.w == texture->pixelsWide() && src.h == texture->pixelsHigh();
         // Pieces only at one texture pixel per output pixel, where
         // copying a part gives exactly the pixels of copying the whole.
-        if (flip == SDL_FLIP_NONE && whole && !texture->visiblePieces().empty() &&
-            dst.w == static_cast<float>(src.w) && dst.h == static_cast<float>(src.h))
+        if (flip == SDL_FLIP_NONE && whole && !texture->visiblePieces().empty() && dst.w == static_cast<float>(src.w) &&
+            dst.h == static_cast<float>(src.h))
             copyPieces(t, texture, dst);
         else if (flip == SDL_FLIP_NONE)
             SDL_RenderCopyF(m_pRenderer, t, &from, &dst);

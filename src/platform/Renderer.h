@@ -47,8 +47,8 @@ public:
     void endFrame() override;
 
     void drawTexturedQuad(Texture2D* texture, const PixelRect& src, Point offset, Size quad,
-                          const AffineTransform& world, Color4B color, BlendMode blend,
-                          bool flipX = false, bool flipY = false) override;
+                          const AffineTransform& world, Color4B color, BlendMode blend, bool flipX = false,
+                          bool flipY = false) override;
     void drawSolidQuad(Size quad, const AffineTransform& world, Color4B color) override;
     void drawPoints(const Point* points, int count, float pointSize, Color4B color) override;
 
@@ -59,7 +59,9 @@ public:
     void setSubmitEnabled(bool on) { m_bSubmit = on; }
 
     // Window point -> output pixel, and back (input mapping).
-    SDL_FPoint toPixels(Point p) const { return {m_fOffsetX + p.x * m_fScale, m_fOffsetY + (m_logicalSize.height - p.y) * m_fScale}; }
+    SDL_FPoint toPixels(Point p) const {
+        return {m_fOffsetX + p.x * m_fScale, m_fOffsetY + (m_logicalSize.height - p.y) * m_fScale};
+    }
     Point fromPixels(float x, float y) const;
     float scale() const { return m_fScale; }
     SDL_Rect viewport() const;

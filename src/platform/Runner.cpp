@@ -231,8 +231,8 @@ bool Runner::open() {
     }
     if (m_options.headless) {
         // The textures' own format: blits between the two take SDL's fast paths.
-        m_pSurface = SDL_CreateRGBSurfaceWithFormat(0, m_options.windowWidth, m_options.windowHeight, 32,
-                                                    kTexturePixelFormat);
+        m_pSurface =
+            SDL_CreateRGBSurfaceWithFormat(0, m_options.windowWidth, m_options.windowHeight, 32, kTexturePixelFormat);
         m_pSdlRenderer = m_pSurface ? SDL_CreateSoftwareRenderer(m_pSurface) : nullptr;
     } else {
         if (!displayAvailable()) {
@@ -451,8 +451,8 @@ void Runner::flushTouches() {
         for (const Touch* touch : m_fingerSet)
             if (used < sizeof ids)
                 used += static_cast<size_t>(std::snprintf(ids + used, sizeof ids - used, " %d", touch->id));
-        logPrint(LogPriority::Debug, kDefaultLogTag, "Touches %s: %d (ids%s)", kPhases[static_cast<int>(m_eFingerPhase)],
-                 m_fingerSet.size(), ids);
+        logPrint(LogPriority::Debug, kDefaultLogTag, "Touches %s: %d (ids%s)",
+                 kPhases[static_cast<int>(m_eFingerPhase)], m_fingerSet.size(), ids);
     }
     // Cleared first: a touch that a handler feeds in starts a set of its own.
     const TouchSet set = m_fingerSet;
@@ -467,11 +467,12 @@ void Runner::handleEvent(const SDL_Event& event) {
     // A touch set goes on before other input, in order. What SDL makes from
     // the fingers themselves (a mouse of the first, gestures) comes between
     // a set's fingers and does not end the set.
-    const bool fromFingers =
-        event.type == SDL_FINGERDOWN || event.type == SDL_FINGERMOTION || event.type == SDL_FINGERUP ||
-        event.type == SDL_MULTIGESTURE || event.type == SDL_DOLLARGESTURE || event.type == SDL_DOLLARRECORD ||
-        ((event.type == SDL_MOUSEBUTTONDOWN || event.type == SDL_MOUSEBUTTONUP) && event.button.which == SDL_TOUCH_MOUSEID) ||
-        (event.type == SDL_MOUSEMOTION && event.motion.which == SDL_TOUCH_MOUSEID);
+    const bool fromFingers = event.type == SDL_FINGERDOWN || event.type == SDL_FINGERMOTION ||
+                             event.type == SDL_FINGERUP || event.type == SDL_MULTIGESTURE ||
+                             event.type == SDL_DOLLARGESTURE || event.type == SDL_DOLLARRECORD ||
+                             ((event.type == SDL_MOUSEBUTTONDOWN || event.type == SDL_MOUSEBUTTONUP) &&
+                              event.button.which == SDL_TOUCH_MOUSEID) ||
+                             (event.type == SDL_MOUSEMOTION && event.motion.which == SDL_TOUCH_MOUSEID);
     if (!fromFingers) flushTouches();
     switch (event.type) {
         case SDL_QUIT: quit(); break;
@@ -552,26 +553,29 @@ void Runner::handleEvent(const SDL_Event& event) {
             if (event.button.button == SDL_BUTTON_LEFT && event.button.which != SDL_TOUCH_MOUSEID) {
                 if (onPointerDown) onPointerDown();
                 m_bMouseDown = true;
-                injectTouch(TouchPhase::Began, 0, windowToPoints(static_cast<float>(event.button.x), static_cast<float>(event.button.y)));
+                injectTouch(TouchPhase::Began, 0,
+                            windowToPoints(static_cast<float>(event.button.x), static_cast<float>(event.button.y)));
             }
             break;
         case SDL_MOUSEMOTION:
             if (m_bMouseDown && event.motion.which != SDL_TOUCH_MOUSEID)
-                injectTouch(TouchPhase::Moved, 0, windowToPoints(static_cast<float>(event.motion.x), static_cast<float>(event.motion.y)));
+                injectTouch(TouchPhase::Moved, 0,
+                            windowToPoints(static_cast<float>(event.motion.x), static_cast<float>(event.motion.y)));
             break;
         case SDL_MOUSEBUTTONUP:
             if (m_bMouseDown && event.button.button == SDL_BUTTON_LEFT && event.button.which != SDL_TOUCH_MOUSEID) {
                 m_bMouseDown = false;
-                injectTouch(TouchPhase::Ended, 0, windowToPoints(static_cast<float>(event.button.x), static_cast<float>(event.button.y)));
+                injectTouch(TouchPhase::Ended, 0,
+                            windowToPoints(static_cast<float>(event.button.x), static_cast<float>(event.button.y)));
             }
             break;
         case SDL_FINGERDOWN:
         case SDL_FINGERMOTION:
         case SDL_FINGERUP: {
             if (!m_pRenderer) break;
-            const TouchPhase phase = event.type == SDL_FINGERDOWN   ? TouchPhase::Began
-                                     : event.type == SDL_FINGERUP   ? TouchPhase::Ended
-                                                                    : TouchPhase::Moved;
+            const TouchPhase phase = event.type == SDL_FINGERDOWN ? TouchPhase::Began
+                                     : event.type == SDL_FINGERUP ? TouchPhase::Ended
+                                                                  : TouchPhase::Moved;
             // Fingers that change together between two frames (a browser's
             // touch event carries several) reach the game as one set, as a
             // phone's do: a set ends at another phase, at a finger seen twice
@@ -627,7 +631,8 @@ bool Runner::saveScreenshot(const std::string& path) {
             for (int x = 0; x < w; ++x) pixels[y * shot->pitch + x * 4 + 3] = 255;
         ok = IMG_SavePNG(shot, path.c_str()) == 0;
     }
-    if (!ok) logPrint(LogPriority::Error, kDefaultLogTag, "Cannot write screenshot %s: %s", path.c_str(), SDL_GetError());
+    if (!ok)
+        logPrint(LogPriority::Error, kDefaultLogTag, "Cannot write screenshot %s: %s", path.c_str(), SDL_GetError());
     SDL_FreeSurface(shot);
     return ok;
 }
@@ -686,8 +691,8 @@ bool Runner::frame() {
 
     const long long frame = m_loop.frame;
     const bool lastFrame = m_options.frames >= 0 && frame + 1 >= m_options.frames;
-    const bool draw = !m_options.headless || lastFrame || m_options.renderEvery <= 1 ||
-                      frame % m_options.renderEvery == 0;
+    const bool draw =
+        !m_options.headless || lastFrame || m_options.renderEvery <= 1 || frame % m_options.renderEvery == 0;
     if (m_pWindow) {
         int ow = 0, oh = 0;
         SDL_GetRendererOutputSize(m_pSdlRenderer, &ow, &oh);

@@ -23,9 +23,20 @@ namespace qe {
 // A game controller's buttons by place (south is A on most pads). The left
 // stick pushed past its dead zone counts as four buttons of its own.
 enum class PadButton {
-    South, East, West, North, Start, Back,
-    DpadUp, DpadDown, DpadLeft, DpadRight,
-    StickUp, StickDown, StickLeft, StickRight,
+    South,
+    East,
+    West,
+    North,
+    Start,
+    Back,
+    DpadUp,
+    DpadDown,
+    DpadLeft,
+    DpadRight,
+    StickUp,
+    StickDown,
+    StickLeft,
+    StickRight,
     Count
 };
 
@@ -43,7 +54,7 @@ struct WindowPlacement {
 
 struct RunnerOptions {
     bool headless = false;
-    int windowWidth = 960;   // pixels; the 480 x 320 view scales to fit
+    int windowWidth = 960;  // pixels; the 480 x 320 view scales to fit
     int windowHeight = 640;
     int windowX = WindowPlacement::kCentred;
     int windowY = WindowPlacement::kCentred;

@@ -15,19 +15,19 @@ namespace {
 
 constexpr char kMagic[4] = {'Q', 'O', 'V', 'R'};
 
-// Record tags. 0x10..0x3f: the time step changed by a few ticks; 0x40..0x7f: that many frames less 0x40 (1..63) with the
-// current step; 0x80..0xff: one touch, phase in bits 6-5, bit 4 set when
-// its y did not change (and is not stored), the id (0..15) in bits 3-0.
+// Record tags. 0x10..0x3f: the time step changed by a few ticks; 0x40..0x7f: that many frames less 0x40 (1..63) with
+// the current step; 0x80..0xff: one touch, phase in bits 6-5, bit 4 set when its y did not change (and is not stored),
+// the id (0..15) in bits 3-0.
 enum Tag : std::uint8_t {
-    kTagFrames = 0x01,     // varint n
-    kTagDtRaw = 0x02,      // float32
-    kTagDtTicks = 0x03,    // zigzag delta of whole ticks
-    kTagTouches = 0x04,    // phase, count, then per touch zigzag id, dx, dy
-    kTagOutside = 0x05,    // event
-    kTagTask = 0x06,       // label
+    kTagFrames = 0x01,   // varint n
+    kTagDtRaw = 0x02,    // float32
+    kTagDtTicks = 0x03,  // zigzag delta of whole ticks
+    kTagTouches = 0x04,  // phase, count, then per touch zigzag id, dx, dy
+    kTagOutside = 0x05,  // event
+    kTagTask = 0x06,     // label
     kTagSetupDone = 0x07,
-    kTagEnd = 0x08,        // trailer, CRC-32
-    kTagShortDt = 0x10,    // 0x10..0x3f: a tick delta of -24..23
+    kTagEnd = 0x08,      // trailer, CRC-32
+    kTagShortDt = 0x10,  // 0x10..0x3f: a tick delta of -24..23
     kTagShortFrames = 0x40,
     kTagOneTouch = 0x80,
 };
@@ -37,7 +37,9 @@ constexpr std::uint64_t kMaxFrames = 1ull << 32;
 constexpr float kPointsGrid = 16.0f;
 constexpr float kCoordinateLimit = 1.0e6f;
 
-std::uint64_t zigzag(std::int64_t v) { return (static_cast<std::uint64_t>(v) << 1) ^ static_cast<std::uint64_t>(v >> 63); }
+std::uint64_t zigzag(std::int64_t v) {
+    return (static_cast<std::uint64_t>(v) << 1) ^ static_cast<std::uint64_t>(v >> 63);
+}
 std::int64_t unzigzag(std::uint64_t v) { return static_cast<std::int64_t>(v >> 1) ^ -static_cast<std::int64_t>(v & 1); }
 
 std::int64_t gridUnits(float value) {
@@ -91,7 +93,8 @@ public:
     bool f32(float& out) {
         if (m_bytes.size() - m_pos < 4 || atEnd()) return false;
         std::uint32_t bits = 0;
-        for (int i = 0; i < 4; ++i) bits |= static_cast<std::uint32_t>(static_cast<std::uint8_t>(m_bytes[m_pos++])) << (8 * i);
+        for (int i = 0; i < 4; ++i)
+            bits |= static_cast<std::uint32_t>(static_cast<std::uint8_t>(m_bytes[m_pos++])) << (8 * i);
         std::memcpy(&out, &bits, 4);
         return true;
     }
@@ -299,8 +302,10 @@ bool readReplay(const std::string& bytes, Replay& out, std::string& error) {
     // The sum comes first: a damaged file is refused before anything in it is believed.
     const std::size_t body = bytes.size() - 4;
     std::uint32_t stored = 0;
-    for (int i = 0; i < 4; ++i) stored |= static_cast<std::uint32_t>(static_cast<std::uint8_t>(bytes[body + i])) << (8 * i);
-    if (stored != crc(bytes, body)) return fail(error, "the replay is damaged or truncated (its checksum does not match)");
+    for (int i = 0; i < 4; ++i)
+        stored |= static_cast<std::uint32_t>(static_cast<std::uint8_t>(bytes[body + i])) << (8 * i);
+    if (stored != crc(bytes, body))
+        return fail(error, "the replay is damaged or truncated (its checksum does not match)");
 
     const std::string content(bytes, 0, body);
     Reader in(content);
@@ -475,8 +480,8 @@ bool readReplayFile(const std::string& path, Replay& out, std::string& error) {
 
 bool compatible(const Header& header, std::string& error) {
     if (header.gameVersion != QUOVANA_VERSION) {
-        error = "this replay was recorded by Quovana " + header.gameVersion + "; this is Quovana " QUOVANA_VERSION
-                ", which cannot play it back the same";
+        error = "this replay was recorded by Quovana " + header.gameVersion +
+                "; this is Quovana " QUOVANA_VERSION ", which cannot play it back the same";
         return false;
     }
     return true;

@@ -22,8 +22,8 @@ constexpr const char* kFileSuffix = ".qovr";
 struct Header {
     std::string gameVersion;
     long seed = 0;
-    int track = 0;             // the track the game started on, 1 .. 11
-    std::string language;      // language file code ("en", "ge", ...)
+    int track = 0;               // the track the game started on, 1 .. 11
+    std::string language;        // language file code ("en", "ge", ...)
     std::int64_t startTime = 0;  // seconds since 1970, UTC
     float lastTouchTime = 0.0f;  // carried over from the game before, s
     // The game was made inside a frame (the usual case): that frame's rest
@@ -52,9 +52,9 @@ struct Step {
     Kind kind = Kind::Frames;
     qe::TouchPhase phase = qe::TouchPhase::Began;
     qe::OutsideEvent event = qe::OutsideEvent::Background;
-    float dt = 0.0f;              // Frames: each frame's step
-    std::uint32_t count = 0;      // Frames: how many; Touches: how many touches
-    std::uint32_t first = 0;      // Touches: index into Replay::touches; Task: into labels
+    float dt = 0.0f;          // Frames: each frame's step
+    std::uint32_t count = 0;  // Frames: how many; Touches: how many touches
+    std::uint32_t first = 0;  // Touches: index into Replay::touches; Task: into labels
 };
 
 struct RecordedTouch {

@@ -76,7 +76,8 @@ void ReplayRecorder::touches(qe::TouchPhase phase, const qe::TouchSet& touches) 
     // The game sees what playback will hand it.
     for (qe::Touch* touch : touches) {
         touch->location = {snapCoordinate(touch->location.x), snapCoordinate(touch->location.y)};
-        touch->previousLocation = {snapCoordinate(touch->previousLocation.x), snapCoordinate(touch->previousLocation.y)};
+        touch->previousLocation = {snapCoordinate(touch->previousLocation.x),
+                                   snapCoordinate(touch->previousLocation.y)};
         touch->startLocation = {snapCoordinate(touch->startLocation.x), snapCoordinate(touch->startLocation.y)};
     }
     m_writer.touches(phase, touches);

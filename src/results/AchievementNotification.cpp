@@ -117,8 +117,7 @@ void AchievementNotification::tick(float dt) {
             }
             break;
         }
-        default:
-            break;
+        default: break;
     }
 }
 

@@ -12,7 +12,6 @@ namespace qov {
 
 class AchievementNotification;
 
-
 // One row of the table.
 struct achvEntry {
     std::string m_strId;     // the service's identifier

@@ -1,5 +1,5 @@
-#include "replay/ReplayPlayer.h"
 #include "results/GameOverScene.h"
+#include "replay/ReplayPlayer.h"
 
 #include <cstdio>
 
@@ -126,12 +126,12 @@ void GameOverScene::updateScore(unsigned long long score, unsigned long tags, un
         addChild(m_pNewHighLabel);
     }
 
-    m_pPostButton = screen::makeCaptionButton(kPostText, kCaptionScale, [this](qe::Node* s) { onFBPost(s); },
-                                              &m_pPostLabel);
-    m_pQuitButton = screen::makeCaptionButton(kQuitText, kCaptionScale, [this](qe::Node* s) { onQuitPressed(s); },
-                                              &m_pQuitLabel);
-    m_pRetryButton = screen::makeCaptionButton(kRetryText, kCaptionScale,
-                                               [this](qe::Node* s) { onRetryPressed(s); }, &m_pRetryLabel);
+    m_pPostButton = screen::makeCaptionButton(
+        kPostText, kCaptionScale, [this](qe::Node* s) { onFBPost(s); }, &m_pPostLabel);
+    m_pQuitButton = screen::makeCaptionButton(
+        kQuitText, kCaptionScale, [this](qe::Node* s) { onQuitPressed(s); }, &m_pQuitLabel);
+    m_pRetryButton = screen::makeCaptionButton(
+        kRetryText, kCaptionScale, [this](qe::Node* s) { onRetryPressed(s); }, &m_pRetryLabel);
     for (qe::MenuItemImage* button : {m_pPostButton, m_pQuitButton, m_pRetryButton})
         if (button) button->setScale(kButtonScale);
     if (m_pPostButton) m_pPostButton->setPosition(-80.0f, h - 280.0f);

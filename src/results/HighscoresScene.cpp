@@ -6,8 +6,8 @@
 
 #include "config/Highscores.h"
 #include "engine/Director.h"
-#include "frontend/ScreenFlow.h"
 #include "engine/Menu.h"
+#include "frontend/ScreenFlow.h"
 #include "frontend/ScreenParts.h"
 #include "replay/ReplayPlayer.h"
 #include "replay/ReplayStore.h"
@@ -94,8 +94,8 @@ void HighscoresScene::latestScore(unsigned long long latest) {
 }
 
 qe::MenuItem* HighscoresScene::makeReplayMark(const std::string& path) {
-    qe::MenuItemImage* mark = qe::MenuItemImage::create(screen::kButtonOff, "Button_On.png",
-                                                        [path](qe::Node*) { replay::ReplayPlayer::requestPlayback(path); });
+    qe::MenuItemImage* mark = qe::MenuItemImage::create(
+        screen::kButtonOff, "Button_On.png", [path](qe::Node*) { replay::ReplayPlayer::requestPlayback(path); });
     if (!mark) return nullptr;
     mark->setScale(kMarkScale);
     qe::BitmapLabel* sign = qe::BitmapLabel::create(">", screen::kLabelFont);
@@ -107,9 +107,7 @@ qe::MenuItem* HighscoresScene::makeReplayMark(const std::string& path) {
     return mark;
 }
 
-void HighscoresScene::touchesBegan(const qe::TouchSet&) {
-    qov::showScreen("menu");
-}
+void HighscoresScene::touchesBegan(const qe::TouchSet&) { qov::showScreen("menu"); }
 
 bool HighscoresScene::keyBackClicked() {
     qov::showScreen("menu");
@@ -118,7 +116,7 @@ bool HighscoresScene::keyBackClicked() {
 
 namespace {
 const qov::ScreenRegistration kHighscoresReg("highscores",
-                                            [] { return static_cast<qe::Node*>(HighscoresScene::scene(0)); });
+                                             [] { return static_cast<qe::Node*>(HighscoresScene::scene(0)); });
 }  // namespace
 
 }  // namespace qov

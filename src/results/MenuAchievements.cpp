@@ -10,12 +10,8 @@ namespace {
 
 const qov::MenuListening kAchievementsListen([](qov::MenuEvent event) {
     switch (event) {
-        case qov::MenuEvent::LanguageLoaded:
-            Achievements::inst().Initialise();
-            break;
-        case qov::MenuEvent::CreditsShown:
-            Achievements::inst().Unlock("Credits");
-            break;
+        case qov::MenuEvent::LanguageLoaded: Achievements::inst().Initialise(); break;
+        case qov::MenuEvent::CreditsShown: Achievements::inst().Unlock("Credits"); break;
     }
 });
 

@@ -7,8 +7,8 @@
 namespace qov {
 
 struct BuiltInText {
-    wchar_t m_code;           // a glyph code of the font, or 0 for m_strText
-    const char* m_strText;    // plain text (ASCII) when m_code is 0
+    wchar_t m_code;         // a glyph code of the font, or 0 for m_strText
+    const char* m_strText;  // plain text (ASCII) when m_code is 0
 };
 
 inline constexpr std::size_t kBuiltInTextCount = 124;

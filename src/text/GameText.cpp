@@ -85,7 +85,8 @@ std::string GameText::to_utf8(const wchar_t* text) {
     std::string out;
     if (!text) return out;
     char bytes[4];
-    for (; *text != L'\0'; ++text) out.append(bytes, static_cast<std::size_t>(utf8_encode(static_cast<unsigned>(*text), bytes)));
+    for (; *text != L'\0'; ++text)
+        out.append(bytes, static_cast<std::size_t>(utf8_encode(static_cast<unsigned>(*text), bytes)));
     return out;
 }
 

@@ -10,7 +10,6 @@ namespace qov {
 
 struct BuiltInText;
 
-
 class GameText {
 public:
     // The one the game uses: made on first call, destroyed at exit. Every

@@ -44,10 +44,12 @@ std::string remoteAssetPath(const std::string& name) {
 void fetchRemoteAsset(const std::string& path, std::function<void(bool ok)> done) {
     struct stat info;
     if (::stat(path.c_str(), &info) == 0) {
-        emscripten_async_call([](void* arg) {
-            std::unique_ptr<Fetch> fetch(static_cast<Fetch*>(arg));
-            fetch->done(true);
-        }, new Fetch{path, std::move(done)}, 0);
+        emscripten_async_call(
+            [](void* arg) {
+                std::unique_ptr<Fetch> fetch(static_cast<Fetch*>(arg));
+                fetch->done(true);
+            },
+            new Fetch{path, std::move(done)}, 0);
         return;
     }
     const std::string url = kUrlFolder + path.substr(std::string(kFolder).size());

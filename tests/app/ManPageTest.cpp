@@ -51,12 +51,8 @@ TEST(ManPage, RoffEscapes) {
         const char* text;
         const char* roff;
     } cases[] = {
-        {"", ""},
-        {"--frames", "\\-\\-frames"},
-        {"C:\\dir", "C:\\edir"},
-        {".TH", "\\&.TH"},
-        {"'quoted", "\\&'quoted"},
-        {"a.b 'c'", "a.b 'c'"},
+        {"", ""},          {"--frames", "\\-\\-frames"}, {"C:\\dir", "C:\\edir"},
+        {".TH", "\\&.TH"}, {"'quoted", "\\&'quoted"},    {"a.b 'c'", "a.b 'c'"},
     };
     for (const auto& c : cases) EXPECT_EQ(app::roffEscape(c.text), c.roff) << c.text;
 }

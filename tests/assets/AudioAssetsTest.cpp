@@ -67,11 +67,11 @@ std::string layerName(int track, int layer) {
 }  // namespace
 
 TEST_F(AudioAssets, EveryEffectVoiceAndMenuPieceDecodes) {
-    std::vector<std::string> names = {
-        "Explosion.ogg", "QOV_blaster_BLAST_v3.ogg", "QOV_MENU_SLIDE.ogg", "QOV_MENU_BACK.ogg",
-        "QOV_MENU_OPTIONS.ogg", "QOV_MENU_CREDITS.ogg", "QOV_MENU_TUTORIAL.ogg", "QOV_MENU_ENDLESSMODE.ogg",
-        "main_menu_v1.ogg", "Zapper_voc.ogg", "Mox-Zapper_voc.ogg", "Phaser_voc.ogg", "Master-Blaster_voc.ogg",
-        "Ghost_Blaster_voc.ogg", "Bug-Blaster_voc.ogg"};
+    std::vector<std::string> names = {"Explosion.ogg",          "QOV_blaster_BLAST_v3.ogg", "QOV_MENU_SLIDE.ogg",
+                                      "QOV_MENU_BACK.ogg",      "QOV_MENU_OPTIONS.ogg",     "QOV_MENU_CREDITS.ogg",
+                                      "QOV_MENU_TUTORIAL.ogg",  "QOV_MENU_ENDLESSMODE.ogg", "main_menu_v1.ogg",
+                                      "Zapper_voc.ogg",         "Mox-Zapper_voc.ogg",       "Phaser_voc.ogg",
+                                      "Master-Blaster_voc.ogg", "Ghost_Blaster_voc.ogg",    "Bug-Blaster_voc.ogg"};
     for (int t = 1; t <= 11; ++t) {
         names.push_back("T" + std::to_string(t) + "_Tag.ogg");
         names.push_back("T" + std::to_string(t) + "_Explosion.ogg");

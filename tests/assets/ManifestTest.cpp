@@ -28,9 +28,9 @@ const std::vector<std::string> kSheets = {"BlasterSheet.plist", "EnemySheet.plis
 
 // Names in the code that are not assets, and why.
 const std::set<std::string> kNotAssets = {
-    "GameGlobal.txt",                    // the tuning file is never read
-    "GameText_ko.txt", "GameText_ch.txt",  // pick the built-in Korean and Chinese lists
-    "TILE_1.plist", "IN_GAME_HUD_EMPTY.plist", "fire4x4.plist", "fps_images.plist",  // plain pictures: no sheet
+    "GameGlobal.txt",                        // the tuning file is never read
+    "GameText_ko.txt",   "GameText_ch.txt",  // pick the built-in Korean and Chinese lists
+    "TILE_1.plist",      "IN_GAME_HUD_EMPTY.plist", "fire4x4.plist", "fps_images.plist",  // plain pictures: no sheet
     "remote-assets.txt",  // made by the browser build beside the assets it packs
 };
 
@@ -159,7 +159,8 @@ TEST_F(Manifest, LanguageFilesAreLatin1CrLfWithEveryGlyphInTheFont) {
             }
             if (byte == '\r') continue;
             // Printable ISO 8859-1: no control characters, none of 0x80-0x9F.
-            EXPECT_TRUE((byte >= 0x20 && byte < 0x7F) || byte >= 0xA0) << "byte " << int(byte) << " on line " << lines + 1;
+            EXPECT_TRUE((byte >= 0x20 && byte < 0x7F) || byte >= 0xA0)
+                << "byte " << int(byte) << " on line " << lines + 1;
             if (byte != ' ') {
                 EXPECT_NE(font->glyph(byte), nullptr) << "no glyph for " << int(byte);
             }
@@ -167,7 +168,8 @@ TEST_F(Manifest, LanguageFilesAreLatin1CrLfWithEveryGlyphInTheFont) {
         EXPECT_EQ(lines, 124);
         EXPECT_EQ(data.back(), '\n');
     }
-    for (char32_t code = 386; code <= 560; ++code) EXPECT_NE(font->glyph(code), nullptr) << "no glyph for code " << static_cast<unsigned>(code);
+    for (char32_t code = 386; code <= 560; ++code)
+        EXPECT_NE(font->glyph(code), nullptr) << "no glyph for code " << static_cast<unsigned>(code);
 }
 
 TEST_F(Manifest, SiblingFacesLayEveryTextOutLikeTheBaseFace) {

@@ -50,13 +50,13 @@ TEST(AutoplayPath, PredictsWhereTheBallCrossesTheLine) {
         bool found;
         float x, time;
     } cases[] = {
-        {{50, 200}, {0, -100}, true, 50, 1.0f},     // straight down
-        {{80, 200}, {50, -100}, true, 70, 1.0f},    // off the right wall: 130 folds to 70
-        {{20, 200}, {-90, -50}, true, 40, 2.0f},    // off the left wall: -160 folds to 40
-        {{50, 200}, {0, 100}, true, 50, 3.0f},      // up to the top (1 s) and all the way down (2 s)
-        {{50, 200}, {40, 0}, false, 0, 0},          // flat: never
-        {{50, 90}, {10, -10}, true, 50, 0.0f},      // already below: at once, where it is
-        {{50, 200}, {0, -1}, false, 0, 0},          // beyond the horizon
+        {{50, 200}, {0, -100}, true, 50, 1.0f},   // straight down
+        {{80, 200}, {50, -100}, true, 70, 1.0f},  // off the right wall: 130 folds to 70
+        {{20, 200}, {-90, -50}, true, 40, 2.0f},  // off the left wall: -160 folds to 40
+        {{50, 200}, {0, 100}, true, 50, 3.0f},    // up to the top (1 s) and all the way down (2 s)
+        {{50, 200}, {40, 0}, false, 0, 0},        // flat: never
+        {{50, 90}, {10, -10}, true, 50, 0.0f},    // already below: at once, where it is
+        {{50, 200}, {0, -1}, false, 0, 0},        // beyond the horizon
     };
     for (const Case& c : cases) {
         const app::Crossing crossing = app::predictCrossing(c.position, c.velocity, 100.0f, walls, 10.0f);
@@ -185,7 +185,8 @@ TEST(Autoplay, PrintsTheResultAtGameOverAndPlaysAgain) {
 
     // Play again, once its button has slid in: through the loading screen
     // into a new game.
-    ASSERT_TRUE(stage.framesUntil([] { return BotStage::game() != nullptr && BotStage::game()->music().started(); }, 900));
+    ASSERT_TRUE(
+        stage.framesUntil([] { return BotStage::game() != nullptr && BotStage::game()->music().started(); }, 900));
 }
 
 TEST(Autoplay, GivingUpEndsTheGameSoonWithAScore) {
@@ -343,7 +344,7 @@ TEST(Autoplay, FlushesTheStoredSettingsEveryNFramesWhenAsked) {
 TEST(AutoplayOptions, AreReadFromTheCommandLine) {
     app::CommandLine line;
     std::string error;
-    const char* argv[] = {"quovana",  "--autoplay",     "--games",      "3",           "--jitter-dt",
+    const char* argv[] = {"quovana",        "--autoplay",     "--games",       "3", "--jitter-dt",
                           "--soak-actions", "--quit-to-menu", "--flush-every", "7", "--give-up"};
     ASSERT_TRUE(app::parseCommandLine(10, argv, line, error)) << error;
     EXPECT_TRUE(line.autoplay);

@@ -35,7 +35,8 @@ void setReversedHeap(bool) {}
 bool reversedHeapAvailable() { return true; }
 void setReversedHeap(bool on) {
     if (on && !s_pBase) {
-        void* arena = mmap(nullptr, kArenaSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+        void* arena =
+            mmap(nullptr, kArenaSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
         if (arena == MAP_FAILED) return;
         s_pBase = static_cast<char*>(arena);
         s_pTop = s_pBase + kArenaSize;

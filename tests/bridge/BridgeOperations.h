@@ -18,10 +18,10 @@ inline constexpr bool kHostLoggedIn = false;
 
 struct Operation {
     const char* label;
-    const char* tag;                  // log tag of the owning bridge
-    std::vector<std::string> calls;   // host calls in order, as "name(arg,arg)"
-    std::string failure;              // the answer when no call can be made ("" for none)
-    std::string success;              // the answer of a test host
+    const char* tag;                 // log tag of the owning bridge
+    std::vector<std::string> calls;  // host calls in order, as "name(arg,arg)"
+    std::string failure;             // the answer when no call can be made ("" for none)
+    std::string success;             // the answer of a test host
     std::function<std::string()> viaEngine;
     std::function<std::string()> viaExport;
 };

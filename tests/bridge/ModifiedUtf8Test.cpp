@@ -16,12 +16,26 @@ struct Case {
 const Case kCases[] = {
     {"Ascii", "T1_Layer0.ogg", true, "T1_Layer0.ogg"},
     {"Empty", "", true, ""},
-    {"TwoAndThreeByte", "gr\xC3\xB6\xC3\x9F" "e \xE2\x80\x94 \xED\x95\x9C", true,
-     "gr\xC3\xB6\xC3\x9F" "e \xE2\x80\x94 \xED\x95\x9C"},
-    {"EncodedNul", "a\xC0\x80" "b", true, "a\xC0\x80" "b"},
+    {"TwoAndThreeByte",
+     "gr\xC3\xB6\xC3\x9F"
+     "e \xE2\x80\x94 \xED\x95\x9C",
+     true,
+     "gr\xC3\xB6\xC3\x9F"
+     "e \xE2\x80\x94 \xED\x95\x9C"},
+    {"EncodedNul",
+     "a\xC0\x80"
+     "b",
+     true,
+     "a\xC0\x80"
+     "b"},
     {"EncodedSurrogatesStay", "\xED\xA0\xBC\xED\xBE\xAE", true, "\xED\xA0\xBC\xED\xBE\xAE"},
     {"FourByteBecomesSurrogatePair", "x\xF0\x9F\x8E\xAEy", false, "x\xED\xA0\xBC\xED\xBE\xAEy"},
-    {"StrayContinuation", "a\x80" "b", false, "a\xEF\xBF\xBD" "b"},
+    {"StrayContinuation",
+     "a\x80"
+     "b",
+     false,
+     "a\xEF\xBF\xBD"
+     "b"},
     {"Latin1Byte", "caf\xE9", false, "caf\xEF\xBF\xBD"},
     {"TruncatedAtEnd", "ab\xE2\x80", false, "ab\xEF\xBF\xBD\xEF\xBF\xBD"},
     {"OverlongSlash", "\xC0\xAF", false, "\xEF\xBF\xBD\xEF\xBF\xBD"},

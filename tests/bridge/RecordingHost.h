@@ -48,9 +48,7 @@ public:
 
 private:
     void record(std::string call) { calls.push_back(std::move(call)); }
-    void record(const char* name, const char* argument) {
-        calls.push_back(std::string(name) + "(" + argument + ")");
-    }
+    void record(const char* name, const char* argument) { calls.push_back(std::string(name) + "(" + argument + ")"); }
 };
 
 }  // namespace bt

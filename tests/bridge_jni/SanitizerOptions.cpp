@@ -10,5 +10,4 @@ const char* __asan_default_options() { return "handle_segv=0:allow_user_segv_han
 
 // The JVM keeps its own allocations until the process ends; they are not ours.
 const char* __lsan_default_suppressions() { return "leak:libjvm.so\n"; }
-
 }

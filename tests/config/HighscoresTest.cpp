@@ -17,7 +17,8 @@ namespace {
 
 // The scores as a run of the program finds them: in the file.
 void storeScores(qe::StoredSettings& store, const std::vector<const char*>& texts) {
-    for (std::size_t i = 0; i < texts.size(); ++i) store.setStringForKey(highscoreKey(static_cast<int>(i) + 1), texts[i]);
+    for (std::size_t i = 0; i < texts.size(); ++i)
+        store.setStringForKey(highscoreKey(static_cast<int>(i) + 1), texts[i]);
     ASSERT_TRUE(store.flush());
     store.reload();
 }
@@ -108,8 +109,8 @@ TEST_F(HighscoresTest, AddScoreMergesWithScoresAnotherCopyStored) {
     };
     const auto file = [](const char* s1, const char* s2, const char* s3, const char* s4, const char* s5) {
         return "<?xml version=\"1.0\"?><settings><value key=\"HS1\">" + std::string(s1) +
-               "</value><value key=\"HS2\">" + s2 + "</value><value key=\"HS3\">" + s3 +
-               "</value><value key=\"HS4\">" + s4 + "</value><value key=\"HS5\">" + s5 + "</value></settings>";
+               "</value><value key=\"HS2\">" + s2 + "</value><value key=\"HS3\">" + s3 + "</value><value key=\"HS4\">" +
+               s4 + "</value><value key=\"HS5\">" + s5 + "</value></settings>";
     };
     const std::string otherAdded45 = file("50", "45", "40", "30", "20");
     const std::string otherAdded100 = file("100", "0", "0", "0", "0");
@@ -117,11 +118,20 @@ TEST_F(HighscoresTest, AddScoreMergesWithScoresAnotherCopyStored) {
     const Case cases[] = {
         {"each adds one", {"50", "40", "30", "20", "10"}, otherAdded45.c_str(), 35, {50, 45, 40, 35, 30}, true},
         {"the same score in both", {"0", "0", "0", "0", "0"}, otherAdded100.c_str(), 100, {100, 100, 0, 0, 0}, true},
-        {"pushed out by the other's", {"50", "40", "30", "20", "10"}, otherBetter.c_str(), 15, {90, 80, 70, 60, 50}, false},
+        {"pushed out by the other's",
+         {"50", "40", "30", "20", "10"},
+         otherBetter.c_str(),
+         15,
+         {90, 80, 70, 60, 50},
+         false},
         {"file removed meanwhile", {"50", "40", "0", "0", "0"}, nullptr, 45, {50, 45, 40, 0, 0}, true},
         {"file damaged meanwhile", {"50", "40", "0", "0", "0"}, "<settings><value", 45, {50, 45, 40, 0, 0}, true},
-        {"file without a table", {"50", "40", "0", "0", "0"},
-         "<settings><value key=\"PLAYEDONCE\">true</value></settings>", 45, {50, 45, 40, 0, 0}, true},
+        {"file without a table",
+         {"50", "40", "0", "0", "0"},
+         "<settings><value key=\"PLAYEDONCE\">true</value></settings>",
+         45,
+         {50, 45, 40, 0, 0},
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);

@@ -43,7 +43,7 @@ TEST_F(StoredTuningTest, AbsurdStoredVolumesAreClampedIntoRange) {
         float m_fSFX;  // default 0.35
     };
     const Case cases[] = {
-        {"nan", 1.0f, 0.35f}, {"inf", 1.0f, 1.0f},   {"-inf", 0.0f, 0.0f},    {"1.5", 1.0f, 1.0f},
+        {"nan", 1.0f, 0.35f}, {"inf", 1.0f, 1.0f},   {"-inf", 0.0f, 0.0f},     {"1.5", 1.0f, 1.0f},
         {"-0.2", 0.0f, 0.0f}, {"oops", 1.0f, 0.35f}, {"0.000000", 0.0f, 0.0f}, {"1.000000", 1.0f, 1.0f},
     };
     qt::LogCapture quiet;

@@ -84,9 +84,12 @@ TEST_F(TwoCopies, NeitherLosesWhatTheOtherSaved) {
 
     restart();
     const Highscores nextRun;
-    EXPECT_EQ(nextRun.m_lScores, std::vector<unsigned long long>(all.begin(), all.begin() + Highscores::kNumHighscores));
-    for (int i = 0; i < kCopies * kGames; ++i) EXPECT_TRUE(store().getBoolForKey(achievementKey(i))) << achievementKey(i);
-    for (int copy = 0; copy < kCopies; ++copy) EXPECT_EQ(store().getIntegerForKey("Games" + std::to_string(copy)), kGames);
+    EXPECT_EQ(nextRun.m_lScores,
+              std::vector<unsigned long long>(all.begin(), all.begin() + Highscores::kNumHighscores));
+    for (int i = 0; i < kCopies * kGames; ++i)
+        EXPECT_TRUE(store().getBoolForKey(achievementKey(i))) << achievementKey(i);
+    for (int copy = 0; copy < kCopies; ++copy)
+        EXPECT_EQ(store().getIntegerForKey("Games" + std::to_string(copy)), kGames);
 
     const qhost::LocalService service(directory);
     const std::vector<std::uint64_t> best(all.begin(), all.begin() + qhost::LocalService::kBestScoreCount);

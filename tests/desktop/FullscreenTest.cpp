@@ -25,8 +25,7 @@ struct Rgb {
 Rgb pixelAt(SDL_Surface* surface, int x, int y) {
     const auto* row = static_cast<const Uint8*>(surface->pixels) + y * surface->pitch;
     Uint8 r = 0, g = 0, b = 0;
-    SDL_GetRGB(*reinterpret_cast<const Uint32*>(row + x * surface->format->BytesPerPixel), surface->format, &r, &g,
-               &b);
+    SDL_GetRGB(*reinterpret_cast<const Uint32*>(row + x * surface->format->BytesPerPixel), surface->format, &r, &g, &b);
     return {r, g, b};
 }
 
@@ -106,13 +105,12 @@ TEST_F(FullscreenTest, ThePictureFillsTheScreenCentredAndTheWindowSizeIsKept) {
     };
     const Probe probes[] = {
         {cx, cy, true},
-        {left + 3, top + 3, true},                  // the view's corners
+        {left + 3, top + 3, true},  // the view's corners
         {left + viewW - 4, top + viewH - 4, true},
         {left + 3, top + viewH - 4, true},
         {left + viewW - 4, top + 3, true},
     };
-    for (const Probe& p : probes)
-        EXPECT_TRUE(isRed(pixelAt(picture, p.x, p.y))) << "at " << p.x << ", " << p.y;
+    for (const Probe& p : probes) EXPECT_TRUE(isRed(pixelAt(picture, p.x, p.y))) << "at " << p.x << ", " << p.y;
     if (top > 4) {
         EXPECT_TRUE(isBlack(pixelAt(picture, cx, top / 2)));
         EXPECT_TRUE(isBlack(pixelAt(picture, cx, displayHeight - top / 2)));

@@ -128,8 +128,8 @@ TEST_F(MenuControlsTest, TheFirstPressShowsTheFirstItemAndArrowsKeepToRowsAndCol
     };
     // a -> b -> d -> c -> e -> d, then nothing further right or down.
     for (const Move m : {Move{SDLK_RIGHT, 1}, Move{SDLK_DOWN, 3}, Move{SDLK_LEFT, 2}, Move{SDLK_DOWN, 4},
-                         Move{SDLK_RIGHT, 3}, Move{SDLK_RIGHT, 3}, Move{SDLK_UP, 1}, Move{SDLK_UP, 1},
-                         Move{SDLK_a, 0}, Move{SDLK_s, 2}, Move{SDLK_w, 0}, Move{SDLK_d, 1}}) {
+                         Move{SDLK_RIGHT, 3}, Move{SDLK_RIGHT, 3}, Move{SDLK_UP, 1}, Move{SDLK_UP, 1}, Move{SDLK_a, 0},
+                         Move{SDLK_s, 2}, Move{SDLK_w, 0}, Move{SDLK_d, 1}}) {
         press(m.key);
         EXPECT_EQ(highlightedIndex(menu), m.to) << SDL_GetKeyName(m.key);
     }
@@ -145,16 +145,16 @@ TEST_F(MenuControlsTest, AnItemInLineBeatsANearerOneBesideTheLine) {
     //   highscores  credits
     //        dashboard
     const qe::Size wide{145, 33}, small{55, 33};
-    qe::Menu* menu = layoutScene({{160, 170}, {320, 170}, {160, 120}, {320, 120}, {240, 70}},
-                                 {wide, wide, wide, wide, small});
+    qe::Menu* menu =
+        layoutScene({{160, 170}, {320, 170}, {160, 120}, {320, 120}, {240, 70}}, {wide, wide, wide, wide, small});
     press(SDLK_DOWN);  // start
     struct Move {
         SDL_Keycode key;
         int to;
     };
-    for (const Move m : {Move{SDLK_DOWN, 2}, Move{SDLK_RIGHT, 3}, Move{SDLK_LEFT, 2}, Move{SDLK_DOWN, 4},
-                         Move{SDLK_UP, 2}, Move{SDLK_UP, 0}, Move{SDLK_RIGHT, 1}, Move{SDLK_DOWN, 3},
-                         Move{SDLK_DOWN, 4}}) {
+    for (const Move m :
+         {Move{SDLK_DOWN, 2}, Move{SDLK_RIGHT, 3}, Move{SDLK_LEFT, 2}, Move{SDLK_DOWN, 4}, Move{SDLK_UP, 2},
+          Move{SDLK_UP, 0}, Move{SDLK_RIGHT, 1}, Move{SDLK_DOWN, 3}, Move{SDLK_DOWN, 4}}) {
         press(m.key);
         EXPECT_EQ(highlightedIndex(menu), m.to) << SDL_GetKeyName(m.key);
     }
@@ -202,7 +202,7 @@ TEST_F(MenuControlsTest, EnterTouchesTheHighlightedItemSoTheMenuActivatesIt) {
 
 TEST_F(MenuControlsTest, AHeldArrowRepeatsAfterAPause) {
     qe::Menu* menu = gridScene();
-    press(SDLK_DOWN);  // a
+    press(SDLK_DOWN);       // a
     key(SDLK_RIGHT, true);  // b at once
     EXPECT_EQ(highlightedIndex(menu), 1);
     key(SDLK_RIGHT, false);

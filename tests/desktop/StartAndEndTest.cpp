@@ -50,8 +50,8 @@ TEST(MissingAssets, WithoutThemTheProgramSaysWhereItLookedAndFails) {
 
 TEST(MissingAssets, AWrongAssetsVariableIsToldWhenOthersAreFound) {
     const std::string wrong = qt::makeTempDirectory("wrong-assets");
-    const dt::ProgramResult run = dt::runProgram({"--headless", "--frames", "5"},
-                                                 headlessEnv({{"QUOVANA_ASSETS", wrong}, {"QUOVANA_ASSETS_FALLBACK", ""}}));
+    const dt::ProgramResult run = dt::runProgram(
+        {"--headless", "--frames", "5"}, headlessEnv({{"QUOVANA_ASSETS", wrong}, {"QUOVANA_ASSETS_FALLBACK", ""}}));
     EXPECT_EQ(run.exitCode, 0) << run.err;
     const auto lines = run.errLines("QUOVANA_ASSETS=" + wrong + " holds none");
     ASSERT_EQ(lines.size(), 1u) << run.err;
@@ -79,9 +79,11 @@ TEST(LogLevel, QuietByDefaultAndEveryLineWithDebug) {
     EXPECT_TRUE(quiet.errLines("D/").empty()) << quiet.err;
     EXPECT_FALSE(quiet.errLines("I/Quovana: First frame drawn").empty()) << quiet.err;
 
-    const dt::ProgramResult debug = dt::runProgram({"--headless", "--frames", "30", "--log-level", "debug"}, headlessEnv());
+    const dt::ProgramResult debug =
+        dt::runProgram({"--headless", "--frames", "30", "--log-level", "debug"}, headlessEnv());
     EXPECT_EQ(debug.exitCode, 0);
-    for (const char* line : {"D/Quovana: Run SplashScene", "D/Quovana: SplashScene::init()", "D/Quovana: PTM: 32.000000"})
+    for (const char* line :
+         {"D/Quovana: Run SplashScene", "D/Quovana: SplashScene::init()", "D/Quovana: PTM: 32.000000"})
         EXPECT_EQ(debug.errLines(line).size(), 1u) << line;
 }
 
@@ -111,8 +113,8 @@ TEST(LanguageOption, WithoutASceneItIsTheRunsLanguageAndTheLanguageScreenIsSkipp
         const char* code;
         const char* loadLine;
     };
-    for (const Case& c : {Case{"de", "Reading GameText file: GameText_ge.txt"},
-                          Case{"zh", "Building Chinese Text List"}}) {
+    for (const Case& c :
+         {Case{"de", "Reading GameText file: GameText_ge.txt"}, Case{"zh", "Building Chinese Text List"}}) {
         // Past the splash and its fade (3.5 s).
         const dt::ProgramResult run = dt::runProgram(
             {"--headless", "--frames", "100", "--fixed-dt", "0.05", "--language", c.code, "--log-level", "debug"},
@@ -158,8 +160,8 @@ namespace {
 TEST(RealWindowRun, ViewingAScreenInAWindowStoresNothing) {
     if (!qe::Runner::displayAvailable()) GTEST_SKIP() << "no display (run under xvfb-run)";
     const std::string data = qt::makeTempDirectory("window-view");
-    const dt::EnvChanges env = {{"XDG_DATA_HOME", data}, {"HOME", data}, {"SDL_AUDIODRIVER", "dummy"},
-                                {"SDL_VIDEODRIVER", "x11"}};
+    const dt::EnvChanges env = {
+        {"XDG_DATA_HOME", data}, {"HOME", data}, {"SDL_AUDIODRIVER", "dummy"}, {"SDL_VIDEODRIVER", "x11"}};
     const dt::ProgramResult view = dt::runProgram({"--frames", "10", "--scene", "options"}, env);
     EXPECT_EQ(view.exitCode, 0) << view.err;
     EXPECT_TRUE(fs::is_empty(data)) << "the view wrote into " << data;

@@ -37,8 +37,9 @@ std::map<std::string, FileState> snapshot(const std::string& root) {
         ::stat(entry.path().c_str(), &info);
         std::vector<std::uint8_t> bytes;
         qe::readWholeFile(entry.path().string(), bytes);
-        files[entry.path().string()] = {{bytes.begin(), bytes.end()},
-                                        static_cast<long long>(info.st_mtim.tv_sec) * 1000000000LL + info.st_mtim.tv_nsec};
+        files[entry.path().string()] = {
+            {bytes.begin(), bytes.end()},
+            static_cast<long long>(info.st_mtim.tv_sec) * 1000000000LL + info.st_mtim.tv_nsec};
     }
     return files;
 }

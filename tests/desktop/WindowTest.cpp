@@ -142,18 +142,16 @@ TEST(RunnerScaling, WholeNumberScalingWhenItStillFillsMostOfTheOutput) {
         bool whole;
     };
     const Case cases[] = {
-        {960, 640, true},     // exactly 2x
-        {1000, 700, true},    // 2x leaves a thin border
-        {1280, 800, false},   // 2.5x: 2x would leave a fifth empty
-        {1920, 1080, true},   // 3.375x: 3x keeps 89 %
-        {1366, 768, false},   // 2.4x
-        {2560, 1440, true},   // 4.5x: 4x keeps 89 %
-        {400, 300, false},    // smaller than the view: smooth
-        {480, 320, true},
-        {3840, 2160, true},   // 6.75x: 6x keeps 89 %
+        {960, 640, true},                        // exactly 2x
+        {1000, 700, true},                       // 2x leaves a thin border
+        {1280, 800, false},                      // 2.5x: 2x would leave a fifth empty
+        {1920, 1080, true},                      // 3.375x: 3x keeps 89 %
+        {1366, 768, false},                      // 2.4x
+        {2560, 1440, true},                      // 4.5x: 4x keeps 89 %
+        {400, 300, false},                       // smaller than the view: smooth
+        {480, 320, true},   {3840, 2160, true},  // 6.75x: 6x keeps 89 %
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(qe::Runner::integerScalingFits(c.w, c.h), c.whole) << c.w << " x " << c.h;
+    for (const Case& c : cases) EXPECT_EQ(qe::Runner::integerScalingFits(c.w, c.h), c.whole) << c.w << " x " << c.h;
 }
 
 TEST(RunnerFrames, OnlyARendererThatWaitsForVsyncPacesTheLoop) {

@@ -19,8 +19,8 @@ class DiveManagerTest : public pf::EnemyFieldTest {
 protected:
     // An enemy resting on the field at `position` (metres), done entering.
     std::unique_ptr<Enemy> makeEnemy(int mode, const b2Vec2& position) {
-        auto enemy = std::make_unique<Enemy>(&m_world, m_pLayer.get(), m_pLayer.get(),
-                                             m_sprites.getDataForType(kBlue1), false, m_pTarget.get(), nullptr);
+        auto enemy = std::make_unique<Enemy>(&m_world, m_pLayer.get(), m_pLayer.get(), m_sprites.getDataForType(kBlue1),
+                                             false, m_pTarget.get(), nullptr);
         enemy->m_iMoveMode = mode;
         enemy->m_bEntering = false;
         enemy->m_fLowSpeed = 2.0f;
@@ -30,7 +30,6 @@ protected:
         enemy->m_pBody->SetLinearVelocity(b2Vec2(0.0f, 0.0f));
         return enemy;
     }
-
 };
 
 TEST_F(DiveManagerTest, ShakeWobblesThenAttacksOnTheFrameItRunsOut) {
@@ -55,7 +54,10 @@ TEST_F(DiveManagerTest, ShakeWobblesThenAttacksOnTheFrameItRunsOut) {
 }
 
 TEST_F(DiveManagerTest, AttackEntryDrawsTheSpeedAndAimsAtTheTarget) {
-    struct Case { int m_iMode; int m_iDraws; } cases[] = {{Enemy::kMoveDive, 1}, {Enemy::kMoveDistract, 3}};
+    struct Case {
+        int m_iMode;
+        int m_iDraws;
+    } cases[] = {{Enemy::kMoveDive, 1}, {Enemy::kMoveDistract, 3}};
     for (const auto& c : cases) {
         auto enemy = makeEnemy(c.m_iMode, b2Vec2(5.0f, 8.0f));
         DiveManager& dive = *enemy->m_pDiveManager;
@@ -192,10 +194,15 @@ TEST_F(DiveManagerTest, ReturnClimbsBackAndGoesIdle) {
 }
 
 TEST_F(DiveManagerTest, LookAtEnemyAngles) {
-    struct Case { b2Vec2 m_vEnemy; b2Vec2 m_vTarget; float m_fAngle; bool m_bKeeps; } cases[] = {
+    struct Case {
+        b2Vec2 m_vEnemy;
+        b2Vec2 m_vTarget;
+        float m_fAngle;
+        bool m_bKeeps;
+    } cases[] = {
         {{4.0f, 8.0f}, {2.0f, 4.0f}, 0.0f, false},  // the same x/y ratio
         {{4.0f, 8.0f}, {7.5f, 2.5f}, std::atan((3.0f - 0.5f) / (3.0f * 0.5f + 1.0f)), false},
-        {{4.0f, 8.0f}, {7.5f, 0.0f}, 0.3f, true},   // target on y = 0: the angle stays
+        {{4.0f, 8.0f}, {7.5f, 0.0f}, 0.3f, true},  // target on y = 0: the angle stays
         {{4.0f, 0.0f}, {7.5f, 2.5f}, 0.3f, true},
     };
     for (const auto& c : cases) {
@@ -238,7 +245,10 @@ TEST_F(DiveManagerTest, WholeDiveThroughTheEnemysMovement) {
 }
 
 TEST_F(DiveManagerTest, DiveModeMayDiveAgainAtOnceDistractModeRestsFirst) {
-    struct Case { int m_iMode; bool m_bAgainAtOnce; } cases[] = {{Enemy::kMoveDive, true}, {Enemy::kMoveDistract, false}};
+    struct Case {
+        int m_iMode;
+        bool m_bAgainAtOnce;
+    } cases[] = {{Enemy::kMoveDive, true}, {Enemy::kMoveDistract, false}};
     for (const auto& c : cases) {
         auto enemy = makeEnemy(c.m_iMode, b2Vec2(5.0f, 8.0f));
         enemy->m_fDiveChance = 1.0f;

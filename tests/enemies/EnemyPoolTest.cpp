@@ -25,8 +25,8 @@ class EnemyPoolTest : public pf::EnemyFieldTest {
 protected:
     Enemy* spawnFrom(EnemyPool& pool) {
         Enemy* enemy = pool.take();
-        enemy->spawn(&m_world, m_pLayer.get(), m_pLayer.get(), m_sprites.getDataForType(kBlue1), false,
-                     m_pTarget.get(), nullptr);
+        enemy->spawn(&m_world, m_pLayer.get(), m_pLayer.get(), m_sprites.getDataForType(kBlue1), false, m_pTarget.get(),
+                     nullptr);
         return enemy;
     }
 

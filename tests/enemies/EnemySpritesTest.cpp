@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "enemies/EnemySprites.h"
+#include "engine/SpriteFrameCache.h"
 #include "support/PlayfieldFixture.h"
 #include "support/TestSupport.h"
-#include "engine/SpriteFrameCache.h"
 
 using namespace qov;
 
@@ -41,7 +41,8 @@ TEST_F(EnemySpritesTest, MissingFramesAreSkipped) {
     ASSERT_NE(green, nullptr);
     EXPECT_EQ(green->m_pFrames.size(), 1u);
     ASSERT_EQ(green->m_pTaggedFrames.size(), 2u);
-    EXPECT_EQ(green->m_pTaggedFrames[1].get(), qe::SpriteFrameCache::inst()->findSpriteFrame("32x32Green_1_a_Tagged_3.png"));
+    EXPECT_EQ(green->m_pTaggedFrames[1].get(),
+              qe::SpriteFrameCache::inst()->findSpriteFrame("32x32Green_1_a_Tagged_3.png"));
     const EnemyTypeData* red = sprites.getDataForType(kRed4);
     ASSERT_NE(red, nullptr);
     EXPECT_TRUE(red->m_pFrames.empty());

@@ -11,11 +11,11 @@
 #include "enemies/DiveManager.h"
 #include "enemies/Enemy.h"
 #include "enemies/EnemySprites.h"
-#include "support/PlayfieldFixture.h"
-#include "support/TestSupport.h"
 #include "entities/Projectile.h"
 #include "entities/TagDisplayCache.h"
 #include "entities/TextPopup.h"
+#include "support/PlayfieldFixture.h"
+#include "support/TestSupport.h"
 
 using namespace qov;
 
@@ -30,7 +30,6 @@ protected:
         return std::make_unique<Enemy>(&m_world, m_pLayer.get(), m_pLayer.get(), m_sprites.getDataForType(kBlue1), boss,
                                        withTarget ? m_pTarget.get() : nullptr, cache);
     }
-
 };
 
 TEST_F(EnemyTest, ConstructionDrawsPositionThenHoverHeight) {
@@ -109,8 +108,8 @@ struct ShotCase {
 };
 
 TEST_F(EnemyTest, ShotDecisionFiresWhenTheDrawIsBelowTheChance) {
-    const ShotCase cases[] = {{0.01f, 0, true}, {0.01f, 1, false}, {0.5f, 49, true}, {0.5f, 50, false},
-                              {0.0f, 0, false}, {1.0f, 99, true}};
+    const ShotCase cases[] = {{0.01f, 0, true},  {0.01f, 1, false}, {0.5f, 49, true},
+                              {0.5f, 50, false}, {0.0f, 0, false},  {1.0f, 99, true}};
     for (const ShotCase& c : cases) {
         auto enemy = makeEnemy();
         enemy->m_iMoveMode = -1;  // the decision is then the tick's only draw
@@ -169,20 +168,20 @@ TEST_F(EnemyTest, WithoutATargetNoShotIsEverDecided) {
 }
 
 struct MoveCase {
-    float m_fDx;     // metres from the centre line
-    float m_fVx;     // before
+    float m_fDx;  // metres from the centre line
+    float m_fVx;  // before
     float m_fVy;
-    int m_iExpect;   // +1 new rightward speed, -1 new leftward, 0 unchanged
-    bool m_bDecided; // the decision was made (the timer is reset)
+    int m_iExpect;    // +1 new rightward speed, -1 new leftward, 0 unchanged
+    bool m_bDecided;  // the decision was made (the timer is reset)
 };
 
 TEST_F(EnemyTest, SidewaysMovesFollowTheCentreLineRule) {
     const float mid = kW * 0.5f / 32.0f;
     const MoveCase cases[] = {
-        {-2.0f, 0.0f, 0.0f, +1, true},  {0.0f, 0.0f, 0.0f, -1, true},  // exactly on the line: left
-        {2.0f, 0.0f, 0.0f, -1, true},   {-2.0f, 1.0f, 0.0f, 0, true},  // moving right already
-        {2.0f, 1.5f, 0.0f, 0, true},    {2.0f, -3.0f, 0.0f, -1, true}, // leftward again
-        {-2.0f, -3.0f, 0.0f, +1, true}, {-2.0f, 0.0f, 1.0f, 0, false}, // still falling: no decision
+        {-2.0f, 0.0f, 0.0f, +1, true},  {0.0f, 0.0f, 0.0f, -1, true},   // exactly on the line: left
+        {2.0f, 0.0f, 0.0f, -1, true},   {-2.0f, 1.0f, 0.0f, 0, true},   // moving right already
+        {2.0f, 1.5f, 0.0f, 0, true},    {2.0f, -3.0f, 0.0f, -1, true},  // leftward again
+        {-2.0f, -3.0f, 0.0f, +1, true}, {-2.0f, 0.0f, 1.0f, 0, false},  // still falling: no decision
     };
     for (const MoveCase& c : cases) {
         auto enemy = makeEnemy();
@@ -213,7 +212,10 @@ TEST_F(EnemyTest, SidewaysMovesFollowTheCentreLineRule) {
 
 TEST_F(EnemyTest, SidewaysMoveDrawsOnceToDecideAndOnceForTheSpeed) {
     const float mid = kW * 0.5f / 32.0f;
-    struct Case { float m_fVx; int m_iDraws; } cases[] = {{0.0f, 2}, {1.5f, 1}};
+    struct Case {
+        float m_fVx;
+        int m_iDraws;
+    } cases[] = {{0.0f, 2}, {1.5f, 1}};
     for (const auto& c : cases) {
         auto enemy = makeEnemy();
         enemy->m_fMoveChance = 2.0f;
@@ -265,8 +267,11 @@ TEST_F(EnemyTest, AimCountsDownAndRefreshes) {
 }
 
 TEST_F(EnemyTest, HitTagsAtZeroHitPoints) {
-    struct Case { bool m_bBoss; float m_fHitpoints; int m_iHitsToTag; } cases[] = {
-        {false, 50.0f, 1}, {true, 3.0f, 1}, {false, 100.0f, 2}, {false, 120.0f, 3}};
+    struct Case {
+        bool m_bBoss;
+        float m_fHitpoints;
+        int m_iHitsToTag;
+    } cases[] = {{false, 50.0f, 1}, {true, 3.0f, 1}, {false, 100.0f, 2}, {false, 120.0f, 3}};
     for (const auto& c : cases) {
         auto enemy = makeEnemy(c.m_bBoss);
         enemy->m_fHitpoints = c.m_fHitpoints;
@@ -325,7 +330,8 @@ TEST_F(EnemyTest, TaggingStopsTheBodyAndShowsThePopupFromTheCache) {
     EXPECT_FALSE(popup->m_bEnabled);
     EXPECT_EQ(cache.m_sFree.size(), pool);
     step(10);
-    EXPECT_TRUE(enemy->m_pSprite->isFrameDisplayed(data->m_pTaggedFrames[4].get())) << "the animation ends on its last frame";
+    EXPECT_TRUE(enemy->m_pSprite->isFrameDisplayed(data->m_pTaggedFrames[4].get()))
+        << "the animation ends on its last frame";
 }
 
 TEST_F(EnemyTest, TaggingWithoutACacheShowsNoPopup) {

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "engine/Actions.h"
-#include "engine/Assert.h"
 #include "engine/Animation.h"
+#include "engine/Assert.h"
 #include "engine/Director.h"
 #include "engine/Layer.h"
 #include "engine/Sprite.h"

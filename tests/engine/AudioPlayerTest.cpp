@@ -189,7 +189,8 @@ TEST_F(AudioPlayerTest, MissingOrBrokenFilesLogOnceAndPlayNothing) {
 
     ASSERT_EQ(log.lines().size(), 3u);
     const char* names[] = {"nothing.ogg", "broken.wav", "silence.ogg"};
-    for (int i = 0; i < 3; ++i) EXPECT_NE(log.lines()[i].message.find(names[i]), std::string::npos) << log.lines()[i].message;
+    for (int i = 0; i < 3; ++i)
+        EXPECT_NE(log.lines()[i].message.find(names[i]), std::string::npos) << log.lines()[i].message;
 }
 
 TEST_F(AudioPlayerTest, WithoutADeviceTheGameLogicStillHolds) {
@@ -305,7 +306,8 @@ TEST_F(AudioPlayerTest, AnIdOfNoSoundPlaysNothing) {
     }
     EXPECT_EQ(log.count("Sound not found: no_such.wav"), 1);
     int brokenLines = 0;
-    for (const auto& line : log.lines()) brokenLines += line.message.rfind("Sound broken.wav could not be loaded", 0) == 0;
+    for (const auto& line : log.lines())
+        brokenLines += line.message.rfind("Sound broken.wav could not be loaded", 0) == 0;
     EXPECT_EQ(brokenLines, 1);
     EXPECT_NE(m_pPlayer->playEffect("beep.wav"), 0u) << "the player goes on";
 }

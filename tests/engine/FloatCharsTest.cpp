@@ -11,8 +11,8 @@
 // standard library lacks them) must read and write as the real ones do.
 
 TEST(FloatChars, ReadsAsFromCharsDoes) {
-    const char* cases[] = {"1.5", "-0.25", "0", "1e3", "2.5E-3", "12abc", "  1", "+1", "0x10", "-0x1p3", "",
-                           "-", ".", ".5", "5.", "inf", "-inf", "nan", "1e400", "1e-400", "3.4e39", "abc"};
+    const char* cases[] = {"1.5", "-0.25", "0",  "1e3", "2.5E-3", "12abc", "  1", "+1",    "0x10",   "-0x1p3", "",
+                           "-",   ".",     ".5", "5.",  "inf",    "-inf",  "nan", "1e400", "1e-400", "3.4e39", "abc"};
     for (const char* text : cases) {
         const char* end = text + std::strlen(text);
         double real = -7.0, ours = -7.0;

@@ -108,22 +108,22 @@ TEST_F(FontAtlasTest, LayoutWidthsAndLines) {
     } cases[] = {
         {"", 0, 0, 0, 0},
         {"A", 32, 40, 1, 1},
-        {"AV", 58, 40, 1, 2},               // kerned
-        {"VA", 62, 40, 1, 2},               // no pair that way round
-        {"A V", 72, 40, 1, 2},              // space advances, draws nothing
+        {"AV", 58, 40, 1, 2},   // kerned
+        {"VA", 62, 40, 1, 2},   // no pair that way round
+        {"A V", 72, 40, 1, 2},  // space advances, draws nothing
         {"AV\nA", 58, 80, 2, 3},
         {"A\n", 32, 80, 2, 1},
         {"\n\n", 0, 120, 3, 0},
-        {"A\xC3\xA9", 60, 40, 1, 2},        // U+00E9
-        {"\xC6\x90", 124, 40, 1, 1},        // U+0190, a pre-drawn phrase
-        {"\xE4\xB8\xAD", 42, 40, 1, 1},     // U+4E2D, from the map
-        {"A#V", 58, 40, 1, 2},              // no '#': skipped as if absent
-        {"BA", 32, 40, 1, 1},               // dropped glyph
-        {"A\xFFV", 58, 40, 1, 2},           // invalid byte
-        {"A\xC3", 32, 40, 1, 1},            // truncated at the end
-        {"A\xE4\xB8V", 58, 40, 1, 2},       // truncated before V: V survives
-        {"A\xC0\xAFV", 58, 40, 1, 2},       // overlong '/'
-        {"A\xED\xA0\x80V", 58, 40, 1, 2},   // surrogate
+        {"A\xC3\xA9", 60, 40, 1, 2},       // U+00E9
+        {"\xC6\x90", 124, 40, 1, 1},       // U+0190, a pre-drawn phrase
+        {"\xE4\xB8\xAD", 42, 40, 1, 1},    // U+4E2D, from the map
+        {"A#V", 58, 40, 1, 2},             // no '#': skipped as if absent
+        {"BA", 32, 40, 1, 1},              // dropped glyph
+        {"A\xFFV", 58, 40, 1, 2},          // invalid byte
+        {"A\xC3", 32, 40, 1, 1},           // truncated at the end
+        {"A\xE4\xB8V", 58, 40, 1, 2},      // truncated before V: V survives
+        {"A\xC0\xAFV", 58, 40, 1, 2},      // overlong '/'
+        {"A\xED\xA0\x80V", 58, 40, 1, 2},  // surrogate
         {"\x80\x80", 0, 40, 1, 0},
     };
     std::vector<qe::GlyphQuad> quads;
@@ -183,9 +183,9 @@ TEST(FontAtlas, DecodesUtf8LikeTheStandardSays) {
         {"A", U'A', 1},
         {"\xC3\xA9", 0xE9, 2},
         {"\xF0\x9F\x98\x80", 0x1F600, 4},
-        {"\xE4\xB8V", 0xFFFD, 2},          // stops before V
-        {"\xF4\x90\x80\x80", 0xFFFD, 1},   // above U+10FFFF
-        {"\xE0\x80\x80", 0xFFFD, 1},       // overlong
+        {"\xE4\xB8V", 0xFFFD, 2},         // stops before V
+        {"\xF4\x90\x80\x80", 0xFFFD, 1},  // above U+10FFFF
+        {"\xE0\x80\x80", 0xFFFD, 1},      // overlong
         {"\xBF", 0xFFFD, 1},
         {"\xF8\x88\x80\x80\x80", 0xFFFD, 1},
         {std::string("\0", 1), 0, 1},

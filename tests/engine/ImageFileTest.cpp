@@ -80,9 +80,9 @@ TEST(ImageFile, TheSizeAPngHeaderClaimsIsCheckedAgainstTheLimits) {
         bool accepted;
     };
     const Case cases[] = {
-        {1, 1, true},          {984, 2772, true},     {4096, 4096, true},  {8192, 2048, true},  // 64 MiB exactly
-        {8192, 2049, false},   {4097, 4096, false},   {8193, 1, false},    {1, 8193, false},
-        {8192, 8192, false},   {16384, 16384, false}, {65535, 65535, false}, {0x7FFFFFFF, 0x7FFFFFFF, false},
+        {1, 1, true},        {984, 2772, true},     {4096, 4096, true},    {8192, 2048, true},  // 64 MiB exactly
+        {8192, 2049, false}, {4097, 4096, false},   {8193, 1, false},      {1, 8193, false},
+        {8192, 8192, false}, {16384, 16384, false}, {65535, 65535, false}, {0x7FFFFFFF, 0x7FFFFFFF, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
@@ -114,7 +114,8 @@ TEST(ImageFile, HeadersThatAreNotAPngImageHeaderAreRefused) {
         {"signature cut short", Bytes(good.begin(), good.begin() + 5), "not a PNG image"},
         {"a BMP", with(0, {'B', 'M'}), "not a PNG image"},
         {"signature only", Bytes(good.begin(), good.begin() + 8), "damaged PNG header (no image header chunk first)"},
-        {"header cut short", Bytes(good.begin(), good.begin() + 23), "damaged PNG header (no image header chunk first)"},
+        {"header cut short", Bytes(good.begin(), good.begin() + 23),
+         "damaged PNG header (no image header chunk first)"},
         {"another chunk first", with(12, {'I', 'D', 'A', 'T'}), "damaged PNG header (no image header chunk first)"},
         {"wrong header length", with(8, {0, 0, 0, 12}), "damaged PNG header (no image header chunk first)"},
         {"zero wide", with(16, {0, 0, 0, 0}), "damaged PNG header (0 x 64 pixels)"},

@@ -24,10 +24,10 @@ TEST(LabelFaces, DarkTextAndLargeTextPickTheirFaces) {
         Face face;
     };
     const Case cases[] = {
-        {1.0f, {255, 255, 255}, Face::Base},  {1.0f, {0, 0, 0}, Face::Dark},
-        {0.6f, {0, 0, 0}, Face::Dark},        {1.0f, {255, 0, 0}, Face::Base},  // red reads with its outline
-        {1.04f, {255, 255, 0}, Face::Base},   {3.0f, {255, 255, 255}, Face::Large},
-        {1.5f, {0, 0, 0}, Face::Large},       {5.0f, {255, 255, 255}, Face::Large},
+        {1.0f, {255, 255, 255}, Face::Base}, {1.0f, {0, 0, 0}, Face::Dark},
+        {0.6f, {0, 0, 0}, Face::Dark},       {1.0f, {255, 0, 0}, Face::Base},  // red reads with its outline
+        {1.04f, {255, 255, 0}, Face::Base},  {3.0f, {255, 255, 255}, Face::Large},
+        {1.5f, {0, 0, 0}, Face::Large},      {5.0f, {255, 255, 255}, Face::Large},
     };
     for (const Case& c : cases)
         EXPECT_EQ(qe::BitmapLabel::faceFor(c.scale, c.colour), c.face)

@@ -21,7 +21,8 @@ TEST(MixOutput, ARecordedPileUpOfLoudSoundsStaysUnderMinusOneDbfsAndKeepsTheGame
     const std::vector<std::string> saved = qe::Resources::inst().searchPaths();
     qe::Resources::inst().setSearchPaths({dir});
     const char* names[] = {"a.wav", "b.wav", "c.wav", "d.wav"};
-    for (int i = 0; i < 4; ++i) qt::writeSineWav(dir + "/" + names[i], 44100, 1000, 110.0 * (i + 1), 30000);  // near full scale
+    for (int i = 0; i < 4; ++i)
+        qt::writeSineWav(dir + "/" + names[i], 44100, 1000, 110.0 * (i + 1), 30000);  // near full scale
     setenv("SDL_AUDIODRIVER", "disk", 1);
     setenv("SDL_DISKAUDIOFILE", recording.c_str(), 1);
     setenv("SDL_DISKAUDIODELAY", "1", 1);
@@ -34,7 +35,7 @@ TEST(MixOutput, ARecordedPileUpOfLoudSoundsStaysUnderMinusOneDbfsAndKeepsTheGame
     if (opened) {
         audio->setEffectsVolume(1.0f);
         for (const char* name : names)
-            for (int copy = 0; copy < 3; ++copy) audio->playEffect(name);  // twelve near full scale
+            for (int copy = 0; copy < 3; ++copy) audio->playEffect(name);       // twelve near full scale
         for (int frame = 0; frame < 30; ++frame) output.advance(1.0f / 60.0f);  // half a second of play
         mixed = output.mixedFrames();
     }

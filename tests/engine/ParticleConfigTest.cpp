@@ -69,7 +69,9 @@ std::string plist(const std::string& entries) {
            "</dict></plist>\n";
 }
 
-std::string entry(const std::string& key, const std::string& element) { return "<key>" + key + "</key>" + element + "\n"; }
+std::string entry(const std::string& key, const std::string& element) {
+    return "<key>" + key + "</key>" + element + "\n";
+}
 
 class ParticleConfigTest : public ::testing::Test {
 protected:
@@ -150,7 +152,8 @@ TEST_F(ParticleConfigTest, BadValuesAreCorrectedWithOneLine) {
         {"angle", "<real>1e300</real>", [](const auto& c) { return c.angle; }, 0},  // beyond float
         {"startColorRed", "<string>oops</string>", [](const auto& c) { return c.startColor.r; }, 0},
         {"blendFuncSource", "<integer>12345</integer>", [](const auto& c) { return float(c.blendFuncSource); }, 770},
-        {"blendFuncDestination", "<real>770.5</real>", [](const auto& c) { return float(c.blendFuncDestination); }, 771},
+        {"blendFuncDestination", "<real>770.5</real>", [](const auto& c) { return float(c.blendFuncDestination); },
+         771},
         {"emitterType", "<integer>3</integer>", [](const auto& c) { return float(c.emitterType); }, 0},
     };
     for (const auto& c : cases) {

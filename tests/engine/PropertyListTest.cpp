@@ -144,8 +144,9 @@ TEST(PropertyList, PackerStrings) {
         bool ok;
         qe::Point point;
     } points[] = {
-        {"{3,4}", true, {3, 4}}, {"{-0.5, 7}", true, {-0.5f, 7}}, {"{3,4,5}", false, {}},
-        {"{{3,4}}", false, {}},  {"3,4", false, {}},             {"{3,4", false, {}},
+        {"{3,4}", true, {3, 4}}, {"{-0.5, 7}", true, {-0.5f, 7}},
+        {"{3,4,5}", false, {}},  {"{{3,4}}", false, {}},
+        {"3,4", false, {}},      {"{3,4", false, {}},
     };
     for (const auto& c : points) {
         qe::Point out(9, 9);

@@ -51,7 +51,9 @@ std::vector<Uint32> pixels(const SDL_Surface* s) {
 int largestChannelDifference(const std::vector<Uint32>& a, const std::vector<Uint32>& b) {
     int worst = 0;
     for (size_t i = 0; i < a.size(); ++i)
-        for (int shift : {0, 8, 16}) worst = std::max(worst, std::abs(static_cast<int>((a[i] >> shift) & 255) - static_cast<int>((b[i] >> shift) & 255)));
+        for (int shift : {0, 8, 16})
+            worst = std::max(
+                worst, std::abs(static_cast<int>((a[i] >> shift) & 255) - static_cast<int>((b[i] >> shift) & 255)));
     return worst;
 }
 
@@ -69,9 +71,9 @@ struct CopiesFixture : ::testing::TestWithParam<Uint32> {
         ASSERT_TRUE(writePattern(dir + "/frame.png", 512, 512, true));
         ASSERT_TRUE(writePattern(dir + "/small.png", 64, 64, false));
         qe::Scene* scene = qe::Scene::create();
-        onClear = qe::Sprite::create(dir + "/solid.png");  // 100 x 60 points, on nothing
-        frame = qe::Sprite::create(dir + "/frame.png");    // 256 x 256 points
-        enlarged = qe::Sprite::create(dir + "/small.png"); // 32 x 32 points, drawn at 64
+        onClear = qe::Sprite::create(dir + "/solid.png");   // 100 x 60 points, on nothing
+        frame = qe::Sprite::create(dir + "/frame.png");     // 256 x 256 points
+        enlarged = qe::Sprite::create(dir + "/small.png");  // 32 x 32 points, drawn at 64
         ASSERT_TRUE(onClear && frame && enlarged);
         onClear->setPosition(60, 280);
         onClear->setColor({200, 150, 90});
@@ -125,7 +127,8 @@ TEST_P(CopiesFixture, AColourThatChangesEveryFrameMakesNoCopy) {
     EXPECT_EQ(made, 2);  // the two steady ones only
 }
 
-INSTANTIATE_TEST_SUITE_P(Outputs, CopiesFixture, ::testing::Values(Uint32{qe::kTexturePixelFormat}, Uint32{SDL_PIXELFORMAT_RGB888}),
+INSTANTIATE_TEST_SUITE_P(Outputs, CopiesFixture,
+                         ::testing::Values(Uint32{qe::kTexturePixelFormat}, Uint32{SDL_PIXELFORMAT_RGB888}),
                          [](const ::testing::TestParamInfo<Uint32>& output) {
                              return output.param == SDL_PIXELFORMAT_RGB888 ? "WithoutAlpha" : "TexturesFormat";
                          });

@@ -50,8 +50,8 @@ int countTempFiles(const std::string& directory) {
 
 TEST(StoredSettings, EveryTypeRoundTripsThroughTheFile) {
     qe::StoredSettings* store = freshStore("settings-types");
-    const std::string texts[] = {"plain", "<&>\"' markup", "   ", " padded ", "tab\tline\nbreak\r\nend",
-                                 "caf\xC3\xA9 \xE4\xB8\xAD", ""};
+    const std::string texts[] = {
+        "plain", "<&>\"' markup", "   ", " padded ", "tab\tline\nbreak\r\nend", "caf\xC3\xA9 \xE4\xB8\xAD", ""};
     store->setBoolForKey("B1", true);
     store->setBoolForKey("B0", false);
     store->setIntegerForKey("IMin", INT_MIN);
@@ -115,14 +115,15 @@ TEST(StoredSettings, TextsReadAsOtherTypes) {
     const struct {
         const char* text;
         bool asBool;
-        int asInt;     // default 99
-        float asFloat; // default -1
+        int asInt;      // default 99
+        float asFloat;  // default -1
     } cases[] = {
-        {"true", true, 99, -1.0f},       {"TRUE", false, 99, -1.0f},     {"True", false, 99, -1.0f},
-        {"true ", false, 99, -1.0f},     {"1", false, 1, 1.0f},          {"-42", false, -42, -42.0f},
-        {"12abc", false, 99, 12.0f},     {"99999999999", false, 99, 99999999999.0f},
-        {"0.350000", false, 99, 0.35f},  {"1.5e2", false, 99, 150.0f},   {"abc", false, 99, -1.0f},
-        {"", false, 99, -1.0f},
+        {"true", true, 99, -1.0f},      {"TRUE", false, 99, -1.0f},
+        {"True", false, 99, -1.0f},     {"true ", false, 99, -1.0f},
+        {"1", false, 1, 1.0f},          {"-42", false, -42, -42.0f},
+        {"12abc", false, 99, 12.0f},    {"99999999999", false, 99, 99999999999.0f},
+        {"0.350000", false, 99, 0.35f}, {"1.5e2", false, 99, 150.0f},
+        {"abc", false, 99, -1.0f},      {"", false, 99, -1.0f},
     };
     for (const auto& c : cases) {
         store->setStringForKey("K", c.text);
@@ -138,7 +139,8 @@ TEST(StoredSettings, CorruptFileReadsAsEmptyAndIsReplacedOnFlush) {
         std::string bytes;
     } cases[] = {
         {"garbage", std::string("\x89PNG\r\n\x1a\n\0\0\xff\xfe garbage", 20)},
-        {"truncated", "<?xml version=\"1.0\"?>\n<settings>\n  <value key=\"HS1\">1234</value>\n  <value key=\"HS2\">12"},
+        {"truncated",
+         "<?xml version=\"1.0\"?>\n<settings>\n  <value key=\"HS1\">1234</value>\n  <value key=\"HS2\">12"},
         {"empty", ""},
         {"wrong-root", "<?xml version=\"1.0\"?><preferences><value key=\"HS1\">1</value></preferences>"},
     };
@@ -176,7 +178,8 @@ TEST(StoredSettings, FlushKilledHalfWayLeavesAWholeFile) {
     auto fnv = [&](qe::StoredSettings* s) {
         std::uint64_t hash = 1469598103934665603ull;
         for (int i = 0; i < kKeys; ++i)
-            for (char c : s->getStringForKey(key(i)) + ";") hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+            for (char c : s->getStringForKey(key(i)) + ";")
+                hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
         return std::to_string(hash);
     };
     auto writeGeneration = [&](qe::StoredSettings* s, int generation) {

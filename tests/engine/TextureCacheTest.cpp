@@ -36,7 +36,7 @@ TEST(TextureCache, AsynchronousLoadsCallBackOnTheMainThreadOnceEach) {
             }
         });
     }
-    EXPECT_TRUE(calls.empty());  // nothing is called back from inside the request
+    EXPECT_TRUE(calls.empty());                 // nothing is called back from inside the request
     EXPECT_GT(target->refCount(), refsBefore);  // held until called back
     ASSERT_TRUE(stage.framesUntil([&] { return calls.size() == 3; }, 600));
     stage.frames(5);
@@ -47,7 +47,8 @@ TEST(TextureCache, AsynchronousLoadsCallBackOnTheMainThreadOnceEach) {
 
     // A cached texture comes back at once.
     bool immediate = false;
-    qe::TextureCache::inst()->addImageAsync(dir + "/a.png", nullptr, [&](qe::Texture2D* t) { immediate = t != nullptr; });
+    qe::TextureCache::inst()->addImageAsync(dir + "/a.png", nullptr,
+                                            [&](qe::Texture2D* t) { immediate = t != nullptr; });
     EXPECT_TRUE(immediate);
 }
 
@@ -62,7 +63,8 @@ TEST(TextureCache, LoadsCancelledAtShutdownLetGoOfTheirTargetsAndNeverCallBack) 
     for (int i = 0; i < 4; ++i)
         qe::TextureCache::inst()->addImageAsync(dir + "/c.png", target.get(), [&](qe::Texture2D*) { ++calls; });
     // Let some decodes finish and wait on the main thread, others not start.
-    for (int i = 0; i < 50 && qe::pendingMainThreadTasks() == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    for (int i = 0; i < 50 && qe::pendingMainThreadTasks() == 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
     qe::TextureCache::inst()->cancelAsyncLoads();
     qe::discardMainThreadTasks();
     EXPECT_EQ(target->refCount(), refsBefore);
@@ -108,7 +110,8 @@ TEST(TextureCache, InFrameDecodingSpreadsThePicturesOverFrames) {
     qt::HeadlessStage stage;
     qe::TextureCache::setInFrameDecoding(true);
     const std::string dir = qt::makeTempDirectory("in-frame");
-    for (const char* name : {"a.png", "b.png", "c.png"}) ASSERT_TRUE(qt::writeSolidPng(dir + "/" + name, 32, 32, {9, 9, 9, 255}));
+    for (const char* name : {"a.png", "b.png", "c.png"})
+        ASSERT_TRUE(qt::writeSolidPng(dir + "/" + name, 32, 32, {9, 9, 9, 255}));
     const std::thread::id mainThread = std::this_thread::get_id();
     std::vector<std::pair<std::string, int>> calls;  // name, frame
     int frame = 0;
@@ -127,7 +130,8 @@ TEST(TextureCache, InFrameDecodingSpreadsThePicturesOverFrames) {
     EXPECT_LT(calls[1].second, calls[2].second);
 
     // Cancelled with decodes still queued, the cache goes on decoding later requests.
-    for (const char* name : {"d.png", "e.png"}) ASSERT_TRUE(qt::writeSolidPng(dir + "/" + name, 32, 32, {9, 9, 9, 255}));
+    for (const char* name : {"d.png", "e.png"})
+        ASSERT_TRUE(qt::writeSolidPng(dir + "/" + name, 32, 32, {9, 9, 9, 255}));
     int later = 0;
     qe::TextureCache::inst()->addImageAsync(dir + "/d.png", nullptr, [&](qe::Texture2D*) { later += 100; });
     qe::TextureCache::inst()->cancelAsyncLoads();

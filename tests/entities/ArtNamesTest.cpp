@@ -23,14 +23,10 @@ struct Range {
 };
 
 const Range kBlasterSheet[] = {
-    {"Blaster_Idle_%d.png", 0, 4, 80, 40},
-    {"Blaster_Down1_Idle_%d.png", 0, 4, 80, 40},
-    {"Blaster_Down2_Idle_%d.png", 0, 4, 80, 40},
-    {"Blaster_Down2_Trans_%d.png", 0, 4, 80, 40},
-    {"COLLISION_ANIMATION_%d.png", 0, 4, 0, 0},
-    {"SHIELD_ANIMATION_0_%d.png", 0, 9, 0, 0},
-    {"BLASTER_EXPL_%d.png", 0, 21, 0, 0},
-    {"SPHERE_%d_10x10.png", 0, 3, 10, 10},
+    {"Blaster_Idle_%d.png", 0, 4, 80, 40},       {"Blaster_Down1_Idle_%d.png", 0, 4, 80, 40},
+    {"Blaster_Down2_Idle_%d.png", 0, 4, 80, 40}, {"Blaster_Down2_Trans_%d.png", 0, 4, 80, 40},
+    {"COLLISION_ANIMATION_%d.png", 0, 4, 0, 0},  {"SHIELD_ANIMATION_0_%d.png", 0, 9, 0, 0},
+    {"BLASTER_EXPL_%d.png", 0, 21, 0, 0},        {"SPHERE_%d_10x10.png", 0, 3, 10, 10},
     {"SPHERE_LIGHTNING_%d.png", 0, 4, 0, 0},
 };
 

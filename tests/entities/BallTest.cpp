@@ -6,11 +6,11 @@
 #include <cmath>
 #include <memory>
 
-#include "support/PlayfieldFixture.h"
 #include "engine/Director.h"
 #include "entities/Ball.h"
 #include "entities/TetherSurround.h"
 #include "entities/WorldBounds.h"
+#include "support/PlayfieldFixture.h"
 
 using namespace qov;
 

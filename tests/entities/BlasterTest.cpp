@@ -6,13 +6,13 @@
 #include <cmath>
 #include <memory>
 
-#include "support/PlayfieldFixture.h"
 #include "engine/Animation.h"
 #include "engine/SpriteFrameCache.h"
 #include "entities/Ball.h"
 #include "entities/Blaster.h"
 #include "entities/Hud.h"
 #include "entities/WorldBounds.h"
+#include "support/PlayfieldFixture.h"
 #include "support/TestSupport.h"
 
 using namespace qov;
@@ -105,8 +105,8 @@ TEST_F(BlasterTest, BuildsSpritesBodyAndThreeFixtures) {
     const auto* hull = static_cast<const b2PolygonShape*>(b.m_pFixture->GetShape());
     EXPECT_EQ(b.m_pFixture->GetFilterData().categoryBits, kCat_Blaster);
     EXPECT_FLOAT_EQ(b.m_pFixture->GetDensity(), 100.0f);
-    EXPECT_FLOAT_EQ(hull->m_centroid.y, 16.0f / 32.0f);  // h / 2.5 pixels
-    EXPECT_FLOAT_EQ(hull->m_vertices[2].x - hull->m_centroid.x, 1.25f);     // w / 2
+    EXPECT_FLOAT_EQ(hull->m_centroid.y, 16.0f / 32.0f);                         // h / 2.5 pixels
+    EXPECT_FLOAT_EQ(hull->m_vertices[2].x - hull->m_centroid.x, 1.25f);         // w / 2
     EXPECT_FLOAT_EQ(hull->m_vertices[2].y - hull->m_centroid.y, 5.0f / 32.0f);  // h / 8
     EXPECT_EQ(b.m_pHitFixture->GetFilterData().categoryBits, kCat_Blaster_Hit);
     EXPECT_FLOAT_EQ(b.m_pHitFixture->GetShape()->m_radius, 0.25f);
@@ -178,7 +178,8 @@ TEST_F(BlasterTest, DamageTransitionsCommitWhenTheShieldDrops) {
         TearDown();
         SetUp();
         Blaster& b = *m_pBlaster;
-        const FrameList* expectedTrans = c.state == Blaster::kState_Down1 ? b.m_pTransFramesA.get() : b.m_pTransFramesB.get();
+        const FrameList* expectedTrans =
+            c.state == Blaster::kState_Down1 ? b.m_pTransFramesA.get() : b.m_pTransFramesB.get();
         b.ProjectileHit(c.damage);
         EXPECT_TRUE(b.m_bInTransition);
         EXPECT_EQ(b.m_pCurrentFrames, expectedTrans);
@@ -203,7 +204,8 @@ TEST_F(BlasterTest, DamageTransitionsCommitWhenTheShieldDrops) {
         EXPECT_FALSE(b.m_bInTransition);
         EXPECT_EQ(b.m_eState, c.state);
         EXPECT_FALSE(sawOtherState);
-        EXPECT_EQ(b.m_pCurrentFrames, c.state == Blaster::kState_Down1 ? b.m_pDown1Frames.get() : b.m_pDown2Frames.get());
+        EXPECT_EQ(b.m_pCurrentFrames,
+                  c.state == Blaster::kState_Down1 ? b.m_pDown1Frames.get() : b.m_pDown2Frames.get());
         EXPECT_TRUE(b.stateChanged());
         EXPECT_FALSE(b.stateChanged());
         EXPECT_FALSE(b.m_pAnimAction->isDone());  // the new state loops
@@ -327,11 +329,8 @@ TEST_F(BlasterTest, LaunchImpulseIsUpwardWithTheTouchSideways) {
         b2Vec2 offset;  // target from the Blaster's centre of mass, metres
         float expectedX;
     } cases[] = {
-        {{0.0f, 5.0f}, 0.0f},
-        {{0.0f, 0.0f}, 0.0f},  // on the centre: the unnormalised x (0)
-        {{100.0f, 1.0f}, 1.0f},
-        {{-100.0f, 1.0f}, -1.0f},
-        {{3.0f, 4.0f}, 0.6f},
+        {{0.0f, 5.0f}, 0.0f},   {{0.0f, 0.0f}, 0.0f},  // on the centre: the unnormalised x (0)
+        {{100.0f, 1.0f}, 1.0f}, {{-100.0f, 1.0f}, -1.0f}, {{3.0f, 4.0f}, 0.6f},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.offset.x);

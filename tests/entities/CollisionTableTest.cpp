@@ -9,8 +9,8 @@
 #include <string>
 #include <utility>
 
-#include "support/PlayfieldFixture.h"
 #include "entities/CollisionCategories.h"
+#include "support/PlayfieldFixture.h"
 
 using namespace qov;
 
@@ -18,9 +18,9 @@ namespace {
 
 using K = FixtureKind;
 
-const K kAll[] = {K::BottomWall, K::SideWall,   K::TopWall, K::EnemyWall,  K::BlasterHull,
-                  K::BlasterHit, K::BlasterGrab, K::Ball,    K::Enemy,      K::Projectile,
-                  K::BallWeapon, K::LaserBolt,  K::PowerUp};
+const K kAll[] = {K::BottomWall, K::SideWall,    K::TopWall, K::EnemyWall, K::BlasterHull,
+                  K::BlasterHit, K::BlasterGrab, K::Ball,    K::Enemy,     K::Projectile,
+                  K::BallWeapon, K::LaserBolt,   K::PowerUp};
 
 const char* nameOf(K k) {
     switch (k) {
@@ -50,8 +50,8 @@ std::set<std::pair<K, K>> expectedPairs() {
         pairs.insert({b, a});
     };
     for (K wall : {K::BottomWall, K::SideWall}) {
-        for (K other : {K::TopWall, K::BlasterHull, K::BlasterGrab, K::Ball, K::BallWeapon, K::LaserBolt,
-                        K::Projectile, K::PowerUp, K::Enemy})
+        for (K other : {K::TopWall, K::BlasterHull, K::BlasterGrab, K::Ball, K::BallWeapon, K::LaserBolt, K::Projectile,
+                        K::PowerUp, K::Enemy})
             meet(wall, other);
     }
     // Bottom and side walls share a category: their filters meet, but they

@@ -9,12 +9,12 @@
 #include <random>
 #include <vector>
 
-#include "support/PlayfieldFixture.h"
 #include "entities/BackgroundScroller.h"
 #include "entities/Hud.h"
 #include "entities/PopupPool.h"
 #include "entities/TagDisplayCache.h"
 #include "entities/TextPopup.h"
+#include "support/PlayfieldFixture.h"
 
 using namespace qov;
 
@@ -94,9 +94,9 @@ TEST_F(EffectsTest, BackgroundTilesScrollDownAndWrapKeepingTheirOvershoot) {
         float a;
         float b;
     } cases[] = {
-        {0.5f, 0.5f, 288.0f, 928.0f},       {10.0f, 0.5f, -320.0f, 320.0f}, {10.015625f, 0.5f, 959.0f, 319.0f},
-        {15.0f, 0.75f, 640.0f, 0.0f},       {20.0f, 0.5f, 320.0f, 960.0f}, {20.015625f, 0.5f, 319.0f, 959.0f},
-        {40.5f, 0.5f, 288.0f, 928.0f},      {40.5f, 40.5f, 288.0f, 928.0f},  // one long stall: the same place
+        {0.5f, 0.5f, 288.0f, 928.0f},  {10.0f, 0.5f, -320.0f, 320.0f}, {10.015625f, 0.5f, 959.0f, 319.0f},
+        {15.0f, 0.75f, 640.0f, 0.0f},  {20.0f, 0.5f, 320.0f, 960.0f},  {20.015625f, 0.5f, 319.0f, 959.0f},
+        {40.5f, 0.5f, 288.0f, 928.0f}, {40.5f, 40.5f, 288.0f, 928.0f},  // one long stall: the same place
     };
     for (const auto& c : cases) {
         BackgroundScroller fresh(m_pScene);
@@ -244,7 +244,14 @@ TEST_F(EffectsTest, PopupStartsWhereItsWholeWayStaysInsideTheView) {
         {"delayed, rising", {240, 300}, "Repair", 1.5f, 0.75f, 2.0f, 0.8f, false, true},
         {"sinking from low down", {100, 40}, "+1,000", 1.5f, 1.2f, 0.2f, 0.0f, true, true},
         {"middle of the field", {240, 160}, "TAG!", 0.7f, 0.75f, 1.0f, 0.0f, false, false},
-        {"wider than the view", {30, 160}, "A TEXT FAR TOO LONG TO FIT ACROSS THE VIEW", 1.0f, 3.0f, 3.0f, 0.0f, false,
+        {"wider than the view",
+         {30, 160},
+         "A TEXT FAR TOO LONG TO FIT ACROSS THE VIEW",
+         1.0f,
+         3.0f,
+         3.0f,
+         0.0f,
+         false,
          true},
     };
     for (const auto& c : cases) {
@@ -345,14 +352,16 @@ TEST_F(EffectsTest, APooledPopupShowsAndMovesExactlyAsANewOne) {
         qe::Point at;
     } cases[] = {
         {"Chain 12", 1.5f, 1.0f, 2.0f, 0.0f, 11, false, {240.0f, 160.0f}},
-        {"Bonus", 1.5f, 1.2f, 0.2f, 0.8f, 9, true, {240.0f, 20.0f}},      // waits, sinks, held above the floor
-        {"", 1.0f, 3.0f, 1.0f, 0.0f, 9, false, {470.0f, 315.0f}},         // nothing to show, at a corner
+        {"Bonus", 1.5f, 1.2f, 0.2f, 0.8f, 9, true, {240.0f, 20.0f}},  // waits, sinks, held above the floor
+        {"", 1.0f, 3.0f, 1.0f, 0.0f, 9, false, {470.0f, 315.0f}},     // nothing to show, at a corner
     };
     PopupPool pool;
     pool.prepare(m_pScene, 1);
     for (const auto& c : cases) {
-        TextPopup fresh(m_pScene, c.at, c.text, c.duration, {10, 20, 30}, c.startScale, c.endScale, c.delay, c.z, c.sink);
-        TextPopup* pooled = pool.show(c.at, c.text, c.duration, {10, 20, 30}, c.startScale, c.endScale, c.delay, c.z, c.sink);
+        TextPopup fresh(m_pScene, c.at, c.text, c.duration, {10, 20, 30}, c.startScale, c.endScale, c.delay, c.z,
+                        c.sink);
+        TextPopup* pooled =
+            pool.show(c.at, c.text, c.duration, {10, 20, 30}, c.startScale, c.endScale, c.delay, c.z, c.sink);
         ASSERT_NE(pooled, nullptr);
         ASSERT_EQ(pool.size(), 1u);
         for (int frame = 0; frame < 120; ++frame) {
@@ -405,7 +414,8 @@ TEST_F(EffectsTest, PopupPoolReusesFinishedPopupsKeepsOrderAndGrowsWhenAllShow) 
     EXPECT_TRUE(again->m_pLabel->isVisible());
     const auto& drawn = m_pScene->children();
     const auto at = [&](const TextPopup* p) {
-        return std::find_if(drawn.begin(), drawn.end(), [&](const auto& child) { return child.get() == p->m_pLabel.get(); });
+        return std::find_if(drawn.begin(), drawn.end(),
+                            [&](const auto& child) { return child.get() == p->m_pLabel.get(); });
     };
     EXPECT_GT(at(again), at(third));
 

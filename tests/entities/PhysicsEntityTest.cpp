@@ -5,12 +5,12 @@
 
 #include <cmath>
 
-#include "support/PlayfieldFixture.h"
 #include "engine/Actions.h"
 #include "engine/Director.h"
 #include "engine/Sprite.h"
 #include "entities/PhysicsEntity.h"
 #include "entities/WorldBounds.h"
+#include "support/PlayfieldFixture.h"
 
 using namespace qov;
 

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "support/PlayfieldFixture.h"
 #include "entities/Projectile.h"
+#include "support/PlayfieldFixture.h"
 
 using namespace qov;
 

@@ -172,21 +172,25 @@ const std::vector<Screen>& screens() {
         list.push_back({"menu", [] { return static_cast<qe::Node*>(MainMenuScene::scene()); }, 2.5f, kFrontPanel});
         list.push_back({"options", [] { return static_cast<qe::Node*>(OptionsScene::scene()); }, 2.0f, kFrontPanel});
         for (int page = 0; page < 3; ++page)
-            list.push_back({page == 0 ? "tutorial1" : page == 1 ? "tutorial2" : "tutorial3",
+            list.push_back({page == 0   ? "tutorial1"
+                            : page == 1 ? "tutorial2"
+                                        : "tutorial3",
                             [page] { return static_cast<qe::Node*>(screen::sceneAtPage<TutorialScene>(page)); }, 0.5f,
                             kFrontPanel});
         static const char* kCredits[] = {"credits1", "credits2", "credits3", "credits4", "credits5", "credits6"};
         for (int page = 0; page < CreditsScene::kPageCount; ++page)
-            list.push_back({kCredits[page], [page] { return static_cast<qe::Node*>(screen::sceneAtPage<CreditsScene>(page)); },
-                            0.5f, kFrontPanel});
-        list.push_back({"highscores", [] { return static_cast<qe::Node*>(HighscoresScene::scene(0)); }, 0.0f,
-                        kFrontPanel});
+            list.push_back({kCredits[page],
+                            [page] { return static_cast<qe::Node*>(screen::sceneAtPage<CreditsScene>(page)); }, 0.5f,
+                            kFrontPanel});
+        list.push_back(
+            {"highscores", [] { return static_cast<qe::Node*>(HighscoresScene::scene(0)); }, 0.0f, kFrontPanel});
         // The longest score line there is, and a new high score.
-        list.push_back({"gameover",
-                        [] { return static_cast<qe::Node*>(GameOverScene::scene(18446744073709551615ULL, 99999, 999)); },
-                        2.5f, kFrontPanel});
-        list.push_back({"hud", [] { return static_cast<qe::Node*>(GameScene::scene()); }, 0.1f, {0, 0, kW, kH},
-                        isPauseButton});
+        list.push_back(
+            {"gameover",
+             [] { return static_cast<qe::Node*>(GameOverScene::scene(18446744073709551615ULL, 99999, 999)); }, 2.5f,
+             kFrontPanel});
+        list.push_back(
+            {"hud", [] { return static_cast<qe::Node*>(GameScene::scene()); }, 0.1f, {0, 0, kW, kH}, isPauseButton});
         Screen pause{"pause", [] { return static_cast<qe::Node*>(GameScene::scene()); }, 0.1f,
                      toBox(screen::kPausePanel), isPauseButton};
         // What the pause picture covers is not looked at.
@@ -201,8 +205,8 @@ const std::vector<Screen>& screens() {
         list.push_back(pause);
         // The achievement banner, fully in, with the widest achievement text
         // of the language: its labels on the banner, clear of each other.
-        Screen banner{"banner", [] { return static_cast<qe::Node*>(GameScene::scene()); }, 0.1f,
-                      {0, 18, 326, 62}, isPauseButton};
+        Screen banner{
+            "banner", [] { return static_cast<qe::Node*>(GameScene::scene()); }, 0.1f, {0, 18, 326, 62}, isPauseButton};
         banner.only = [](const qe::Node* scene, const qe::Node* node) {
             const GameScene* game = gameIn(scene);
             return game && game->m_pNotification &&
@@ -308,7 +312,8 @@ std::string caseName(const ::testing::TestParamInfo<std::tuple<size_t, size_t>>&
 }
 
 INSTANTIATE_TEST_SUITE_P(AllScreens, MarginsTest,
-                         ::testing::Combine(::testing::Range<size_t>(0, screens().size()), ::testing::Range<size_t>(0, 7)),
+                         ::testing::Combine(::testing::Range<size_t>(0, screens().size()),
+                                            ::testing::Range<size_t>(0, 7)),
                          caseName);
 
 }  // namespace

@@ -108,13 +108,16 @@ public:
         for (size_t i = 0; i < frames.size(); ++i) {
             const int y = 2 + static_cast<int>(i) * (px + 4);
             const std::string size = "{" + std::to_string(px) + "," + std::to_string(px) + "}";
-            plist += "<key>" + frames[i] + "</key>\n<dict>\n<key>frame</key><string>{{2," + std::to_string(y) +
-                     "}," + size + "}</string>\n<key>offset</key><string>{0,0}</string>\n<key>rotated</key><false/>\n"
-                     "<key>sourceColorRect</key><string>{{0,0}," + size + "}</string>\n<key>sourceSize</key><string>" +
-                     size + "</string>\n</dict>\n";
+            plist += "<key>" + frames[i] + "</key>\n<dict>\n<key>frame</key><string>{{2," + std::to_string(y) + "}," +
+                     size +
+                     "}</string>\n<key>offset</key><string>{0,0}</string>\n<key>rotated</key><false/>\n"
+                     "<key>sourceColorRect</key><string>{{0,0}," +
+                     size + "}</string>\n<key>sourceSize</key><string>" + size + "</string>\n</dict>\n";
         }
-        plist += "</dict>\n<key>metadata</key>\n<dict>\n<key>format</key><integer>2</integer>\n"
-                 "<key>textureFileName</key><string>" + name + ".png</string>\n</dict>\n</dict>\n</plist>\n";
+        plist +=
+            "</dict>\n<key>metadata</key>\n<dict>\n<key>format</key><integer>2</integer>\n"
+            "<key>textureFileName</key><string>" +
+            name + ".png</string>\n</dict>\n</dict>\n</plist>\n";
         file(name + ".plist", plist);
     }
 

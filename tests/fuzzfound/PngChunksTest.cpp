@@ -27,8 +27,8 @@ Bytes readBytes(const std::string& path) {
 // The offset of the first chunk of the given type.
 std::size_t chunkAt(const Bytes& png, const char* type) {
     std::size_t pos = 8;
-    while (pos + 8 <= png.size() && std::string(png.begin() + static_cast<long>(pos) + 4,
-                                                png.begin() + static_cast<long>(pos) + 8) != type) {
+    while (pos + 8 <= png.size() &&
+           std::string(png.begin() + static_cast<long>(pos) + 4, png.begin() + static_cast<long>(pos) + 8) != type) {
         const std::size_t length = std::size_t{png[pos]} << 24 | std::size_t{png[pos + 1]} << 16 |
                                    std::size_t{png[pos + 2]} << 8 | png[pos + 3];
         pos += 12 + length;
@@ -63,7 +63,8 @@ TEST(PngChunks, AChunkThatRunsPastTheEndOfTheFileIsRefusedBeforeDecoding) {
     const Case cases[] = {
         {"whole", whole, ""},
         {"bytes after the end chunk", trailing, ""},
-        {"a pixel chunk claiming 1,040,188,042 bytes", hugeIdat, "truncated PNG (chunk IDAT runs past the end of the file)"},
+        {"a pixel chunk claiming 1,040,188,042 bytes", hugeIdat,
+         "truncated PNG (chunk IDAT runs past the end of the file)"},
         {"cut inside the pixel chunk", Bytes(whole.begin(), whole.begin() + static_cast<long>(idat) + 20),
          "truncated PNG (chunk IDAT runs past the end of the file)"},
         {"cut before the end chunk", Bytes(whole.begin(), whole.begin() + static_cast<long>(iend)),
@@ -77,8 +78,8 @@ TEST(PngChunks, AChunkThatRunsPastTheEndOfTheFileIsRefusedBeforeDecoding) {
         EXPECT_EQ(error, c.error);
 
         const std::string path = dir + "/case.png";
-        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(c.bytes.data()),
-                                                    static_cast<std::streamsize>(c.bytes.size()));
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(c.bytes.data()), static_cast<std::streamsize>(c.bytes.size()));
         std::string loadError;
         SDL_Surface* surface = qe::loadImageFile(path, loadError);
         EXPECT_EQ(surface != nullptr, *c.error == '\0');

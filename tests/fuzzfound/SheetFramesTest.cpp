@@ -93,13 +93,15 @@ TEST(SheetFrames, TextureNameSitsBesideTheDescription) {
         {"", "Sheet", "Sheet.png"},
     };
     for (const Case& c : cases) {
-        const qe::PlistValue root = parse(std::string("<plist><dict><key>frames</key><dict/><key>metadata</key><dict>") +
-                                          c.metadata + "</dict></dict></plist>");
+        const qe::PlistValue root =
+            parse(std::string("<plist><dict><key>frames</key><dict/><key>metadata</key><dict>") + c.metadata +
+                  "</dict></dict></plist>");
         std::string name;
         EXPECT_TRUE(qe::sheetTextureName(root, c.plistName, name));
         EXPECT_EQ(name, c.expected) << c.plistName << " " << c.metadata;
     }
     std::string untouched = "kept";
-    EXPECT_FALSE(qe::sheetTextureName(parse("<plist><dict><key>frames</key><array/></dict></plist>"), "a.plist", untouched));
+    EXPECT_FALSE(
+        qe::sheetTextureName(parse("<plist><dict><key>frames</key><array/></dict></plist>"), "a.plist", untouched));
     EXPECT_EQ(untouched, "kept");
 }

@@ -171,9 +171,15 @@ protected:
         return out;
     }
 
-    contactData ballWith(PhysicsEntity* entity) const { return {game->playfield().ball()->m_pFixture, entity->m_pFixture}; }
-    contactData ballHome() const { return {game->playfield().blaster()->m_pFixture, game->playfield().ball()->m_pFixture}; }
-    contactData ballLost() const { return {game->playfield().worldBounds()->m_pFixture, game->playfield().ball()->m_pFixture}; }
+    contactData ballWith(PhysicsEntity* entity) const {
+        return {game->playfield().ball()->m_pFixture, entity->m_pFixture};
+    }
+    contactData ballHome() const {
+        return {game->playfield().blaster()->m_pFixture, game->playfield().ball()->m_pFixture};
+    }
+    contactData ballLost() const {
+        return {game->playfield().worldBounds()->m_pFixture, game->playfield().ball()->m_pFixture};
+    }
 
     // Texts of the scene's own popups.
     std::vector<std::string> popupTexts() const {

@@ -27,7 +27,9 @@ protected:
         for (Enemy* enemy : enemies) pairs.push_back(ballWith(enemy));
         frameWithContacts(pairs);
     }
-    unsigned long long enemyScore() const { return static_cast<unsigned long long>(GameGlobal::inst().EnemyScore.m_iValue); }
+    unsigned long long enemyScore() const {
+        return static_cast<unsigned long long>(GameGlobal::inst().EnemyScore.m_iValue);
+    }
 };
 
 TEST_F(ScoringTest, ThreeTagsThenHomePaysTheChainTimesThree) {
@@ -37,7 +39,8 @@ TEST_F(ScoringTest, ThreeTagsThenHomePaysTheChainTimesThree) {
     const unsigned long long s = enemyScore();
     // Pairs come in either order.
     const std::vector<Enemy*> three = untagged(3);
-    frameWithContacts({ballWith(three[0]), {three[1]->m_pFixture, g->playfield().ball()->m_pFixture}, ballWith(three[2])});
+    frameWithContacts(
+        {ballWith(three[0]), {three[1]->m_pFixture, g->playfield().ball()->m_pFixture}, ballWith(three[2])});
     EXPECT_EQ(g->score().chain(), 3);
     EXPECT_EQ(g->score().chainPoints(), 3 * s);
     EXPECT_EQ(g->score().score(), 3 * s);
@@ -244,7 +247,8 @@ TEST_F(ScoringTest, TagCountsReleaseThePowerUpsInOrderUntilTheBallIsLost) {
         tagWithBall(onField(1));
         EXPECT_EQ(g->score().powerUpTags(), tags);
         EXPECT_EQ(g->powerUps().nextPowerUp(), released[tags - 1]);
-        for (int type = 0; type < 5; ++type) EXPECT_EQ(g->powerUps().powerUps()[type]->m_bActive, type < released[tags - 1]);
+        for (int type = 0; type < 5; ++type)
+            EXPECT_EQ(g->powerUps().powerUps()[type]->m_bActive, type < released[tags - 1]);
     }
     frameWithContacts({ballLost()});
     EXPECT_EQ(g->powerUps().nextPowerUp(), 0);
@@ -336,20 +340,14 @@ TEST_F(ScoringTest, EachPickUpFiresItsWeaponAndUnlocksOnce) {
             EXPECT_EQ(std::count(host.unlocks.begin(), host.unlocks.end(), achievementId(c.achievement)), 1);
         }
         switch (c.type) {
-            case 0:
-                EXPECT_TRUE(g->playfield().laserManager(0)->IsFireing());
-                break;
+            case 0: EXPECT_TRUE(g->playfield().laserManager(0)->IsFireing()); break;
             case 1:
                 EXPECT_TRUE(g->playfield().laserManager(0)->IsFireing());
                 EXPECT_FLOAT_EQ(g->playfield().laserManager(0)->m_fInterval, 0.005f);
                 break;
             case 2:
-            case 3:
-                EXPECT_TRUE(g->playfield().laserManager(c.type - 1)->IsFireing());
-                break;
-            case 4:
-                EXPECT_TRUE(g->playfield().ballManager()->IsFireing());
-                break;
+            case 3: EXPECT_TRUE(g->playfield().laserManager(c.type - 1)->IsFireing()); break;
+            case 4: EXPECT_TRUE(g->playfield().ballManager()->IsFireing()); break;
         }
     }
     // All five: "All Weapons" on the next frame.

@@ -14,8 +14,9 @@ namespace {
 class SpawningTest : public GameFixture {
 protected:
     Enemy* spawn() {
-        Enemy* enemy = game->spawner().spawnEnemy(game->playfield().world(), game->sheets().enemies(), game->playfield().blaster(), game->score().score(),
-                                        static_cast<unsigned>(game->score().chain()));
+        Enemy* enemy =
+            game->spawner().spawnEnemy(game->playfield().world(), game->sheets().enemies(), game->playfield().blaster(),
+                                       game->score().score(), static_cast<unsigned>(game->score().chain()));
         game->playfield().enemies().insert(enemy);  // the scene owns it from here
         return enemy;
     }

@@ -74,7 +74,8 @@ TEST_F(LocalService, RecordsNotYetSubmittedAreWrittenWhenTheHostCloses) {
 }
 
 TEST_F(LocalService, OnlyTheTenBestScoresAreKeptBestFirst) {
-    for (int score : {50, 10, 120, 30, 70, 90, 20, 110, 60, 100, 40, 80}) service()->postScore(std::to_string(score).c_str());
+    for (int score : {50, 10, 120, 30, 70, 90, 20, 110, 60, 100, 40, 80})
+        service()->postScore(std::to_string(score).c_str());
     EXPECT_EQ(local().bestScores(), (Scores{120, 110, 100, 90, 80, 70, 60, 50, 40, 30}));
     service()->postScore("60");
     EXPECT_EQ(local().bestScores(), (Scores{120, 110, 100, 90, 80, 70, 60, 60, 50, 40}));
@@ -153,9 +154,9 @@ TEST_F(LocalService, TheDashboardPagesGoToTheUiHook) {
     service()->showDashboard();
     service()->showLeaderboard();
     service()->showAchievements();
-    EXPECT_EQ(pages, (std::vector<qhost::DashboardPage>{qhost::DashboardPage::Dashboard,
-                                                        qhost::DashboardPage::Leaderboard,
-                                                        qhost::DashboardPage::Achievements}));
+    EXPECT_EQ(pages,
+              (std::vector<qhost::DashboardPage>{qhost::DashboardPage::Dashboard, qhost::DashboardPage::Leaderboard,
+                                                 qhost::DashboardPage::Achievements}));
 }
 
 TEST_F(LocalService, APostGoesToTheClipboardWhenThereIsVideoAndTheNoticeHookIsTold) {

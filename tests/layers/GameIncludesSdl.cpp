@@ -1,3 +1,3 @@
 // A game file that reaches for SDL itself.
-#include "engine/Node.h"
 #include <SDL.h>
+#include "engine/Node.h"

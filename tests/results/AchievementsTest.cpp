@@ -33,8 +33,10 @@ TEST_F(AchievementsTest, NamesAreFoundExactlyAndOnlyAfterInitialise) {
         const char* name;
         int row;
     } cases[] = {
-        {"Score Million", 0}, {"Collect 100 trill", 5}, {"Tag 100", 17},      {"Smash single enemy", 28},
-        {"Credits", 29},      {"credits", -1},          {"Tag 100 ", -1},     {"", -1},
+        {"Score Million", 0}, {"Collect 100 trill", 5},
+        {"Tag 100", 17},      {"Smash single enemy", 28},
+        {"Credits", 29},      {"credits", -1},
+        {"Tag 100 ", -1},     {"", -1},
         {"Smash", -1},        {nullptr, -1},
     };
     for (const Case& c : cases) EXPECT_EQ(achievements.FindAchievement(c.name), c.row) << (c.name ? c.name : "null");
@@ -47,8 +49,8 @@ TEST_F(AchievementsTest, RowsCarryTheServiceIdsIconsAndPoints) {
         const char* image;
         int points;
     } rows[] = {
-        {0, "788232", "ACH_1.png", 10},   {1, "797432", "ACH_2.png", 50},    {2, "797472", "ACH_3.png", 100},
-        {12, "797582", "ACH_13.png", 30}, {13, "797592", "ACH_14.png", 5},   {21, "797672", "ACH_22.png", 50},
+        {0, "788232", "ACH_1.png", 10},   {1, "797432", "ACH_2.png", 50},  {2, "797472", "ACH_3.png", 100},
+        {12, "797582", "ACH_13.png", 30}, {13, "797592", "ACH_14.png", 5}, {21, "797672", "ACH_22.png", 50},
         {28, "797742", "ACH_29.png", 10}, {29, "797752", "ACH_30.png", 5},
     };
     for (const Row& r : rows) {
@@ -89,10 +91,14 @@ TEST_F(AchievementsTest, IdsAreTheRowsOfTheirNames) {
         AchievementId id;
         const char* name;
     } cases[] = {
-        {AchievementId::ScoreMillion, "Score Million"}, {AchievementId::Collect100Trill, "Collect 100 trill"},
-        {AchievementId::Zapper, "Zapper"},               {AchievementId::AllWeapons, "All Weapons"},
-        {AchievementId::FifteenMinutes, "15 minutes"},   {AchievementId::Tag100, "Tag 100"},
-        {AchievementId::Smash20000, "Smash 20000"},      {AchievementId::SmashSingleEnemy, "Smash single enemy"},
+        {AchievementId::ScoreMillion, "Score Million"},
+        {AchievementId::Collect100Trill, "Collect 100 trill"},
+        {AchievementId::Zapper, "Zapper"},
+        {AchievementId::AllWeapons, "All Weapons"},
+        {AchievementId::FifteenMinutes, "15 minutes"},
+        {AchievementId::Tag100, "Tag 100"},
+        {AchievementId::Smash20000, "Smash 20000"},
+        {AchievementId::SmashSingleEnemy, "Smash single enemy"},
         {AchievementId::Credits, "Credits"},
     };
     for (const Case& c : cases) EXPECT_EQ(achievements.FindAchievement(c.name), static_cast<int>(c.id)) << c.name;

@@ -209,8 +209,8 @@ TEST_F(GameOverTest, TheButtonsPostPlayAgainAndQuit) {
     settle();
     service.calls.clear();
     st::tap({80, 40});
-    EXPECT_EQ(service.calls, (std::vector<std::string>{"unlockAchievement(797602)",
-                                                       "postFacebook(just scored 4321 on Quovana!)"}));
+    EXPECT_EQ(service.calls,
+              (std::vector<std::string>{"unlockAchievement(797602)", "postFacebook(just scored 4321 on Quovana!)"}));
     stage.frames(1);
     EXPECT_EQ(st::onStage<GameOverScene>(), screen);  // the screen stays
 

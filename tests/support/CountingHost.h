@@ -39,9 +39,7 @@ public:
     void stopQOVMusic(const char* n) override { note("stopQOVMusic"), m_inner.stopQOVMusic(n); }
     void unloadQOVMusic(const char* n) override { note("unloadQOVMusic"), m_inner.unloadQOVMusic(n); }
     void playQOVMusic(const char* n, bool loop) override { note("playQOVMusic"), m_inner.playQOVMusic(n, loop); }
-    void preloadQOVMusicAsync(const char* n) override {
-        note("preloadQOVMusicAsync"), m_inner.preloadQOVMusicAsync(n);
-    }
+    void preloadQOVMusicAsync(const char* n) override { note("preloadQOVMusicAsync"), m_inner.preloadQOVMusicAsync(n); }
     void QOVend() override { note("QOVend"), m_inner.QOVend(); }
 
     void postFacebook(const char* t) override { note("postFacebook"), m_inner.postFacebook(t); }

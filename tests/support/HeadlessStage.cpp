@@ -40,7 +40,8 @@ void HeadlessStage::frames(int count, float dt) {
         // A real frame waits for the display, and the texture worker runs
         // meanwhile; without that wait a loaded machine can starve the
         // worker for hundreds of headless frames.
-        if (qe::TextureCache::inst()->pendingAsyncLoads() > 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        if (qe::TextureCache::inst()->pendingAsyncLoads() > 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
 }
 

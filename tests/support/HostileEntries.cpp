@@ -25,9 +25,7 @@ void plant(Planted kind, const std::string& path, const std::string& victim, con
     std::filesystem::remove_all(path, ec);
     switch (kind) {
         case Planted::Fifo: ::mkfifo(path.c_str(), 0600); break;
-        case Planted::Directory:
-            std::filesystem::create_directories(path + "/inside", ec);
-            break;
+        case Planted::Directory: std::filesystem::create_directories(path + "/inside", ec); break;
         case Planted::LinkToPlayerFile:
             std::ofstream(victim, std::ios::binary | std::ios::trunc) << victimText;
             std::filesystem::create_symlink(victim, path, ec);

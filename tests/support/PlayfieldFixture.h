@@ -93,7 +93,7 @@ protected:
     qt::HeadlessStage m_stage;
     std::unique_ptr<b2World> m_pWorld = std::make_unique<b2World>(b2Vec2(0.0f, 0.0f));
     b2World& m_world = *m_pWorld;
-    qe::Scene* m_pScene = nullptr;  // the running scene
+    qe::Scene* m_pScene = nullptr;   // the running scene
     qe::RefPtr<qe::Layer> m_pLayer;  // a layer on it
 };
 

@@ -35,7 +35,8 @@ public:
     void preloadQOVMusicAsync(const char* name) override {
         ++preloads;
         if (m_bReportPreloads)
-            qe::postToMainThread("music:" + std::string(name), [file = std::string(name)] { QOVAudioEngine::preloadComplete(file.c_str()); });
+            qe::postToMainThread("music:" + std::string(name),
+                                 [file = std::string(name)] { QOVAudioEngine::preloadComplete(file.c_str()); });
     }
     void QOVend() override {}
 

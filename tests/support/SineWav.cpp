@@ -29,7 +29,8 @@ void writeSineWav(const std::string& path, unsigned rate, unsigned milliseconds,
     bytes += "data";
     u32(samples * 2);
     for (std::uint32_t i = 0; i < samples; ++i)
-        u16(static_cast<std::uint16_t>(static_cast<std::int16_t>(amplitude * std::sin(i * 2 * 3.14159265 * hz / rate))));
+        u16(static_cast<std::uint16_t>(
+            static_cast<std::int16_t>(amplitude * std::sin(i * 2 * 3.14159265 * hz / rate))));
     std::ofstream(path, std::ios::binary) << bytes;
 }
 

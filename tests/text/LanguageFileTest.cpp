@@ -49,8 +49,8 @@ TEST(LanguageFile, EveryLineLosesItsLastByte) {
         {"\r\n\n", {"", ""}},
         {"\n", {""}},
         {"X", {""}},
-        {"\xE9\xFF\r\n", {"\xC3\xA9\xC3\xBF"}},                // ISO 8859-1 becomes UTF-8
-        {" a\tb \r\n#c\\n\r\n", {" a\tb ", "#c\\n"}},         // no trimming, comments or escapes
+        {"\xE9\xFF\r\n", {"\xC3\xA9\xC3\xBF"}},        // ISO 8859-1 becomes UTF-8
+        {" a\tb \r\n#c\\n\r\n", {" a\tb ", "#c\\n"}},  // no trimming, comments or escapes
         {"A\r\n\r\nB\r\n", {"A", "", "B"}},
     };
     for (const Case& c : cases) {
@@ -68,7 +68,8 @@ TEST(LanguageFile, LongLinesAreCutAt256Characters) {
 
     GameText table;
     ASSERT_TRUE(table.readLanguageFile(
-        writeLanguageFile(std::string(300, 'x') + "\r\n" + std::string(256, 'y') + "\r\n" + e9 + "\r\nnext\r\n").c_str()));
+        writeLanguageFile(std::string(300, 'x') + "\r\n" + std::string(256, 'y') + "\r\n" + e9 + "\r\nnext\r\n")
+            .c_str()));
     ASSERT_EQ(table.GetCount(), 4);
     EXPECT_EQ(table.GetText(1), std::string(256, 'x'));
     EXPECT_EQ(table.GetText(2), std::string(256, 'y'));

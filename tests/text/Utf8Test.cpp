@@ -49,8 +49,8 @@ TEST(Utf8, BeyondUnicodeEncodesAsReplacementCharacter) {
 
 TEST(Utf8, SequenceSizeFromTheLeadByte) {
     const std::pair<unsigned char, int> cases[] = {
-        {0x00, 1}, {0x41, 1}, {0x80, 1}, {0xBF, 1}, {0xC0, 2}, {0xDF, 2}, {0xE0, 3}, {0xEF, 3},
-        {0xF0, 4}, {0xF7, 4}, {0xF8, 5}, {0xFB, 5}, {0xFC, 6}, {0xFF, 6},
+        {0x00, 1}, {0x41, 1}, {0x80, 1}, {0xBF, 1}, {0xC0, 2}, {0xDF, 2}, {0xE0, 3},
+        {0xEF, 3}, {0xF0, 4}, {0xF7, 4}, {0xF8, 5}, {0xFB, 5}, {0xFC, 6}, {0xFF, 6},
     };
     for (const auto& [lead, size] : cases) {
         const char bytes[2] = {static_cast<char>(lead), '\0'};

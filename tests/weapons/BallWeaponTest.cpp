@@ -6,13 +6,13 @@
 #include <memory>
 
 #include "config/GameGlobal.h"
-#include "support/PlayfieldFixture.h"
 #include "entities/BallManager.h"
 #include "entities/BallWeapon.h"
 #include "entities/Blaster.h"
 #include "entities/LaserBlastWeapon.h"
 #include "entities/LaserManager.h"
 #include "entities/WorldBounds.h"
+#include "support/PlayfieldFixture.h"
 
 using namespace qov;
 

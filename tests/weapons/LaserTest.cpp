@@ -7,20 +7,20 @@
 #include <memory>
 #include <vector>
 
-#include "config/GameGlobal.h"
 #include "AllocationCounter.h"
-#include "support/PlayfieldFixture.h"
+#include "config/GameGlobal.h"
 #include "entities/LaserBlastWeapon.h"
 #include "entities/LaserManager.h"
 #include "entities/WeaponManager.h"
 #include "entities/WeaponWrapper.h"
+#include "support/PlayfieldFixture.h"
 
 using namespace qov;
 
 namespace {
 
-constexpr float kOwnerX = 7.5f;       // metres
-constexpr float kHalfWidth = 1.25f;   // metres: an 80-point wide Blaster
+constexpr float kOwnerX = 7.5f;      // metres
+constexpr float kHalfWidth = 1.25f;  // metres: an 80-point wide Blaster
 const qe::Color3B kMagenta{192, 64, 192};
 const qe::Color3B kWhite{255, 255, 255};
 
@@ -133,13 +133,17 @@ TEST_F(LaserTest, BoltIsBuiltParkedAndTranslucentForAGhost) {
 TEST_F(LaserTest, EachTypeStartsAtItsOffsetWithItsImpulse) {
     struct Case {
         int m_iType;
-        float m_fOffset;   // metres from the owner
+        float m_fOffset;  // metres from the owner
         b2Vec2 m_vImpulse;
     } cases[] = {
-        {0, 0.9f * kHalfWidth, {-0.05f, 2.0f}},  {1, -0.9f * kHalfWidth, {0.05f, 2.0f}},
-        {2, 0.05f, {-0.025f, 2.5f}},            {3, -0.05f, {0.025f, 2.5f}},
-        {4, 0.05f, {-0.525f, 1.3f}},            {5, -0.05f, {0.525f, 1.3f}},
-        {6, 0.0f, {0.0f, 2.0f}},                {-1, 0.0f, {0.0f, 2.0f}},
+        {0, 0.9f * kHalfWidth, {-0.05f, 2.0f}},
+        {1, -0.9f * kHalfWidth, {0.05f, 2.0f}},
+        {2, 0.05f, {-0.025f, 2.5f}},
+        {3, -0.05f, {0.025f, 2.5f}},
+        {4, 0.05f, {-0.525f, 1.3f}},
+        {5, -0.05f, {0.525f, 1.3f}},
+        {6, 0.0f, {0.0f, 2.0f}},
+        {-1, 0.0f, {0.0f, 2.0f}},
     };
     const float elevation = GameGlobal::inst().BlasterElevation.m_fValue / 32.0f;
     for (const Case& c : cases) {

@@ -7,11 +7,11 @@
 
 #include "config/GameGlobal.h"
 #include "engine/SpriteFrameCache.h"
-#include "support/PlayfieldFixture.h"
-#include "support/TestSupport.h"
 #include "entities/Blaster.h"
 #include "entities/PowerUp.h"
 #include "entities/WorldBounds.h"
+#include "support/PlayfieldFixture.h"
+#include "support/TestSupport.h"
 
 using namespace qov;
 
