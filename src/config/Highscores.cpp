@@ -87,6 +87,14 @@ void mergeStoredHighscores(const qe::StoredSettings::Values& base, const qe::Sto
     }
 }
 
+// The table as the store holds it.
+void readTable(const qe::StoredSettings& store, std::vector<unsigned long long>& scores) {
+    scores.assign(Highscores::kNumHighscores, 0);
+    for (int place = 1; place <= Highscores::kNumHighscores; ++place)
+        scores[static_cast<size_t>(place) - 1] =
+            parseStoredScore(store.getStringForKey(highscoreKey(place), kDefaultHighscore).c_str());
+}
+
 }  // namespace
 
 Highscores& Highscores::inst() {
@@ -111,6 +119,11 @@ Highscores::Highscores() {
 }
 
 bool Highscores::addScore(unsigned long long score) {
+    // Start from the table as the store has it now: any flush since this
+    // table was read (an unlock's, the options') may have merged in scores
+    // another copy of the game saved, and writing back the older table
+    // would drop them.
+    if (qe::StoredSettings* store = qe::StoredSettings::inst()) readTable(*store, m_lScores);
     m_lScores.push_back(score);
     std::sort(m_lScores.begin(), m_lScores.end(), std::greater<>());
     m_lScores.resize(kNumHighscores, 0);
@@ -123,11 +136,7 @@ bool Highscores::addScore(unsigned long long score) {
             store->setStringForKey(highscoreKey(position++), text);
         }
         // The flush merges in what another copy of the game stored meanwhile.
-        if (store->flush()) {
-            for (int place = 1; place <= kNumHighscores; ++place)
-                m_lScores[static_cast<size_t>(place) - 1] =
-                    parseStoredScore(store->getStringForKey(highscoreKey(place), kDefaultHighscore).c_str());
-        }
+        if (store->flush()) readTable(*store, m_lScores);
     }
     return std::find(m_lScores.begin(), m_lScores.end(), score) != m_lScores.end();
 }

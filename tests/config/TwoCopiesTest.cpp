@@ -97,3 +97,28 @@ TEST_F(TwoCopies, NeitherLosesWhatTheOtherSaved) {
     for (int copy = 0; copy < kCopies; ++copy)
         for (int game = 0; game < kGames; ++game) EXPECT_TRUE(service.isUnlocked(serviceId(copy, game)));
 }
+
+// The other copy's score reaches this one through a flush that is not the
+// table's own (an unlock's): the next score this copy adds keeps it.
+TEST_F(TwoCopies, AScoreMergedInByAnotherFlushSurvivesTheNextScore) {
+    Highscores table;
+    table.addScore(100);
+    const pid_t other = ::fork();
+    ASSERT_GE(other, 0);
+    if (other == 0) {
+        store().reload();
+        Highscores theirs;
+        theirs.addScore(500);
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(other, &status, 0), other);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+
+    store().setIntegerForKey("Games0", 1);
+    ASSERT_TRUE(store().flush());
+    table.addScore(50);
+    EXPECT_EQ(table.m_lScores, (std::vector<unsigned long long>{500, 100, 50, 0, 0}));
+    restart();
+    EXPECT_EQ(Highscores().m_lScores, (std::vector<unsigned long long>{500, 100, 50, 0, 0}));
+}
