@@ -201,6 +201,7 @@ TEST(StoredSettings, FlushKilledHalfWayLeavesAWholeFile) {
     int lastGeneration = 0;
     int advanced = 0;
     int killedMidWrite = 0;
+    long long stretch = 1;
     for (int round = 0; round < 50; ++round) {
         const pid_t child = ::fork();
         ASSERT_GE(child, 0);
@@ -209,7 +210,9 @@ TEST(StoredSettings, FlushKilledHalfWayLeavesAWholeFile) {
             for (int generation = store->getIntegerForKey("Gen") + 1;; ++generation)
                 if (!writeGeneration(store, generation)) ::_exit(3);
         }
-        ::usleep(static_cast<useconds_t>(delayMicros(random)));
+        // A loaded machine can hold the writer back past every kill: while
+        // no new version comes, the kills come later and later.
+        ::usleep(static_cast<useconds_t>(delayMicros(random) * stretch));
         ::kill(child, SIGKILL);
         int status = 0;
         ASSERT_EQ(::waitpid(child, &status, 0), child);
@@ -225,6 +228,7 @@ TEST(StoredSettings, FlushKilledHalfWayLeavesAWholeFile) {
         const int generation = store->getIntegerForKey("Gen", -1);
         ASSERT_GE(generation, lastGeneration);
         advanced += generation > lastGeneration;
+        stretch = generation > lastGeneration ? 1 : std::min<long long>(stretch * 2, 64);
         lastGeneration = generation;
         const std::string prefix = "g" + std::to_string(generation) + "-";
         for (int i = 0; i < kKeys; ++i)

@@ -2,6 +2,7 @@
 
 #include "config/GameGlobal.h"
 #include "config/Highscores.h"
+#include "config/SettingsKeys.h"
 #include "engine/AudioPlayer.h"
 #include "frontend/LoadingScene.h"
 #include "frontend/MainMenuScene.h"
@@ -15,6 +16,14 @@
 using namespace qov;
 
 namespace {
+
+// A table kept from earlier games: in the store, as the game reads it.
+void storeTable(const std::vector<unsigned long long>& scores) {
+    for (int place = 1; place <= Highscores::kNumHighscores; ++place)
+        if (const unsigned long long score = scores[static_cast<size_t>(place) - 1])
+            qe::StoredSettings::inst()->setStringForKey(highscoreKey(place), std::to_string(score));
+    Highscores::inst().m_lScores = scores;
+}
 
 TEST(ScoreText, CommasGoBeforeEveryGroupOfThreeFromTheRight) {
     struct Case {
@@ -51,7 +60,7 @@ struct GameOverTest : ::testing::Test {
         assets.menuPictures();
         assets.image("GAME_OVER_SCREEN_1_1.png", 480, 320);
         Achievements::inst().Initialise();
-        Highscores::inst().m_lScores = {50, 40, 30, 20, 10};
+        storeTable({50, 40, 30, 20, 10});
         qe::AudioPlayer::inst()->stopBackgroundMusic(true);
     }
     void TearDown() override {
@@ -106,7 +115,8 @@ TEST_F(GameOverTest, LoggedOutTheScoreIsStillPostedButNothingElse) {
 }
 
 TEST_F(GameOverTest, AScoreOfZeroRecordsPostsAndReportsNothing) {
-    Highscores::inst().m_lScores = {0, 0, 0, 0, 0};
+    st::freshStore();  // no table stored at all
+    storeTable({0, 0, 0, 0, 0});
     GameOverScene* screen = open(0, 0, 0);
     ASSERT_TRUE(screen);
     EXPECT_EQ(service.calls, std::vector<std::string>{"submitData()"});  // the queue still goes out
@@ -239,7 +249,7 @@ struct HighscoresTest : GameOverTest {
 };
 
 TEST_F(HighscoresTest, RowsRunDownTheScreenWithTheFirstEqualRowHighlighted) {
-    Highscores::inst().m_lScores = {5000, 1234, 1234, 20, 0};
+    storeTable({5000, 1234, 1234, 20, 0});
     st::show(stage, HighscoresScene::scene(1234));
     HighscoresScene* screen = st::onStage<HighscoresScene>();
     ASSERT_TRUE(screen);
@@ -256,7 +266,7 @@ TEST_F(HighscoresTest, RowsRunDownTheScreenWithTheFirstEqualRowHighlighted) {
 }
 
 TEST_F(HighscoresTest, ALatestScoreOfZeroHighlightsNothingAndATouchLeaves) {
-    Highscores::inst().m_lScores = {0, 0, 0, 0, 0};
+    storeTable({0, 0, 0, 0, 0});
     st::show(stage, HighscoresScene::scene(0));
     HighscoresScene* screen = st::onStage<HighscoresScene>();
     ASSERT_TRUE(screen);
