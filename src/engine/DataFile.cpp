@@ -54,10 +54,10 @@ std::string directoryOf(const std::string& path) {
     return parent.empty() ? "." : parent;
 }
 
-// A writer killed half-way leaves its temporary file behind; clear those of
-// processes that are gone (a live writer's file is left alone). Names are
-// "<file>.tmp-<pid>" or "<file>.tmp-<pid>.<suffix>". unlink removes a link
-// itself, never what it points at, and never a directory.
+}  // namespace
+
+// Names are "<file>.tmp-<pid>" or "<file>.tmp-<pid>.<suffix>". unlink
+// removes a link itself, never what it points at, and never a directory.
 void removeStaleTemporaries(const std::string& path) {
     const std::string directory = directoryOf(path);
     const std::string prefix = std::filesystem::path(path).filename().string() + ".tmp-";
@@ -79,8 +79,6 @@ void removeStaleTemporaries(const std::string& path) {
     ::closedir(dir);
     for (const std::string& file : stale) ::unlink(file.c_str());
 }
-
-}  // namespace
 
 DataFileStatus readDataFile(const std::string& path, std::string& contents, std::string& why) {
     contents.clear();

@@ -31,6 +31,10 @@ DataFileStatus readDataFile(const std::string& path, std::string& contents, std:
 // files of writers that died. False (logged) on failure.
 bool replaceDataFile(const std::string& path, const std::string& contents);
 
+// A writer killed half-way leaves its temporary file beside `path`: clears
+// those of processes that are gone (a live writer's file is left alone).
+void removeStaleTemporaries(const std::string& path);
+
 // The text of an XML data file: the declaration (version 1.0, UTF-8) put
 // before `document`'s nodes, indented by two spaces.
 std::string dataFileXml(pugi::xml_document& document);

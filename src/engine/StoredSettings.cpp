@@ -173,7 +173,10 @@ bool StoredSettings::flush() {
     // writes, so the file is there after it.
     const std::string contents = formatSettings(merged);
     const bool unchanged = status == DataFileStatus::Read && contents == text;
-    if (!unchanged && !replaceDataFile(m_strPath, contents)) return false;
+    if (unchanged)
+        removeStaleTemporaries(m_strPath);  // what a replace would have cleared
+    else if (!replaceDataFile(m_strPath, contents))
+        return false;
     m_values = std::move(merged);
     m_base = m_values;
     m_sChanged.clear();

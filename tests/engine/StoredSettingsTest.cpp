@@ -201,7 +201,6 @@ TEST(StoredSettings, FlushKilledHalfWayLeavesAWholeFile) {
     int lastGeneration = 0;
     int advanced = 0;
     int killedMidWrite = 0;
-    long long stretch = 1;
     for (int round = 0; round < 50; ++round) {
         const pid_t child = ::fork();
         ASSERT_GE(child, 0);
@@ -210,9 +209,7 @@ TEST(StoredSettings, FlushKilledHalfWayLeavesAWholeFile) {
             for (int generation = store->getIntegerForKey("Gen") + 1;; ++generation)
                 if (!writeGeneration(store, generation)) ::_exit(3);
         }
-        // A loaded machine can hold the writer back past every kill: while
-        // no new version comes, the kills come later and later.
-        ::usleep(static_cast<useconds_t>(delayMicros(random) * stretch));
+        ::usleep(static_cast<useconds_t>(delayMicros(random)));
         ::kill(child, SIGKILL);
         int status = 0;
         ASSERT_EQ(::waitpid(child, &status, 0), child);
@@ -228,7 +225,6 @@ TEST(StoredSettings, FlushKilledHalfWayLeavesAWholeFile) {
         const int generation = store->getIntegerForKey("Gen", -1);
         ASSERT_GE(generation, lastGeneration);
         advanced += generation > lastGeneration;
-        stretch = generation > lastGeneration ? 1 : std::min<long long>(stretch * 2, 64);
         lastGeneration = generation;
         const std::string prefix = "g" + std::to_string(generation) + "-";
         for (int i = 0; i < kKeys; ++i)
@@ -241,6 +237,26 @@ TEST(StoredSettings, FlushKilledHalfWayLeavesAWholeFile) {
     // The dead writers' temporary files are cleared by the next flush.
     ASSERT_TRUE(store->flush());
     EXPECT_EQ(countTempFiles(directory), 0);
+}
+
+// A dead writer's temporary file goes at the next flush, also one that has
+// nothing new to write (and so leaves the file itself alone).
+TEST(StoredSettings, AFlushWithNothingNewStillClearsADeadWritersTemporaryFile) {
+    const std::string directory = qt::makeTempDirectory("settings-stale");
+    qe::StoredSettings::setDataDirectory(directory);
+    qe::StoredSettings* store = qe::StoredSettings::inst();
+    store->reload();
+    store->setIntegerForKey("Gen", 1);
+    ASSERT_TRUE(store->flush());
+    const pid_t gone = ::fork();
+    ASSERT_GE(gone, 0);
+    if (gone == 0) ::_exit(0);
+    ASSERT_EQ(::waitpid(gone, nullptr, 0), gone);
+    std::ofstream(store->filePath() + ".tmp-" + std::to_string(gone)) << "<half";
+    ASSERT_EQ(countTempFiles(directory), 1);
+    ASSERT_TRUE(store->flush());
+    EXPECT_EQ(countTempFiles(directory), 0);
+    EXPECT_EQ(store->getIntegerForKey("Gen"), 1);
 }
 
 // Whatever is at the file's name, a start reads it promptly (opening a FIFO
