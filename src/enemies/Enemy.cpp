@@ -283,6 +283,10 @@ void Enemy::fire() {
     m_pProjectile->launch(m_pSprite->position());
 }
 
+void Enemy::readyBullet() {
+    if (!m_pProjectile && !m_pKeptProjectile) m_pKeptProjectile = new Projectile(nullptr, nullptr, kBulletFrame);
+}
+
 bool Enemy::hit() {
     // A tagged enemy meets nothing; a late hit must not tag (and score) it
     // a second time.

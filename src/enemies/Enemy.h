@@ -54,6 +54,9 @@ public:
     void tick(float dt) override;
     // Shoots the one bullet at the target.
     virtual void fire();
+    // Makes the bullet ahead of the first shot, out of the world (as a life
+    // leaves it): a pool readies its enemies so that none makes one in play.
+    void readyBullet();
     // Moves by the rule of m_iMoveMode.
     virtual void moveEnemy(float dt);
 

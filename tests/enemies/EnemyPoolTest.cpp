@@ -218,4 +218,19 @@ TEST_F(EnemyPoolTest, AnEnemyTakenAgainShootsAndIsTaggedWithWhatItKeptAsANewOneW
     again->destroy();
 }
 
+TEST_F(EnemyPoolTest, AReadiedEnemyShootsItsFirstBulletAsANewOneWould) {
+    EnemyPool pool(1);
+    pool.readyBullets();
+    EXPECT_EQ(m_pLayer->childByTag(Projectile::kSpriteTag), nullptr) << "a readied bullet stays out of the tree";
+    Enemy* enemy = spawnFrom(pool);
+    const int bodies = m_world.GetBodyCount();
+    enemy->fire();
+    ASSERT_NE(enemy->m_pProjectile, nullptr);
+    EXPECT_EQ(m_world.GetBodyCount(), bodies + 1);
+    EXPECT_EQ(m_pLayer->childByTag(Projectile::kSpriteTag), enemy->m_pProjectile->m_pSprite);
+    EXPECT_FALSE(enemy->m_pProjectile->isIdle());
+    enemy->destroy();
+    EXPECT_EQ(m_world.GetBodyCount(), bodies - 1);
+}
+
 }  // namespace
