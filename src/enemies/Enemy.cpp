@@ -148,7 +148,11 @@ qe::Sprite* Enemy::spriteOfType() {
 void Enemy::leave() {
     if (!m_bInPlay) return;
     m_bInPlay = false;
-    delete m_pProjectile;
+    if (m_pProjectile) {
+        m_pProjectile->retire();
+        delete m_pKeptProjectile;  // none while a bullet is in play; never two
+        m_pKeptProjectile = m_pProjectile;
+    }
     m_pProjectile = nullptr;
     if (m_pTagPopup && m_pTagDisplayCache) {
         m_pTagPopup->setEnabled(false);
@@ -159,7 +163,10 @@ void Enemy::leave() {
     leaveWorld();
 }
 
-Enemy::~Enemy() { leave(); }
+Enemy::~Enemy() {
+    leave();
+    delete m_pKeptProjectile;
+}
 
 void Enemy::destroy() {
     if (!m_bInPlay) return;
@@ -262,12 +269,22 @@ bool Enemy::updateAim(float dt) {
 void Enemy::fire() {
     const b2Body* target = GetTargetBody();
     if (!target || !m_pSprite) return;
+    if (!m_pProjectile && m_pKeptProjectile) {
+        // The bullet of an earlier life, made anew where a new one would be.
+        m_pProjectile = m_pKeptProjectile;
+        m_pKeptProjectile = nullptr;
+        m_pProjectile->reenter(m_pWorld, m_pParent);
+    }
     if (!m_pProjectile) m_pProjectile = new Projectile(m_pWorld, m_pParent, kBulletFrame);
     const GameGlobal& tuning = GameGlobal::inst();
     m_pProjectile->m_vTarget = target->GetWorldCenter();
     m_pProjectile->m_fDamage = tuning.EnemyFirePower.m_fValue;
     m_pProjectile->m_fSpeed = tuning.EnemyFireSpeed.m_fValue;
     m_pProjectile->launch(m_pSprite->position());
+}
+
+void Enemy::readyBullet() {
+    if (!m_pProjectile && !m_pKeptProjectile) m_pKeptProjectile = new Projectile(nullptr, nullptr, kBulletFrame);
 }
 
 bool Enemy::hit() {
@@ -293,7 +310,14 @@ void Enemy::tag() {
                 for (const auto& frame : m_pTypeData->m_pTaggedFrames) frames.push_back(frame.get());
                 m_pTypeData->m_pTaggedAnimation = qe::Animation::create(frames, kTaggedFrameDelay, "tagged");
             }
-            m_pAnimAction = qe::Repeat::create(qe::Animate::create(m_pTypeData->m_pTaggedAnimation.get()), 1);
+            const qe::Animation* animation = m_pTypeData->m_pTaggedAnimation.get();
+            if (!m_pKeptTagAction || m_pKeptTagAnimation != animation) {
+                m_pKeptTagAction = qe::Repeat::create(qe::Animate::create(m_pTypeData->m_pTaggedAnimation.get()), 1);
+                m_pKeptTagAnimation = animation;
+            }
+            // Started again it plays from its first frame, as a new one would.
+            if (m_pKeptTagAction->target()) m_pSprite->stopAction(m_pKeptTagAction.get());
+            m_pAnimAction = m_pKeptTagAction;
             m_pSprite->runAction(m_pAnimAction.get());
         }
         m_pSprite->setColor(kTaggedColour);

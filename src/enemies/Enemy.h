@@ -17,6 +17,10 @@
 #include "engine/Sprite.h"
 #include "entities/PhysicsEntity.h"
 
+namespace qe {
+class Animation;
+}
+
 namespace qov {
 
 struct EnemyTypeData;
@@ -50,6 +54,9 @@ public:
     void tick(float dt) override;
     // Shoots the one bullet at the target.
     virtual void fire();
+    // Makes the bullet ahead of the first shot, out of the world (as a life
+    // leaves it): a pool readies its enemies so that none makes one in play.
+    void readyBullet();
     // Moves by the rule of m_iMoveMode.
     virtual void moveEnemy(float dt);
 
@@ -92,7 +99,7 @@ public:
     bool m_bEntering = true;
     bool m_bBoss = false;
     float m_fInvincibleTime = 0.0f;                 // seconds; the ball is ignored while not 0
-    Projectile* m_pProjectile = nullptr;            // owned; made at the first shot
+    Projectile* m_pProjectile = nullptr;            // owned; made (or the kept one) at the first shot
     TextPopup* m_pTagPopup = nullptr;               // borrowed from the cache
     TagDisplayCache* m_pTagDisplayCache = nullptr;  // may be null
     EnemyTypeData* m_pTypeData = nullptr;           // not owned
@@ -113,6 +120,12 @@ private:
 
     DiveManager m_dive{this};
     qe::RefPtr<qe::Sprite> m_pKeptSprite;  // kept out of the tree between lives
+    // An earlier life's bullet, out of the world (owned), and the tagged
+    // animation with the animation it plays: a pooled enemy's next life
+    // takes them up again instead of making new ones.
+    Projectile* m_pKeptProjectile = nullptr;
+    qe::RefPtr<qe::Action> m_pKeptTagAction;
+    const qe::Animation* m_pKeptTagAnimation = nullptr;
     bool m_bInPlay = false;
     EnemyPool* m_pPool = nullptr;  // the owner, or null for an enemy made on its own
     std::uint32_t m_uPoolIndex = 0;

@@ -43,6 +43,10 @@ Enemy* EnemyPool::take() {
     return m_vSlots[index].get();
 }
 
+void EnemyPool::readyBullets() {
+    for (const std::unique_ptr<Enemy>& enemy : m_vSlots) enemy->readyBullet();
+}
+
 void EnemyPool::give(Enemy* enemy) {
     if (!enemy || enemy->m_pPool != this || enemy->m_uPoolIndex >= m_vSlots.size()) return;
     enemy->m_uGeneration += 1;

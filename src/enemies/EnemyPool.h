@@ -26,6 +26,9 @@ public:
 
     // A free enemy, not yet in the world (Enemy::spawn puts it there).
     Enemy* take();
+    // Every enemy of the pool makes its bullet now, out of the world, so
+    // that a first shot in play makes none.
+    void readyBullets();
     // Called by Enemy::destroy: the enemy has left the world; its handles die.
     void give(Enemy* enemy);
 

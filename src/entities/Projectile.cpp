@@ -20,9 +20,19 @@ qe::Sprite* makeBulletSprite(const std::string& name) {
 
 }  // namespace
 
-Projectile::Projectile(b2World* world, qe::Node* parent, const std::string& frameName) : PhysicsEntity(world, parent) {
+Projectile::Projectile(b2World* world, qe::Node* parent, const std::string& frameName)
+    : PhysicsEntity(world, parent), m_strFrameName(frameName) {
+    enter();
+}
+
+void Projectile::enter() {
     const qe::Point parked = toPixels(kParking);
-    m_pSprite = placeSprite(makeBulletSprite(frameName), m_pParent, parked, 0, kSpriteTag);
+    if (!m_pKeptSprite) {
+        m_pKeptSprite = makeBulletSprite(m_strFrameName);
+    } else {
+        m_pKeptSprite->setRotation(0.0f);
+    }
+    m_pSprite = placeSprite(m_pKeptSprite.get(), m_pParent, parked, 0, kSpriteTag);
     const qe::Size size = m_pSprite ? m_pSprite->contentSize() : kFallbackSize;
 
     if (m_pWorld) {
@@ -37,6 +47,13 @@ Projectile::Projectile(b2World* world, qe::Node* parent, const std::string& fram
     m_fSpeed = 50.0f;
     m_fDamage = 1.0f;
     m_vTarget.SetZero();
+}
+
+void Projectile::retire() { leaveWorld(); }
+
+void Projectile::reenter(b2World* world, qe::Node* parent) {
+    enterWorld(world, parent);
+    enter();
 }
 
 Projectile::~Projectile() = default;

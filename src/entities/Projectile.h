@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/Geometry.h"
+#include "engine/Ref.h"
 #include "entities/PhysicsEntity.h"
 
 namespace qov {
@@ -27,9 +28,23 @@ public:
 
     bool isIdle() const;
 
+    // For an owner that keeps its bullet between lives: out of the world
+    // (body gone, sprite out of the tree but kept), then back into one as a
+    // newly made bullet, with a new body and the sprite added again.
+    void retire();
+    void reenter(b2World* world, qe::Node* parent);
+
     float m_fSpeed = 50.0f;        // impulse = m_fSpeed / 50 N s
     float m_fDamage = 1.0f;        // Blaster hit points per strike
     b2Vec2 m_vTarget{0.0f, 0.0f};  // metres
+
+private:
+    // The sprite (the kept one, or a new one) parked, the body, the values
+    // a new bullet has.
+    void enter();
+
+    std::string m_strFrameName;
+    qe::RefPtr<qe::Sprite> m_pKeptSprite;  // outlives the tree between lives
 };
 
 }  // namespace qov

@@ -49,7 +49,8 @@ public:
     void buildBlasterAndBall(qe::Node* sheet, Hud* hud);
     // The three laser pools and the ball's weapon pool.
     void buildWeapons(qe::Node* sheet);
-    // The enemy pool, with room for `capacity` enemies before it grows.
+    // The enemy pool, with room for `capacity` enemies before it grows,
+    // each with its bullet made (out of the world until it first shoots).
     void buildEnemyPool(std::size_t capacity);
     // Contacts are recorded from now on.
     void listenForContacts();

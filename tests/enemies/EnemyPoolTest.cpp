@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "config/GameGlobal.h"
 #include "enemies/DiveManager.h"
 #include "enemies/Enemy.h"
 #include "enemies/EnemyPool.h"
@@ -171,6 +172,65 @@ TEST_F(EnemyPoolTest, AnEnemyTakenAgainLivesTheSameLifeAsANewlyMadeOne) {
     configure(*again);
     EXPECT_EQ(trace(*again, kFrames), made);
     again->destroy();
+}
+
+TEST_F(EnemyPoolTest, AnEnemyTakenAgainShootsAndIsTaggedWithWhatItKeptAsANewOneWould) {
+    EnemyPool pool(1);
+    Enemy* enemy = spawnFrom(pool);
+    const int bodiesInPlay = m_world.GetBodyCount();
+    enemy->fire();
+    Projectile* bullet = enemy->m_pProjectile;
+    ASSERT_NE(bullet, nullptr);
+    // Held here, so that a new one could not take the same address.
+    const qe::RefPtr<qe::Sprite> bulletSprite(bullet->m_pSprite);
+    const std::uint64_t firstSerial = bullet->m_uSerial;
+    enemy->tag();
+    const qe::RefPtr<qe::Action> tagged = enemy->m_pAnimAction;
+    ASSERT_NE(tagged, nullptr);
+    ASSERT_GT(enemy->m_pTypeData->m_pTaggedFrames.size(), 1u);
+    step(15);
+    ASSERT_NE(enemy->m_pSprite->displayFrame(), enemy->m_pTypeData->m_pTaggedFrames.front().get());
+    enemy->destroy();
+
+    // Between lives the bullet is out of the world and off the layer.
+    EXPECT_EQ(m_world.GetBodyCount(), bodiesInPlay - 1);
+    EXPECT_EQ(m_pLayer->childByTag(Projectile::kSpriteTag), nullptr);
+
+    Enemy* again = spawnFrom(pool);
+    ASSERT_EQ(again, enemy);
+    EXPECT_EQ(again->m_pProjectile, nullptr) << "no bullet before the first shot of a life";
+    again->fire();
+    ASSERT_EQ(again->m_pProjectile, bullet) << "the bullet is kept from life to life";
+    EXPECT_EQ(bullet->m_pSprite, bulletSprite.get());
+    EXPECT_GT(bullet->m_uSerial, firstSerial) << "back in play as a newly made bullet";
+    EXPECT_EQ(m_world.GetBodyCount(), bodiesInPlay + 1);
+    EXPECT_EQ(m_world.GetBodyList(), bullet->m_pBody) << "its body made where a new one would be";
+    EXPECT_EQ(m_pLayer->childByTag(Projectile::kSpriteTag), bulletSprite.get());
+    EXPECT_FALSE(bullet->isIdle());
+    EXPECT_EQ(bullet->m_fDamage, GameGlobal::inst().EnemyFirePower.m_fValue);
+    step();
+    EXPECT_LT(bullet->m_pBody->GetLinearVelocity().y, 0.0f) << "flies at the target below";
+
+    again->tag();
+    EXPECT_EQ(again->m_pAnimAction.get(), tagged.get()) << "the tagged animation is kept from life to life";
+    EXPECT_EQ(again->m_pSprite->displayFrame(), again->m_pTypeData->m_pTaggedFrames.front().get())
+        << "and plays from its first frame";
+    again->destroy();
+}
+
+TEST_F(EnemyPoolTest, AReadiedEnemyShootsItsFirstBulletAsANewOneWould) {
+    EnemyPool pool(1);
+    pool.readyBullets();
+    EXPECT_EQ(m_pLayer->childByTag(Projectile::kSpriteTag), nullptr) << "a readied bullet stays out of the tree";
+    Enemy* enemy = spawnFrom(pool);
+    const int bodies = m_world.GetBodyCount();
+    enemy->fire();
+    ASSERT_NE(enemy->m_pProjectile, nullptr);
+    EXPECT_EQ(m_world.GetBodyCount(), bodies + 1);
+    EXPECT_EQ(m_pLayer->childByTag(Projectile::kSpriteTag), enemy->m_pProjectile->m_pSprite);
+    EXPECT_FALSE(enemy->m_pProjectile->isIdle());
+    enemy->destroy();
+    EXPECT_EQ(m_world.GetBodyCount(), bodies - 1);
 }
 
 }  // namespace
