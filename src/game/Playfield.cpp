@@ -3,13 +3,10 @@
 #include <box2d/box2d.h>
 
 #include "enemies/Enemy.h"
-#include "engine/Sprite.h"
 #include "entities/Ball.h"
 #include "entities/BallManager.h"
 #include "entities/Blaster.h"
 #include "entities/LaserManager.h"
-#include "entities/PhysicsEntity.h"
-#include "entities/Projectile.h"
 #include "entities/WorldBounds.h"
 #include "game/ContactListener.h"
 
@@ -29,23 +26,11 @@ void Playfield::WeaponPoolRelease::operator()(BallManager* balls) const {
     balls->release();
 }
 
-Playfield::StrayBulletSweep::~StrayBulletSweep() {
-    if (!world) return;
-    b2Body* body = world->GetBodyList();
-    while (body) {
-        b2Body* next = body->GetNext();
-        PhysicsEntity* entity = PhysicsEntity::fromBody(body);
-        if (entity && entity->m_pSprite && entity->m_pSprite->tag() == Projectile::kSpriteTag) delete entity;
-        body = next;
-    }
-}
-
 void Playfield::createWorld() {
     m_pWorld = std::make_unique<b2World>(b2Vec2(0.0f, 0.0f));
     // Nothing applies forces (only impulses), so the step's pass over every
     // body to clear them is work for nothing.
     m_pWorld->SetAutoClearForces(false);
-    m_strayBullets.world = m_pWorld.get();
 }
 
 void Playfield::buildBounds(qe::Node* scene) { m_pWorldBounds = std::make_unique<WorldBounds>(m_pWorld.get(), scene); }

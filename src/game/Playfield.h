@@ -82,22 +82,17 @@ private:
         void operator()(LaserManager* lasers) const;
         void operator()(BallManager* balls) const;
     };
-    // When it goes, deletes the bullets still in the world that no enemy
-    // holds any more (an enemy deletes its own bullet when it goes).
-    struct StrayBulletSweep {
-        b2World* world = nullptr;
-        ~StrayBulletSweep();
-    };
 
     // Declared in the reverse order of going.
     std::unique_ptr<ContactListener> m_pContactListener;
     std::unique_ptr<b2World> m_pWorld;
     std::unique_ptr<Ball> m_pBall;
-    StrayBulletSweep m_strayBullets;
     std::unique_ptr<WorldBounds> m_pWorldBounds;
     std::unique_ptr<Blaster> m_pBlaster;
     std::unique_ptr<LaserManager, WeaponPoolRelease> m_pLaserManagers[kLaserManagerCount];
     std::unique_ptr<BallManager, WeaponPoolRelease> m_pBallManager;
+    // Each enemy owns its bullet, in the world or kept between lives: the
+    // bullets go with the pool, while the world is still there.
     std::unique_ptr<EnemyPool> m_pEnemyPool;
     EnemySet m_sEnemies;
     EnemySet m_sTagged;
