@@ -97,17 +97,24 @@ void TextureCache::decodeAhead(const std::vector<std::string>& names) {
     }
 }
 
-SDL_Surface* TextureCache::takeDecodedAhead(const std::string& name) {
+TextureCache::Decoded TextureCache::takeAhead(const std::string& name) {
     auto it = m_ahead.find(name);
-    if (it == m_ahead.end()) return nullptr;
+    if (it == m_ahead.end()) return {};
     Decoded decoded = it->second.get();
     m_ahead.erase(it);
-    if (!decoded.surface) {
-        logPrint(LogPriority::Warn, kDefaultLogTag, "Cannot decode image %s: %s", decoded.path.c_str(),
-                 decoded.error.c_str());
-        m_failed.insert(name);
-    }
+    return decoded;
+}
+
+SDL_Surface* TextureCache::takeDecodedAhead(const std::string& name) {
+    if (!m_ahead.count(name)) return nullptr;
+    const Decoded decoded = takeAhead(name);
+    if (!decoded.surface) decodeFailed(name, decoded.path, decoded.error);
     return decoded.surface;
+}
+
+void TextureCache::decodeFailed(const std::string& name, const std::string& path, const std::string& error) {
+    logPrint(LogPriority::Warn, kDefaultLogTag, "Cannot decode image %s: %s", path.c_str(), error.c_str());
+    m_failed.insert(name);
 }
 
 void TextureCache::dropDecodedAhead() {
@@ -127,8 +134,8 @@ Texture2D* TextureCache::addImage(const std::string& name) {
     if (Texture2D* cached = textureForKey(name)) return cached;
     if (hasFailed(name)) return nullptr;
     if (m_ahead.count(name)) {
-        SDL_Surface* decoded = takeDecodedAhead(name);
-        return decoded ? finishLoad(name, Resources::inst().fullPath(name), decoded, {}) : nullptr;
+        const Decoded decoded = takeAhead(name);
+        return finishLoad(name, decoded.path, decoded.surface, decoded.error);
     }
     const std::string path = Resources::inst().fullPath(name);
     std::string error;
@@ -142,7 +149,7 @@ Texture2D* TextureCache::finishLoad(const std::string& name, const std::string& 
     if (path.empty()) {
         logPrint(LogPriority::Warn, kDefaultLogTag, "Image not found: %s", name.c_str());
     } else if (!surface) {
-        logPrint(LogPriority::Warn, kDefaultLogTag, "Cannot decode image %s: %s", path.c_str(), error.c_str());
+        decodeFailed(name, path, error);
     } else {
         texture = Texture2D::createFromSurface(surface, path);  // logs an upload that fails
     }

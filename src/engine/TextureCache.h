@@ -85,6 +85,11 @@ private:
         SDL_Surface* surface = nullptr;
         std::string error;
     };
+    // Waits for the decode ahead of `name` and takes it; no surface (and no
+    // path) when none was started.
+    Decoded takeAhead(const std::string& name);
+    // A decode that failed: logged and remembered, as any failed load is.
+    void decodeFailed(const std::string& name, const std::string& path, const std::string& error);
     // Waits for and frees every decode ahead nobody took.
     void dropDecodedAhead();
     struct Job {
