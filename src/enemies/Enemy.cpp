@@ -29,7 +29,6 @@ constexpr float kLinearDamping = 1.0f;
 constexpr float kMaxInvincibleTime = 0.5f;  // seconds a fresh boss keeps after its first frame
 constexpr float kShotDecisionTime = 1.0f;   // seconds between shot decisions
 constexpr float kHitDamage = 50.0f;
-constexpr float kTaggedFrameDelay = 0.1f;  // seconds per frame of the tagged animation
 constexpr qe::Color3B kTaggedColour{166, 166, 166};
 constexpr const char* kBulletFrame = "WHITE_8X8_ENMY_BULLET.png";
 
@@ -283,8 +282,19 @@ void Enemy::fire() {
     m_pProjectile->launch(m_pSprite->position());
 }
 
-void Enemy::readyBullet() {
+void Enemy::ready() {
     if (!m_pProjectile && !m_pKeptProjectile) m_pKeptProjectile = new Projectile(nullptr, nullptr, kBulletFrame);
+    // Its first life gives it the type's frame, as every later one does.
+    if (!m_pKeptSprite) m_pKeptSprite = qe::Sprite::createBlank();
+    keepTagAction();
+}
+
+void Enemy::keepTagAction() {
+    if (m_pKeptTagAction) return;
+    // Made around an animation with no frames; the first tag gives it its type's.
+    static const qe::RefPtr<qe::Animation> blank(qe::Animation::create({}, kTaggedFrameDelay, kTaggedAnimationName));
+    m_pKeptTagAnimate = qe::Animate::create(blank.get());
+    m_pKeptTagAction = qe::Repeat::create(m_pKeptTagAnimate.get(), 1);
 }
 
 bool Enemy::hit() {
@@ -303,20 +313,13 @@ void Enemy::tag() {
         m_pBody->SetLinearVelocity(b2Vec2(0.0f, 0.0f));
     }
     if (m_pSprite) {
-        if (m_pTypeData && !m_pTypeData->m_pTaggedFrames.empty()) {
-            if (!m_pTypeData->m_pTaggedAnimation) {
-                std::vector<qe::SpriteFrame*> frames;
-                frames.reserve(m_pTypeData->m_pTaggedFrames.size());
-                for (const auto& frame : m_pTypeData->m_pTaggedFrames) frames.push_back(frame.get());
-                m_pTypeData->m_pTaggedAnimation = qe::Animation::create(frames, kTaggedFrameDelay, "tagged");
-            }
-            const qe::Animation* animation = m_pTypeData->m_pTaggedAnimation.get();
-            if (!m_pKeptTagAction || m_pKeptTagAnimation != animation) {
-                m_pKeptTagAction = qe::Repeat::create(qe::Animate::create(m_pTypeData->m_pTaggedAnimation.get()), 1);
-                m_pKeptTagAnimation = animation;
-            }
+        if (m_pTypeData && m_pTypeData->m_pTaggedAnimation) {
+            keepTagAction();
             // Started again it plays from its first frame, as a new one would.
             if (m_pKeptTagAction->target()) m_pSprite->stopAction(m_pKeptTagAction.get());
+            // A slot taken by another type plays that type's frames.
+            if (m_pKeptTagAnimate->animation() != m_pTypeData->m_pTaggedAnimation.get())
+                m_pKeptTagAnimate->setAnimation(m_pTypeData->m_pTaggedAnimation.get());
             m_pAnimAction = m_pKeptTagAction;
             m_pSprite->runAction(m_pAnimAction.get());
         }

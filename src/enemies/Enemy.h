@@ -11,6 +11,7 @@
 
 #include "enemies/DiveManager.h"
 #include "engine/Action.h"
+#include "engine/Animation.h"
 #include "engine/Geometry.h"
 #include "engine/Node.h"
 #include "engine/Ref.h"
@@ -54,9 +55,10 @@ public:
     void tick(float dt) override;
     // Shoots the one bullet at the target.
     virtual void fire();
-    // Makes the bullet ahead of the first shot, out of the world (as a life
-    // leaves it): a pool readies its enemies so that none makes one in play.
-    void readyBullet();
+    // Makes the sprite, the bullet (out of the world, as a life leaves it)
+    // and the tagged animation's action ahead of the first life: a pool
+    // readies its enemies so that none makes them in play.
+    void ready();
     // Moves by the rule of m_iMoveMode.
     virtual void moveEnemy(float dt);
 
@@ -117,6 +119,8 @@ private:
     // The sprite of the type's first frame: made in the first life, the
     // same one again in later lives (null when the frame is missing).
     qe::Sprite* spriteOfType();
+    // The kept tagged action, made once.
+    void keepTagAction();
 
     DiveManager m_dive{this};
     qe::RefPtr<qe::Sprite> m_pKeptSprite;  // kept out of the tree between lives
@@ -124,8 +128,8 @@ private:
     // animation with the animation it plays: a pooled enemy's next life
     // takes them up again instead of making new ones.
     Projectile* m_pKeptProjectile = nullptr;
-    qe::RefPtr<qe::Action> m_pKeptTagAction;
-    const qe::Animation* m_pKeptTagAnimation = nullptr;
+    qe::RefPtr<qe::Action> m_pKeptTagAction;    // plays m_pKeptTagAnimate once
+    qe::RefPtr<qe::Animate> m_pKeptTagAnimate;  // given the type's tagged frames at each tag
     bool m_bInPlay = false;
     EnemyPool* m_pPool = nullptr;  // the owner, or null for an enemy made on its own
     std::uint32_t m_uPoolIndex = 0;

@@ -32,19 +32,31 @@ Enemy* EnemyPool::addSlot() {
     return enemy;
 }
 
-Enemy* EnemyPool::take() {
-    if (m_vFree.empty()) {
-        if (!m_bGrew) qe::log("Enemy pool of %zu is full: growing", m_vSlots.size());
-        m_bGrew = true;
-        addSlot();
+void EnemyPool::grow() {
+    if (!m_bGrew) qe::log("Enemy pool of %zu is full: growing", m_vSlots.size());
+    m_bGrew = true;
+    // A quarter more at a time: a field that outgrows the pool once tends
+    // to go on growing for a while.
+    const std::size_t batch = std::max<std::size_t>(1, m_vSlots.size() / 4);
+    const std::size_t first = m_vFree.size();
+    for (std::size_t i = 0; i < batch; ++i) {
+        Enemy* enemy = addSlot();
+        if (m_bReady) enemy->ready();
     }
+    // The batch's first slot leaves first, as in a fresh pool.
+    std::reverse(m_vFree.begin() + static_cast<std::ptrdiff_t>(first), m_vFree.end());
+}
+
+Enemy* EnemyPool::take() {
+    if (m_vFree.empty()) grow();
     const std::uint32_t index = m_vFree.back();
     m_vFree.pop_back();
     return m_vSlots[index].get();
 }
 
-void EnemyPool::readyBullets() {
-    for (const std::unique_ptr<Enemy>& enemy : m_vSlots) enemy->readyBullet();
+void EnemyPool::ready() {
+    m_bReady = true;
+    for (const std::unique_ptr<Enemy>& enemy : m_vSlots) enemy->ready();
 }
 
 void EnemyPool::give(Enemy* enemy) {

@@ -1,10 +1,10 @@
 #pragma once
 // Owns every enemy of a game. The slots are made when the game starts, as
-// many as the field can hold; taking one when all are in use makes another
-// (logged once per pool, since a field that outgrows its pool means the
-// tuning's count was too small). An enemy goes back with Enemy::destroy,
-// which ends its life in the world; the slot is taken again by a later
-// spawn. Enemies keep their addresses for the life of the pool.
+// many as the field is expected to hold; taking one when all are in use
+// makes a batch more (logged once per pool: the starting size was too
+// small). An enemy goes back with Enemy::destroy, which ends its life in
+// the world; the slot is taken again by a later spawn. Enemies keep their
+// addresses for the life of the pool.
 
 #include <cstddef>
 #include <cstdint>
@@ -26,9 +26,10 @@ public:
 
     // A free enemy, not yet in the world (Enemy::spawn puts it there).
     Enemy* take();
-    // Every enemy of the pool makes its bullet now, out of the world, so
-    // that a first shot in play makes none.
-    void readyBullets();
+    // Every enemy of the pool, and every one it grows by later, makes its
+    // bullet and tagged action now, out of the world, so that a first shot
+    // or tag in play makes none.
+    void ready();
     // Called by Enemy::destroy: the enemy has left the world; its handles die.
     void give(Enemy* enemy);
 
@@ -43,10 +44,12 @@ public:
 
 private:
     Enemy* addSlot();
+    void grow();
 
     std::vector<std::unique_ptr<Enemy>> m_vSlots;
     std::vector<std::uint32_t> m_vFree;  // taken from the back
     bool m_bGrew = false;
+    bool m_bReady = false;
 };
 
 }  // namespace qov

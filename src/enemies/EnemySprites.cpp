@@ -32,6 +32,12 @@ void EnemySprites::addType(ENEMY_TYPE type, const std::string& baseName, int fra
             data->m_pTaggedFrames.emplace_back(frame);
     }
     data->m_pFirstFrameName = baseName + "_0.png";
+    if (!data->m_pTaggedFrames.empty()) {
+        std::vector<qe::SpriteFrame*> frames;
+        frames.reserve(data->m_pTaggedFrames.size());
+        for (const auto& frame : data->m_pTaggedFrames) frames.push_back(frame.get());
+        data->m_pTaggedAnimation = qe::Animation::create(frames, kTaggedFrameDelay, kTaggedAnimationName);
+    }
     m_vTypes[slot] = std::move(data);
 }
 

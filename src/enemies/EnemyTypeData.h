@@ -34,6 +34,9 @@ inline constexpr int kEnemyTypeCount = 16;
 
 // Owned by EnemySprites; enemies keep a plain pointer to the record of
 // their type and never outlive it.
+constexpr float kTaggedFrameDelay = 0.1f;  // seconds per frame of the tagged animation
+constexpr const char* kTaggedAnimationName = "tagged";
+
 struct EnemyTypeData {
     // The normal frame ("%s_0.png"): one entry, or none when the cache has
     // no such frame.
@@ -43,8 +46,8 @@ struct EnemyTypeData {
     std::vector<qe::RefPtr<qe::SpriteFrame>> m_pTaggedFrames;
     // The frame an enemy's sprite is created from.
     std::string m_pFirstFrameName;
-    // The tagged animation over m_pTaggedFrames, made at the first tag and
-    // shared by every enemy of the type (a tag then allocates no frame list).
+    // The tagged animation over m_pTaggedFrames (null without them), made
+    // with the type and shared by every enemy of it: a tag makes none.
     qe::RefPtr<qe::Animation> m_pTaggedAnimation;
 };
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/Assert.h"
 #include "engine/Sprite.h"
 
 namespace qe {
@@ -26,6 +27,13 @@ Animate* Animate::create(Animation* animation, bool restoreOriginalFrame) {
 
 Animate::Animate(Animation* animation, bool restore)
     : IntervalAction(animation->duration()), m_pAnimation(animation), m_bRestore(restore) {}
+
+void Animate::setAnimation(Animation* animation) {
+    QE_ASSERT(animation && !m_pTarget, "Animate::setAnimation needs an animation and an action that is not running");
+    if (!animation || m_pTarget) return;
+    m_pAnimation = animation;
+    m_fDuration = animation->duration();
+}
 
 void Animate::startWithTarget(Node* target) {
     IntervalAction::startWithTarget(target);

@@ -36,6 +36,10 @@ public:
     // The same frames backward.
     Action* reverse() const override;
     Animation* animation() const { return m_pAnimation.get(); }
+    // Plays another animation from its next start, lasting as long as it
+    // does: one kept action can serve each life of a pooled sprite. Not
+    // while it runs.
+    void setAnimation(Animation* animation);
 
 protected:
     Animate(Animation* animation, bool restore);

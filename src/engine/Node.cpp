@@ -146,13 +146,34 @@ void Node::reorderChild(Node* child, int zOrder) {
 
 void Node::sortChildren() const {
     if (!m_bChildrenDirty) return;
-    // Insertion order breaks ties; the list is nearly sorted, and stable
-    // sorting it needs no allocation in the common case of few changes.
-    std::stable_sort(m_vChildren.begin(), m_vChildren.end(), [](const RefPtr<Node>& a, const RefPtr<Node>& b) {
+    m_bChildrenDirty = false;
+    // Arrival is unique, so (z, arrival) orders every pair and any sort
+    // gives the one order. The list is nearly sorted (a child or two added
+    // or reordered at its end): an insertion sort moves only those and takes
+    // no heap buffer, as std::stable_sort would. Many out of place at once
+    // (a whole layer reordered) finish with std::sort, which takes none either.
+    auto before = [](const RefPtr<Node>& a, const RefPtr<Node>& b) {
         if (a->m_iZOrder != b->m_iZOrder) return a->m_iZOrder < b->m_iZOrder;
         return a->m_uOrderOfArrival < b->m_uOrderOfArrival;
-    });
-    m_bChildrenDirty = false;
+    };
+    std::vector<RefPtr<Node>>& children = m_vChildren;
+    std::size_t budget = 8 * children.size() + 64;
+    for (std::size_t i = 1; i < children.size(); ++i) {
+        if (!before(children[i], children[i - 1])) continue;
+        RefPtr<Node> moving = std::move(children[i]);
+        std::size_t j = i;
+        do {
+            children[j] = std::move(children[j - 1]);
+            --j;
+        } while (j > 0 && before(moving, children[j - 1]));
+        children[j] = std::move(moving);
+        const std::size_t moved = i - j;
+        if (moved >= budget) {
+            std::sort(children.begin(), children.end(), before);
+            return;
+        }
+        budget -= moved;
+    }
 }
 
 const std::vector<RefPtr<Node>>& Node::children() const {

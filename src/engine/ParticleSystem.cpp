@@ -63,6 +63,12 @@ void ParticleSystem::resetSystem() {
     m_iCount = 0;
 }
 
+void ParticleSystem::restart() {
+    resetSystem();
+    m_fEmitCounter = 0.0f;
+    m_uRandom = kFirstSeed;
+}
+
 void ParticleSystem::emitOne() {
     if (m_iCount >= static_cast<int>(m_vParticles.size())) return;
     Particle& p = m_vParticles[static_cast<size_t>(m_iCount++)];

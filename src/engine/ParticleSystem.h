@@ -30,6 +30,9 @@ public:
     // Stops emitting; live particles run out.
     void stopSystem();
     void resetSystem();
+    // Back to how a newly made system starts: no particles, emitting from
+    // the start, its generator at its first seed.
+    void restart();
     bool isActive() const { return m_bActive; }
     int particleCount() const { return m_iCount; }
     // Where live particle i is, in the parent's space.
@@ -71,7 +74,8 @@ private:
     float m_fEmissionRate = 0.0f;
     bool m_bActive = true;
     bool m_bAutoRemove = false;
-    std::uint32_t m_uRandom = 0x2545F491u;
+    static constexpr std::uint32_t kFirstSeed = 0x2545F491u;
+    std::uint32_t m_uRandom = kFirstSeed;
 };
 
 }  // namespace qe

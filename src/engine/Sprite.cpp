@@ -23,6 +23,13 @@ Sprite* Sprite::createWithSpriteFrame(SpriteFrame* frame) {
     return sprite;
 }
 
+Sprite* Sprite::createBlank() {
+    auto* sprite = new Sprite();
+    sprite->setAnchorPoint({0.5f, 0.5f});
+    sprite->autorelease();
+    return sprite;
+}
+
 bool Sprite::initWithSpriteFrame(SpriteFrame* frame) {
     setAnchorPoint({0.5f, 0.5f});
     setDisplayFrame(frame);

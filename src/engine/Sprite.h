@@ -16,6 +16,9 @@ public:
     static Sprite* create(const std::string& imageFile);
     static Sprite* createWithSpriteFrameName(const std::string& frameName);
     static Sprite* createWithSpriteFrame(SpriteFrame* frame);
+    // No picture yet (it draws nothing): for a pool that gives it its frame
+    // when it is used.
+    static Sprite* createBlank();
 
     void setDisplayFrame(SpriteFrame* frame);
     SpriteFrame* displayFrame() const { return m_pFrame.get(); }

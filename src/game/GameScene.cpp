@@ -137,6 +137,9 @@ bool GameScene::init() {
     m_achievements.setBanner(m_pNotification);
     m_pTagDisplayCache = std::make_unique<TagDisplayCache>(this);
     m_sPopups.prepare(this, kPopupsAtStart);
+    // A blast lasts under a second and smashes come a bar apart: two cover
+    // one that overlaps the next.
+    m_blasts.build("BeatBlast.plist", 2);
     m_pBackground = new BackgroundScroller(this);
     m_pHud = new Hud(this);
 
@@ -277,10 +280,13 @@ float GameScene::blasterX() const {
 }
 
 void GameScene::buildEnemies() {
-    // The pool holds a full field of enemies and as many again tagged and
-    // waiting for the smash while the field is topped up; more make it grow.
+    // The field is topped up as soon as enemies are tagged, and the tagged
+    // wait for the smash: long bot games held up to 7.4 fields' worth at
+    // once (the Bug Blaster tags fastest). The pool starts with eight, so a
+    // game makes no enemy in play; more make it grow.
+    constexpr std::size_t kPoolFields = 8;
     const int count = GameGlobal::inst().MaxEnemies.m_iValue;
-    m_playfield.buildEnemyPool(2 * static_cast<std::size_t>(std::max(0, count)));
+    m_playfield.buildEnemyPool(kPoolFields * static_cast<std::size_t>(std::max(0, count)));
     m_spawner.bind(this, m_pTagDisplayCache.get(), &m_music, m_playfield.enemyPool());
     m_spawner.reset();
     for (int i = 0; i < count; ++i)

@@ -20,6 +20,7 @@
 #include "enemies/EnemySprites.h"
 #include "engine/Geometry.h"
 #include "engine/Layer.h"
+#include "engine/ParticlePool.h"
 #include "engine/Touch.h"
 #include "entities/PhysicsEntity.h"
 #include "entities/PopupPool.h"
@@ -252,6 +253,7 @@ private:
     GameSheets m_sheets;
     ScoreLabels m_labels;
     IntroHints m_hints;
+    qe::ParticlePool m_blasts;  // the smash's blast at the Blaster
 
     // The pause menu's main-menu button: the game is left for good.
     void mainMenu(qe::Node* sender);

@@ -123,9 +123,9 @@ void GameScene::onBallHome() {
 }
 
 void GameScene::clearTagged() {
-    if (qe::ParticleSystem* blast = qe::ParticleSystem::create("BeatBlast.plist")) {
+    if (qe::ParticleSystem* blast = m_blasts.take()) {
         if (m_playfield.blaster()->m_pSprite) blast->setPosition(m_playfield.blaster()->m_pSprite->position());
-        // A burst: it goes once it has run out, so smashes do not pile up.
+        // A burst: it leaves the tree once it has run out, to be taken again.
         blast->setAutoRemoveOnFinish(true);
         addChild(blast, 10);
     }

@@ -56,7 +56,7 @@ void Playfield::buildWeapons(qe::Node* sheet) {
 
 void Playfield::buildEnemyPool(std::size_t capacity) {
     m_pEnemyPool = std::make_unique<EnemyPool>(capacity);
-    m_pEnemyPool->readyBullets();
+    m_pEnemyPool->ready();
     m_sEnemies.bind(m_pEnemyPool.get());
     m_sTagged.bind(m_pEnemyPool.get());
     m_sEnemies.reserve(capacity);

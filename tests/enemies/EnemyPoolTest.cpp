@@ -16,6 +16,7 @@
 #include "enemies/EnemySet.h"
 #include "engine/Sprite.h"
 #include "entities/Projectile.h"
+#include "support/AllocationCounter.h"
 #include "support/PlayfieldFixture.h"
 
 using namespace qov;
@@ -24,9 +25,9 @@ namespace {
 
 class EnemyPoolTest : public pf::EnemyFieldTest {
 protected:
-    Enemy* spawnFrom(EnemyPool& pool) {
+    Enemy* spawnFrom(EnemyPool& pool, ENEMY_TYPE type = kBlue1) {
         Enemy* enemy = pool.take();
-        enemy->spawn(&m_world, m_pLayer.get(), m_pLayer.get(), m_sprites.getDataForType(kBlue1), false, m_pTarget.get(),
+        enemy->spawn(&m_world, m_pLayer.get(), m_pLayer.get(), m_sprites.getDataForType(type), false, m_pTarget.get(),
                      nullptr);
         return enemy;
     }
@@ -220,7 +221,7 @@ TEST_F(EnemyPoolTest, AnEnemyTakenAgainShootsAndIsTaggedWithWhatItKeptAsANewOneW
 
 TEST_F(EnemyPoolTest, AReadiedEnemyShootsItsFirstBulletAsANewOneWould) {
     EnemyPool pool(1);
-    pool.readyBullets();
+    pool.ready();
     EXPECT_EQ(m_pLayer->childByTag(Projectile::kSpriteTag), nullptr) << "a readied bullet stays out of the tree";
     Enemy* enemy = spawnFrom(pool);
     const int bodies = m_world.GetBodyCount();
@@ -234,3 +235,40 @@ TEST_F(EnemyPoolTest, AReadiedEnemyShootsItsFirstBulletAsANewOneWould) {
 }
 
 }  // namespace
+
+// A slot's lives may be of any type: a readied enemy takes its sprite,
+// bullet and tagged action up again whatever the type, and shows that
+// type's frames.
+TEST_F(EnemyPoolTest, AReadiedEnemyLivesAsAnotherTypeWithoutMakingAnything) {
+    m_sprites.addType(kGreen1, "32x32Green_1_a", 5);
+    EnemyPool pool(1);
+    pool.ready();
+    Enemy* enemy = spawnFrom(pool, kBlue1);
+    enemy->fire();
+    enemy->tag();
+    step(2);
+    EXPECT_EQ(enemy->m_pSprite->displayFrame(), enemy->m_pTypeData->m_pTaggedFrames.front().get());
+    enemy->destroy();
+    step();
+
+    const EnemyTypeData* green = m_sprites.getDataForType(kGreen1);
+    ASSERT_NE(green, nullptr);
+    ASSERT_NE(green->m_pTaggedAnimation, nullptr);
+    ASSERT_NE(green->m_pTaggedFrames.front(), m_sprites.getDataForType(kBlue1)->m_pTaggedFrames.front());
+    long made = 0;
+    {
+        qt::AllocationCount count;
+        Enemy* again = spawnFrom(pool, kGreen1);
+        ASSERT_EQ(again, enemy);
+        again->fire();
+        again->tag();
+        step(2);
+        made = count.allocations();
+    }
+    EXPECT_EQ(enemy->m_pSprite->displayFrame(), green->m_pTaggedFrames.front().get()) << "the new type's frames";
+    EXPECT_FLOAT_EQ(enemy->m_pAnimAction->duration(), green->m_pTaggedAnimation->duration());
+    if (qt::AllocationCount::available()) {
+        EXPECT_EQ(made, 0) << "a later life makes nothing";
+    }
+    enemy->destroy();
+}

@@ -129,6 +129,39 @@ TEST(Actions, ReversedAnimationShowsItsFramesBackward) {
     EXPECT_EQ(sprite->numberOfRunningActions(), 0);
 }
 
+// One kept action serves a pooled sprite's lives: given another animation
+// between runs, it shows that one's frames for that one's length.
+TEST(Actions, AnAnimateGivenAnotherAnimationPlaysItsFramesForItsLength) {
+    qt::HeadlessStage stage;
+    const std::string image = qt::makeTempDirectory("anim") + "/anim.png";
+    ASSERT_TRUE(qt::writeSolidPng(image, 8, 8, {255, 255, 255, 255}));
+    qe::Texture2D* texture = qe::TextureCache::inst()->addImage(image);
+    ASSERT_NE(texture, nullptr);
+    std::vector<qe::SpriteFrame*> two, four;
+    for (int i = 0; i < 2; ++i) two.push_back(qe::SpriteFrame::create(texture, {i * 2, 0, 2, 2}, {0, 0}, {2, 2}));
+    for (int i = 0; i < 4; ++i) four.push_back(qe::SpriteFrame::create(texture, {i * 2, 2, 2, 2}, {0, 0}, {2, 2}));
+    qe::Sprite* sprite = qe::Sprite::createWithSpriteFrame(two[0]);
+    onStage(sprite);
+    qe::RefPtr<qe::Animate> animate(qe::Animate::create(qe::Animation::create(two, 0.1f)));
+    qe::RefPtr<qe::Action> once(qe::Repeat::create(animate.get(), 1));
+    sprite->runAction(once.get());
+    stage.frames(15, kStep);
+    ASSERT_TRUE(once->isDone() || sprite->numberOfRunningActions() == 0);
+
+    animate->setAnimation(qe::Animation::create(four, 0.1f));
+    EXPECT_FLOAT_EQ(animate->duration(), 0.4f);
+    EXPECT_FLOAT_EQ(once->duration(), 0.4f);
+    sprite->runAction(once.get());
+    std::vector<int> shown;
+    for (int i = 0; i < 4; ++i) {
+        for (int f = 0; f < 4; ++f)
+            if (sprite->isFrameDisplayed(four[f])) shown.push_back(f);
+        stage.frames(6, kStep);
+    }
+    EXPECT_EQ(shown, (std::vector<int>{0, 1, 2, 3}));
+    EXPECT_EQ(sprite->numberOfRunningActions(), 0) << "ends after the longer animation's length";
+}
+
 // The same action run on a second node while it drives the first is a
 // mistake that a checking build stops at; once finished it may run again.
 TEST(ActionsDeathTest, AnActionDrivesOneNodeAtATime) {

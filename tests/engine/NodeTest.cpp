@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "engine/Assert.h"
@@ -7,6 +9,7 @@
 #include "engine/Layer.h"
 #include "engine/Node.h"
 #include "platform/Renderer.h"
+#include "support/AllocationCounter.h"
 #include "support/HeadlessStage.h"
 
 namespace {
@@ -79,6 +82,63 @@ TEST(Node, DrawsByZThenInsertionOrder) {
     root->reorderChild(four, 5);  // joins z 5, after those already there
     root->visit(stage.renderer(), qe::AffineTransform::identity());
     EXPECT_EQ(drawn, (std::vector<int>{2, 0, 1, 3, 4}));
+}
+
+// A layer of a few hundred sprites, as the game's enemy layer: sorted
+// after a whole shuffle of depths and after a few late arrivals, in the
+// same order as a stable sort by depth gives, and without a heap buffer.
+TEST(Node, ManyChildrenSortByZThenArrivalWithoutAllocating) {
+    qt::HeadlessStage stage;
+    std::vector<int> drawn;
+    qe::RefPtr<Probe> root = Probe::make(drawn, -1);
+    std::vector<std::pair<int, int>> expected;  // (z, id) in arrival order
+    std::vector<Probe*> probes;
+    unsigned state = 12345u;
+    auto nextZ = [&state] {
+        state = state * 1103515245u + 12345u;
+        return static_cast<int>((state >> 16) % 7) - 3;
+    };
+    for (int id = 0; id < 400; ++id) {
+        const int z = nextZ();
+        probes.push_back(Probe::make(drawn, id));
+        root->addChild(probes.back(), z);
+        expected.emplace_back(z, id);
+    }
+    auto drawOrder = [&] {
+        std::vector<std::pair<int, int>> sorted = expected;
+        std::stable_sort(sorted.begin(), sorted.end(), [](auto& a, auto& b) { return a.first < b.first; });
+        std::vector<int> ids{-1};  // the root draws at z 0, before its children of z 0
+        for (const auto& [z, id] : sorted)
+            if (z < 0)
+                ids.insert(ids.end() - 1, id);
+            else
+                ids.push_back(id);
+        return ids;
+    };
+    root->visit(stage.renderer(), qe::AffineTransform::identity());
+    EXPECT_EQ(drawn, drawOrder()) << "a whole shuffle";
+
+    // Late arrivals and one child moved to another depth: as a frame of play.
+    for (int id = 400; id < 403; ++id) {
+        probes.push_back(Probe::make(drawn, id));
+        root->addChild(probes.back(), 1);
+        expected.emplace_back(1, id);
+    }
+    root->reorderChild(probes[7], -2);
+    const auto at = std::find_if(expected.begin(), expected.end(), [](auto& e) { return e.second == 7; });
+    expected.erase(at);
+    expected.emplace_back(-2, 7);
+    drawn.clear();
+    long made = 0;
+    {
+        qt::AllocationCount count;
+        root->visit(stage.renderer(), qe::AffineTransform::identity());
+        made = count.allocations();
+    }
+    EXPECT_EQ(drawn, drawOrder()) << "late arrivals";
+    if (qt::AllocationCount::available()) {
+        EXPECT_EQ(made, 0);
+    }
 }
 
 TEST(Node, ChildrenEnterAndLeaveTheStageWithTheirParent) {

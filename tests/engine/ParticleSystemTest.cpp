@@ -1,9 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <string>
+#include <vector>
+
 #include "engine/Director.h"
 #include "engine/Layer.h"
+#include "engine/ParticlePool.h"
 #include "engine/ParticleSystem.h"
 #include "support/HeadlessStage.h"
+#include "support/TestSupport.h"
 
 namespace {
 
@@ -63,4 +69,63 @@ TEST(ParticleSystem, ParticlesStayWhereTheyWereBornWhenTheEmitterMoves) {
 TEST(ParticleSystem, MissingFileMakesNoSystem) {
     qt::HeadlessStage stage;
     EXPECT_EQ(qe::ParticleSystem::create("NoSuchEffect.plist"), nullptr);
+}
+
+// The pool's systems come back once they have left the tree, started again
+// exactly as new ones start; all showing, it makes one more.
+TEST(ParticlePool, TakesBackASystemThatHasLeftTheTreeAndGrowsWhenAllShow) {
+    qt::HeadlessStage stage;
+    const std::string dir = qt::makeTempDirectory("particles");
+    const std::string plist = dir + "/burst.plist";
+    std::ofstream(plist) << R"(<?xml version="1.0" encoding="UTF-8"?>
+<plist version="1.0"><dict>
+<key>duration</key><real>0.1</real>
+<key>maxParticles</key><integer>20</integer>
+<key>particleLifespan</key><real>0.2</real>
+<key>particleLifespanVariance</key><real>0.1</real>
+<key>sourcePositionVariancex</key><real>30</real>
+<key>startParticleSize</key><real>4</real>
+<key>speed</key><real>50</real>
+<key>angleVariance</key><real>180</real>
+</dict></plist>)";
+    qe::Scene* scene = qe::Scene::create();
+    qe::Director::inst()->runWithScene(scene);
+
+    qe::ParticlePool pool;
+    pool.build(plist, 1);
+    ASSERT_EQ(pool.size(), 1u);
+    auto burst = [&] {
+        qe::ParticleSystem* system = pool.take();
+        if (system) {
+            system->setAutoRemoveOnFinish(true);
+            scene->addChild(system);
+        }
+        return system;
+    };
+    auto positions = [](const qe::ParticleSystem* system) {
+        std::vector<float> at;
+        for (int i = 0; i < system->particleCount(); ++i) at.push_back(system->particlePosition(i).x);
+        return at;
+    };
+
+    qe::ParticleSystem* first = burst();
+    ASSERT_NE(first, nullptr);
+    stage.frames(3);
+    const std::vector<float> fresh = positions(first);
+    ASSERT_FALSE(fresh.empty());
+    qe::ParticleSystem* second = burst();
+    EXPECT_NE(second, first) << "the one showing is not taken";
+    EXPECT_EQ(pool.size(), 2u);
+    stage.frames(40);  // both run out and leave the tree
+    EXPECT_EQ(first->parent(), nullptr);
+
+    EXPECT_EQ(burst(), first) << "taken again once it has left";
+    stage.frames(3);
+    EXPECT_EQ(positions(first), fresh) << "its particles are a new system's";
+    EXPECT_EQ(pool.size(), 2u);
+
+    qe::ParticlePool missing;
+    missing.build(dir + "/none.plist", 2);
+    EXPECT_EQ(missing.size(), 0u);
+    EXPECT_EQ(missing.take(), nullptr);
 }

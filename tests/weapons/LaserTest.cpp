@@ -7,12 +7,12 @@
 #include <memory>
 #include <vector>
 
-#include "AllocationCounter.h"
 #include "config/GameGlobal.h"
 #include "entities/LaserBlastWeapon.h"
 #include "entities/LaserManager.h"
 #include "entities/WeaponManager.h"
 #include "entities/WeaponWrapper.h"
+#include "support/AllocationCounter.h"
 #include "support/PlayfieldFixture.h"
 
 using namespace qov;
