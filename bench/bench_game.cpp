@@ -265,6 +265,7 @@ void reportDrawnFrames(benchmark::State& state, Surface surface) {
     }
     bench::FrameStats stats;
     long long allocations = 0, copies = 0;
+    bench::recordSites(true);
     for (auto _ : state) {
         const long long before = bench::allocations();
         const auto start = bench::Clock::now();
@@ -273,12 +274,14 @@ void reportDrawnFrames(benchmark::State& state, Surface surface) {
         allocations += bench::allocations() - before;
         copies += stage.renderer->stats().tintedCopiesMade;
     }
+    bench::recordSites(false);
     state.counters["tinted_copies_made"] = static_cast<double>(copies);
     state.counters["median_ms"] = stats.percentile(50);
     state.counters["p99_ms"] = stats.percentile(99);
     state.counters["allocs_per_frame"] = static_cast<double>(allocations) / static_cast<double>(stats.count());
     state.counters["draw_calls"] = stage.renderer->stats().drawCalls;
     if (stage.window) state.SetLabel(stage.window->name);
+    bench::printSites(state.range(0) != 0 ? "busiest frame" : "ordinary frame");
 }
 
 void BM_GameFrameDrawn960x640(benchmark::State& state) { reportDrawnFrames(state, Surface::Headless); }

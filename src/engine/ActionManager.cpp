@@ -12,9 +12,19 @@ ActionManager::~ActionManager() {
     for (Entry* entry : m_vSpare) delete entry;
 }
 
-ActionManager::Entry* ActionManager::find(Node* target) const {
-    auto it = m_index.find(target);
-    return it == m_index.end() ? nullptr : it->second;
+ActionManager::Entry* ActionManager::find(Node* target) { return target ? target->m_pActionEntry : nullptr; }
+
+void ActionManager::reserve(std::size_t targets) {
+    // Most nodes run one or two actions at a time.
+    constexpr std::size_t kActionsPerTarget = 2;
+    m_vEntries.reserve(targets);
+    m_vFinished.reserve(targets);
+    m_vSpare.reserve(targets);
+    while (m_vEntries.size() + m_vSpare.size() < targets) {
+        auto* entry = new Entry{nullptr, {}, false};
+        entry->actions.reserve(kActionsPerTarget);
+        m_vSpare.push_back(entry);
+    }
 }
 
 void ActionManager::addAction(Action* action, Node* target, bool paused) {
@@ -24,7 +34,7 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
     Entry* entry = find(target);
     if (!entry) {
         // A spare entry keeps the room its action list had: a node's first
-        // action then allocates nothing here but the index's slot.
+        // action then allocates nothing here.
         if (!m_vSpare.empty()) {
             entry = m_vSpare.back();
             m_vSpare.pop_back();
@@ -34,16 +44,8 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
             entry = new Entry{target, {}, paused};
         }
         target->retain();
+        target->m_pActionEntry = entry;
         m_vEntries.push_back(entry);
-        if (!m_vSpareSlots.empty()) {
-            auto slot = std::move(m_vSpareSlots.back());
-            m_vSpareSlots.pop_back();
-            slot.key() = target;
-            slot.mapped() = entry;
-            m_index.insert(std::move(slot));
-        } else {
-            m_index.emplace(target, entry);
-        }
     }
     entry->actions.emplace_back(action);
     action->startWithTarget(target);
@@ -139,8 +141,7 @@ void ActionManager::sweep() {
             m_vEntries[kept++] = entry;
     }
     m_vEntries.resize(kept);
-    for (Entry* entry : finished)
-        if (auto slot = m_index.extract(entry->target)) m_vSpareSlots.push_back(std::move(slot));
+    for (Entry* entry : finished) entry->target->m_pActionEntry = nullptr;
     for (Entry* entry : finished) {
         Node* target = entry->target;
         entry->target = nullptr;

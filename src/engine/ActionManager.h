@@ -3,7 +3,7 @@
 // here until their last action ends. Actions added during a tick start
 // stepping on the next tick; actions stopped during a tick are swept after it.
 
-#include <unordered_map>
+#include <cstddef>
 #include <vector>
 
 #include "engine/Action.h"
@@ -11,6 +11,13 @@
 namespace qe {
 
 class Node;
+
+// A node's running actions; the node points at its own.
+struct ActionEntry {
+    Node* target;
+    std::vector<RefPtr<Action>> actions;
+    bool paused;
+};
 
 class ActionManager {
 public:
@@ -28,21 +35,16 @@ public:
 
     void update(float dt);
     void removeAll();
+    // Room for this many nodes running actions at once, made now: a game
+    // that knows its most makes none of it in play.
+    void reserve(std::size_t targets);
 
 private:
-    struct Entry {
-        Node* target;
-        std::vector<RefPtr<Action>> actions;
-        bool paused;
-    };
-    Entry* find(Node* target) const;
+    using Entry = ActionEntry;
+    static Entry* find(Node* target);
     void sweep();
 
     std::vector<Entry*> m_vEntries;
-    std::unordered_map<Node*, Entry*> m_index;
-    // Index slots of finished entries, kept so a node's first action does
-    // not allocate one.
-    std::vector<std::unordered_map<Node*, Entry*>::node_type> m_vSpareSlots;
     std::vector<Entry*> m_vSpare;     // finished entries, kept for reuse
     std::vector<Entry*> m_vFinished;  // storage for sweep
     bool m_bUpdating = false;

@@ -14,6 +14,7 @@ namespace qe {
 
 class Action;
 class Canvas;
+struct ActionEntry;
 
 class Node : public Ref {
 public:
@@ -158,6 +159,12 @@ protected:
 
     mutable AffineTransform m_transform;
     mutable bool m_bTransformDirty = true;
+
+private:
+    // The action manager's record of this node's running actions, null when
+    // none run: found without a look-up, and kept without an index entry.
+    friend class ActionManager;
+    ActionEntry* m_pActionEntry = nullptr;
 };
 
 }  // namespace qe

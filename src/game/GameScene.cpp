@@ -286,7 +286,12 @@ void GameScene::buildEnemies() {
     // game makes no enemy in play; more make it grow.
     constexpr std::size_t kPoolFields = 8;
     const int count = GameGlobal::inst().MaxEnemies.m_iValue;
-    m_playfield.buildEnemyPool(kPoolFields * static_cast<std::size_t>(std::max(0, count)));
+    const std::size_t pool = kPoolFields * static_cast<std::size_t>(std::max(0, count));
+    m_playfield.buildEnemyPool(pool);
+    // Every pooled enemy may play its tagged animation at once, beside the
+    // popups' and the rest of the scene's actions.
+    constexpr std::size_t kOtherActionTargets = 64;
+    qe::Director::inst()->actionManager().reserve(pool + kPopupsAtStart + kOtherActionTargets);
     m_spawner.bind(this, m_pTagDisplayCache.get(), &m_music, m_playfield.enemyPool());
     m_spawner.reset();
     for (int i = 0; i < count; ++i)
