@@ -11,6 +11,7 @@
 #include "engine/Sprite.h"
 #include "engine/SpriteFrameCache.h"
 #include "engine/TextureCache.h"
+#include "support/AllocationCounter.h"
 #include "support/HeadlessStage.h"
 #include "support/TestSupport.h"
 
@@ -181,6 +182,37 @@ TEST(ActionsDeathTest, AnActionDrivesOneNodeAtATime) {
     stage.frames(8, kStep);
     EXPECT_FLOAT_EQ(second->position().x, 10.0f);
     EXPECT_FLOAT_EQ(first->position().x, 10.0f);
+}
+
+// Room made ahead for as many nodes as will run actions at once: starting
+// them then makes nothing in the manager, and each still runs and ends.
+TEST(Actions, RoomMadeAheadServesThatManyNodesAtOnce) {
+    qt::HeadlessStage stage;
+    constexpr int kNodes = 300;
+    std::vector<qe::Node*> nodes;
+    std::vector<qe::RefPtr<qe::Action>> moves;
+    qe::Node* layer = onStage(qe::Node::create());
+    for (int i = 0; i < kNodes; ++i) {
+        nodes.push_back(qe::Node::create());
+        layer->addChild(nodes.back());
+        moves.emplace_back(qe::MoveBy::create(0.05f, {10, 0}));
+    }
+    qe::Director::inst()->actionManager().reserve(kNodes + 8);
+    long made = 0;
+    {
+        qt::AllocationCount count;
+        for (int i = 0; i < kNodes; ++i)
+            nodes[static_cast<std::size_t>(i)]->runAction(moves[static_cast<std::size_t>(i)].get());
+        made = count.allocations();
+    }
+    stage.frames(5, kStep);
+    for (qe::Node* node : nodes) {
+        EXPECT_FLOAT_EQ(node->position().x, 10.0f);
+        EXPECT_EQ(node->numberOfRunningActions(), 0);
+    }
+    if (qt::AllocationCount::available()) {
+        EXPECT_EQ(made, 0);
+    }
 }
 
 TEST(Actions, TheStorageOfAFinishedActionGoesToTheNextOfItsSize) {
