@@ -86,13 +86,13 @@ void setTextureRenderer(SDL_Renderer* renderer) {
 }
 SDL_Renderer* textureRenderer() { return s_pRenderer; }
 
-Texture2D* Texture2D::createFromSurface(SDL_Surface* surface, const std::string& path) {
+Texture2D* Texture2D::createFromSurface(SDL_Surface* surface, const std::string& path, PixelSurvey survey) {
     if (!surface) return nullptr;
     auto* texture = new Texture2D();
     texture->m_strPath = path;
     texture->m_iPixelsWide = surface->w;
     texture->m_iPixelsHigh = surface->h;
-    if (!texture->upload(surface)) {
+    if (!texture->upload(surface, std::move(survey))) {
         delete texture;
         return nullptr;
     }
@@ -110,10 +110,10 @@ Texture2D::~Texture2D() {
     }
 }
 
-void Texture2D::survey(const SDL_Surface* surface) {
-    m_bOpaque = false;
-    m_vPieces.clear();
-    if (!s_bSoftware || surface->format->BytesPerPixel != 4 || !surface->format->Amask) return;
+PixelSurvey surveyPixels(const SDL_Surface* surface) {
+    PixelSurvey survey;
+    survey.done = true;
+    if (surface->format->format != kTexturePixelFormat || !surface->format->Amask) return survey;
     const Uint32 amask = surface->format->Amask;
     bool opaque = true;
     for (int y = 0; y < surface->h && opaque; ++y) {
@@ -125,17 +125,18 @@ void Texture2D::survey(const SDL_Surface* surface) {
                 break;
             }
     }
-    m_bOpaque = opaque;
+    survey.opaque = opaque;
     const long long area = static_cast<long long>(surface->w) * surface->h;
-    if (opaque || area < kPieceMinimumPixels || area > kPieceMaximumPixels) return;
+    if (opaque || area < kPieceMinimumPixels || area > kPieceMaximumPixels) return survey;
     std::vector<PixelRect> pieces = visibleCells(surface);
     long long covered = 0;
     for (const PixelRect& piece : pieces) covered += static_cast<long long>(piece.w) * piece.h;
     if (static_cast<float>(covered) <= (1.0f - kPieceMinimumSaving) * static_cast<float>(area))
-        m_vPieces = std::move(pieces);
+        survey.pieces = std::move(pieces);
+    return survey;
 }
 
-bool Texture2D::upload(SDL_Surface* surface) {
+bool Texture2D::upload(SDL_Surface* surface, PixelSurvey survey) {
     bool ok = true;
     if (s_pRenderer) {
         // Pictures decoded on a worker come converted already.
@@ -143,7 +144,10 @@ bool Texture2D::upload(SDL_Surface* surface) {
                                 ? surface
                                 : SDL_ConvertSurfaceFormat(surface, kTexturePixelFormat, 0);
         if (rgba) {
-            survey(rgba);
+            // Only the software renderer draws by it.
+            if (rgba != surface || !survey.done) survey = s_bSoftware ? surveyPixels(rgba) : PixelSurvey{};
+            m_bOpaque = s_bSoftware && survey.opaque;
+            m_vPieces = s_bSoftware ? std::move(survey.pieces) : std::vector<PixelRect>{};
             SDL_Texture* made = SDL_CreateTextureFromSurface(s_pRenderer, rgba);
             if (rgba != surface) SDL_FreeSurface(rgba);
             if (made) {

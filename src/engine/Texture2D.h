@@ -23,12 +23,23 @@ inline constexpr float kContentScale = 2.0f;
 // is remembered only so callers can set and restore it.
 enum class PixelFormat { RGBA8888 = 1, RGBA4444 = 7 };
 
+// What the software renderer can leave out of an image, read from its
+// pixels in the textures' format: any thread may read it (the decoders do,
+// beside the main thread).
+struct PixelSurvey {
+    bool done = false;    // false: not read yet
+    bool opaque = false;  // every pixel fully opaque
+    std::vector<PixelRect> pieces;
+};
+PixelSurvey surveyPixels(const SDL_Surface* surface);
+
 class Texture2D : public Ref {
 public:
     // Takes a decoded surface (any format); converts it and uploads it when
     // a renderer is present. Without one the texture keeps only its size,
-    // which is all that logic needs. The surface is freed here.
-    static Texture2D* createFromSurface(SDL_Surface* surface, const std::string& path);
+    // which is all that logic needs. The surface is freed here. A survey
+    // already read from it (on a decoder) is taken as it is.
+    static Texture2D* createFromSurface(SDL_Surface* surface, const std::string& path, PixelSurvey survey = {});
     ~Texture2D() override;
 
     int pixelsWide() const { return m_iPixelsWide; }
@@ -56,9 +67,7 @@ public:
 
 private:
     Texture2D() = default;
-    bool upload(SDL_Surface* surface);
-    // Reads the converted pixels for what the software renderer can skip.
-    void survey(const SDL_Surface* surface);
+    bool upload(SDL_Surface* surface, PixelSurvey survey = {});
 
     SDL_Texture* m_pTexture = nullptr;
     SDL_Renderer* m_pOwner = nullptr;  // the renderer m_pTexture belongs to

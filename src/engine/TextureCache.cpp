@@ -23,7 +23,10 @@ namespace {
 // there (the task is dropped at shutdown).
 struct DecodedSurface {
     SDL_Surface* surface = nullptr;
-    explicit DecodedSurface(SDL_Surface* s) : surface(s) {}
+    PixelSurvey survey;
+    explicit DecodedSurface(SDL_Surface* s) : surface(s) {
+        if (surface) survey = surveyPixels(surface);
+    }
     ~DecodedSurface() {
         if (surface) SDL_FreeSurface(surface);
     }
@@ -91,6 +94,8 @@ void TextureCache::decodeAhead(const std::vector<std::string>& names) {
             Decoded decoded;
             decoded.path = path;
             decoded.surface = decodeForUpload(path, decoded.error);
+            // Read here, beside the main thread, not as it uploads.
+            if (decoded.surface) decoded.survey = surveyPixels(decoded.surface);
             SDL_TLSCleanup();  // as the worker does: a thread SDL did not start
             return decoded;
         });
@@ -134,8 +139,8 @@ Texture2D* TextureCache::addImage(const std::string& name) {
     if (Texture2D* cached = textureForKey(name)) return cached;
     if (hasFailed(name)) return nullptr;
     if (m_ahead.count(name)) {
-        const Decoded decoded = takeAhead(name);
-        return finishLoad(name, decoded.path, decoded.surface, decoded.error);
+        Decoded decoded = takeAhead(name);
+        return finishLoad(name, decoded.path, decoded.surface, decoded.error, std::move(decoded.survey));
     }
     const std::string path = Resources::inst().fullPath(name);
     std::string error;
@@ -144,14 +149,14 @@ Texture2D* TextureCache::addImage(const std::string& name) {
 }
 
 Texture2D* TextureCache::finishLoad(const std::string& name, const std::string& path, SDL_Surface* surface,
-                                    const std::string& error) {
+                                    const std::string& error, PixelSurvey survey) {
     Texture2D* texture = nullptr;
     if (path.empty()) {
         logPrint(LogPriority::Warn, kDefaultLogTag, "Image not found: %s", name.c_str());
     } else if (!surface) {
         decodeFailed(name, path, error);
     } else {
-        texture = Texture2D::createFromSurface(surface, path);  // logs an upload that fails
+        texture = Texture2D::createFromSurface(surface, path, std::move(survey));  // logs an upload that fails
     }
     if (texture) {
         m_textures[name] = texture;
@@ -198,7 +203,7 @@ void TextureCache::decodeJob(Job job) {
         // Loaded meanwhile: the decoded copy goes with the task. Failed
         // meanwhile (an earlier request for the same name): said once.
         if (!texture && (decoded->surface || !hasFailed(job.name)))
-            texture = finishLoad(job.name, job.path, decoded->take(), error);
+            texture = finishLoad(job.name, job.path, decoded->take(), error, std::move(decoded->survey));
         if (job.callback) job.callback(texture);
         job.target.reset();
     });

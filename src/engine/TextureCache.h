@@ -84,6 +84,7 @@ private:
         std::string path;
         SDL_Surface* surface = nullptr;
         std::string error;
+        PixelSurvey survey;  // read on the decoder
     };
     // Waits for the decode ahead of `name` and takes it; no surface (and no
     // path) when none was started.
@@ -107,7 +108,7 @@ private:
     // Main thread: the texture made from a decoded picture (which it takes),
     // or nullptr with the failure logged and remembered.
     Texture2D* finishLoad(const std::string& name, const std::string& path, SDL_Surface* surface,
-                          const std::string& error);
+                          const std::string& error, PixelSurvey survey = {});
 
     std::map<std::string, RefPtr<Texture2D>> m_textures;
     std::set<std::string> m_failed;

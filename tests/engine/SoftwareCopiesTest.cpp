@@ -132,3 +132,28 @@ INSTANTIATE_TEST_SUITE_P(Outputs, CopiesFixture,
                          [](const ::testing::TestParamInfo<Uint32>& output) {
                              return output.param == SDL_PIXELFORMAT_RGB888 ? "WithoutAlpha" : "TexturesFormat";
                          });
+
+// The first screen's pictures are read for what can be left out on the
+// decoders, before the renderer exists: the same answers as a picture
+// loaded in place.
+TEST(SoftwareSurvey, APictureDecodedAheadKnowsItsPiecesAndOpacityAsOneLoadedInPlace) {
+    const std::string dir = qt::makeTempDirectory("survey");
+    for (const char* name : {"frame-ahead.png", "frame-here.png"})
+        ASSERT_TRUE(writePattern(dir + "/" + name, 512, 512, true));
+    for (const char* name : {"solid-ahead.png", "solid-here.png"})
+        ASSERT_TRUE(qt::writeSolidPng(dir + "/" + name, 300, 300, {10, 20, 30, 255}));
+    qe::TextureCache* cache = qe::TextureCache::inst();
+    cache->decodeAhead({dir + "/frame-ahead.png", dir + "/solid-ahead.png"});
+    qt::HeadlessStage stage;
+    qe::Texture2D* frameAhead = cache->addImage(dir + "/frame-ahead.png");
+    qe::Texture2D* frameHere = cache->addImage(dir + "/frame-here.png");
+    qe::Texture2D* solidAhead = cache->addImage(dir + "/solid-ahead.png");
+    qe::Texture2D* solidHere = cache->addImage(dir + "/solid-here.png");
+    ASSERT_TRUE(frameAhead && frameHere && solidAhead && solidHere);
+    EXPECT_FALSE(frameAhead->visiblePieces().empty());
+    EXPECT_EQ(frameAhead->visiblePieces(), frameHere->visiblePieces());
+    EXPECT_FALSE(frameAhead->isOpaque());
+    EXPECT_TRUE(solidHere->isOpaque());
+    EXPECT_TRUE(solidAhead->isOpaque());
+    EXPECT_TRUE(solidAhead->visiblePieces().empty());
+}
