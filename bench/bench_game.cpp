@@ -64,7 +64,8 @@ public:
 GameScene* gameOnStage() { return qe::onStage<GameScene>(); }
 
 // A real window (Xvfb's or a desktop's) with the renderer SDL picks for it,
-// or its software one. No vsync: the frame's own time is what shows.
+// GPU or not (OpenGL under Xvfb, where the game itself would draw in
+// software), or its software one. No vsync: the frame's own time is what shows.
 struct WindowStage {
     SDL_Window* window = nullptr;
     SDL_Renderer* sdl = nullptr;
@@ -75,7 +76,7 @@ struct WindowStage {
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return;
         window = SDL_CreateWindow("bench", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, 0);
         sdl = qe::createWindowRenderer(
-            window, software ? qe::WindowRendererChoice::Software : qe::WindowRendererChoice::Default, false);
+            window, software ? qe::WindowRendererChoice::Software : qe::WindowRendererChoice::SdlPick, false);
         if (!sdl) return;
         SDL_RendererInfo info;
         if (SDL_GetRendererInfo(sdl, &info) == 0) name = info.name;

@@ -2,6 +2,8 @@
 
 #include <SDL_syswm.h>
 
+#include <initializer_list>
+
 #ifdef SDL_VIDEO_DRIVER_X11
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -12,12 +14,13 @@ namespace qe {
 #ifdef SDL_VIDEO_DRIVER_X11
 namespace {
 
-// The three Xlib calls needed, from the copy of libX11 that SDL's X11 video
+// The Xlib calls needed, from the copy of libX11 that SDL's X11 video
 // driver loaded (the game does not link it).
 struct Xlib {
     decltype(&XInternAtom) internAtom = nullptr;
     decltype(&XGetWindowProperty) getWindowProperty = nullptr;
     decltype(&XFree) free = nullptr;
+    decltype(&XQueryExtension) queryExtension = nullptr;
 };
 
 const Xlib* xlib() {
@@ -28,10 +31,20 @@ const Xlib* xlib() {
             x.getWindowProperty =
                 reinterpret_cast<decltype(&XGetWindowProperty)>(SDL_LoadFunction(library, "XGetWindowProperty"));
             x.free = reinterpret_cast<decltype(&XFree)>(SDL_LoadFunction(library, "XFree"));
+            x.queryExtension =
+                reinterpret_cast<decltype(&XQueryExtension)>(SDL_LoadFunction(library, "XQueryExtension"));
         }
         return x;
     }();
-    return s_xlib.internAtom && s_xlib.getWindowProperty && s_xlib.free ? &s_xlib : nullptr;
+    return s_xlib.internAtom && s_xlib.getWindowProperty && s_xlib.free && s_xlib.queryExtension ? &s_xlib : nullptr;
+}
+
+// The window's X display, or null when it is not on X11.
+Display* x11Display(SDL_Window* window) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return nullptr;
+    return info.info.x11.display;
 }
 
 }  // namespace
@@ -39,12 +52,10 @@ const Xlib* xlib() {
 
 bool windowManagerRunning(SDL_Window* window) {
 #ifdef SDL_VIDEO_DRIVER_X11
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return true;
+    Display* display = x11Display(window);
+    if (!display) return true;
     const Xlib* x = xlib();
     if (!x) return true;  // as SDL would have it
-    Display* display = info.info.x11.display;
     // An EWMH window manager names its check window on the root window.
     const Atom check = x->internAtom(display, "_NET_SUPPORTING_WM_CHECK", True);
     if (check == None) return false;
@@ -60,6 +71,25 @@ bool windowManagerRunning(SDL_Window* window) {
 #else
     (void)window;
     return true;
+#endif
+}
+
+bool displayHasNoGpu(SDL_Window* window) {
+#ifdef SDL_VIDEO_DRIVER_X11
+    Display* display = x11Display(window);
+    const Xlib* x = display ? xlib() : nullptr;
+    if (!x) return false;
+    // Mesa's drivers reach a GPU through DRI3 or DRI2, NVIDIA's through its
+    // own GLX extension; an X server with none of them (Xvfb, a display
+    // forwarded over the network) gets its OpenGL drawn on the CPU.
+    for (const char* name : {"DRI3", "DRI2", "NV-GLX"}) {
+        int opcode = 0, event = 0, error = 0;
+        if (x->queryExtension(display, name, &opcode, &event, &error)) return false;
+    }
+    return true;
+#else
+    (void)window;
+    return false;
 #endif
 }
 

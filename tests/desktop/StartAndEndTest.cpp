@@ -155,6 +155,28 @@ TEST(RealWindowRun, NoSoundLibraryNoiseAtTheDefaultLevel) {
 
 namespace {
 
+// Xvfb has no GPU: OpenGL there is drawn on the CPU by every core, so the
+// game draws with SDL's own software renderer, and says why; a renderer
+// named in SDL_RENDER_DRIVER is still the one made.
+TEST(RealWindowRun, ADisplayWithoutAGpuGetsTheSoftwareRendererUnlessOneIsNamed) {
+    if (!qe::Runner::displayAvailable()) GTEST_SKIP() << "no display (run under xvfb-run)";
+    const dt::EnvChanges env = headlessEnv({{"SDL_VIDEODRIVER", "x11"}, {"SDL_RENDER_DRIVER", ""}});
+    const dt::ProgramResult run = dt::runProgram({"--frames", "2", "--scene", "menu", "--log-level", "info"}, env);
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.errLines("No GPU on this display").size(), 1u) << run.err;
+    EXPECT_EQ(run.errLines("Renderer software (software").size(), 1u) << run.err;
+
+    const dt::EnvChanges named = headlessEnv({{"SDL_VIDEODRIVER", "x11"}, {"SDL_RENDER_DRIVER", "opengl"}});
+    const dt::ProgramResult asked = dt::runProgram({"--frames", "2", "--scene", "menu", "--log-level", "info"}, named);
+    EXPECT_EQ(asked.exitCode, 0) << asked.err;
+    EXPECT_TRUE(asked.errLines("No GPU on this display").empty()) << asked.err;
+    EXPECT_EQ(asked.errLines("Renderer software").empty(), asked.errLines("Renderer opengl").size() == 1u) << asked.err;
+}
+
+}  // namespace
+
+namespace {
+
 // A window run remembers its placement on the way out; a viewed screen
 // does not, and creates nothing in the data directory.
 TEST(RealWindowRun, ViewingAScreenInAWindowStoresNothing) {
