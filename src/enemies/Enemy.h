@@ -125,8 +125,8 @@ private:
     DiveManager m_dive{this};
     qe::RefPtr<qe::Sprite> m_pKeptSprite;  // kept out of the tree between lives
     // An earlier life's bullet, out of the world (owned), and the tagged
-    // animation with the animation it plays: a pooled enemy's next life
-    // takes them up again instead of making new ones.
+    // action: a pooled enemy's next life, of whatever type, takes them up
+    // again instead of making new ones.
     Projectile* m_pKeptProjectile = nullptr;
     qe::RefPtr<qe::Action> m_pKeptTagAction;    // plays m_pKeptTagAnimate once
     qe::RefPtr<qe::Animate> m_pKeptTagAnimate;  // given the type's tagged frames at each tag

@@ -32,11 +32,11 @@ enum ENEMY_TYPE : int {
 
 inline constexpr int kEnemyTypeCount = 16;
 
-// Owned by EnemySprites; enemies keep a plain pointer to the record of
-// their type and never outlive it.
 constexpr float kTaggedFrameDelay = 0.1f;  // seconds per frame of the tagged animation
 constexpr const char* kTaggedAnimationName = "tagged";
 
+// Owned by EnemySprites; enemies keep a plain pointer to the record of
+// their type and never outlive it.
 struct EnemyTypeData {
     // The normal frame ("%s_0.png"): one entry, or none when the cache has
     // no such frame.
