@@ -27,8 +27,8 @@ public:
     // A free enemy, not yet in the world (Enemy::spawn puts it there).
     Enemy* take();
     // Every enemy of the pool, and every one it grows by later, makes its
-    // bullet and tagged action now, out of the world, so that a first shot
-    // or tag in play makes none.
+    // sprite, bullet and tagged action now, out of the world, so that a
+    // first life, shot or tag in play makes none.
     void ready();
     // Called by Enemy::destroy: the enemy has left the world; its handles die.
     void give(Enemy* enemy);
