@@ -85,6 +85,7 @@ void setTextureRenderer(SDL_Renderer* renderer) {
     s_bSoftware = renderer && SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
 }
 SDL_Renderer* textureRenderer() { return s_pRenderer; }
+bool textureRendererIsSoftware() { return s_bSoftware; }
 
 Texture2D* Texture2D::createFromSurface(SDL_Surface* surface, const std::string& path, PixelSurvey survey) {
     if (!surface) return nullptr;
@@ -145,9 +146,12 @@ bool Texture2D::upload(SDL_Surface* surface, PixelSurvey survey) {
                                 : SDL_ConvertSurfaceFormat(surface, kTexturePixelFormat, 0);
         if (rgba) {
             // Only the software renderer draws by it.
-            if (rgba != surface || !survey.done) survey = s_bSoftware ? surveyPixels(rgba) : PixelSurvey{};
-            m_bOpaque = s_bSoftware && survey.opaque;
-            m_vPieces = s_bSoftware ? std::move(survey.pieces) : std::vector<PixelRect>{};
+            if (!s_bSoftware)
+                survey = {};
+            else if (rgba != surface || !survey.done)
+                survey = surveyPixels(rgba);
+            m_bOpaque = survey.opaque;
+            m_vPieces = std::move(survey.pieces);
             SDL_Texture* made = SDL_CreateTextureFromSurface(s_pRenderer, rgba);
             if (rgba != surface) SDL_FreeSurface(rgba);
             if (made) {

@@ -84,6 +84,9 @@ private:
 // tests, where textures keep only their sizes).
 void setTextureRenderer(SDL_Renderer* renderer);
 SDL_Renderer* textureRenderer();
+// Whether that renderer is SDL's software one, the only one that draws by
+// a picture's PixelSurvey.
+bool textureRendererIsSoftware();
 // The format every texture is converted to. ARGB8888 is the software
 // renderer's own: blits between surfaces of one layout take SDL's fast
 // paths, and the GL renderers take it as it is.

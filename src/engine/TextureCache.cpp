@@ -24,8 +24,8 @@ namespace {
 struct DecodedSurface {
     SDL_Surface* surface = nullptr;
     PixelSurvey survey;
-    explicit DecodedSurface(SDL_Surface* s) : surface(s) {
-        if (surface) survey = surveyPixels(surface);
+    DecodedSurface(SDL_Surface* s, bool read) : surface(s) {
+        if (surface && read) survey = surveyPixels(surface);
     }
     ~DecodedSurface() {
         if (surface) SDL_FreeSurface(surface);
@@ -94,7 +94,8 @@ void TextureCache::decodeAhead(const std::vector<std::string>& names) {
             Decoded decoded;
             decoded.path = path;
             decoded.surface = decodeForUpload(path, decoded.error);
-            // Read here, beside the main thread, not as it uploads.
+            // Read here, beside the main thread, not as it uploads: the
+            // renderer is not made yet, and a GL one leaves the survey unused.
             if (decoded.surface) decoded.survey = surveyPixels(decoded.surface);
             SDL_TLSCleanup();  // as the worker does: a thread SDL did not start
             return decoded;
@@ -186,7 +187,10 @@ void TextureCache::addImageAsync(const std::string& name, Ref* target, LoadedCal
     startWorker();
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        m_jobs.push_back({name, Resources::inst().fullPath(name), target, std::move(callback)});
+        // Known here, on the main thread: a renderer that draws every
+        // pixel (the browser's) needs no survey, on a decoder or in a frame.
+        m_jobs.push_back(
+            {name, Resources::inst().fullPath(name), target, std::move(callback), textureRendererIsSoftware()});
     }
     m_wake.notify_one();
 }
@@ -195,7 +199,8 @@ void TextureCache::decodeJob(Job job) {
     // Decoding is the slow part and touches no renderer state.
     if (s_decodeHook) s_decodeHook(job.name);
     std::string error;
-    auto decoded = std::make_shared<DecodedSurface>(job.path.empty() ? nullptr : decodeForUpload(job.path, error));
+    auto decoded =
+        std::make_shared<DecodedSurface>(job.path.empty() ? nullptr : decodeForUpload(job.path, error), job.survey);
     std::string label = "texture:" + job.name;
     postToMainThread(std::move(label), [this, job = std::move(job), decoded, error = std::move(error)]() mutable {
         if (m_iPending > 0) --m_iPending;

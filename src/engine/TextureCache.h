@@ -98,6 +98,7 @@ private:
         std::string path;
         RefPtr<Ref> target;
         LoadedCallback callback;
+        bool survey = false;  // read the pixels for the software renderer
     };
     void startWorker();
     void workerLoop();
