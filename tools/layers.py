@@ -52,6 +52,59 @@ BRIDGE_MAY_USE = {"engine/Log.h", "engine/MainThread.h"}
 SCREEN_FOLDERS = {"frontend", "results", "game"}
 
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([a-z_]+)/([^"]+)"', re.M)
+ANY_INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]', re.M)
+
+# The platforms' own headers, by what each belongs to -> the layers that may
+# include it, and those that may in their sources only (the engine keeps SDL
+# out of its headers). <SDL2/...> reaches SDL from any folder, since the
+# compiler finds it beside every other system header; the layer's include
+# paths do not guard it, so this does.
+SYSTEM_HEADER = [
+    (re.compile(r"^(SDL2/|SDL[_.])"), "SDL", {"platform", "host", "app"}, {"engine"}),
+    (re.compile(r"^jni\.h$"), "JNI", {"bridge"}, set()),
+    (re.compile(r"^emscripten([./])"), "emscripten", {"platform"}, set()),
+]
+
+# Single files that stand where their folder's layer would not: the Java
+# entry point of the game, and the data file's flush of the browser's store.
+SYSTEM_HEADER_FILES = {
+    ("game/NativeEntry.cpp", "JNI"),
+    ("engine/DataFile.cpp", "emscripten"),
+}
+
+
+def system_and_relative(src):
+    """Yields (file relative to src, included, why) for each include of a
+    platform's header outside its layers and each include through "..",
+    which the compiler resolves from the file's own folder, past the layer's
+    include root."""
+    for folder in sorted(os.listdir(src)):
+        path = os.path.join(src, folder)
+        if not os.path.isdir(path):
+            continue
+        for name in sorted(os.listdir(path)):
+            if not name.endswith((".h", ".cpp")):
+                continue
+            with open(os.path.join(path, name), encoding="utf-8") as f:
+                text = f.read()
+            file = f"{folder}/{name}"
+            for m in ANY_INCLUDE.finditer(text):
+                included = m.group(2)
+                if ".." in included.split("/"):
+                    yield file, included, 'no include goes through ".."'
+                    continue
+                if m.group(1) != "<":
+                    continue
+                for pattern, what, layers, in_sources in SYSTEM_HEADER:
+                    if not pattern.match(included) or (file, what) in SYSTEM_HEADER_FILES:
+                        continue
+                    layer = LAYER_OF.get(folder)
+                    if layer in in_sources and name.endswith(".cpp"):
+                        continue
+                    if layer in in_sources:
+                        yield file, included, f"{layer} includes {what}'s headers in its sources only"
+                    elif layer not in layers:
+                        yield file, included, f"{layer or folder} may not include {what}'s headers"
 
 
 def scan(src):
@@ -169,6 +222,7 @@ def main():
         why = wrong_direction(folder, target, included)
         if why:
             wrong.append((file, included, why))
+    wrong.extend(system_and_relative(src))
     cycles = file_cycles(src, includes)
     groups = folder_cycles(edges)
 
