@@ -19,12 +19,12 @@ import sys
 LAYER_OF = {
     "engine": "engine",
     "platform": "platform",
-    "web": "platform",  # the browser build's page hooks and fetched assets
     "bridge": "bridge",
     "config": "game", "text": "game", "entities": "game", "enemies": "game",
     "game": "game", "results": "game", "frontend": "game", "replay": "game",
     "host": "host",
     "app": "app",
+    "web": "web",  # the browser's program: its entry and the page's hooks
 }
 
 # Layer -> the layers it may include besides itself.
@@ -35,6 +35,7 @@ ALLOWED = {
     "game": {"bridge", "engine"},
     "host": {"bridge", "platform", "engine"},
     "app": {"host", "game", "bridge", "platform", "engine"},
+    "web": {"app", "host", "game", "bridge", "platform", "engine"},
 }
 
 # The game layer's folders, highest first: a folder includes only those
@@ -62,7 +63,7 @@ ANY_INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]', re.M)
 SYSTEM_HEADER = [
     (re.compile(r"^(SDL2/|SDL[_.])"), "SDL", {"platform", "host", "app"}, {"engine"}),
     (re.compile(r"^jni\.h$"), "JNI", {"bridge"}, set()),
-    (re.compile(r"^emscripten([./])"), "emscripten", {"platform"}, set()),
+    (re.compile(r"^emscripten([./])"), "emscripten", {"platform", "web"}, set()),
 ]
 
 # Single files that stand where their folder's layer would not: the Java

@@ -1,4 +1,4 @@
-#include "web/RemoteAssets.h"
+#include "platform/RemoteAssets.h"
 
 #include <emscripten.h>
 #include <sys/stat.h>
@@ -10,7 +10,7 @@
 #include "engine/Log.h"
 #include "engine/Resources.h"
 
-namespace web {
+namespace qe {
 
 namespace {
 
@@ -68,4 +68,4 @@ void fetchRemoteAsset(const std::string& path, std::function<void(bool ok)> done
         nullptr);
 }
 
-}  // namespace web
+}  // namespace qe

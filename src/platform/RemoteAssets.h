@@ -6,7 +6,7 @@
 #include <functional>
 #include <string>
 
-namespace web {
+namespace qe {
 
 // Where the named asset is kept once fetched; "" when it is not a remote one.
 std::string remoteAssetPath(const std::string& name);
@@ -15,4 +15,4 @@ std::string remoteAssetPath(const std::string& name);
 // the file is still missing).
 void fetchRemoteAsset(const std::string& path, std::function<void(bool ok)> done);
 
-}  // namespace web
+}  // namespace qe
