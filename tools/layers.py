@@ -66,6 +66,10 @@ SYSTEM_HEADER = [
     (re.compile(r"^emscripten([./])"), "emscripten", {"platform", "web"}, set()),
 ]
 
+# What the engine's native handles are (SDL's objects), for the sources
+# that make and use them: those that may use SDL themselves, never a header.
+NATIVE_SDL = "engine/sdl/"
+
 # Single files that stand where their folder's layer would not: the Java
 # entry point of the game, and the data file's flush of the browser's store.
 SYSTEM_HEADER_FILES = {
@@ -94,6 +98,11 @@ def system_and_relative(src):
                 if ".." in included.split("/"):
                     yield file, included, 'no include goes through ".."'
                     continue
+                if included.startswith(NATIVE_SDL):
+                    layer = LAYER_OF.get(folder)
+                    if not name.endswith(".cpp") or layer not in {"engine", "platform", "host", "app"}:
+                        yield file, included, "only the sources that use SDL themselves see what the handles are"
+                    continue
                 if m.group(1) != "<":
                     continue
                 for pattern, what, layers, in_sources in SYSTEM_HEADER:
@@ -106,6 +115,25 @@ def system_and_relative(src):
                         yield file, included, f"{layer} includes {what}'s headers in its sources only"
                     elif layer not in layers:
                         yield file, included, f"{layer or folder} may not include {what}'s headers"
+
+
+SDL_NAME = re.compile(r"\b(SDL\w*|Mix_\w+|_Mix_\w+|IMG_\w+)")
+
+
+def engine_headers_naming_sdl(src):
+    """Yields (file, name) for each engine header that names SDL, even in
+    a forward declaration or a comment: what includes the engine sees
+    nothing of it."""
+    folder = os.path.join(src, "engine")
+    if not os.path.isdir(folder):
+        return
+    for name in sorted(os.listdir(folder)):
+        if not name.endswith(".h"):
+            continue
+        with open(os.path.join(folder, name), encoding="utf-8") as f:
+            m = SDL_NAME.search(f.read())
+        if m:
+            yield f"engine/{name}", m.group(1)
 
 
 def scan(src):
@@ -224,6 +252,7 @@ def main():
         if why:
             wrong.append((file, included, why))
     wrong.extend(system_and_relative(src))
+    naming = list(engine_headers_naming_sdl(src))
     cycles = file_cycles(src, includes)
     groups = folder_cycles(edges)
 
@@ -235,13 +264,15 @@ def main():
     if not args.summary:
         for file, included, why in wrong:
             print(f"src/{file}: includes {included}: {why}")
+        for file, named in naming:
+            print(f"src/{file}: names {named}: the engine's headers name nothing of SDL")
         for cycle in cycles:
             print("include cycle: " + " -> ".join(f"src/{f}" for f in cycle))
         for group in groups:
             print("folder cycle: " + " <-> ".join(group))
-    print(f"layers: {len(wrong)} wrong includes, {len(cycles)} include cycles, "
+    print(f"layers: {len(wrong) + len(naming)} wrong includes, {len(cycles)} include cycles, "
           f"{len(groups)} folder cycles")
-    return 1 if wrong or cycles or groups else 0
+    return 1 if wrong or naming or cycles or groups else 0
 
 
 if __name__ == "__main__":

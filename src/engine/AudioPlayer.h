@@ -1,5 +1,6 @@
 #pragma once
-// Sound effects and the background (menu) music, on SDL2_mixer.
+// Sound effects and the background (menu) music, on the platform's mixer
+// (implemented in platform/AudioPlayer.cpp, beside the mixer's output).
 // Without a sound device everything is accepted and nothing is heard.
 // Names are bare file names, found through Resources. A caller that plays
 // an effect often names it once (effectId) and plays it by its id after:
@@ -12,8 +13,7 @@
 #include <string>
 #include <vector>
 
-struct Mix_Chunk;
-struct _Mix_Music;
+#include "engine/NativeHandles.h"
 
 namespace qe {
 
@@ -94,11 +94,11 @@ private:
         std::string strName;
         // nullptr: the file failed to load (not retried, logged once), or
         // the name was seen while silent (loaded when the device opens).
-        Mix_Chunk* pChunk = nullptr;
+        NativeSound* pChunk = nullptr;
         bool bTried = false;
     };
     Effect* slotOf(SoundId id);
-    Mix_Chunk* loadChunk(Effect& effect);
+    NativeSound* loadChunk(Effect& effect);
     bool loadMusic(const std::string& name);
     void freeMusic();
     // Logs a missing or unreadable sound once per name.
@@ -112,13 +112,13 @@ private:
     // Which id and chunk each channel was last started with. Kept on the
     // main thread only: no channel-finished call-back runs on the audio thread.
     unsigned int m_uChannelId[kChannels] = {};
-    Mix_Chunk* m_pChannelChunk[kChannels] = {};
+    NativeSound* m_pChannelChunk[kChannels] = {};
     unsigned long long m_ullChannelStart[kChannels] = {};  // EffectVoices' count of starts
     std::set<std::string> m_sReported;
     unsigned int m_uNextId = 1;
     float m_fMusicVolume = 1.0f;
     std::function<void(float)> m_musicVolumeListener;
-    _Mix_Music* m_pMusic = nullptr;
+    NativeMusic* m_pMusic = nullptr;
     std::string m_strMusicName;
     bool m_bMusicPaused = false;
     bool m_bMusicLoop = false;

@@ -8,6 +8,7 @@
 #include "engine/Assert.h"
 #include "engine/Log.h"
 #include "engine/Resources.h"
+#include "engine/sdl/NativeSdl.h"
 #include "platform/EffectVoices.h"
 #include "platform/MixOutput.h"
 #include "platform/SoundBank.h"
@@ -92,7 +93,7 @@ AudioPlayer::Effect* AudioPlayer::slotOf(SoundId id) {
     return &m_vEffects[id.value - 1];
 }
 
-Mix_Chunk* AudioPlayer::loadChunk(Effect& effect) {
+NativeSound* AudioPlayer::loadChunk(Effect& effect) {
     if (effect.bTried) return effect.pChunk;
     effect.bTried = true;
     const std::string path = Resources::inst().fullPath(effect.strName);
@@ -100,7 +101,7 @@ Mix_Chunk* AudioPlayer::loadChunk(Effect& effect) {
         reportMissing(effect.strName, nullptr);
     } else if (m_bOpen) {
         std::string error;
-        effect.pChunk = SoundBank::inst().acquire(effect.strName, path, SoundBank::kEngine, error);
+        effect.pChunk = native(SoundBank::inst().acquire(effect.strName, path, SoundBank::kEngine, error));
         if (!effect.pChunk) reportMissing(effect.strName, error.c_str());
     }
     return effect.pChunk;
@@ -116,7 +117,7 @@ void AudioPlayer::unloadEffect(const std::string& name) {
     auto it = m_effectIds.find(name);
     if (it == m_effectIds.end()) return;
     Effect& slot = m_vEffects[it->second.value - 1];
-    if (Mix_Chunk* chunk = slot.pChunk) {
+    if (NativeSound* chunk = slot.pChunk) {
         // The copies started here stop; the host may still hold the sound.
         for (int channel = 0; channel < kChannels; ++channel) {
             if (m_pChannelChunk[channel] != chunk) continue;
@@ -137,14 +138,14 @@ unsigned int AudioPlayer::playEffect(SoundId sound, bool loop) {
     m_lastEffect = sound;
     ++m_iEffectPlays;
     Effect* slot = slotOf(sound);
-    Mix_Chunk* chunk = slot ? loadChunk(*slot) : nullptr;
+    Mix_Chunk* chunk = slot ? sdl(loadChunk(*slot)) : nullptr;
     if (!m_bOpen || !chunk) return 0;
     const int channel = EffectVoices::inst().play(chunk, loop ? -1 : 0);
     if (channel < 0) return 0;  // every effect channel busy: this one is dropped
     const unsigned int id = m_uNextId++;
     if (m_uNextId == 0) m_uNextId = 1;
     m_uChannelId[channel] = id;
-    m_pChannelChunk[channel] = chunk;
+    m_pChannelChunk[channel] = native(chunk);
     m_ullChannelStart[channel] = EffectVoices::inst().startOf(channel);
     return id;
 }
@@ -205,13 +206,13 @@ bool AudioPlayer::loadMusic(const std::string& name) {
         return false;
     }
     if (!m_bOpen) return true;
-    m_pMusic = Mix_LoadMUS(path.c_str());
+    m_pMusic = native(Mix_LoadMUS(path.c_str()));
     if (!m_pMusic) reportMissing(name, Mix_GetError());
     return m_pMusic != nullptr;
 }
 
 void AudioPlayer::freeMusic() {
-    if (m_pMusic) Mix_FreeMusic(m_pMusic);  // halts it if it is the one playing
+    if (m_pMusic) Mix_FreeMusic(sdl(m_pMusic));  // halts it if it is the one playing
     m_pMusic = nullptr;
     m_bMusicActive = false;
     m_bMusicPaused = false;
@@ -227,7 +228,7 @@ void AudioPlayer::playBackgroundMusic(const std::string& name, bool loop) {
     if (m_bOpen) {
         Mix_VolumeMusic(toMixVolume(m_fMusicVolume));
         // 0 loops plays the piece once; -1 repeats it for ever.
-        if (Mix_PlayMusic(m_pMusic, loop ? -1 : 0) != 0) {
+        if (Mix_PlayMusic(sdl(m_pMusic), loop ? -1 : 0) != 0) {
             logPrint(LogPriority::Warn, kDefaultLogTag, "Music %s could not be played: %s", name.c_str(),
                      Mix_GetError());
             return;
@@ -262,7 +263,7 @@ void AudioPlayer::rewindBackgroundMusic() {
     if (!m_bMusicActive || !m_bOpen || !m_pMusic) return;
     if (Mix_PlayingMusic()) {
         Mix_RewindMusic();  // keeps a paused piece paused
-    } else if (Mix_PlayMusic(m_pMusic, m_bMusicLoop ? -1 : 0) == 0) {
+    } else if (Mix_PlayMusic(sdl(m_pMusic), m_bMusicLoop ? -1 : 0) == 0) {
         m_bMusicPaused = false;  // a piece played once had ended: start it again
     }
 }

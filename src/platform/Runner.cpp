@@ -22,6 +22,7 @@
 #include "engine/Resources.h"
 #include "engine/Texture2D.h"
 #include "engine/TextureCache.h"
+#include "engine/sdl/NativeSdl.h"
 
 namespace qe {
 
@@ -190,7 +191,7 @@ bool Runner::integerScalingFits(int outputWidth, int outputHeight) {
 
 SDL_Surface* Runner::loadIcon(const std::string& name) {
     const std::string path = Resources::inst().fullPath(name);
-    SDL_Surface* icon = TextureCache::inst()->takeDecodedAhead(name);
+    SDL_Surface* icon = sdl(TextureCache::inst()->takeDecodedAhead(name));
     if (!icon && !path.empty()) icon = IMG_Load(path.c_str());
     if (!icon)
         logPrint(LogPriority::Warn, kDefaultLogTag, "Window icon %s %s", name.c_str(),
@@ -213,7 +214,7 @@ bool Runner::open() {
     }
     logRenderer(m_pSdlRenderer);
     IMG_Init(IMG_INIT_PNG);
-    setTextureRenderer(m_pSdlRenderer);
+    setTextureRenderer(native(m_pSdlRenderer));
     m_pRenderer = std::make_unique<Renderer>(m_pSdlRenderer);
     m_pRenderer->setLogicalSize({480.0f, 320.0f});
     Director::inst()->setRenderer(m_pRenderer.get());

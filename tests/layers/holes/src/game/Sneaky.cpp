@@ -5,3 +5,4 @@
 #include <jni.h>
 #include "../app/ManPage.h"
 #include "engine/Node.h"
+#include "engine/sdl/NativeSdl.h"
