@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "desktop/ControlsFixture.h"
+#include "app/ControlsFixture.h"
 
 using namespace qov;
 

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "app/ControlsFixture.h"
 #include "app/DesktopControls.h"
 #include "config/GameGlobal.h"
-#include "desktop/ControlsFixture.h"
 #include "engine/AudioPlayer.h"
 #include "engine/Director.h"
 #include "engine/Menu.h"

@@ -1,4 +1,4 @@
-#include "desktop/ProgramRun.h"
+#include "app/ProgramRun.h"
 
 #include <fcntl.h>
 #include <sys/wait.h>

@@ -10,7 +10,7 @@
 #include <memory>
 #include <string>
 
-#include "desktop/ControlsFixture.h"
+#include "app/ControlsFixture.h"
 #include "engine/Director.h"
 #include "frontend/CreditsScene.h"
 #include "frontend/LanguageScene.h"

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "app/CommandLine.h"
-#include "desktop/ProgramRun.h"
+#include "app/ProgramRun.h"
 #include "platform/Runner.h"
 #include "support/TestSupport.h"
 

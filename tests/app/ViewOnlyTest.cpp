@@ -11,7 +11,7 @@
 #include <map>
 #include <string>
 
-#include "desktop/ProgramRun.h"
+#include "app/ProgramRun.h"
 #include "engine/Resources.h"
 #include "frontend/ScreenFlow.h"
 #include "support/TestSupport.h"
