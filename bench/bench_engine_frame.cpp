@@ -24,6 +24,7 @@
 #include "engine/Menu.h"
 #include "engine/ParticleSystem.h"
 #include "engine/Resources.h"
+#include "engine/Scene.h"
 #include "engine/Sprite.h"
 #include "engine/SpriteFrameCache.h"
 #include "engine/Texture2D.h"

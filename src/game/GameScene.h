@@ -21,6 +21,7 @@
 #include "engine/Geometry.h"
 #include "engine/Layer.h"
 #include "engine/ParticlePool.h"
+#include "engine/Scene.h"
 #include "engine/Touch.h"
 #include "entities/PhysicsEntity.h"
 #include "entities/PopupPool.h"

@@ -13,6 +13,7 @@
 
 #include "engine/Director.h"
 #include "engine/Layer.h"
+#include "engine/Scene.h"
 #include "platform/Runner.h"
 #include "support/TestSupport.h"
 

@@ -13,6 +13,7 @@
 #include "engine/AudioPlayer.h"
 #include "engine/Director.h"
 #include "engine/Menu.h"
+#include "engine/Scene.h"
 #include "engine/StoredSettings.h"
 #include "frontend/LanguageScene.h"
 #include "frontend/MainMenuScene.h"

@@ -12,6 +12,7 @@
 
 #include "app/ControlsFixture.h"
 #include "engine/Director.h"
+#include "engine/Scene.h"
 #include "frontend/CreditsScene.h"
 #include "frontend/LanguageScene.h"
 #include "frontend/MainMenuScene.h"

@@ -4,7 +4,7 @@
 #include "config/GameGlobal.h"
 #include "engine/AudioPlayer.h"
 #include "engine/Director.h"
-#include "engine/Layer.h"
+#include "engine/Scene.h"
 #include "engine/StoredSettings.h"
 #include "frontend/ScreenFlow.h"
 #include "game/GameApp.h"

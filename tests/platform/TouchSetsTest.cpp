@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/Director.h"
+#include "engine/Scene.h"
 #include "platform/Runner.h"
 #include "support/HeadlessStage.h"
 #include "support/TestSupport.h"
