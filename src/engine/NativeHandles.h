@@ -1,9 +1,8 @@
 #pragma once
-// What the platform's drawing and sound libraries make for the engine,
-// held by the engine's textures, pictures and sounds without knowing what
-// they are. Only the code that makes and uses them (the platform layer's,
-// and the engine's own sources) knows; no header says, so nothing that
-// includes the engine takes in a platform's headers.
+// What the platform's drawing library makes for the engine, held by the
+// engine's textures and pictures without knowing what they are. Only the code that makes and uses them (the platform
+// layer's, and the engine's own sources) knows; no header says, so nothing that includes the engine takes in a
+// platform's headers.
 
 namespace qe {
 
@@ -11,7 +10,5 @@ struct NativeTexture;   // a picture uploaded to draw with
 struct NativeImage;     // a decoded picture in memory
 struct NativeRenderer;  // what textures are made for and drawn with
 struct NativeStream;    // the bytes a picture is read from
-struct NativeSound;     // a decoded sound effect
-struct NativeMusic;     // a piece of music, decoded as it plays
 
 }  // namespace qe

@@ -1,4 +1,4 @@
-#include "engine/AudioPlayer.h"
+#include "platform/MixerAudioPlayer.h"
 
 #include <SDL.h>
 #include <SDL_mixer.h>
@@ -8,7 +8,6 @@
 #include "engine/Assert.h"
 #include "engine/Log.h"
 #include "engine/Resources.h"
-#include "engine/sdl/NativeSdl.h"
 #include "platform/EffectVoices.h"
 #include "platform/MixOutput.h"
 #include "platform/SoundBank.h"
@@ -27,12 +26,14 @@ int toMixVolume(float volume) { return static_cast<int>(std::lround(clampVolume(
 
 }  // namespace
 
-AudioPlayer* AudioPlayer::inst() {
-    static AudioPlayer s_player;
-    return &s_player;
+MixerAudioPlayer& MixerAudioPlayer::shared() {
+    static MixerAudioPlayer s_player;
+    return s_player;
 }
 
-bool AudioPlayer::open() {
+AudioPlayer* platformAudioPlayer() { return &MixerAudioPlayer::shared(); }
+
+bool MixerAudioPlayer::open() {
     if (m_bTriedOpen) return m_bOpen;
     m_bTriedOpen = true;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
@@ -58,7 +59,7 @@ bool AudioPlayer::open() {
     return true;
 }
 
-void AudioPlayer::close() {
+void MixerAudioPlayer::close() {
     unloadAll();
     if (m_bOpen) {
         MixOutput::inst().detach();
@@ -70,7 +71,7 @@ void AudioPlayer::close() {
     m_bTriedOpen = false;
 }
 
-void AudioPlayer::reportMissing(const std::string& name, const char* what) {
+void MixerAudioPlayer::reportMissing(const std::string& name, const char* what) {
     if (!m_sReported.insert(name).second) return;
     if (what)
         logPrint(LogPriority::Warn, kDefaultLogTag, "Sound %s could not be loaded: %s", name.c_str(), what);
@@ -78,7 +79,7 @@ void AudioPlayer::reportMissing(const std::string& name, const char* what) {
         logPrint(LogPriority::Warn, kDefaultLogTag, "Sound not found: %s", name.c_str());
 }
 
-SoundId AudioPlayer::effectId(const std::string& name) {
+SoundId MixerAudioPlayer::effectId(const std::string& name) {
     auto [it, added] = m_effectIds.try_emplace(name);
     if (added) {
         m_vEffects.push_back(Effect{name});
@@ -87,13 +88,13 @@ SoundId AudioPlayer::effectId(const std::string& name) {
     return it->second;
 }
 
-AudioPlayer::Effect* AudioPlayer::slotOf(SoundId id) {
+MixerAudioPlayer::Effect* MixerAudioPlayer::slotOf(SoundId id) {
     QE_ASSERT(id.value <= m_vEffects.size(), "a sound id this player did not give");
     if (!id || id.value > m_vEffects.size()) return nullptr;
     return &m_vEffects[id.value - 1];
 }
 
-NativeSound* AudioPlayer::loadChunk(Effect& effect) {
+Mix_Chunk* MixerAudioPlayer::loadChunk(Effect& effect) {
     if (effect.bTried) return effect.pChunk;
     effect.bTried = true;
     const std::string path = Resources::inst().fullPath(effect.strName);
@@ -101,23 +102,23 @@ NativeSound* AudioPlayer::loadChunk(Effect& effect) {
         reportMissing(effect.strName, nullptr);
     } else if (m_bOpen) {
         std::string error;
-        effect.pChunk = native(SoundBank::inst().acquire(effect.strName, path, SoundBank::kEngine, error));
+        effect.pChunk = SoundBank::inst().acquire(effect.strName, path, SoundBank::kEngine, error);
         if (!effect.pChunk) reportMissing(effect.strName, error.c_str());
     }
     return effect.pChunk;
 }
 
-void AudioPlayer::preloadEffect(const std::string& name) { preloadEffect(effectId(name)); }
+void MixerAudioPlayer::preloadEffect(const std::string& name) { preloadEffect(effectId(name)); }
 
-void AudioPlayer::preloadEffect(SoundId id) {
+void MixerAudioPlayer::preloadEffect(SoundId id) {
     if (Effect* slot = slotOf(id)) loadChunk(*slot);
 }
 
-void AudioPlayer::unloadEffect(const std::string& name) {
+void MixerAudioPlayer::unloadEffect(const std::string& name) {
     auto it = m_effectIds.find(name);
     if (it == m_effectIds.end()) return;
     Effect& slot = m_vEffects[it->second.value - 1];
-    if (NativeSound* chunk = slot.pChunk) {
+    if (Mix_Chunk* chunk = slot.pChunk) {
         // The copies started here stop; the host may still hold the sound.
         for (int channel = 0; channel < kChannels; ++channel) {
             if (m_pChannelChunk[channel] != chunk) continue;
@@ -132,31 +133,33 @@ void AudioPlayer::unloadEffect(const std::string& name) {
     slot.bTried = false;
 }
 
-unsigned int AudioPlayer::playEffect(const std::string& name, bool loop) { return playEffect(effectId(name), loop); }
+unsigned int MixerAudioPlayer::playEffect(const std::string& name, bool loop) {
+    return playEffect(effectId(name), loop);
+}
 
-unsigned int AudioPlayer::playEffect(SoundId sound, bool loop) {
+unsigned int MixerAudioPlayer::playEffect(SoundId sound, bool loop) {
     m_lastEffect = sound;
     ++m_iEffectPlays;
     Effect* slot = slotOf(sound);
-    Mix_Chunk* chunk = slot ? sdl(loadChunk(*slot)) : nullptr;
+    Mix_Chunk* chunk = slot ? loadChunk(*slot) : nullptr;
     if (!m_bOpen || !chunk) return 0;
     const int channel = EffectVoices::inst().play(chunk, loop ? -1 : 0);
     if (channel < 0) return 0;  // every effect channel busy: this one is dropped
     const unsigned int id = m_uNextId++;
     if (m_uNextId == 0) m_uNextId = 1;
     m_uChannelId[channel] = id;
-    m_pChannelChunk[channel] = native(chunk);
+    m_pChannelChunk[channel] = chunk;
     m_ullChannelStart[channel] = EffectVoices::inst().startOf(channel);
     return id;
 }
 
-const std::string& AudioPlayer::lastEffectName() const {
+const std::string& MixerAudioPlayer::lastEffectName() const {
     static const std::string s_none;
     return m_lastEffect && m_lastEffect.value <= m_vEffects.size() ? m_vEffects[m_lastEffect.value - 1].strName
                                                                    : s_none;
 }
 
-int AudioPlayer::channelOfEffect(unsigned int id) const {
+int MixerAudioPlayer::channelOfEffect(unsigned int id) const {
     if (id == 0 || !m_bOpen) return -1;
     for (int channel = 0; channel < kChannels; ++channel) {
         if (m_uChannelId[channel] != id) continue;
@@ -169,9 +172,9 @@ int AudioPlayer::channelOfEffect(unsigned int id) const {
     return -1;
 }
 
-bool AudioPlayer::isEffectPlaying(unsigned int id) const { return channelOfEffect(id) >= 0; }
+bool MixerAudioPlayer::isEffectPlaying(unsigned int id) const { return channelOfEffect(id) >= 0; }
 
-void AudioPlayer::stopEffect(unsigned int id) {
+void MixerAudioPlayer::stopEffect(unsigned int id) {
     const int channel = channelOfEffect(id);
     if (channel < 0) return;
     Mix_HaltChannel(channel);
@@ -179,7 +182,7 @@ void AudioPlayer::stopEffect(unsigned int id) {
     m_pChannelChunk[channel] = nullptr;
 }
 
-void AudioPlayer::stopAllEffects() {
+void MixerAudioPlayer::stopAllEffects() {
     for (int channel = 0; channel < kChannels; ++channel) {
         const int playing = channelOfEffect(m_uChannelId[channel]);
         if (playing >= 0) Mix_HaltChannel(playing);
@@ -188,15 +191,15 @@ void AudioPlayer::stopAllEffects() {
     }
 }
 
-void AudioPlayer::setEffectsVolume(float volume) { SoundBank::inst().setVolume(clampVolume(volume)); }
+void MixerAudioPlayer::setEffectsVolume(float volume) { SoundBank::inst().setVolume(clampVolume(volume)); }
 
-float AudioPlayer::effectsVolume() const { return SoundBank::inst().volume(); }
+float MixerAudioPlayer::effectsVolume() const { return SoundBank::inst().volume(); }
 
-void AudioPlayer::setMusicVolumeListener(std::function<void(float)> listener) {
+void MixerAudioPlayer::setMusicVolumeListener(std::function<void(float)> listener) {
     m_musicVolumeListener = std::move(listener);
 }
 
-bool AudioPlayer::loadMusic(const std::string& name) {
+bool MixerAudioPlayer::loadMusic(const std::string& name) {
     if (name == m_strMusicName && (m_pMusic || !m_bOpen) && !m_sReported.count(name)) return true;
     freeMusic();
     m_strMusicName = name;
@@ -206,21 +209,21 @@ bool AudioPlayer::loadMusic(const std::string& name) {
         return false;
     }
     if (!m_bOpen) return true;
-    m_pMusic = native(Mix_LoadMUS(path.c_str()));
+    m_pMusic = Mix_LoadMUS(path.c_str());
     if (!m_pMusic) reportMissing(name, Mix_GetError());
     return m_pMusic != nullptr;
 }
 
-void AudioPlayer::freeMusic() {
-    if (m_pMusic) Mix_FreeMusic(sdl(m_pMusic));  // halts it if it is the one playing
+void MixerAudioPlayer::freeMusic() {
+    if (m_pMusic) Mix_FreeMusic(m_pMusic);  // halts it if it is the one playing
     m_pMusic = nullptr;
     m_bMusicActive = false;
     m_bMusicPaused = false;
 }
 
-void AudioPlayer::preloadBackgroundMusic(const std::string& name) { loadMusic(name); }
+void MixerAudioPlayer::preloadBackgroundMusic(const std::string& name) { loadMusic(name); }
 
-void AudioPlayer::playBackgroundMusic(const std::string& name, bool loop) {
+void MixerAudioPlayer::playBackgroundMusic(const std::string& name, bool loop) {
     m_bMusicPaused = false;
     m_bMusicActive = false;
     if (!loadMusic(name)) return;
@@ -228,7 +231,7 @@ void AudioPlayer::playBackgroundMusic(const std::string& name, bool loop) {
     if (m_bOpen) {
         Mix_VolumeMusic(toMixVolume(m_fMusicVolume));
         // 0 loops plays the piece once; -1 repeats it for ever.
-        if (Mix_PlayMusic(sdl(m_pMusic), loop ? -1 : 0) != 0) {
+        if (Mix_PlayMusic(m_pMusic, loop ? -1 : 0) != 0) {
             logPrint(LogPriority::Warn, kDefaultLogTag, "Music %s could not be played: %s", name.c_str(),
                      Mix_GetError());
             return;
@@ -237,7 +240,7 @@ void AudioPlayer::playBackgroundMusic(const std::string& name, bool loop) {
     m_bMusicActive = true;
 }
 
-void AudioPlayer::stopBackgroundMusic(bool releaseData) {
+void MixerAudioPlayer::stopBackgroundMusic(bool releaseData) {
     if (m_bOpen && m_bMusicActive) Mix_HaltMusic();
     m_bMusicActive = false;
     m_bMusicPaused = false;
@@ -247,40 +250,40 @@ void AudioPlayer::stopBackgroundMusic(bool releaseData) {
     }
 }
 
-void AudioPlayer::pauseBackgroundMusic() {
+void MixerAudioPlayer::pauseBackgroundMusic() {
     if (!isBackgroundMusicPlaying()) return;
     if (m_bOpen) Mix_PauseMusic();
     m_bMusicPaused = true;
 }
 
-void AudioPlayer::resumeBackgroundMusic() {
+void MixerAudioPlayer::resumeBackgroundMusic() {
     if (!m_bMusicActive || !m_bMusicPaused) return;
     if (m_bOpen) Mix_ResumeMusic();
     m_bMusicPaused = false;
 }
 
-void AudioPlayer::rewindBackgroundMusic() {
+void MixerAudioPlayer::rewindBackgroundMusic() {
     if (!m_bMusicActive || !m_bOpen || !m_pMusic) return;
     if (Mix_PlayingMusic()) {
         Mix_RewindMusic();  // keeps a paused piece paused
-    } else if (Mix_PlayMusic(sdl(m_pMusic), m_bMusicLoop ? -1 : 0) == 0) {
+    } else if (Mix_PlayMusic(m_pMusic, m_bMusicLoop ? -1 : 0) == 0) {
         m_bMusicPaused = false;  // a piece played once had ended: start it again
     }
 }
 
-bool AudioPlayer::isBackgroundMusicPlaying() const {
+bool MixerAudioPlayer::isBackgroundMusicPlaying() const {
     if (!m_bMusicActive || m_bMusicPaused) return false;
     // Silent, the piece never ends; with a device, one played once does.
     return !m_bOpen || Mix_PlayingMusic() != 0;
 }
 
-void AudioPlayer::setBackgroundMusicVolume(float volume) {
+void MixerAudioPlayer::setBackgroundMusicVolume(float volume) {
     m_fMusicVolume = clampVolume(volume);
     if (m_bOpen) Mix_VolumeMusic(toMixVolume(m_fMusicVolume));
     if (m_musicVolumeListener) m_musicVolumeListener(m_fMusicVolume);
 }
 
-void AudioPlayer::unloadAll() {
+void MixerAudioPlayer::unloadAll() {
     stopAllEffects();
     SoundBank::inst().releaseAll(SoundBank::kEngine);
     // The ids stay valid: each sound is loaded again when next played.

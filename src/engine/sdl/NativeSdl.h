@@ -8,9 +8,6 @@
 
 #include "engine/NativeHandles.h"
 
-struct Mix_Chunk;
-struct _Mix_Music;
-
 namespace qe {
 
 inline SDL_Texture* sdl(NativeTexture* texture) { return reinterpret_cast<SDL_Texture*>(texture); }
@@ -18,14 +15,10 @@ inline SDL_Surface* sdl(NativeImage* image) { return reinterpret_cast<SDL_Surfac
 inline const SDL_Surface* sdl(const NativeImage* image) { return reinterpret_cast<const SDL_Surface*>(image); }
 inline SDL_Renderer* sdl(NativeRenderer* renderer) { return reinterpret_cast<SDL_Renderer*>(renderer); }
 inline SDL_RWops* sdl(NativeStream* stream) { return reinterpret_cast<SDL_RWops*>(stream); }
-inline Mix_Chunk* sdl(NativeSound* sound) { return reinterpret_cast<Mix_Chunk*>(sound); }
-inline _Mix_Music* sdl(NativeMusic* music) { return reinterpret_cast<_Mix_Music*>(music); }
 
 inline NativeTexture* native(SDL_Texture* texture) { return reinterpret_cast<NativeTexture*>(texture); }
 inline NativeImage* native(SDL_Surface* image) { return reinterpret_cast<NativeImage*>(image); }
 inline NativeRenderer* native(SDL_Renderer* renderer) { return reinterpret_cast<NativeRenderer*>(renderer); }
 inline NativeStream* native(SDL_RWops* stream) { return reinterpret_cast<NativeStream*>(stream); }
-inline NativeSound* native(Mix_Chunk* sound) { return reinterpret_cast<NativeSound*>(sound); }
-inline NativeMusic* native(_Mix_Music* music) { return reinterpret_cast<NativeMusic*>(music); }
 
 }  // namespace qe
