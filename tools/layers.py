@@ -78,11 +78,8 @@ SYSTEM_HEADER_FILES = {
 }
 
 
-def system_and_relative(src):
-    """Yields (file relative to src, included, why) for each include of a
-    platform's header outside its layers and each include through "..",
-    which the compiler resolves from the file's own folder, past the layer's
-    include root."""
+def sources(src):
+    """Yields (folder, file name, text) for each source file of each folder."""
     for folder in sorted(os.listdir(src)):
         path = os.path.join(src, folder)
         if not os.path.isdir(path):
@@ -92,29 +89,39 @@ def system_and_relative(src):
                 continue
             with open(os.path.join(path, name), encoding="utf-8") as f:
                 text = f.read()
-            file = f"{folder}/{name}"
-            for m in ANY_INCLUDE.finditer(text):
-                included = m.group(2)
-                if ".." in included.split("/"):
-                    yield file, included, 'no include goes through ".."'
+            yield folder, name, text
+
+
+def system_and_relative(src):
+    """Yields (file relative to src, included, why) for each include of a
+    platform's header outside its layers, of the native handles' SDL
+    meaning outside the sources that use SDL, and each include through "..",
+    which the compiler resolves from the file's own folder, past the layer's
+    include root."""
+    for folder, name, text in sources(src):
+        file = f"{folder}/{name}"
+        for m in ANY_INCLUDE.finditer(text):
+            included = m.group(2)
+            if ".." in included.split("/"):
+                yield file, included, 'no include goes through ".."'
+                continue
+            if included.startswith(NATIVE_SDL):
+                layer = LAYER_OF.get(folder)
+                if not name.endswith(".cpp") or layer not in {"engine", "platform", "host", "app"}:
+                    yield file, included, "only the sources that use SDL themselves see what the handles are"
+                continue
+            if m.group(1) != "<":
+                continue
+            for pattern, what, layers, in_sources in SYSTEM_HEADER:
+                if not pattern.match(included) or (file, what) in SYSTEM_HEADER_FILES:
                     continue
-                if included.startswith(NATIVE_SDL):
-                    layer = LAYER_OF.get(folder)
-                    if not name.endswith(".cpp") or layer not in {"engine", "platform", "host", "app"}:
-                        yield file, included, "only the sources that use SDL themselves see what the handles are"
+                layer = LAYER_OF.get(folder)
+                if layer in in_sources and name.endswith(".cpp"):
                     continue
-                if m.group(1) != "<":
-                    continue
-                for pattern, what, layers, in_sources in SYSTEM_HEADER:
-                    if not pattern.match(included) or (file, what) in SYSTEM_HEADER_FILES:
-                        continue
-                    layer = LAYER_OF.get(folder)
-                    if layer in in_sources and name.endswith(".cpp"):
-                        continue
-                    if layer in in_sources:
-                        yield file, included, f"{layer} includes {what}'s headers in its sources only"
-                    elif layer not in layers:
-                        yield file, included, f"{layer or folder} may not include {what}'s headers"
+                if layer in in_sources:
+                    yield file, included, f"{layer} includes {what}'s headers in its sources only"
+                elif layer not in layers:
+                    yield file, included, f"{layer or folder} may not include {what}'s headers"
 
 
 SDL_NAME = re.compile(r"\b(SDL\w*|Mix_\w+|_Mix_\w+|IMG_\w+)")
@@ -138,17 +145,9 @@ def engine_headers_naming_sdl(src):
 
 def scan(src):
     """Yields (file relative to src, folder, included folder, included path)."""
-    for folder in sorted(os.listdir(src)):
-        path = os.path.join(src, folder)
-        if not os.path.isdir(path):
-            continue
-        for name in sorted(os.listdir(path)):
-            if not name.endswith((".h", ".cpp")):
-                continue
-            with open(os.path.join(path, name), encoding="utf-8") as f:
-                text = f.read()
-            for m in INCLUDE.finditer(text):
-                yield f"{folder}/{name}", folder, m.group(1), f"{m.group(1)}/{m.group(2)}"
+    for folder, name, text in sources(src):
+        for m in INCLUDE.finditer(text):
+            yield f"{folder}/{name}", folder, m.group(1), f"{m.group(1)}/{m.group(2)}"
 
 
 def wrong_direction(folder, target, included):
