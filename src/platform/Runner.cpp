@@ -3,17 +3,12 @@
 #include <SDL_image.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <initializer_list>
 #include <utility>
-
-#include <unistd.h>
 
 #include "engine/AudioPlayer.h"
 #include "engine/Director.h"
@@ -23,41 +18,12 @@
 #include "engine/Texture2D.h"
 #include "engine/TextureCache.h"
 #include "engine/sdl/NativeSdl.h"
+#include "platform/ProcessClock.h"
+#include "platform/StopSignals.h"
 
 namespace qe {
 
 namespace {
-
-// Set while the program's libraries are loaded, before main; the process
-// started earlier than that (exec, loading the libraries).
-const std::chrono::steady_clock::time_point s_programStart = std::chrono::steady_clock::now();
-
-// Milliseconds since the process started, from its start time in
-// /proc/self/stat (in clock ticks since boot, field 22) against the boot
-// clock; counted from the libraries' load where that cannot be read.
-double millisecondsSinceProcessStart() {
-    const std::chrono::duration<double, std::milli> sinceLoad = std::chrono::steady_clock::now() - s_programStart;
-    std::FILE* file = std::fopen("/proc/self/stat", "r");
-    if (!file) return sinceLoad.count();
-    char text[1024];
-    const size_t n = std::fread(text, 1, sizeof text - 1, file);
-    std::fclose(file);
-    text[n] = '\0';
-    // The command name (field 2) may hold spaces and parentheses: count
-    // the fields from its last closing parenthesis (field 3 follows it).
-    const char* p = std::strrchr(text, ')');
-    unsigned long long startTicks = 0;
-    for (int field = 2; p && field < 22; ++field) p = std::strchr(p + 1, ' ');
-    if (!p || std::sscanf(p + 1, "%llu", &startTicks) != 1) return sinceLoad.count();
-    const long ticksPerSecond = sysconf(_SC_CLK_TCK);
-    timespec now{};
-    if (ticksPerSecond <= 0 || clock_gettime(CLOCK_BOOTTIME, &now) != 0) return sinceLoad.count();
-    const double nowMs = static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
-    const double startMs = static_cast<double>(startTicks) * 1e3 / static_cast<double>(ticksPerSecond);
-    const double since = nowMs - startMs;
-    // The start is known to a tick; never less than what we saw ourselves.
-    return since >= sinceLoad.count() ? since : sinceLoad.count();
-}
 
 void logRenderer(SDL_Renderer* renderer) {
     SDL_RendererInfo info;
@@ -73,11 +39,6 @@ void logRenderer(SDL_Renderer* renderer) {
 }  // namespace
 
 namespace {
-
-// SIGINT, SIGTERM and SIGHUP (the terminal closed) end the loop like closing
-// the window, so the stored settings are flushed on the way out.
-volatile std::sig_atomic_t s_iStopSignal = 0;
-extern "C" void onStopSignal(int signal) { s_iStopSignal = signal; }
 
 Key toKey(SDL_Keycode code) {
     switch (code) {
@@ -517,9 +478,7 @@ bool Runner::saveScreenshot(const std::string& path) {
 }
 
 int Runner::run(const std::function<bool()>& launch) {
-    std::signal(SIGINT, onStopSignal);
-    std::signal(SIGTERM, onStopSignal);
-    std::signal(SIGHUP, onStopSignal);
+    catchStopSignals();
     if (!launch()) return 1;
     m_loop = LoopState{};
     RunnerLoop loop;
@@ -535,8 +494,8 @@ bool Runner::frame() {
     SDL_Event event;
     while (SDL_PollEvent(&event)) handleEvent(event);
     flushTouches();
-    if (s_iStopSignal) {
-        logPrint(LogPriority::Info, kDefaultLogTag, "Stopping on signal %d", static_cast<int>(s_iStopSignal));
+    if (const int signal = stopSignal()) {
+        logPrint(LogPriority::Info, kDefaultLogTag, "Stopping on signal %d", signal);
         quit();
     }
     if (m_bStop) return false;
