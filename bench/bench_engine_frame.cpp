@@ -24,12 +24,14 @@
 #include "engine/Menu.h"
 #include "engine/ParticleSystem.h"
 #include "engine/Resources.h"
+#include "engine/Scene.h"
 #include "engine/Sprite.h"
 #include "engine/SpriteFrameCache.h"
 #include "engine/Texture2D.h"
 #include "engine/TextureCache.h"
 #include "engine/Touch.h"
 #include "engine/TouchDispatcher.h"
+#include "engine/sdl/NativeSdl.h"
 #include "platform/Renderer.h"
 
 namespace {
@@ -49,7 +51,7 @@ qe::Texture2D* makeTexture(Uint8 r, Uint8 g, Uint8 b) {
             p[0] = r, p[1] = g, p[2] = b;
             p[3] = static_cast<Uint8>(d >= 1.0f ? 0 : 255 * (1.0f - d * d));
         }
-    qe::Texture2D* texture = qe::Texture2D::createFromSurface(surface, "");
+    qe::Texture2D* texture = qe::Texture2D::createFromSurface(qe::native(surface), "");
     texture->retain();
     return texture;
 }
@@ -66,7 +68,7 @@ struct Stage {
     Stage(int w, int h, bool spritesOnly = false) {
         surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
         sdl = SDL_CreateSoftwareRenderer(surface);
-        qe::setTextureRenderer(sdl);
+        qe::setTextureRenderer(qe::native(sdl));
         renderer = new qe::Renderer(sdl);
         qe::Director* director = qe::Director::inst();
         director->reset();
@@ -181,7 +183,7 @@ void BM_PlainSdlSprites(benchmark::State& state) {
         SDL_SetRenderDrawColor(stage.sdl, 0, 0, 0, 255);
         SDL_RenderClear(stage.sdl);
         for (int batch = 0; batch < 3; ++batch) {
-            SDL_Texture* t = stage.textures[batch]->sdlTexture();
+            SDL_Texture* t = qe::sdl(stage.textures[batch]->nativeTexture());
             SDL_SetTextureAlphaMod(t, 200);
             for (int i = 0; i < kSprites / 3 + (batch == 0 ? kSprites % 3 : 0); ++i) {
                 const float x = static_cast<float>((i * 37 + batch * 11) % 480) * scale;

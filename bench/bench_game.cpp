@@ -37,6 +37,7 @@
 #include "engine/SpriteFrameCache.h"
 #include "engine/StoredSettings.h"
 #include "engine/TextureCache.h"
+#include "engine/sdl/NativeSdl.h"
 #include "entities/BallManager.h"
 #include "entities/Blaster.h"
 #include "entities/LaserManager.h"
@@ -80,7 +81,7 @@ struct WindowStage {
         if (!sdl) return;
         SDL_RendererInfo info;
         if (SDL_GetRendererInfo(sdl, &info) == 0) name = info.name;
-        qe::setTextureRenderer(sdl);
+        qe::setTextureRenderer(qe::native(sdl));
         renderer = std::make_unique<qe::Renderer>(sdl);
         qt::startDirectorOn(renderer.get());
     }

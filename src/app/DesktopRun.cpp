@@ -50,7 +50,7 @@ bool viewOnly(const CommandLine& options) {
 
 }  // namespace
 
-int runDesktop(const std::string& executablePath, const CommandLine& options) {
+int runDesktop(const std::string& executablePath, const CommandLine& options, const RunnerPlatformMaker& makePlatform) {
     if (!options.logLevel.empty()) {
         qe::LogPriority level;
         if (!qe::parseLogLevel(options.logLevel, level)) {
@@ -120,7 +120,7 @@ int runDesktop(const std::string& executablePath, const CommandLine& options) {
     if (options.haveSeed) GameScene::setSeedOverride(options.seed);
     if (options.track > 0) GameScene::setFirstTrack(options.track);
 
-    qe::Runner runner(runnerOptions);
+    qe::Runner runner(runnerOptions, makePlatform ? makePlatform(runnerOptions) : nullptr);
     if (!runner.open()) return 1;
     if (!options.replay.empty()) {
         LanguageScene::chooseBeforeStart(

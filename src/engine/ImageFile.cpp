@@ -1,11 +1,12 @@
 #include "engine/ImageFile.h"
 
-#include <SDL.h>
 #include <SDL_image.h>
 
 #include <cstdio>
 #include <cstring>
 #include <vector>
+
+#include "engine/sdl/NativeSdl.h"
 
 namespace qe {
 
@@ -71,7 +72,8 @@ bool pngChunksWhole(const unsigned char* bytes, std::size_t length, std::string&
     return false;
 }
 
-SDL_Surface* loadImage(SDL_RWops* stream, std::string& error) {
+NativeImage* loadImage(NativeStream* file, std::string& error) {
+    SDL_RWops* stream = sdl(file);
     if (!stream) {
         error = SDL_GetError();
         return nullptr;
@@ -106,11 +108,11 @@ SDL_Surface* loadImage(SDL_RWops* stream, std::string& error) {
     SDL_Surface* surface = memory ? IMG_LoadPNG_RW(memory) : nullptr;
     if (!surface) error = IMG_GetError();
     if (memory) SDL_RWclose(memory);
-    return surface;
+    return native(surface);
 }
 
-SDL_Surface* loadImageFile(const std::string& path, std::string& error) {
-    return loadImage(SDL_RWFromFile(path.c_str(), "rb"), error);
+NativeImage* loadImageFile(const std::string& path, std::string& error) {
+    return loadImage(native(SDL_RWFromFile(path.c_str(), "rb")), error);
 }
 
 }  // namespace qe

@@ -1,6 +1,5 @@
 #include "engine/TextureCache.h"
 
-#include <SDL.h>
 #include <SDL_image.h>
 
 #include <memory>
@@ -9,6 +8,7 @@
 #include "engine/Log.h"
 #include "engine/MainThread.h"
 #include "engine/Resources.h"
+#include "engine/sdl/NativeSdl.h"
 
 namespace qe {
 
@@ -22,18 +22,18 @@ namespace {
 // A decoded picture on its way to the main thread; freed if it never gets
 // there (the task is dropped at shutdown).
 struct DecodedSurface {
-    SDL_Surface* surface = nullptr;
+    NativeImage* surface = nullptr;
     PixelSurvey survey;
-    DecodedSurface(SDL_Surface* s, bool read) : surface(s) {
+    DecodedSurface(NativeImage* s, bool read) : surface(s) {
         if (surface && read) survey = surveyPixels(surface);
     }
     ~DecodedSurface() {
-        if (surface) SDL_FreeSurface(surface);
+        if (surface) SDL_FreeSurface(sdl(surface));
     }
     DecodedSurface(const DecodedSurface&) = delete;
     DecodedSurface& operator=(const DecodedSurface&) = delete;
-    SDL_Surface* take() {
-        SDL_Surface* out = surface;
+    NativeImage* take() {
+        NativeImage* out = surface;
         surface = nullptr;
         return out;
     }
@@ -41,14 +41,14 @@ struct DecodedSurface {
 
 // Decodes and converts to the textures' own format, off the main thread:
 // the upload that follows is then only a copy to the renderer.
-SDL_Surface* decodeForUpload(const std::string& path, std::string& error) {
-    SDL_Surface* surface = loadImageFile(path, error);
-    if (!surface || surface->format->format == kTexturePixelFormat) return surface;
+NativeImage* decodeForUpload(const std::string& path, std::string& error) {
+    SDL_Surface* surface = sdl(loadImageFile(path, error));
+    if (!surface || surface->format->format == kTexturePixelFormat) return native(surface);
     if (SDL_Surface* converted = SDL_ConvertSurfaceFormat(surface, kTexturePixelFormat, 0)) {
         SDL_FreeSurface(surface);
-        return converted;
+        return native(converted);
     }
-    return surface;  // the upload tries again, and says why it fails
+    return native(surface);  // the upload tries again, and says why it fails
 }
 
 }  // namespace
@@ -111,7 +111,7 @@ TextureCache::Decoded TextureCache::takeAhead(const std::string& name) {
     return decoded;
 }
 
-SDL_Surface* TextureCache::takeDecodedAhead(const std::string& name) {
+NativeImage* TextureCache::takeDecodedAhead(const std::string& name) {
     if (!m_ahead.count(name)) return nullptr;
     const Decoded decoded = takeAhead(name);
     if (!decoded.surface) decodeFailed(name, decoded.path, decoded.error);
@@ -126,7 +126,7 @@ void TextureCache::decodeFailed(const std::string& name, const std::string& path
 void TextureCache::dropDecodedAhead() {
     for (auto& [name, decode] : m_ahead) {
         Decoded decoded = decode.get();
-        if (decoded.surface) SDL_FreeSurface(decoded.surface);
+        if (decoded.surface) SDL_FreeSurface(sdl(decoded.surface));
     }
     m_ahead.clear();
 }
@@ -145,11 +145,11 @@ Texture2D* TextureCache::addImage(const std::string& name) {
     }
     const std::string path = Resources::inst().fullPath(name);
     std::string error;
-    SDL_Surface* surface = path.empty() ? nullptr : loadImageFile(path, error);
+    NativeImage* surface = path.empty() ? nullptr : loadImageFile(path, error);
     return finishLoad(name, path, surface, error);
 }
 
-Texture2D* TextureCache::finishLoad(const std::string& name, const std::string& path, SDL_Surface* surface,
+Texture2D* TextureCache::finishLoad(const std::string& name, const std::string& path, NativeImage* surface,
                                     const std::string& error, PixelSurvey survey) {
     Texture2D* texture = nullptr;
     if (path.empty()) {

@@ -65,7 +65,7 @@ public:
     // The picture decoded ahead under this name, waiting for it if need be
     // (the caller frees it); nullptr when none was started, or it failed
     // (the failure logged, and remembered as any failed load is).
-    SDL_Surface* takeDecodedAhead(const std::string& name);
+    NativeImage* takeDecodedAhead(const std::string& name);
 
     void removeTexture(Texture2D* texture);
     // Drops textures nobody else holds.
@@ -82,7 +82,7 @@ private:
     TextureCache() = default;
     struct Decoded {
         std::string path;
-        SDL_Surface* surface = nullptr;
+        NativeImage* surface = nullptr;
         std::string error;
         PixelSurvey survey;  // read on the decoder
     };
@@ -108,7 +108,7 @@ private:
     void decodeNextInFrame();
     // Main thread: the texture made from a decoded picture (which it takes),
     // or nullptr with the failure logged and remembered.
-    Texture2D* finishLoad(const std::string& name, const std::string& path, SDL_Surface* surface,
+    Texture2D* finishLoad(const std::string& name, const std::string& path, NativeImage* surface,
                           const std::string& error, PixelSurvey survey = {});
 
     std::map<std::string, RefPtr<Texture2D>> m_textures;

@@ -6,6 +6,7 @@
 #include "engine/AudioPlayer.h"
 #include "engine/Director.h"
 #include "engine/Log.h"
+#include "engine/Scene.h"
 #include "frontend/CreditsScene.h"
 #include "frontend/LoadingScene.h"
 #include "frontend/OptionsScene.h"

@@ -7,6 +7,7 @@
 #include "config/Highscores.h"
 #include "engine/Director.h"
 #include "engine/Menu.h"
+#include "engine/Scene.h"
 #include "frontend/ScreenFlow.h"
 #include "frontend/ScreenParts.h"
 #include "replay/ReplayPlayer.h"

@@ -11,6 +11,7 @@
 #include "engine/Layer.h"
 #include "engine/MainThread.h"
 #include "engine/TextureCache.h"
+#include "engine/sdl/NativeSdl.h"
 #include "support/HeadlessStage.h"
 #include "support/TestSupport.h"
 
@@ -156,7 +157,7 @@ TEST(TextureCache, PicturesDecodedAheadServeLaterRequestsAndTheirFailuresAreSaid
     cache->decodeAhead({good, icon, damaged, dir + "/missing.png"});
 
     // The picture itself, with no renderer yet (the window's icon).
-    SDL_Surface* picture = cache->takeDecodedAhead(icon);
+    SDL_Surface* picture = qe::sdl(cache->takeDecodedAhead(icon));
     ASSERT_NE(picture, nullptr);
     EXPECT_EQ(picture->w, 8);
     EXPECT_EQ(picture->h, 4);
@@ -168,7 +169,7 @@ TEST(TextureCache, PicturesDecodedAheadServeLaterRequestsAndTheirFailuresAreSaid
     qe::Texture2D* texture = cache->addImage(good);
     ASSERT_NE(texture, nullptr);
     EXPECT_EQ(texture->contentSize(), qe::Size(32, 16));
-    EXPECT_NE(texture->sdlTexture(), nullptr);
+    EXPECT_NE(texture->nativeTexture(), nullptr);
     EXPECT_EQ(cache->addImage(good), texture);
 
     EXPECT_EQ(cache->addImage(damaged), nullptr);

@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
+#include "app/ControlsFixture.h"
 #include "app/DesktopControls.h"
 #include "app/ReplayRun.h"
 #include "config/Highscores.h"
-#include "desktop/ControlsFixture.h"
 #include "engine/Director.h"
 #include "engine/Menu.h"
 #include "engine/OnStage.h"

@@ -6,6 +6,7 @@
 
 #include "engine/Director.h"
 #include "engine/Resources.h"
+#include "engine/Scene.h"
 #include "engine/SpriteFrameCache.h"
 #include "support/TestSupport.h"
 
