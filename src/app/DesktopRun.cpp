@@ -75,6 +75,10 @@ int runDesktop(const std::string& executablePath, const CommandLine& options) {
         std::fprintf(stderr, "quovana: %s\n", missingAssetsMessage(resources).c_str());
         return 1;
     }
+    if (const std::string problem = playAssetsProblem(resources); !problem.empty()) {
+        std::fprintf(stderr, "quovana: %s\n", problem.c_str());
+        return 1;
+    }
     if (const std::string warning = assetsVariableWarning(resources); !warning.empty())
         qe::logPrint(qe::LogPriority::Warn, qe::kDefaultLogTag, "%s", warning.c_str());
     ReplayRun watching;

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "app/CommandLine.h"
@@ -64,6 +66,51 @@ TEST(MissingAssets, OneFileMissingIsLoggedAndTheGameGoesOn) {
                                                  headlessEnv({{"QUOVANA_ASSETS", dir}, {"QUOVANA_ASSETS_ONLY", "1"}}));
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_FALSE(run.errLines("Default.png").empty()) << run.err;
+}
+
+// The assets with one file missing, cut to half its length or replaced by
+// a few words.
+std::string assetsWithDamaged(const std::string& file, const std::string& damage) {
+    const std::string dir = assetsWithout({file.c_str()});
+    const fs::path source = fs::path(QUOVANA_SOURCE_ASSETS) / file;
+    if (damage == "half") {
+        std::ifstream in(source, std::ios::binary);
+        const std::string whole((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::ofstream(fs::path(dir) / file, std::ios::binary) << whole.substr(0, whole.size() / 2);
+    } else if (damage == "garbage") {
+        std::ofstream(fs::path(dir) / file, std::ios::binary) << "<plist><dict><key>frames";
+    }
+    return dir;
+}
+
+TEST(DamagedInstall, SheetsPlayCannotDoWithoutAreNamedAtStartAndTheRunFails) {
+    struct Case {
+        const char* file;
+        const char* damage;  // missing, half, garbage
+        const char* said;
+    };
+    const Case cases[] = {
+        {"EnemySheet.png", "missing", "EnemySheet.png is missing"},
+        {"BlasterSheet.png", "half", "BlasterSheet.png: truncated PNG"},
+        {"EnemySheet.plist", "garbage", "EnemySheet.plist: "},
+        {"EnemySheet.plist", "missing", "EnemySheet.plist is missing"},
+    };
+    for (const Case& c : cases) {
+        const std::string dir = assetsWithDamaged(c.file, c.damage);
+        const dt::ProgramResult run = dt::runProgram(
+            {"--headless", "--frames", "30"}, headlessEnv({{"QUOVANA_ASSETS", dir}, {"QUOVANA_ASSETS_ONLY", "1"}}));
+        SCOPED_TRACE(std::string(c.file) + " " + c.damage);
+        EXPECT_EQ(run.exitCode, 1) << run.err;
+        const auto lines = run.errLines("cannot be played");
+        ASSERT_EQ(lines.size(), 1u) << run.err;
+        EXPECT_NE(lines[0].find(c.said), std::string::npos) << lines[0];
+        EXPECT_EQ(run.errLines("First frame drawn").size(), 0u) << "it went on to draw";
+    }
+    // Whole sheets pass, from the same kind of copy.
+    const dt::ProgramResult whole =
+        dt::runProgram({"--headless", "--frames", "5"},
+                       headlessEnv({{"QUOVANA_ASSETS", assetsWithout({})}, {"QUOVANA_ASSETS_ONLY", "1"}}));
+    EXPECT_EQ(whole.exitCode, 0) << whole.err;
 }
 
 TEST(Screenshot, OneThatCannotBeWrittenIsOneErrorAndAFailedRun) {

@@ -28,7 +28,9 @@ done
 # The library is the program's own: nothing of it in the public library path.
 [ -z "$(find "$prefix/lib" -maxdepth 1 -name 'libquovana*' -print -quit)" ] || fail "libquovana is in $prefix/lib"
 
-# The library comes from the prefix, not from the build tree.
+# Nothing from the current directory, and the library from the prefix, not
+# from the build tree.
+"$(dirname "$0")/check_runpath.sh" "$prefix/bin/quovana" || fail "the installed program's RUNPATH"
 lib=$(ldd "$prefix/bin/quovana" | awk '/libquovana\.so/ {print $3}')
 [ "$(readlink -f "$lib")" = "$(readlink -f "$prefix/lib/quovana/libquovana.so")" ] || fail "libquovana resolves to '$lib'"
 
