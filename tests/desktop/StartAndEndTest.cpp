@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "app/CommandLine.h"
 #include "desktop/ProgramRun.h"
@@ -111,6 +112,45 @@ TEST(DamagedInstall, SheetsPlayCannotDoWithoutAreNamedAtStartAndTheRunFails) {
         dt::runProgram({"--headless", "--frames", "5"},
                        headlessEnv({{"QUOVANA_ASSETS", assetsWithout({})}, {"QUOVANA_ASSETS_ONLY", "1"}}));
     EXPECT_EQ(whole.exitCode, 0) << whole.err;
+}
+
+TEST(CommandLine, WhatCannotBeDoneIsRefusedSayingWhy) {
+    const std::string folder = qt::makeTempDirectory("replay-folder");
+    struct Case {
+        std::vector<std::string> args;
+        std::vector<std::string> said;  // all on the one line
+    };
+    const Case cases[] = {
+        {{"--screenshot", ""}, {"--screenshot needs a name"}},
+        {{"--data-dir", ""}, {"--data-dir needs a name"}},
+        {{"--scene", "nosuch"}, {"no scene named nosuch", "the scenes are: ", "menu", "gameover", "credits2"}},
+        {{"--replay", folder}, {"cannot play the replay " + folder + ": it is a folder"}},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args = {"--headless", "--frames", "5"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const dt::ProgramResult run = dt::runProgram(args, headlessEnv());
+        SCOPED_TRACE(c.said.front());
+        EXPECT_EQ(run.exitCode, 2) << run.err;
+        const auto lines = run.errLines(c.said.front());
+        ASSERT_EQ(lines.size(), 1u) << run.err;
+        for (const std::string& text : c.said) EXPECT_NE(lines[0].find(text), std::string::npos) << lines[0];
+    }
+}
+
+// With no display the game's own line comes first (before what the video
+// drivers print as they are tried) and names a command that can be run:
+// the program as it was started, headless.
+TEST(NoDisplay, TheFirstLineSaysWhatToRunInstead) {
+    const dt::ProgramResult run = dt::runProgram({"--frames", "5"}, headlessEnv({{"DISPLAY", ""},
+                                                                                 {"WAYLAND_DISPLAY", ""},
+                                                                                 {"XDG_RUNTIME_DIR", ""},
+                                                                                 {"SDL_VIDEODRIVER", ""},
+                                                                                 {"QUOVANA_LAUNCHER", ""}}));
+    EXPECT_EQ(run.exitCode, 1) << run.err;
+    const std::string first = run.err.substr(0, run.err.find('\n'));
+    EXPECT_EQ(first.rfind("quovana: there is no display to open a window on", 0), 0u) << run.err;
+    EXPECT_NE(first.find(std::string(QUOVANA_EXE) + " --headless"), std::string::npos) << first;
 }
 
 TEST(Screenshot, OneThatCannotBeWrittenIsOneErrorAndAFailedRun) {
