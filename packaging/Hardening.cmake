@@ -5,7 +5,7 @@
 # sanitizer and fuzzing builds, whose instrumentation does the checking.
 option(QUOVANA_HARDENING "Build with Debian's hardening flags (dpkg-buildflags)" ON)
 find_program(QUOVANA_DPKG_BUILDFLAGS dpkg-buildflags)
-if(QUOVANA_HARDENING AND QUOVANA_DPKG_BUILDFLAGS AND NOT QUOVANA_SANITIZE AND NOT QUOVANA_FUZZ)
+if(QUOVANA_HARDENING AND QUOVANA_DPKG_BUILDFLAGS AND NOT QUOVANA_SANITIZE AND NOT QUOVANA_FUZZ AND NOT EMSCRIPTEN)
   set(hardening_compile)
   set(hardening_link)
   foreach(kind CPPFLAGS CXXFLAGS LDFLAGS)

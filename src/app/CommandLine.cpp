@@ -94,7 +94,8 @@ std::string usageText() {
            "  --replay FILE          watch a recorded game (Space or P pauses, Right or D plays it four times\n"
            "                         as fast)\n"
            "  --verify               with --headless --replay: re-run the game as fast as it goes and check\n"
-           "                         its score, tags and best chain against the recorded ones (exit 0 if equal)\n";
+           "                         its score, tags and best chain against the recorded ones (exit 0 if equal,\n"
+           "                         1 if not, 2 if the replay cannot be played back)\n";
 }
 
 bool parseCommandLine(int argc, const char* const* argv, CommandLine& out, std::string& error) {
