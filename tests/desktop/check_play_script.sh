@@ -41,7 +41,7 @@ grep -q "Stopping on signal" "$work/term.log" || fail "SIGTERM did not reach the
 
 # No display: the game's first line names the command to run.
 code=0
-env -u DISPLAY -u WAYLAND_DISPLAY -u XDG_RUNTIME_DIR -u SDL_VIDEODRIVER "$src/scripts/play" --frames 5 \
+env -u DISPLAY -u WAYLAND_DISPLAY -u XDG_RUNTIME_DIR SDL_VIDEODRIVER=x11,wayland "$src/scripts/play" --frames 5 \
   --data-dir "$work/data" >"$work/nodisplay.log" 2>&1 || code=$?
 [ "$code" -eq 1 ] || fail "no display: exit code $code"
 first=$(grep -v '^build: ' "$work/nodisplay.log" | head -1)
