@@ -91,9 +91,11 @@ std::string usageText() {
            "  --flush-every N        autoplay: flush the stored settings every N frames\n"
            "  --calm M               autoplay: the first M minutes of each game with short flights and rests\n"
            "  --give-up              autoplay: launch, then neither catch the ball nor dodge (a short game)\n"
-           "  --replay FILE          watch a recorded game (Space pauses, Tab or F plays it four times as fast)\n"
+           "  --replay FILE          watch a recorded game (Space or P pauses, Right or D plays it four times\n"
+           "                         as fast)\n"
            "  --verify               with --headless --replay: re-run the game as fast as it goes and check\n"
-           "                         its score, tags and best chain against the recorded ones (exit 0 if equal)\n";
+           "                         its score, tags and best chain against the recorded ones (exit 0 if equal,\n"
+           "                         1 if not, 2 if the replay cannot be played back)\n";
 }
 
 bool parseCommandLine(int argc, const char* const* argv, CommandLine& out, std::string& error) {
@@ -106,6 +108,13 @@ bool parseCommandLine(int argc, const char* const* argv, CommandLine& out, std::
             }
             v = argv[++i];
             return true;
+        };
+        // A file or folder: an empty name would quietly mean none.
+        auto path = [&](const char*& v) {
+            if (!value(v)) return false;
+            if (*v) return true;
+            error = arg + " needs a name, not an empty one";
+            return false;
         };
         const char* v = nullptr;
         if (arg == "--help" || arg == "-h") {
@@ -165,10 +174,10 @@ bool parseCommandLine(int argc, const char* const* argv, CommandLine& out, std::
             }
             out.track = static_cast<int>(n);
         } else if (arg == "--screenshot") {
-            if (!value(v)) return false;
+            if (!path(v)) return false;
             out.screenshot = v;
         } else if (arg == "--data-dir") {
-            if (!value(v)) return false;
+            if (!path(v)) return false;
             out.dataDir = v;
         } else if (arg == "--scene") {
             if (!value(v)) return false;
@@ -205,7 +214,7 @@ bool parseCommandLine(int argc, const char* const* argv, CommandLine& out, std::
         } else if (arg == "--give-up") {
             out.giveUp = true;
         } else if (arg == "--replay") {
-            if (!value(v)) return false;
+            if (!path(v)) return false;
             out.replay = v;
         } else if (arg == "--verify") {
             out.verify = true;

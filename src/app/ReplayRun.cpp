@@ -2,7 +2,10 @@
 
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
+#include <system_error>
 
+#include "app/CommandLine.h"
 #include "engine/Director.h"
 #include "platform/Runner.h"
 #include "results/HighscoresScene.h"
@@ -12,13 +15,30 @@ using namespace qov;
 namespace app {
 
 namespace {
+
 constexpr int kFastSteps = 4;
+
+// A game is played back in the language it was played in: one this game
+// has no texts for cannot be shown as it was. None named: English.
+bool knownLanguage(const std::string& code, std::string& error) {
+    if (code.empty() || languageFileCode(code) == code) return true;
+    error = "it was played in a language this game does not know (\"" + code + "\")";
+    return false;
 }
+
+}  // namespace
 
 bool ReplayRun::load(const std::string& path) {
     m_strPath = path;
     std::string error;
-    if (!replay::readReplayFile(path, m_replay, error) || !replay::compatible(m_replay.header, error)) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) {
+        std::fprintf(stderr, "quovana: cannot play the replay %s: it is a folder; a replay is a file in one (%s)\n",
+                     path.c_str(), (std::filesystem::path(path) / "*.qovr").string().c_str());
+        return false;
+    }
+    if (!replay::readReplayFile(path, m_replay, error) || !replay::compatible(m_replay.header, error) ||
+        !knownLanguage(m_replay.header.language, error)) {
         std::fprintf(stderr, "quovana: cannot play the replay %s: %s\n", path.c_str(), error.c_str());
         return false;
     }
