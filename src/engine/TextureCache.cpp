@@ -103,7 +103,7 @@ void TextureCache::decodeAhead(const std::vector<std::string>& names) {
                     // renderer is not made yet, and a GL one leaves the survey unused.
                     if (decoded.surface) decoded.survey = surveyPixels(decoded.surface);
                 } catch (const std::bad_alloc&) {
-                    if (decoded.surface) SDL_FreeSurface(decoded.surface);
+                    if (decoded.surface) SDL_FreeSurface(sdl(decoded.surface));
                     decoded.surface = nullptr;
                     decoded.error = "out of memory";
                 }
@@ -213,14 +213,14 @@ void TextureCache::decodeJob(Job job) {
     // address space it may run out of memory: that picture fails, as a
     // damaged one does, and the loader goes on with the next.
     std::string error;
-    SDL_Surface* surface = nullptr;
+    NativeImage* surface = nullptr;
     std::shared_ptr<DecodedSurface> decoded;
     try {
         if (s_decodeHook) s_decodeHook(job.name);
         if (!job.path.empty()) surface = decodeForUpload(job.path, error);
         decoded = std::make_shared<DecodedSurface>(surface, job.survey);
     } catch (const std::bad_alloc&) {
-        if (surface) SDL_FreeSurface(surface);  // nothing owns it yet
+        if (surface) SDL_FreeSurface(sdl(surface));  // nothing owns it yet
         error = "out of memory";
     }
     if (!decoded) decoded = std::make_shared<DecodedSurface>(nullptr, false);
