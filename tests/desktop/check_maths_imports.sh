@@ -13,8 +13,9 @@ for file in "$@"; do
     status=1
   fi
 done
+defined=$(nm -D --defined-only "$1" | awk '{print $3}')
 missing=$(for f in qov_sinf qov_cosf qov_sincosf qov_atan2f qov_expf qov_powf qov_sin qov_pow; do
-  nm -D --defined-only "$1" | grep -qw "$f" || echo "$f"; done)
+  grep -qx "$f" <<<"$defined" || echo "$f"; done)
 if [ -n "$missing" ]; then
   echo "$1 does not define $(echo $missing)" >&2
   status=1
