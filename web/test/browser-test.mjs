@@ -347,6 +347,17 @@ try {
   const achievements = unlockedCount(service);
   check(settings !== null, 'the settings are kept');
   check(score !== '' && settingValue(settings, 'HS1') === score, `the score is the stored table's best (HS1 ${settingValue(settings, 'HS1')})`);
+  // The game's replay, for the desktop build to play back (scripts/web-test
+  // hands it over when QUOVANA_WEB_TEST_REPLAYS names a folder).
+  const replays = await page.evaluate(() => {
+    try {
+      return FS.readdir('/data/replays').filter((n) => n.endsWith('.qovr'))
+        .map((n) => [n, Array.from(FS.readFile('/data/replays/' + n))]);
+    } catch (e) { return []; }
+  });
+  check(replays.length === 1, `the game left its replay (${replays.map(([n]) => n).join(', ') || 'none'})`);
+  if (process.env.QUOVANA_WEB_TEST_REPLAYS)
+    for (const [name, bytes] of replays) fs.writeFileSync(path.join(process.env.QUOVANA_WEB_TEST_REPLAYS, name), Buffer.from(bytes));
   await page.close();
 
   // Everything kept survives the reload; the high score is shown on its
