@@ -411,6 +411,25 @@ try {
     await page.close();
   }
 
+  // The seeded bot games print here what they printed on the desktop: the
+  // options each was played with, as the page's address passes them.
+  for (const line of fs.readFileSync(path.join(corpus, 'summaries.txt'), 'utf8').split('\n')) {
+    if (!line || line.startsWith('#')) continue;
+    const [options, want] = line.split('\t');
+    const words = options.split(' ');
+    const query = ['autoplay', 'headless', 'scene=game', 'games=1', 'render-every=997', 'log-level=warn'];
+    for (let i = 0; i < words.length; i++) {
+      const key = words[i].replace(/^--/, '');
+      if (i + 1 < words.length && !words[i + 1].startsWith('--')) query.push(`${key}=${encodeURIComponent(words[++i])}`);
+      else query.push(key);
+    }
+    ({ page, lines } = await openPage());
+    await page.goto(`${origin}/?${query.join('&')}`);
+    const got = await waitForLine(lines, /^autoplay: seed=.*$/, 180);
+    check(got !== null && got[0] === want, `the seeded bot game ${options} prints what the desktop printed (${got ? got[0] : 'nothing'})`);
+    await page.close();
+  }
+
   // Without WebGL the page says so, and the game does not start.
   const plain = await puppeteer.launch({ executablePath: process.env.CHROMIUM || '/usr/bin/chromium', headless: true,
     args: [...args, '--disable-webgl', '--disable-3d-apis'] });
