@@ -7,6 +7,9 @@
 
 #include "app/CommandLine.h"
 #include "engine/Director.h"
+#include "engine/OnStage.h"
+#include "game/GameScene.h"
+#include "game/MusicSequencer.h"
 #include "platform/Runner.h"
 #include "results/HighscoresScene.h"
 
@@ -107,7 +110,19 @@ int ReplayRun::verify() {
     director->setRenderer(nullptr);  // drawing changes nothing the game keeps
     const auto begin = std::chrono::steady_clock::now();
     bool ran = m_pPlayer->start();
+    // What the game went through, for whoever chooses replays to keep.
+    int tracks = 0, lastTrack = 0, bugBlasters = 0;
+    bool inBugBlaster = false;
     while (ran && m_pPlayer->step()) {
+        const GameScene* game = qe::onStage<GameScene>();
+        if (!game) continue;
+        if (const int track = MusicSequencer::trackNumber(); track != lastTrack && track > 0) {
+            lastTrack = track;
+            ++tracks;
+        }
+        const bool bugBlaster = game->powerUps().bugBlasterTime() > 0.0f;
+        if (bugBlaster && !inBugBlaster) ++bugBlasters;
+        inBugBlaster = bugBlaster;
     }
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
     director->setRenderer(renderer);
@@ -125,6 +140,8 @@ int ReplayRun::verify() {
         std::printf("replay: does not verify: %s\n", differs.c_str());
         return 1;
     }
+    std::printf("replay: the game played %d track%s and %d Bug Blaster%s\n", tracks, tracks == 1 ? "" : "s",
+                bugBlasters, bugBlasters == 1 ? "" : "s");
     std::printf("replay: verified: the result is the recorded one\n");
     return 0;
 }

@@ -305,6 +305,47 @@ TEST_F(ReplayMark, AReplayInALanguageTheGameDoesNotKnowIsRefused) {
         }
     }
     replay::ReplayRecorder::inst().setLanguage("en");
+
+// The bytes again as another physics build would have written them (its id
+// in place of ours, the checksum mended).
+std::string fromAnotherPhysicsBuild(std::string bytes) {
+    const std::string ours = replay::thisPhysicsBuild();
+    const std::size_t at = bytes.find(ours);
+    if (at == std::string::npos || ours.empty()) return {};
+    bytes.replace(at, ours.size(), std::string(ours.size(), ours[0] == 'f' ? '0' : 'f'));
+    const std::size_t body = bytes.size() - 4;
+    const auto sum =
+        static_cast<std::uint32_t>(crc32(0L, reinterpret_cast<const Bytef*>(bytes.data()), static_cast<uInt>(body)));
+    for (int i = 0; i < 4; ++i) bytes[body + i] = static_cast<char>(sum >> (8 * i));
+    return bytes;
+}
+
+TEST_F(ReplayMark, AGameOfAnotherPhysicsBuildKeepsItsScoreButHasNoMark) {
+    rt::GameHooks headless;
+    headless.musicAtOnce = true;
+    const rt::Played played = rt::recordGame(31, headless);
+    ASSERT_FALSE(played.path.empty()) << "the game did not end or was not stored";
+    EXPECT_TRUE(replay::playableHere(played.path));
+    qt::HeadlessStage stage;
+    qe::Director::inst()->runWithScene(HighscoresScene::scene(0));
+    qe::Director::inst()->mainLoop(1.0f / 60.0f);
+    EXPECT_GT(markCentre().x, 0.0f) << "this build's game has its mark";
+
+    const std::string other = fromAnotherPhysicsBuild(played.bytes);
+    ASSERT_FALSE(other.empty());
+    {
+        std::ofstream out(played.path, std::ios::binary | std::ios::trunc);
+        out << other;
+    }
+    replay::Replay read;
+    std::string error;
+    ASSERT_TRUE(replay::readReplay(other, read, error)) << error;
+    EXPECT_FALSE(replay::playableHere(played.path));
+    qe::Director::inst()->replaceScene(HighscoresScene::scene(0));
+    qe::Director::inst()->mainLoop(1.0f / 60.0f);
+    qe::Director::inst()->mainLoop(1.0f / 60.0f);
+    EXPECT_LT(markCentre().x, 0.0f) << "another build's game has no mark";
+    EXPECT_EQ(Highscores::inst().m_lScores.front(), played.score);
 }
 
 }  // namespace
