@@ -305,6 +305,7 @@ TEST_F(ReplayMark, AReplayInALanguageTheGameDoesNotKnowIsRefused) {
         }
     }
     replay::ReplayRecorder::inst().setLanguage("en");
+}
 
 // The bytes again as another physics build would have written them (its id
 // in place of ours, the checksum mended).
