@@ -323,6 +323,7 @@ GameScene::~GameScene() {
     m_pHud = nullptr;
     delete m_pBackground;
     m_pBackground = nullptr;
+    m_popupStack.clear();
     m_sPopups.clear();
     m_fade.free();
 
