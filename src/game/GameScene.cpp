@@ -45,6 +45,9 @@ namespace qov {
 
 namespace {
 
+// The pause panel's centre, in the overlay's own points (it covers the view).
+constexpr qe::Point kPausePanelCentre{240.0f, 208.0f};
+
 // The sheets and textures the loading screen prepares before a game.
 const char* const kSheets[] = {"BlasterSheet.plist", "EnemySheet.plist", "Achievements.plist"};
 const char* const kTextures[] = {"fps_images.png",   "TILE_1.png",     "IN_GAME_HUD_EMPTY.png",
@@ -151,6 +154,12 @@ bool GameScene::init() {
         overlay->setVisible(false);
         addChild(overlay, 100);
         m_pause.setOverlay(overlay);
+        // The panel over the dim, at its own full strength: it hides the
+        // field behind the pause menu as every other panel does.
+        if (qe::Sprite* panel = qe::Sprite::create("IN_GAME_PAUSE_PANEL.png")) {
+            panel->setPosition(kPausePanelCentre);
+            overlay->addChild(panel, 0);
+        }
     }
     qe::Texture2D::setDefaultAlphaPixelFormat(qe::PixelFormat::RGBA4444);
 

@@ -207,7 +207,7 @@ def expected_frames():
     return need
 
 
-PLAIN_IMAGES = ["TILE_1.png", "IN_GAME_HUD_EMPTY.png", "IN_GAME_PAUSE_GRAPHIC.png", "BLACK_SCREEN.png",
+PLAIN_IMAGES = ["TILE_1.png", "IN_GAME_HUD_EMPTY.png", "IN_GAME_PAUSE_GRAPHIC.png", "IN_GAME_PAUSE_PANEL.png", "BLACK_SCREEN.png",
                 "Pause.png", "Button_Off.png", "Button_On.png", "Default.png", "LOADING_SCREEN.png",
                 "FE_UPDATE.png", "TITLE_GRAPHIC.png", "OPENFEINT_IDLE.png", "OPENFEINT_PRESSED.png",
                 "Flag_British.png", "Flag_French.png", "Flag_Italian.png", "Flag_German.png", "Flag_Spanish.png",
@@ -613,6 +613,7 @@ def mockups(assets, texts, fnt, sheets, out_dir, lang="en"):
     m.label("5", 163 + 105, 40)
     out.append(m.save(os.path.join(out_dir, "mock_%s_game.png" % lang)))
     m.sprite("IN_GAME_PAUSE_GRAPHIC.png", W / 2, H / 2, opacity=128)
+    m.sprite("IN_GAME_PAUSE_PANEL.png", W / 2, 208)
     m.label(T(64), W / 2, H - 32, 1.0)
     for tid, y in ((86, 200), (87, 140)):
         m.sprite("Button_Off.png", W / 2, y)

@@ -76,6 +76,7 @@ def plain_images():
         "TILE_1.png": (screens.tile_image, True),
         "IN_GAME_HUD_EMPTY.png": (screens.hud_frame, False),
         "IN_GAME_PAUSE_GRAPHIC.png": (screens.pause_graphic, False),
+        "IN_GAME_PAUSE_PANEL.png": (screens.pause_panel, False),
         "BLACK_SCREEN.png": (screens.black_screen, True),
         "Pause.png": (screens.pause_button, False),
         "Button_Off.png": (lambda: screens.button(False), False),

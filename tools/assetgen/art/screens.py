@@ -338,6 +338,8 @@ def hud_frame():
 
 
 def pause_graphic():
+    # The dim over the whole field; the panel is its own picture, drawn at
+    # full strength over it (the dim is shown at half opacity).
     def fn(ctx):
         rgba(ctx, (0.02, 0.03, 0.08, 0.85))
         ctx.paint()
@@ -347,13 +349,23 @@ def pause_graphic():
             ctx.move_to(0, y)
             ctx.line_to(SW, y)
             ctx.stroke()
-        gfx.rounded_rect(ctx, 120, 12, 240, 200, 18)
-        rgba(ctx, (0.055, 0.1, 0.23, 0.9))
+    return gfx.clamp(draw(SW, SH, fn))
+
+
+PAUSE_PANEL_W, PAUSE_PANEL_H, PAUSE_PANEL_GLOW = 240, 200, 8
+
+
+def pause_panel():
+    W, H, G = PAUSE_PANEL_W, PAUSE_PANEL_H, PAUSE_PANEL_GLOW
+
+    def fn(ctx):
+        gfx.rounded_rect(ctx, G, G, W, H, 18)
+        rgba(ctx, gfx.PANEL)
         ctx.fill_preserve()
         rgba(ctx, CYAN)
         ctx.set_line_width(2)
         ctx.stroke()
-    return gfx.clamp(glow(draw(SW, SH, fn), 1.5, 0.6, colour=CYAN))
+    return gfx.clamp(glow(draw(W + 2 * G, H + 2 * G, fn), 1.5, 0.6, colour=CYAN))
 
 
 def black_screen():
