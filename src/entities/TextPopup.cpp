@@ -54,7 +54,9 @@ bool TextPopup::tick(float dt) {
     return true;
 }
 
-float TextPopup::scaleAt(float percent) const { return m_fStartScale + ((m_fEndScale - m_fStartScale) / 100.0f) * percent; }
+float TextPopup::scaleAt(float percent) const {
+    return m_fStartScale + ((m_fEndScale - m_fStartScale) / 100.0f) * percent;
+}
 
 void TextPopup::show(const qe::Point& at, const char* text, float duration, const qe::Color3B& colour, float startScale,
                      float endScale, float delay, int z, bool sink) {
@@ -119,8 +121,8 @@ void TextPopup::fitWidth() {
     if (!m_pLabel) return;
     const float room = qe::Director::inst()->winSize().width - 2.0f * kViewMargin;
     const Way way = wayOf(m_fLifetime, m_fDelay);
-    const float widest =
-        m_pLabel->contentSize().width * std::max(std::fabs(scaleAt(way.startPercent)), std::fabs(scaleAt(way.endPercent)));
+    const float widest = m_pLabel->contentSize().width *
+                         std::max(std::fabs(scaleAt(way.startPercent)), std::fabs(scaleAt(way.endPercent)));
     if (widest > room && room > 0.0f) {
         const float fit = room / widest;
         m_fStartScale *= fit;

@@ -441,7 +441,6 @@ TEST_F(ScoringTest, BulletsAndRammingEnemiesDamageTheBlasterWithWarnings) {
     EXPECT_TRUE(bullet->isIdle());  // put back to sleep
 }
 
-
 // --- The messages in the middle of the field stay readable
 
 struct PopupBox {
@@ -472,8 +471,8 @@ TEST_F(ScoringTest, PayoutLinesNeitherCoverEachOtherNorLeaveTheView) {
         const char* language;
         int chain;
         unsigned long long chainPoints;
-        bool smash;     // the beat smashes right after the catch
-        bool again;     // a second catch 0.3 s after the first
+        bool smash;      // the beat smashes right after the catch
+        bool again;      // a second catch 0.3 s after the first
         qe::Point ball;  // where the ball is lost first (none: x < 0)
     } cases[] = {
         {"short chain", "GameText_en.txt", 3, 31377, false, false, {-1, 0}},
