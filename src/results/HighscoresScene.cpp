@@ -20,6 +20,7 @@ constexpr int kHintText = 9;
 constexpr int kTitleText = 3;
 constexpr qe::Color3B kTitleColour{255, 0, 0};
 constexpr float kHighlightScale = 1.1f;
+constexpr const char* kEmptyRow = "\xE2\x80\x94";  // U+2014, an em dash
 // The title stands out large (drawn from the font's large face).
 constexpr float kTitleScale = 1.3f;
 // The replay mark: a button like the others, right of the score, with a
@@ -71,7 +72,8 @@ void HighscoresScene::latestScore(unsigned long long latest) {
         char number[16];
         std::snprintf(number, sizeof number, "%d. ", position);
         char text[64];
-        std::snprintf(text, sizeof text, "%s%s", number, scoreWithCommas(score).c_str());
+        // A place no game has taken yet shows a dash, not a score of 0.
+        std::snprintf(text, sizeof text, "%s%s", number, score == 0 ? kEmptyRow : scoreWithCommas(score).c_str());
         qe::BitmapLabel* row = qe::BitmapLabel::create(text, screen::kLabelFont);
         row->setPosition(win.width * 0.5f, win.height - 40.0f * static_cast<float>(position + 1));
         row->setColor(screen::kPanelText);

@@ -39,7 +39,8 @@ LARGE_IDS = {46, 48, 51} | set(range(58, 61)) | set(range(67, 86))
 # memory; the in-game messages in those languages draw from the base face.
 LARGE_CJK_IDS = {46, 48, 51, 67, 68, 69, 70, 80}
 
-LATIN = list(range(32, 127)) + list(range(160, 256))
+# The em dash marks an empty high-score row.
+LATIN = list(range(32, 127)) + list(range(160, 256)) + [0x2014]
 DIGITS = [ord(c) for c in "0123456789"]
 
 
