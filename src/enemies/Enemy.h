@@ -8,6 +8,7 @@
 #include <box2d/box2d.h>
 
 #include <cstdint>
+#include <span>
 
 #include "enemies/DiveManager.h"
 #include "engine/Action.h"
@@ -47,9 +48,18 @@ public:
     ~Enemy() override;
 
     // Into play as the constructor above puts a new enemy: every field as
-    // a new one has it, the same random draws in the same order.
+    // a new one has it. With the places other ships rest at (or will come
+    // to rest at), `occupied`, it draws its start and hover height
+    // kPlacementDraws times by the same rules and takes the draw that rests
+    // farthest from them, so that ships do not land on each other; alone it
+    // draws once, as the constructor does.
     void spawn(b2World* world, qe::Node* parent, qe::Node* spriteParent, EnemyTypeData* type, bool boss,
-               PhysicsEntity* target, TagDisplayCache* cache);
+               PhysicsEntity* target, TagDisplayCache* cache, std::span<const qe::Point> occupied = {});
+    // Where it rests (points): where its drop will end while it enters,
+    // else where it is.
+    qe::Point restingPoint() const;
+
+    static constexpr int kPlacementDraws = 10;
     bool inPlay() const { return m_bInPlay; }
 
     void tick(float dt) override;
@@ -96,6 +106,7 @@ public:
     float m_fDiveChance = 0.0f;   // per frame, once rested
     float m_fDiveTimer = -0.5f;   // seconds
     float m_fHoverHeight = 0.0f;  // pixels: where the entry descent stops
+    qe::Point m_landing;          // pixels: where the drop will end
     qe::Size m_sWinSize;          // pixels
     bool m_bTagged = false;
     bool m_bEntering = true;
@@ -113,7 +124,8 @@ private:
     // Every field back to what a new enemy starts with.
     void resetState();
     // Into play: every field as new, then sprite, body and the drop.
-    void enter(EnemyTypeData* type, bool boss, PhysicsEntity* target, TagDisplayCache* cache);
+    void enter(EnemyTypeData* type, bool boss, PhysicsEntity* target, TagDisplayCache* cache,
+               std::span<const qe::Point> occupied = {});
     // Out of play: bullet, tag popup, sprite and body go.
     void leave();
     // The sprite of the type's first frame: made in the first life, the

@@ -302,6 +302,7 @@ void GameScene::buildEnemies() {
     constexpr std::size_t kOtherActionTargets = 64;
     qe::Director::inst()->actionManager().reserve(pool + kPopupsAtStart + kOtherActionTargets);
     m_spawner.bind(this, m_pTagDisplayCache.get(), &m_music, m_playfield.enemyPool());
+    m_spawner.watchField(&m_playfield.enemies());
     m_spawner.reset();
     for (int i = 0; i < count; ++i)
         m_playfield.enemies().insert(
