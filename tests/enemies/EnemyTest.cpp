@@ -83,8 +83,8 @@ TEST_F(EnemyTest, ANewShipRestsClearOfTheOthersWithinTheSameRanges) {
     std::vector<qe::Point> resting;
     for (int i = 0; i < 30; ++i) {
         auto enemy = std::make_unique<Enemy>();
-        enemy->spawn(&m_world, m_pLayer.get(), m_pLayer.get(), m_sprites.getDataForType(kBlue1), false,
-                     m_pTarget.get(), nullptr, resting);
+        enemy->spawn(&m_world, m_pLayer.get(), m_pLayer.get(), m_sprites.getDataForType(kBlue1), false, m_pTarget.get(),
+                     nullptr, resting);
         enemy->m_iMoveMode = -1;  // no sideways moves: each stays where it lands
         const qe::Point start = enemy->m_pSprite->position();
         EXPECT_GE(start.x, 60.0f);
