@@ -774,7 +774,8 @@ def tutorial_2():
         ctx.set_line_width(1.6)
         _arrow(ctx, 241, _g(131), 258, _g(124), 4.5)
         # chain counter chip behind captions 43 and 90
-        gfx.rounded_rect(ctx, 352, _g(184), 118, 32, 12)
+        # 16 points in from the panel's rim, as every screen keeps its margin
+        gfx.rounded_rect(ctx, 346, _g(184), 110, 32, 12)
         rgba(ctx, gfx.PANEL)
         ctx.fill_preserve()
         rgba(ctx, CYAN)
