@@ -208,7 +208,7 @@ def expected_frames():
 
 
 PLAIN_IMAGES = ["TILE_1.png", "IN_GAME_HUD_EMPTY.png", "IN_GAME_PAUSE_GRAPHIC.png", "IN_GAME_PAUSE_PANEL.png", "BLACK_SCREEN.png",
-                "Pause.png", "Button_Off.png", "Button_On.png", "Default.png", "LOADING_SCREEN.png",
+                "Pause.png", "Button_Off.png", "Button_On.png", "FocusRing.png", "Default.png", "LOADING_SCREEN.png",
                 "FE_UPDATE.png", "TITLE_GRAPHIC.png", "OPENFEINT_IDLE.png", "OPENFEINT_PRESSED.png",
                 "Flag_British.png", "Flag_French.png", "Flag_Italian.png", "Flag_German.png", "Flag_Spanish.png",
                 "Flag_Korean.png", "Flag_China.png", "GAME_OVER_SCREEN_1_1.png", "TUTORIAL_GRAPHIC_3_1.png",

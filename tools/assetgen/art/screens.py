@@ -391,6 +391,25 @@ def pause_button():
     return gfx.clamp(glow(draw(S, S, fn), 1.0, 1.0, colour=CYAN))
 
 
+FOCUS_MARGIN = 6  # points the keyboard's focus ring reaches beyond a button
+
+
+def focus_ring():
+    """The keyboard's focus ring: drawn round the chosen button, just outside
+    its pill, smooth as the pill itself (the game stretches it to other items)."""
+    M = FOCUS_MARGIN
+    W, H = BUTTON_W + 2 * M, BUTTON_H + 2 * M
+
+    def fn(ctx):
+        # the pill lies 4 points inside the button's picture
+        h = BUTTON_H - 8 + 5
+        gfx.rounded_rect(ctx, M + 1.5, M + 1.5, BUTTON_W - 8 + 5, h, h / 2)
+        rgba(ctx, WHITE)
+        ctx.set_line_width(1.4)
+        ctx.stroke()
+    return gfx.clamp(glow(draw(W, H, fn), 1.6, 1.8, colour=CYAN))
+
+
 def button(on):
     W, H = BUTTON_W, BUTTON_H
 
