@@ -257,6 +257,7 @@ void HostMusicPlayer::rewind(const std::string& name) {
     if (!track || !channelStillPlays(*track)) return;
     const int channel = track->iChannel;
     Mix_HaltChannel(channel);
+    fadeInChannel(channel);
     Mix_PlayChannel(channel, track->pChunk, track->bLoop ? -1 : 0);
     if (track->bPaused) Mix_Pause(channel);
 }
