@@ -45,15 +45,17 @@ Enemy::Enemy(b2World* world, qe::Node* parent, qe::Node* spriteParent, EnemyType
 }
 
 void Enemy::spawn(b2World* world, qe::Node* parent, qe::Node* spriteParent, EnemyTypeData* type, bool boss,
-                  PhysicsEntity* target, TagDisplayCache* cache, std::span<const qe::Point> occupied) {
+                  PhysicsEntity* target, TagDisplayCache* cache, std::span<const RestingPlace> occupied) {
     leave();
     enterWorld(world, parent, spriteParent);
     enter(type, boss, target, cache, occupied);
 }
 
-qe::Point Enemy::restingPoint() const {
-    if (m_bEntering || !m_pSprite) return m_landing;
-    return m_pSprite->position();
+Enemy::RestingPlace Enemy::restingPlace() const {
+    if (!m_pSprite) return {m_landing, 0.0f};
+    const qe::Size size = m_pSprite->contentSize();
+    const float radius = 0.5f * std::max(size.width, size.height) * std::fabs(m_pSprite->scale());
+    return {m_bEntering ? m_landing : m_pSprite->position(), radius};
 }
 
 void Enemy::resetState() {
@@ -89,7 +91,7 @@ void Enemy::resetState() {
 }
 
 void Enemy::enter(EnemyTypeData* type, bool boss, PhysicsEntity* target, TagDisplayCache* cache,
-                  std::span<const qe::Point> occupied) {
+                  std::span<const RestingPlace> occupied) {
     resetState();
     m_pTarget = target;
     m_bBoss = boss;
@@ -114,21 +116,21 @@ void Enemy::enter(EnemyTypeData* type, bool boss, PhysicsEntity* target, TagDisp
     const qe::Size box = m_pSprite ? m_pSprite->contentSize() : qe::Size();
     const float mass = toMetres(box.width) * toMetres(box.height) * fixtureKindInfo(FixtureKind::Enemy).m_fDensity;
     const float fall = mass > 0.0f ? -kDropImpulse / mass / kLinearDamping * kPTM_Ratio : 0.0f;
+    const float radius = 0.5f * std::max(box.width, box.height) * (m_bBoss ? tuning.Boss_Scale.m_fValue : 1.0f);
     float x = 0.0f;
     float y = 0.0f;
-    float bestGap = -1.0f;
+    float bestGap = -std::numeric_limits<float>::max();
     const int draws = occupied.empty() ? 1 : kPlacementDraws;
     for (int i = 0; i < draws; ++i) {
         const float cx = edge + static_cast<float>(drawPick(static_cast<long>(w - 2.0f * edge)));
         const float cy = h - static_cast<float>(drawPick(static_cast<long>(h / 3.0f))) + kSpawnHeightAbove;
         const float hover = static_cast<float>(0.9 * h - 0.3 * h * drawUniform());
         const qe::Point rest(cx, std::max(hover, cy - fall));
+        // The room left to the nearest ship, edge to edge (negative: they
+        // would cover each other).
         float gap = std::numeric_limits<float>::max();
-        for (const qe::Point& other : occupied) {
-            const float dx = other.x - rest.x;
-            const float dy = other.y - rest.y;
-            gap = std::min(gap, dx * dx + dy * dy);
-        }
+        for (const RestingPlace& other : occupied)
+            gap = std::min(gap, std::hypot(other.at.x - rest.x, other.at.y - rest.y) - other.radius - radius);
         if (gap > bestGap) {
             bestGap = gap;
             x = cx;

@@ -47,17 +47,22 @@ public:
     Enemy();
     ~Enemy() override;
 
+    // Where a ship rests (points): where its drop will end while it enters,
+    // else where it is; and half its drawn size, so a boss keeps more room.
+    struct RestingPlace {
+        qe::Point at;
+        float radius = 0.0f;
+    };
+
     // Into play as the constructor above puts a new enemy: every field as
     // a new one has it. With the places other ships rest at (or will come
     // to rest at), `occupied`, it draws its start and hover height
-    // kPlacementDraws times by the same rules and takes the draw that rests
-    // farthest from them, so that ships do not land on each other; alone it
-    // draws once, as the constructor does.
+    // kPlacementDraws times by the same rules and takes the draw that
+    // leaves the most room between it and them, so that ships do not land
+    // on each other; alone it draws once, as the constructor does.
     void spawn(b2World* world, qe::Node* parent, qe::Node* spriteParent, EnemyTypeData* type, bool boss,
-               PhysicsEntity* target, TagDisplayCache* cache, std::span<const qe::Point> occupied = {});
-    // Where it rests (points): where its drop will end while it enters,
-    // else where it is.
-    qe::Point restingPoint() const;
+               PhysicsEntity* target, TagDisplayCache* cache, std::span<const RestingPlace> occupied = {});
+    RestingPlace restingPlace() const;
 
     static constexpr int kPlacementDraws = 10;
     bool inPlay() const { return m_bInPlay; }
@@ -125,7 +130,7 @@ private:
     void resetState();
     // Into play: every field as new, then sprite, body and the drop.
     void enter(EnemyTypeData* type, bool boss, PhysicsEntity* target, TagDisplayCache* cache,
-               std::span<const qe::Point> occupied = {});
+               std::span<const RestingPlace> occupied = {});
     // Out of play: bullet, tag popup, sprite and body go.
     void leave();
     // The sprite of the type's first frame: made in the first life, the

@@ -190,7 +190,7 @@ Enemy* EnemySpawner::makeEnemy(b2World* world, qe::Node* node, PhysicsEntity* ta
     m_vOccupied.clear();
     if (m_pField)
         for (const Enemy* other : *m_pField)
-            if (other) m_vOccupied.push_back(other->restingPoint());
+            if (other) m_vOccupied.push_back(other->restingPlace());
     Enemy* enemy = m_pPool->take();
     enemy->spawn(world, m_pScene, node, type, boss, target, m_pTagDisplayCache, m_vOccupied);
     setEnemyData(enemy);

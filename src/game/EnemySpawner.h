@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "enemies/Enemy.h"
 #include "enemies/EnemySprites.h"
 #include "engine/Geometry.h"
 
@@ -84,8 +85,8 @@ private:
     TagDisplayCache* m_pTagDisplayCache = nullptr;
     MusicSequencer* m_pMusic = nullptr;
     EnemyPool* m_pPool = nullptr;
-    const EnemySet* m_pField = nullptr;  // not owned
-    std::vector<qe::Point> m_vOccupied;  // where the field's ships rest, for the next spawn
+    const EnemySet* m_pField = nullptr;            // not owned
+    std::vector<Enemy::RestingPlace> m_vOccupied;  // where the field's ships rest, for the next spawn
 };
 
 }  // namespace qov

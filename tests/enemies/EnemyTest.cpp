@@ -80,7 +80,7 @@ TEST_F(EnemyTest, ConstructionDrawsPositionThenHoverHeight) {
 TEST_F(EnemyTest, ANewShipRestsClearOfTheOthersWithinTheSameRanges) {
     srand48(77);
     std::vector<std::unique_ptr<Enemy>> field;
-    std::vector<qe::Point> resting;
+    std::vector<Enemy::RestingPlace> resting;
     for (int i = 0; i < 30; ++i) {
         auto enemy = std::make_unique<Enemy>();
         enemy->spawn(&m_world, m_pLayer.get(), m_pLayer.get(), m_sprites.getDataForType(kBlue1), false, m_pTarget.get(),
@@ -93,21 +93,22 @@ TEST_F(EnemyTest, ANewShipRestsClearOfTheOthersWithinTheSameRanges) {
         EXPECT_LE(start.y, kH + 160.0f);
         EXPECT_GE(enemy->m_fHoverHeight, 0.6f * kH);
         EXPECT_LE(enemy->m_fHoverHeight, 0.9f * kH);
-        resting.push_back(enemy->restingPoint());
+        resting.push_back(enemy->restingPlace());
         field.push_back(std::move(enemy));
     }
     float closest = 1e9f;
     for (std::size_t i = 0; i < resting.size(); ++i)
         for (std::size_t j = i + 1; j < resting.size(); ++j)
-            closest = std::min(closest, std::hypot(resting[i].x - resting[j].x, resting[i].y - resting[j].y));
+            closest =
+                std::min(closest, std::hypot(resting[i].at.x - resting[j].at.x, resting[i].at.y - resting[j].at.y));
     EXPECT_GE(closest, 16.0f) << "two of thirty ships were set to rest on each other";
 
     step(240);
     for (std::size_t i = 0; i < field.size(); ++i) {
         const qe::Point at = field[i]->m_pSprite->position();
-        EXPECT_NEAR(at.x, resting[i].x, 0.01f) << i;
+        EXPECT_NEAR(at.x, resting[i].at.x, 0.01f) << i;
         // Give or take the frame on which the descent is seen to pass its hover height.
-        EXPECT_NEAR(at.y, resting[i].y, 5.0f) << i << " came to rest elsewhere than foreseen";
+        EXPECT_NEAR(at.y, resting[i].at.y, 5.0f) << i << " came to rest elsewhere than foreseen";
     }
 }
 
