@@ -12,6 +12,7 @@
 #include "game/MusicSequencer.h"
 #include "platform/Runner.h"
 #include "results/HighscoresScene.h"
+#include "text/GameText.h"
 
 using namespace qov;
 
@@ -27,6 +28,21 @@ bool knownLanguage(const std::string& code, std::string& error) {
     if (code.empty() || languageFileCode(code) == code) return true;
     error = "it was played in a language this game does not know (\"" + code + "\")";
     return false;
+}
+
+// Over everything the game draws, the dashboard included.
+constexpr int kTagZ = 20000;
+constexpr qe::Color3B kTagColour{63, 224, 255};  // the Blaster's cyan
+constexpr qe::Color3B kSignColour{255, 255, 255};
+constexpr int kPausedText = 64;
+constexpr int kGameOverText = 51;
+
+// A label of ours on the running scene (moved there when the scene changed).
+void keepOnScene(qe::BitmapLabel* label) {
+    qe::Node* scene = qe::Director::inst()->runningScene();
+    if (!label || !scene || label->parent() == scene) return;
+    if (label->parent()) label->removeFromParent(false);
+    scene->addChild(label, kTagZ);
 }
 
 }  // namespace
@@ -59,6 +75,8 @@ void ReplayRun::detach(qe::Runner& runner) {
     runner.runFrame = nullptr;
     runner.onKey = m_savedKeys;
     ignoreWindowInput(false);
+    for (qe::BitmapLabel* label : {m_pTag.get(), m_pSign.get()})
+        if (label && label->parent()) label->removeFromParent(false);
 }
 
 void ReplayRun::attach(qe::Runner& runner) {
@@ -73,7 +91,43 @@ void ReplayRun::attach(qe::Runner& runner) {
     };
 }
 
+void ReplayRun::showState() {
+    const qe::Size view = qe::Director::inst()->winSize();
+    if (!m_pTag) {
+        m_pTag = qe::BitmapLabel::create("REPLAY", "MoxaOnePage.fnt");
+        m_pSign = qe::BitmapLabel::create("", "MoxaOnePage.fnt");
+        if (!m_pTag || !m_pSign) {
+            m_pTag.reset();
+            m_pSign.reset();
+            return;
+        }
+        // Top middle: the pause button has the left corner, the chain the right.
+        m_pTag->setColor(kTagColour);
+        m_pTag->setScale(0.6f);
+        m_pTag->setPosition(view.width * 0.5f, view.height - 16.0f);
+        m_pSign->setColor(kSignColour);
+        m_pSign->setPosition(view.width * 0.5f, view.height * 0.5f + 40.0f);
+    }
+    keepOnScene(m_pTag.get());
+    keepOnScene(m_pSign.get());
+    const bool ended = m_bReported;
+    m_pTag->setString(m_bFast && !ended && !m_bPaused ? "REPLAY 4x" : "REPLAY");
+    const char* sign = "";
+    if (ended) {
+        sign = qov::GameText::sharedManager()->GetText(kGameOverText);
+    } else if (m_bPaused) {
+        sign = qov::GameText::sharedManager()->GetText(kPausedText);
+    }
+    m_pSign->setString(sign);
+    m_pSign->setVisible(*sign != '\0' && (!ended || m_fEndShown < kEndSeconds));
+}
+
 void ReplayRun::frame(float dt) {
+    playFrame(dt);
+    showState();  // on the scene the frame left running
+}
+
+void ReplayRun::playFrame(float dt) {
     qe::Director* director = qe::Director::inst();
     if (!m_bStarted) {
         m_bStarted = true;
@@ -87,10 +141,12 @@ void ReplayRun::frame(float dt) {
             if (!m_pPlayer->error().empty()) std::fprintf(stderr, "quovana: %s\n", m_pPlayer->error().c_str());
             std::printf("replay: %s\n", differs.empty() ? "played back as recorded" : differs.c_str());
         }
+        m_fEndShown += dt;
         director->mainLoop(dt);  // the screens after the game go on as usual
         return;
     }
     if (m_bPaused) {
+        showState();  // the sign drawn with the frame held
         director->drawScene();
         return;
     }

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/Application.h"
+#include "engine/BitmapLabel.h"
 #include "replay/ReplayPlayer.h"
 
 namespace qe {
@@ -30,9 +31,16 @@ public:
     // them back (and the window's pointer input) as they were.
     void attach(qe::Runner& runner);
     void detach(qe::Runner& runner);
-    // The recorded frames have all run (or playback stopped on an error, or
-    // Escape asked to leave it).
-    bool finished() const { return m_bReported || m_bLeave; }
+    // The recorded frames have all run and the end has been shown for a
+    // moment (or playback stopped on an error, or Escape asked to leave it).
+    bool finished() const { return (m_bReported && m_fEndShown >= kEndSeconds) || m_bLeave; }
+    // What the playback shows over the game: "REPLAY" while it plays, the
+    // pause title while Space holds it, "4x" while fast, and the game's end
+    // title once the recorded game is over. Null before the first frame.
+    const qe::BitmapLabel* tag() const { return m_pTag.get(); }
+    const qe::BitmapLabel* sign() const { return m_pSign.get(); }
+
+    static constexpr float kEndSeconds = 2.0f;  // the end shown before going back
     // The window's pointer and controller input is kept from the game.
     static void ignoreWindowInput(bool ignore);
     // Headless --verify: runs every recorded frame now and prints the
@@ -43,6 +51,9 @@ public:
 
 private:
     void frame(float dt);
+    void playFrame(float dt);
+    // Keeps the tag and the sign on the running scene, saying what they should.
+    void showState();
 
     std::string m_strPath;
     replay::Replay m_replay;
@@ -52,6 +63,9 @@ private:
     bool m_bFast = false;
     bool m_bReported = false;
     bool m_bLeave = false;
+    float m_fEndShown = 0.0f;  // seconds since the recorded game ended
+    qe::RefPtr<qe::BitmapLabel> m_pTag;
+    qe::RefPtr<qe::BitmapLabel> m_pSign;
     std::function<void(qe::Key, bool)> m_savedKeys;
 };
 

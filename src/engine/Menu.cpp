@@ -6,6 +6,7 @@
 #include "engine/Canvas.h"
 #include "engine/Director.h"
 #include "engine/Maths.h"
+#include "engine/TextureCache.h"
 #include "engine/TouchDispatcher.h"
 
 namespace qe {
@@ -162,14 +163,26 @@ void Menu::visit(Canvas& renderer, const AffineTransform& parentWorld) {
 }
 
 void Menu::drawHighlight(Canvas& renderer, const AffineTransform& world) {
-    // Rings of the player's cyan around a white core line, fading outwards,
-    // with round corners (buttons are pills) and a slow pulse so the eye
-    // finds it.
     const Size size = m_pHighlighted->contentSize();
     const float w = size.width, h = size.height;
-    const float radius = std::min(std::min(w, h) * 0.5f, 14.0f);
+    // A slow pulse so the eye finds it.
     const float pulse = 0.75f + 0.25f * qe::maths::sin(static_cast<float>(m_uHighlightFrames++) * 0.1f);
     const float fade = pulse * static_cast<float>(m_pHighlighted->opacity()) / 255.0f;
+
+    // The ring picture, drawn as smooth as the buttons it goes round (made
+    // for a button; stretched over any other item).
+    if (Texture2D* ring = TextureCache::inst()->addImage(kFocusRingImage)) {
+        const PixelRect all{0, 0, ring->pixelsWide(), ring->pixelsHigh()};
+        const auto alpha = static_cast<std::uint8_t>(255.0f * fade);
+        renderer.drawTexturedQuad(ring, all, {-kFocusRingMargin, -kFocusRingMargin},
+                                  {w + 2.0f * kFocusRingMargin, h + 2.0f * kFocusRingMargin}, world,
+                                  {255, 255, 255, alpha}, BlendMode::Normal);
+        return;
+    }
+
+    // Without the picture: rings of the player's cyan around a white core
+    // line, fading outwards, with round corners (buttons are pills).
+    const float radius = std::min(std::min(w, h) * 0.5f, 14.0f);
     struct Ring {
         float gap;  // beyond the item's edge, points
         float pointSize;

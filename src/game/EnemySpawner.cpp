@@ -6,6 +6,7 @@
 #include "config/GameGlobal.h"
 #include "enemies/Enemy.h"
 #include "enemies/EnemyPool.h"
+#include "enemies/EnemySet.h"
 #include "engine/Log.h"
 #include "game/GameRandom.h"
 #include "game/MusicSequencer.h"
@@ -151,6 +152,12 @@ void EnemySpawner::bind(qe::Node* scene, TagDisplayCache* tags, MusicSequencer* 
     m_pMusic = music;
 }
 
+void EnemySpawner::watchField(const EnemySet* field) {
+    m_pField = field;
+    // The field holds its ships and the tagged ones waiting for the smash.
+    m_vOccupied.reserve(2 * static_cast<std::size_t>(std::max(0, GameGlobal::inst().MaxEnemies.m_iValue)));
+}
+
 void EnemySpawner::reset() {
     for (int type = 0; type < kEnemyTypeCount; ++type)
         m_enemySprites.addType(static_cast<ENEMY_TYPE>(type), kEnemyBaseNames[type], 5);
@@ -180,8 +187,12 @@ void EnemySpawner::reset() {
 Enemy* EnemySpawner::makeEnemy(b2World* world, qe::Node* node, PhysicsEntity* target, bool boss) {
     if (!m_pPool) return nullptr;
     EnemyTypeData* type = m_enemySprites.getDataForType(m_template.m_eEnemyType);
+    m_vOccupied.clear();
+    if (m_pField)
+        for (const Enemy* other : *m_pField)
+            if (other) m_vOccupied.push_back(other->restingPlace());
     Enemy* enemy = m_pPool->take();
-    enemy->spawn(world, m_pScene, node, type, boss, target, m_pTagDisplayCache);
+    enemy->spawn(world, m_pScene, node, type, boss, target, m_pTagDisplayCache, m_vOccupied);
     setEnemyData(enemy);
     return enemy;
 }

@@ -26,9 +26,15 @@ namespace {
 constexpr qe::Color3B kGreen{0, 255, 0};
 }  // namespace
 
+TextPopup* GameScene::showPopup(const qe::Point& at, const char* text, float duration, const qe::Color3B& colour,
+                                float startScale, float endScale, float delay, int z, bool sink) {
+    return m_sPopups.show(at, text, duration, colour, startScale, endScale, delay, z, sink);
+}
+
 void GameScene::addPopup(const qe::Point& at, const char* text, float duration, const qe::Color3B& colour,
                          float startScale, float endScale, float delay, int z, bool sink) {
-    m_sPopups.show(at, text, duration, colour, startScale, endScale, delay, z, sink);
+    const PopupStack::Line line{showPopup(at, text, duration, colour, startScale, endScale, delay, z, sink), at};
+    m_popupStack.place({&line, 1});
 }
 
 void GameScene::tagHitEnemies(const FrameEvents& events) {
@@ -113,10 +119,12 @@ void GameScene::onBallHome() {
     const qe::Point below(centre.x, centre.y - 30.0f);
     char text[160];
     std::snprintf(text, sizeof text, "%s x%u", texts->GetText(textId), static_cast<unsigned>(n));
-    addPopup(centre, text, 1.5f, qe::colors::kYellow, 1.2f, 0.2f, 0.0f, 9, true);
+    PopupStack::Line lines[3] = {};
+    lines[0] = {showPopup(centre, text, 1.5f, qe::colors::kYellow, 1.2f, 0.2f, 0.0f, 9, true), centre};
     std::snprintf(text, sizeof text, "(+%llu %s)", payout, texts->GetText(79));
-    addPopup(below, text, secondDuration, qe::colors::kYellow, 1.2f, 0.2f, 0.0f, 9, true);
-    if (n >= r1) addPopup(below, texts->GetText(78), 1.5f, kGreen, 0.75f, 2.0f, 0.8f, 9, false);
+    lines[1] = {showPopup(below, text, secondDuration, qe::colors::kYellow, 1.2f, 0.2f, 0.0f, 9, true), below};
+    if (n >= r1) lines[2] = {showPopup(below, texts->GetText(78), 1.5f, kGreen, 0.75f, 2.0f, 0.8f, 9, false), below};
+    m_popupStack.place(lines);
 
     m_score.payHome();
     m_labels.showScore(m_score.score(), false);

@@ -31,6 +31,12 @@ public:
     // or empty.
     bool readLanguageFile(const char* name);
 
+    // How this language writes the groups of three digits of a number
+    // (UTF-8): "," in English, Korean and Chinese (and before any language
+    // is read); "." in German, Italian and Spanish; a no-break space in
+    // French (the font's is as narrow as its comma).
+    const char* digitGroupSeparator() const { return m_pDigitSeparator; }
+
     // Appends one entry made of the single character code.
     void AddStringCode(wchar_t code);
 
@@ -56,6 +62,7 @@ private:
 
     // A deque, so that a pointer from GetText survives later appends.
     std::deque<std::string> m_vTexts;
+    const char* m_pDigitSeparator = ",";  // of the last language read
 };
 
 }  // namespace qov

@@ -20,6 +20,7 @@
 #include "app/DesktopControls.h"
 #include "app/ReplayRun.h"
 #include "config/Highscores.h"
+#include "engine/BitmapLabel.h"
 #include "engine/Director.h"
 #include "engine/Menu.h"
 #include "engine/OnStage.h"
@@ -35,6 +36,7 @@
 #include "results/HighscoresScene.h"
 #include "support/CountingHost.h"
 #include "support/HeadlessStage.h"
+#include "text/GameText.h"
 
 using namespace qov;
 
@@ -76,6 +78,10 @@ struct Watched {
     bool scoresBack = false;  // the high-score screen came back after it
     bool seedOverrideAfter = true;
     int firstTrackAfter = 0;
+    bool tagged = true;      // "REPLAY" on screen on every frame the game showed
+    std::string pausedSign;  // the sign while Space held it, if it did
+    std::string endSign;     // the sign once the game had ended
+    int endFrames = 0;       // frames from the end to going back
 };
 
 // The high-score screen in the desktop's frame loop (keys through the
@@ -99,6 +105,19 @@ Watched watchFromTheScores(const std::function<void(qe::Runner&, int frame)>& ch
             if (qe::onStage<GameScene>()) {
                 watched.gameShown = true;
                 watched.seed = game::lastSeed();
+                const qe::BitmapLabel* tag = run->tag();
+                watched.tagged = watched.tagged && tag && tag->isVisible() &&
+                                 tag->parent() == qe::Director::inst()->runningScene() &&
+                                 tag->string().rfind("REPLAY", 0) == 0;
+            }
+            const qe::BitmapLabel* sign = run->sign();
+            if (sign && sign->isVisible()) {
+                if (run->player()->ended()) {
+                    watched.endSign = sign->string();
+                    watched.endFrames += 1;
+                } else {
+                    watched.pausedSign = sign->string();
+                }
             }
             if (run->finished()) {
                 watched.finished = true;
@@ -139,6 +158,22 @@ TEST_F(ReplayMark, TouchingOrChoosingTheMarkPlaysThatGameBackAndKeepsNothing) {
     ASSERT_EQ(Highscores::inst().m_lScores.front(), played.score);
     ASSERT_FALSE(game::hasSeedOverride());
 
+    {
+        // The mark is a button a finger can hit: its pill (32 of the
+        // picture's 40 points) at least 24 points high.
+        qt::HeadlessStage stage;
+        qe::Director::inst()->runWithScene(HighscoresScene::scene(0));
+        stage.frames(1);
+        const qe::MenuItem* mark = nullptr;
+        for (const auto& layer : qe::Director::inst()->runningScene()->children())
+            for (const auto& child : layer->children())
+                if (auto* menu = dynamic_cast<qe::Menu*>(child.get()); menu && !menu->items().empty())
+                    mark = menu->items().front();
+        ASSERT_NE(mark, nullptr);
+        EXPECT_GE(mark->contentSize().height * mark->scale() * 32.0f / 40.0f, 24.0f - 1e-3f);
+        qe::Director::inst()->end();
+    }
+
     const auto touchMark = [](qe::Runner& runner, int frame) {
         if (frame == 3) runner.injectTouch(qe::TouchPhase::Began, 0, markCentre());
         if (frame == 4) runner.injectTouch(qe::TouchPhase::Ended, 0, markCentre());
@@ -167,6 +202,12 @@ TEST_F(ReplayMark, TouchingOrChoosingTheMarkPlaysThatGameBackAndKeepsNothing) {
              if (frame == kLeaveFrame) press(runner, SDLK_ESCAPE);
          },
          false},
+        {"Space pauses and resumes it",
+         [touchMark, press](qe::Runner& runner, int frame) {
+             touchMark(runner, frame);
+             if (frame == 100 || frame == 130) press(runner, SDLK_SPACE);
+         },
+         true},
     };
     for (const Way& way : ways) {
         SCOPED_TRACE(way.name);
@@ -183,7 +224,12 @@ TEST_F(ReplayMark, TouchingOrChoosingTheMarkPlaysThatGameBackAndKeepsNothing) {
         EXPECT_TRUE(watched.gameShown);
         EXPECT_EQ(watched.seed, recorded.header.seed);
         EXPECT_TRUE(watched.finished);
+        EXPECT_TRUE(watched.tagged) << "a frame of the game played back without its tag";
+        EXPECT_EQ(watched.pausedSign,
+                  std::string(way.name).rfind("Space", 0) == 0 ? GameText::sharedManager()->GetText(64) : "");
         if (way.toTheEnd) {
+            EXPECT_EQ(watched.endSign, GameText::sharedManager()->GetText(51));
+            EXPECT_GE(watched.endFrames, 110) << "the end shows for about two seconds before going back";
             EXPECT_TRUE(watched.ended);
             EXPECT_EQ(watched.frames, recorded.trailer.frames);
             EXPECT_EQ(watched.mismatch, "");

@@ -162,6 +162,9 @@ async function stageTexts(page) {
     ? Module.ccall('quovana_stage_texts', 'string', [], []) : '')).then((t) => t.split('\n'));
 }
 const withCommas = (digits) => digits.replace(/\B(?=(\d{3})+(?!\d))/g, ',');
+// The digits grouped as any of the game's languages writes them: a comma,
+// a period (German, Italian, Spanish) or a no-break space (French).
+const groupedAnyWay = (digits) => [',', '.', '\u00a0'].map((sep) => digits.replace(/\B(?=(\d{3})+(?!\d))/g, sep));
 
 // The page's own marks of its start (ms from opening it): the loader, the
 // code and the assets downloaded, the storage read, all ready, main() done,
@@ -339,7 +342,7 @@ try {
   const score = ended ? ended[2] : '';
   check(ended !== null && Number(score) > 0, `a short game ended with a score (${score || 'none'}, ${ended ? ended[1] : '?'} s of play, ${shortSeconds} s in all)`);
   const overTexts = (await waitForScene(page, 'GameOverScene', 5)) ? await stageTexts(page) : [];
-  check(score !== '' && overTexts.some((t) => t.endsWith(' ' + withCommas(score))),
+  check(score !== '' && overTexts.some((t) => groupedAnyWay(score).some((g) => t.endsWith(' ' + g))),
     `the game-over screen shows the score (${overTexts.filter((t) => /\d/.test(t)).join(' / ')})`);
   await waitForStorage(page);
   const service = await readData(page, 'service.xml');
@@ -376,7 +379,7 @@ try {
   await sleep(500);
   const rows = scoresOpened ? (await stageTexts(page)).filter((t) => /^\d\. /.test(t)) : [];
   const scoresShot = await screenshot(page, 'high-scores');
-  // Drawn too: the first row's band holds more light text than the fifth's ("5. 0").
+  // Drawn too: the first row's band holds more light text than the fifth's ("5. —", an empty place).
   const ink = (png, y) => brightShare(png, 330, y, 300, 44);
   check(rows[0] === `1. ${withCommas(score)}` && ink(scoresShot, 138) > 1.5 * ink(scoresShot, 458),
     `after the reload the high-score screen shows the score in its first row (${rows.join(' / ')}; light ${ink(scoresShot, 138).toFixed(3)} vs ${ink(scoresShot, 458).toFixed(3)} in the fifth)`);
