@@ -85,7 +85,8 @@ DataFileStatus readDataFile(const std::string& path, std::string& contents, std:
     why.clear();
     const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
-        if (errno == ENOENT) return DataFileStatus::Absent;
+        // Not there, or a folder on its way is not one: either way no file.
+        if (errno == ENOENT || errno == ENOTDIR) return DataFileStatus::Absent;
         why = errno == ELOOP ? "a symbolic link" : std::strerror(errno);
         return DataFileStatus::Unusable;
     }
@@ -168,6 +169,33 @@ bool replaceDataFile(const std::string& path, const std::string& contents) {
         if (Module.quovanaPersist) Module.quovanaPersist();
     });
 #endif
+    return true;
+}
+
+bool dataFolderWritable(const std::string& path, std::string& why) {
+    const std::string directory = directoryOf(path);
+    std::error_code ec;
+    std::filesystem::create_directories(directory, ec);
+    if (ec) {
+        why = "the data folder " + directory + " could not be made (" + ec.message() + ")";
+        return false;
+    }
+    if (!std::filesystem::is_directory(directory, ec)) {
+        why = "the data folder " + directory + " could not be made (something else is at its name)";
+        return false;
+    }
+    // Named as a writer's temporary file is, so one left by a kill here is
+    // cleared by the next write.
+    const std::string probe = path + ".tmp-" + std::to_string(::getpid()) + ".XXXXXX";
+    std::vector<char> name(probe.begin(), probe.end());
+    name.push_back('\0');
+    const int fd = ::mkostemp(name.data(), O_CLOEXEC);
+    if (fd < 0) {
+        why = "the data folder " + directory + " cannot be written (" + std::strerror(errno) + ")";
+        return false;
+    }
+    ::close(fd);
+    ::unlink(name.data());
     return true;
 }
 

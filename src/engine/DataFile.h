@@ -35,6 +35,12 @@ bool replaceDataFile(const std::string& path, const std::string& contents);
 // those of processes that are gone (a live writer's file is left alone).
 void removeStaleTemporaries(const std::string& path);
 
+// Whether the file at `path` can be replaced: its folder made (with its
+// parents) when missing, and a temporary file made and removed beside it as
+// replaceDataFile makes one. False with a line for the player in `why` that
+// names the folder and the cause.
+bool dataFolderWritable(const std::string& path, std::string& why);
+
 // The text of an XML data file: the declaration (version 1.0, UTF-8) put
 // before `document`'s nodes, indented by two spaces.
 std::string dataFileXml(pugi::xml_document& document);

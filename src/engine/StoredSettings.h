@@ -59,6 +59,12 @@ public:
     void setMemoryOnly(bool memoryOnly) { m_bMemoryOnly = memoryOnly; }
     bool isMemoryOnly() const { return m_bMemoryOnly; }
 
+    // Why nothing stored lasts past this run ("" while it does): the data
+    // folder cannot be written, or a browser keeps nothing. The main menu
+    // tells the player.
+    void setNotKeptReason(const std::string& why) { m_strNotKept = why; }
+    const std::string& notKeptReason() const { return m_strNotKept; }
+
     // A merge rule for keys whose values combine rather than replace each
     // other (the best scores of both copies, a flag set in either). It gets
     // the values as last read or flushed (base), this copy's (mine), the
@@ -86,6 +92,7 @@ private:
     std::set<std::string> m_sChanged;  // keys set since then
     std::map<std::string, MergeRule> m_mergeRules;
     std::string m_strPath;
+    std::string m_strNotKept;
     bool m_bMemoryOnly = false;
 };
 
