@@ -15,6 +15,7 @@
 #include "app/ServiceOverlay.h"
 #include "app/StartAssets.h"
 #include "app/WindowSettings.h"
+#include "config/SettingsKeys.h"
 #include "engine/AudioPlayer.h"
 #include "engine/DataFile.h"
 #include "engine/Director.h"
@@ -66,6 +67,9 @@ int runDesktop(const std::string& executablePath, const CommandLine& options) {
     if (options.headless && !(driver && std::strcmp(driver, "disk") == 0)) setenv("SDL_AUDIODRIVER", "dummy", 1);
     routeAlsaMessagesToLog();
     if (!options.dataDir.empty()) qe::StoredSettings::setDataDirectory(options.dataDir);
+    qe::StoredSettings::addKnownKeys(qov::settingsKeys());
+    qe::StoredSettings::addKnownKeys(
+        {kWindowWidthKey, kWindowHeightKey, kWindowXKey, kWindowYKey, kFullscreenKey, Autoplay::kFlushCountKey});
     if (!options.scene.empty() && !qov::hasScreen(options.scene)) {
         std::fprintf(stderr, "quovana: no scene named %s\n", options.scene.c_str());
         return 2;

@@ -3,6 +3,7 @@
 // settings, with the defaults used when a key is absent.
 
 #include <string>
+#include <vector>
 
 namespace qov {
 
@@ -37,5 +38,8 @@ inline constexpr bool kDefaultAchievement = false;
 // The keys above with their number filled in.
 std::string highscoreKey(int position);  // 1 to 5
 std::string achievementKey(int index);   // 0 to 29
+
+// Every key above, the numbered ones filled in.
+std::vector<std::string> settingsKeys();
 
 }  // namespace qov

@@ -9,6 +9,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace qe {
 
@@ -72,6 +73,14 @@ public:
     // kept by name; setting one again replaces it.
     using MergeRule = std::function<void(const Values& base, const Values& mine, const Values& disk, Values& merged)>;
     void setMergeRule(const std::string& name, MergeRule rule);
+
+    // The keys this game writes: always kept. Any other key in the file (one
+    // a newer copy of the game may write) is kept too, up to kMaxOtherKeys
+    // of them (the first in key order); a file stuffed with keys no copy of
+    // the game wrote would cost every start its parse and every flush its
+    // rewrite. Give them before the first use of inst().
+    static void addKnownKeys(const std::vector<std::string>& keys);
+    static constexpr std::size_t kMaxOtherKeys = 64;
 
     // Forgets everything in memory and reads the file again (tests, and a
     // change of data directory).

@@ -378,6 +378,77 @@ try {
     `a reload during a write leaves a whole settings file (music volume ${tornVolume})`);
   await page.close();
 
+  // The browser's storage failing under the game. Each copy is started as
+  // the game's own flushes start it (a file changed in the data folder,
+  // then the page's persist hook).
+  const storageState = (p) => p.evaluate(() => Module.quovanaStorageState());
+  async function copyNow(p, name) {
+    await p.evaluate((n) => { FS.writeFile('/data/' + n, String(Date.now())); Module.quovanaPersist(); }, name);
+    return p.waitForFunction(() => Module.quovanaStorageIdle(), { timeout: 20000 }).then(() => storageState(p))
+      .catch(async () => `still copying (${await storageState(p)})`);
+  }
+  const noticeText = (p) => p.evaluate(() => {
+    const box = document.getElementById('storage-notice');
+    return box.style.display === 'flex' ? box.textContent : '';
+  });
+  const notKeptLines = (lines) => lines.filter((l) => l.includes("this browser is not keeping the game's data")).length;
+
+  // The quota used up: the copy ends, the page says so once, and the game plays on.
+  ({ page, client, lines } = await openPage());
+  await page.goto(`${origin}/?language=en`);
+  check(await waitForScene(page, 'MainMenuScene', 30), 'storage: the main menu');
+  await client.send('Storage.overrideQuotaForOrigin', { origin, quotaSize: 1 });
+  const full = await copyNow(page, 'quota-probe');
+  await copyNow(page, 'quota-probe-again');
+  const fullNotice = await noticeText(page);
+  check(/^not kept: its storage for this site is full/.test(full) && /not keeping Quovana's scores and settings/.test(fullNotice) &&
+    notKeptLines(lines) === 1, `storage full: the copy ends and the page says so once (${full}; "${fullNotice}")`);
+  check(await tapFor(page, client, 640, 300, 'OptionsScene') && await tapFor(page, client, 640, 560, 'MainMenuScene'),
+    'storage full: the game plays on (the options screen and back)');
+  const menuSays = (await stageTexts(page)).filter((t) => t.startsWith('Scores and settings will not be kept'));
+  check(menuSays.length === 1 && menuSays[0].includes('full'), `storage full: the main menu says so (${menuSays[0]})`);
+  await client.send('Storage.overrideQuotaForOrigin', { origin });
+  await page.close();
+
+  // The site's data cleared mid-session: the database is opened again and
+  // what the game holds is written to it, with nothing to tell the player.
+  ({ page, client, lines } = await openPage());
+  await page.goto(`${origin}/?language=en`);
+  await waitForScene(page, 'MainMenuScene', 30);
+  const keptSettings = await readData(page, 'settings.xml');
+  check(await copyNow(page, 'clear-probe') === 'saved', 'storage: a copy before the clearing is saved');
+  await client.send('Storage.clearDataForOrigin', { origin, storageTypes: 'indexeddb' });
+  await sleep(1500);
+  const afterClear = await copyNow(page, 'clear-probe-again');
+  const stored = await page.evaluate(() => new Promise((resolve) => {
+    const open = indexedDB.open('/data');
+    open.onsuccess = () => {
+      const get = open.result.transaction('FILE_DATA').objectStore('FILE_DATA').get('/data/settings.xml');
+      get.onsuccess = () => { resolve(get.result ? new TextDecoder().decode(get.result.contents) : null); open.result.close(); };
+      get.onerror = () => resolve(null);
+    };
+    open.onerror = () => resolve(null);
+  }));
+  check(afterClear === 'saved' && stored === keptSettings && await noticeText(page) === '' && notKeptLines(lines) === 0,
+    `storage cleared: reopened and written again (${afterClear}; settings.xml ${stored === keptSettings ? 'as the game holds it' : 'missing or different'})`);
+  await page.reload();
+  await waitForScene(page, 'MainMenuScene', 30);
+  check(await readData(page, 'settings.xml') === keptSettings, 'storage cleared: the settings survive a reload after it');
+  await page.close();
+
+  // No IndexedDB at all: the game starts and says once that nothing is kept.
+  ({ page, client, lines } = await openPage());
+  await page.evaluateOnNewDocument(() => {
+    Object.defineProperty(window, 'indexedDB', { configurable: true, get: () => undefined });
+  });
+  await page.goto(`${origin}/?language=en`);
+  const startedWithout = await waitForScene(page, 'MainMenuScene', 30);
+  const withoutNotice = await noticeText(page);
+  const withoutMenu = startedWithout ? (await stageTexts(page)).filter((t) => t.startsWith('Scores and settings will not be kept')) : [];
+  check(startedWithout && /no IndexedDB/.test(withoutNotice) && withoutMenu.length === 1 && notKeptLines(lines) === 1,
+    `no IndexedDB: the game starts and says so once ("${withoutNotice}"; the menu: ${withoutMenu[0]})`);
+  await page.close();
+
   // Without WebGL the page says so, and the game does not start.
   const plain = await puppeteer.launch({ executablePath: process.env.CHROMIUM || '/usr/bin/chromium', headless: true,
     args: [...args, '--disable-webgl', '--disable-3d-apis'] });
