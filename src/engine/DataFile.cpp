@@ -56,18 +56,22 @@ std::string directoryOf(const std::string& path) {
 
 }  // namespace
 
-// Names are "<file>.tmp-<pid>" or "<file>.tmp-<pid>.<suffix>". unlink
-// removes a link itself, never what it points at, and never a directory.
-void removeStaleTemporaries(const std::string& path) {
-    const std::string directory = directoryOf(path);
-    const std::string prefix = std::filesystem::path(path).filename().string() + ".tmp-";
+namespace {
+
+// Clears in `directory` the temporary files "<name>.tmp-<pid>" and
+// "<name>.tmp-<pid>.<suffix>" of writers that are gone, for each name that
+// `ours` accepts. unlink removes a link itself, never what it points at,
+// and never a directory.
+template <typename Ours>
+void removeStaleIn(const std::string& directory, Ours ours) {
     DIR* dir = ::opendir(directory.c_str());
     if (!dir) return;
     std::vector<std::string> stale;
     while (const dirent* entry = ::readdir(dir)) {
         const std::string name = entry->d_name;
-        if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) continue;
-        const std::string rest = name.substr(prefix.size());
+        const std::size_t mark = name.rfind(".tmp-");
+        if (mark == std::string::npos || mark == 0 || !ours(name.substr(0, mark))) continue;
+        const std::string rest = name.substr(mark + 5);
         const std::string digits = rest.substr(0, rest.find('.'));
         if (digits.empty() || digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string::npos)
             continue;
@@ -78,6 +82,20 @@ void removeStaleTemporaries(const std::string& path) {
     }
     ::closedir(dir);
     for (const std::string& file : stale) ::unlink(file.c_str());
+}
+
+}  // namespace
+
+void removeStaleTemporaries(const std::string& path) {
+    const std::string file = std::filesystem::path(path).filename().string();
+    removeStaleIn(directoryOf(path), [&file](const std::string& name) { return name == file; });
+}
+
+void removeStaleTemporaries(const std::string& directory, const std::string& prefix, const std::string& suffix) {
+    removeStaleIn(directory, [&](const std::string& name) {
+        return name.size() >= prefix.size() + suffix.size() && name.compare(0, prefix.size(), prefix) == 0 &&
+               name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0;
+    });
 }
 
 DataFileStatus readDataFile(const std::string& path, std::string& contents, std::string& why) {

@@ -34,6 +34,9 @@ bool replaceDataFile(const std::string& path, const std::string& contents);
 // A writer killed half-way leaves its temporary file beside `path`: clears
 // those of processes that are gone (a live writer's file is left alone).
 void removeStaleTemporaries(const std::string& path);
+// The same for every file in `directory` named "<prefix>...<suffix>" (a
+// folder of files with names of their own, as the replays are).
+void removeStaleTemporaries(const std::string& directory, const std::string& prefix, const std::string& suffix);
 
 // Whether the file at `path` can be replaced: its folder made (with its
 // parents) when missing, and a temporary file made and removed beside it as

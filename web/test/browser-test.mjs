@@ -398,6 +398,8 @@ try {
   await page.goto(`${origin}/?language=en`);
   check(await waitForScene(page, 'MainMenuScene', 30), 'storage: the main menu');
   await client.send('Storage.overrideQuotaForOrigin', { origin, quotaSize: 1 });
+  const quota = await client.send('Storage.getUsageAndQuota', { origin });  // also waits for the override to hold
+  check(quota.overrideActive && quota.quota === 1, `storage: the quota overridden (${quota.usage} bytes used of ${quota.quota})`);
   const full = await copyNow(page, 'quota-probe');
   await copyNow(page, 'quota-probe-again');
   const fullNotice = await noticeText(page);
@@ -420,12 +422,21 @@ try {
   await client.send('Storage.clearDataForOrigin', { origin, storageTypes: 'indexeddb' });
   await sleep(1500);
   const afterClear = await copyNow(page, 'clear-probe-again');
+  // What the browser's database holds now (opened beside the page's own
+  // connection; never made here).
   const stored = await page.evaluate(() => new Promise((resolve) => {
     const open = indexedDB.open('/data');
+    open.onupgradeneeded = () => open.transaction.abort();
     open.onsuccess = () => {
-      const get = open.result.transaction('FILE_DATA').objectStore('FILE_DATA').get('/data/settings.xml');
-      get.onsuccess = () => { resolve(get.result ? new TextDecoder().decode(get.result.contents) : null); open.result.close(); };
-      get.onerror = () => resolve(null);
+      const db = open.result;
+      try {
+        const get = db.transaction('FILE_DATA').objectStore('FILE_DATA').get('/data/settings.xml');
+        get.onsuccess = () => { resolve(get.result ? new TextDecoder().decode(get.result.contents) : null); db.close(); };
+        get.onerror = () => { resolve(null); db.close(); };
+      } catch (e) {
+        resolve(null);
+        db.close();
+      }
     };
     open.onerror = () => resolve(null);
   }));
