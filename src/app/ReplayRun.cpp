@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdio>
 
+#include "app/ServiceOverlay.h"
 #include "engine/Director.h"
 #include "platform/Runner.h"
 #include "results/HighscoresScene.h"
@@ -17,7 +18,7 @@ constexpr int kFastSteps = 4;
 
 bool ReplayRun::load(const std::string& path) {
     m_strPath = path;
-    std::string error;
+    std::string& error = m_strError;
     if (!replay::readReplayFile(path, m_replay, error) || !replay::compatible(m_replay.header, error)) {
         std::fprintf(stderr, "quovana: cannot play the replay %s: %s\n", path.c_str(), error.c_str());
         return false;
@@ -128,10 +129,13 @@ bool ChosenReplay::beforeFrame() {
     const std::string path = replay::ReplayPlayer::takePlaybackRequest();
     if (!path.empty() && !m_pRun && m_bAllowed) {
         m_pRun = std::make_unique<ReplayRun>();
-        if (m_pRun->load(path))
+        if (m_pRun->load(path)) {
             m_pRun->attach(m_runner);
-        else
+        } else {
+            // The player chose it on a screen: the screen says why nothing plays.
+            showNotice("This replay cannot be played: " + m_pRun->error());
             m_pRun.reset();
+        }
     }
     return m_pRun != nullptr;
 }
