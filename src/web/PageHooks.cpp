@@ -8,6 +8,7 @@
 #include "engine/BitmapLabel.h"
 #include "engine/Director.h"
 #include "engine/Node.h"
+#include "engine/StoredSettings.h"
 
 namespace {
 
@@ -42,4 +43,10 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* quovana_stage_texts() {
     s_texts.clear();
     if (qe::Node* scene = qe::Director::inst()->runningScene()) addVisibleTexts(*scene, s_texts);
     return s_texts.c_str();
+}
+
+// The page cannot keep the data folder in the browser's storage (why: "its
+// storage for this site is full", ...): the main menu says so from now on.
+extern "C" EMSCRIPTEN_KEEPALIVE void quovana_storage_not_kept(const char* why) {
+    qe::StoredSettings::inst()->setNotKeptReason(std::string("this browser is not keeping them (") + why + ")");
 }

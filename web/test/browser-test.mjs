@@ -400,6 +400,9 @@ try {
   await client.send('Storage.overrideQuotaForOrigin', { origin, quotaSize: 1 });
   const quota = await client.send('Storage.getUsageAndQuota', { origin });  // also waits for the override to hold
   check(quota.overrideActive && quota.quota === 1, `storage: the quota overridden (${quota.usage} bytes used of ${quota.quota})`);
+  // The page's own view of it, which is what its writes are held to.
+  await page.evaluate(() => navigator.storage.estimate());
+  await sleep(500);
   const full = await copyNow(page, 'quota-probe');
   await copyNow(page, 'quota-probe-again');
   const fullNotice = await noticeText(page);
