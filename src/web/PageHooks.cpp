@@ -45,8 +45,9 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* quovana_stage_texts() {
     return s_texts.c_str();
 }
 
-// The page cannot keep the data folder in the browser's storage (why: "its
-// storage for this site is full", ...): the main menu says so from now on.
+// The page cannot keep the data folder in the browser's storage (why:
+// "this browser's storage for this site is full", ...): the main menu says
+// so from now on.
 extern "C" EMSCRIPTEN_KEEPALIVE void quovana_storage_not_kept(const char* why) {
-    qe::StoredSettings::inst()->setNotKeptReason(std::string("this browser is not keeping them (") + why + ")");
+    qe::StoredSettings::inst()->setNotKeptReason(why);
 }

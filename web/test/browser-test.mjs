@@ -62,8 +62,8 @@ const browser = await puppeteer.launch({ executablePath: process.env.CHROMIUM ||
 const errors = [];
 
 // The page, a devtools session for its touches, and the lines it logs.
-async function openPage() {
-  const page = await browser.newPage();
+async function openPage(context = browser) {
+  const page = await context.newPage();
   await page.setViewport({ width: 960, height: 640, hasTouch: true });
   const lines = [];
   page.on('console', (message) => {
@@ -393,8 +393,11 @@ try {
   });
   const notKeptLines = (lines) => lines.filter((l) => l.includes("this browser is not keeping the game's data")).length;
 
-  // The quota used up: the copy ends, the page says so once, and the game plays on.
-  ({ page, client, lines } = await openPage());
+  // The quota used up: the copy ends, the page says so once, and the game
+  // plays on. In a context of its own: its storage is opened afresh, under
+  // the quota set for it.
+  const quotaContext = await browser.createBrowserContext();
+  ({ page, client, lines } = await openPage(quotaContext));
   await page.goto(`${origin}/?language=en`);
   check(await waitForScene(page, 'MainMenuScene', 30), 'storage: the main menu');
   await client.send('Storage.overrideQuotaForOrigin', { origin, quotaSize: 1 });
@@ -406,6 +409,7 @@ try {
   const full = await copyNow(page, 'quota-probe');
   await copyNow(page, 'quota-probe-again');
   const fullNotice = await noticeText(page);
+  await screenshot(page, 'storage-full');
   check(/^not kept: its storage for this site is full/.test(full) && /not keeping Quovana's scores and settings/.test(fullNotice) &&
     notKeptLines(lines) === 1, `storage full: the copy ends and the page says so once (${full}; "${fullNotice}")`);
   check(await tapFor(page, client, 640, 300, 'OptionsScene') && await tapFor(page, client, 640, 560, 'MainMenuScene'),
@@ -413,7 +417,7 @@ try {
   const menuSays = (await stageTexts(page)).filter((t) => t.startsWith('Scores and settings will not be kept'));
   check(menuSays.length === 1 && menuSays[0].includes('full'), `storage full: the main menu says so (${menuSays[0]})`);
   await client.send('Storage.overrideQuotaForOrigin', { origin });
-  await page.close();
+  await quotaContext.close();
 
   // The site's data cleared mid-session: the database is opened again and
   // what the game holds is written to it, with nothing to tell the player.
