@@ -51,3 +51,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* quovana_stage_texts() {
 extern "C" EMSCRIPTEN_KEEPALIVE void quovana_storage_not_kept(const char* why) {
     qe::StoredSettings::inst()->setNotKeptReason(why);
 }
+
+// The tab is hidden or closing (closing it is how people quit a game in a
+// browser): the settings are saved now, a volume just chosen among them.
+extern "C" EMSCRIPTEN_KEEPALIVE void quovana_page_hidden() { qe::StoredSettings::inst()->flush(); }

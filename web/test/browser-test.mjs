@@ -55,7 +55,9 @@ await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
 const origin = `http://127.0.0.1:${server.address().port}`;
 
 // Chromium refuses to run as root with its sandbox.
-const args = ['--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--window-size=960,640'];
+// The page 48 pixels wider than the game: the fullscreen button's column
+// beside it, the game at 960 x 640 from the page's top left corner.
+const args = ['--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--window-size=1008,640'];
 if (process.getuid?.() === 0) args.push('--no-sandbox');
 const browser = await puppeteer.launch({ executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
   headless: true, args });
@@ -64,7 +66,7 @@ const errors = [];
 // The page, a devtools session for its touches, and the lines it logs.
 async function openPage(context = browser) {
   const page = await context.newPage();
-  await page.setViewport({ width: 960, height: 640, hasTouch: true });
+  await page.setViewport({ width: 1008, height: 640, hasTouch: true });
   const lines = [];
   page.on('console', (message) => {
     lines.push(message.text());
@@ -103,7 +105,7 @@ async function waitForScene(page, name, seconds, seen = []) {
   }
 }
 
-// Touches in CSS pixels of the 960 x 640 page (the game's 480 x 320 view at 2x);
+// Touches in CSS pixels of the game at 960 x 640 (its 480 x 320 view at 2x);
 // [x, y] or [x, y, id] (default ids 1, 2, ... by place).
 async function touch(client, type, points) {
   await client.send('Input.dispatchTouchEvent',
@@ -163,7 +165,7 @@ async function startMarks(page) {
   return page.evaluate(() => {
     const marks = {};
     for (const entry of performance.getEntriesByType('resource')) {
-      const name = entry.name.split('/').pop();
+      const name = entry.name.split('/').pop().replace(/\?.*$/, '');
       if (/^quovana\.(js|wasm|data)$/.test(name)) marks[name] = Math.round(entry.responseEnd);
     }
     for (const entry of performance.getEntriesByType('mark')) marks[entry.name.replace(/^quovana-/, '')] = Math.round(entry.startTime);
@@ -377,6 +379,80 @@ try {
   check(torn !== null && torn.trimEnd().endsWith('</settings>') && tornVolume !== undefined && tornVolume !== '',
     `a reload during a write leaves a whole settings file (music volume ${tornVolume})`);
   await page.close();
+
+  // The page around the game. The fullscreen button never covers the game,
+  // whatever the window's shape; a phone held upright is asked to turn.
+  ({ page, client, lines } = await openPage());
+  await page.goto(`${origin}/?language=en`);
+  await waitForScene(page, 'MainMenuScene', 30);
+  const overlaps = (a, b) => a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+  for (const [width, height] of [[960, 640], [390, 260], [1280, 640], [800, 800], [1024, 700]]) {
+    await page.setViewport({ width, height, hasTouch: true });
+    await sleep(300);
+    const [game, button] = await page.evaluate(() => ['canvas', 'fullscreen'].map((id) => {
+      const r = document.getElementById(id).getBoundingClientRect();
+      return { left: r.left, top: r.top, right: r.right, bottom: r.bottom, width: r.width, height: r.height };
+    }));
+    const share = (game.width * game.height) / (Math.min(width, 1.5 * height) * Math.min(height, width / 1.5));
+    check(!overlaps(game, button) && share > 0.8,
+      `at ${width}x${height} the fullscreen button is off the game (game ${Math.round(game.width)}x${Math.round(game.height)}, ${Math.round(100 * share)} % of the largest 3:2; button at ${Math.round(button.left)},${Math.round(button.top)})`);
+  }
+  await page.setViewport({ width: 390, height: 844, hasTouch: true, isMobile: true });
+  await sleep(500);
+  const turnShown = await page.evaluate(() => {
+    const box = document.getElementById('turn');
+    return getComputedStyle(box).display !== 'none' ? box.textContent : '';
+  });
+  await screenshot(page, 'portrait-phone');
+  await page.setViewport({ width: 1008, height: 640, hasTouch: true });
+  await sleep(500);
+  const turnGone = await page.evaluate(() => getComputedStyle(document.getElementById('turn')).display === 'none');
+  check(/Turn your phone/.test(turnShown) && turnGone, `a phone held upright is asked to turn ("${turnShown}"), and the game comes back in landscape`);
+
+  // A volume set on the options screen, the tab then hidden and closed
+  // there (how a browser game is quit): kept.
+  const thumbX = (v) => 280 + 400 * v;  // the music slider's thumb, page pixels
+  const volumeBefore = Number(settingValue(await readData(page, 'settings.xml'), 'BGMVol') ?? 1);
+  const volumeWanted = volumeBefore > 0.5 ? 0.2 : 0.8;
+  check(await tapFor(page, client, 640, 300, 'OptionsScene'), 'the options screen, to close the tab on');
+  await sleep(800);
+  await drag(client, [thumbX(volumeBefore), 280], [thumbX(volumeWanted), 280]);
+  await sleep(300);
+  await setHidden(true);
+  await waitForStorage(page);
+  await page.close();
+  ({ page, client, lines } = await openPage());
+  await page.goto(`${origin}/?language=en`);
+  await waitForScene(page, 'MainMenuScene', 30);
+  const volumeKept = Number(settingValue(await readData(page, 'settings.xml'), 'BGMVol'));
+  check(Math.abs(volumeKept - volumeWanted) < 0.1,
+    `a volume set just before the tab was hidden and closed on the options screen is kept (${volumeBefore} -> ${volumeKept}, aimed at ${volumeWanted})`);
+  await page.close();
+
+  // A download that fails says so, with Retry; Retry then starts the game.
+  const errorsBefore = errors.length;  // the blocked requests' own console lines
+  for (const file of ['quovana.data', 'quovana.wasm']) {
+    ({ page, client, lines } = await openPage());
+    await page.setRequestInterception(true);
+    let blocking = true;
+    page.on('request', (request) => {
+      if (blocking && new URL(request.url()).pathname === '/' + file) request.abort();
+      else request.continue();
+    });
+    await page.goto(`${origin}/?language=en`);
+    const said = await page.waitForFunction(() => {
+      const box = document.getElementById('message');
+      return box.style.display === 'flex' && document.getElementById('retry') && box.textContent;
+    }, { timeout: 20000 }).then((h) => h.jsonValue()).catch(() => '');
+    await screenshot(page, `blocked-${file.replace('.', '-')}`);
+    blocking = false;
+    if (said) await page.click('#retry');
+    const recovered = said ? await waitForScene(page, 'MainMenuScene', 30) : false;
+    check(/could not be loaded/.test(said) && recovered,
+      `${file} blocked: the page says the game could not be loaded, with Retry ("${said.slice(0, 80)}…"), and Retry starts it`);
+    await page.close();
+  }
+  errors.length = errorsBefore;
 
   // The browser's storage failing under the game. Each copy is started as
   // the game's own flushes start it (a file changed in the data folder,
