@@ -21,8 +21,8 @@ std::string achievementKey(int index) { return formatKey(kKeyAchievementFormat, 
 std::vector<std::string> settingsKeys() {
     std::vector<std::string> keys = {kKeyBGMVol, kKeySFXVol,        kKeyPlayedOnce,
                                      kKeyRated,  kKeyPlaysUntilAsk, kKeyRateDeclined};
-    for (int position = 1; position <= 5; ++position) keys.push_back(highscoreKey(position));
-    for (int index = 0; index < 30; ++index) keys.push_back(achievementKey(index));
+    for (int position = 1; position <= kHighscoreKeys; ++position) keys.push_back(highscoreKey(position));
+    for (int index = 0; index < kAchievementKeys; ++index) keys.push_back(achievementKey(index));
     return keys;
 }
 

@@ -33,6 +33,8 @@ inline constexpr const char* kDefaultHighscore = "0";
 
 // "Achv0" to "Achv29": booleans, one per achievement.
 inline constexpr const char* kKeyAchievementFormat = "Achv%d";
+inline constexpr int kAchievementKeys = 30;
+inline constexpr int kHighscoreKeys = 5;
 inline constexpr bool kDefaultAchievement = false;
 
 // The keys above with their number filled in.
