@@ -212,6 +212,11 @@ try {
   const languageShown = await waitForScene(page, 'LanguageScene', 30, seen);
   check(seen.some((s) => s.includes('SplashScene')) && languageShown, 'the splash, then the language screen');
   const firstMarks = await startMarks(page);
+  // The loading bar's last words count both downloads, the code and the assets.
+  const mib = (bytes) => Math.round(bytes / 1048576 * 10) / 10;
+  const bothSizes = mib(fs.statSync(path.join(site, 'quovana.wasm')).size + fs.statSync(path.join(site, 'quovana.data')).size);
+  const lastStatus = await page.evaluate(() => document.getElementById('status').textContent);
+  check(lastStatus === `Loading… ${bothSizes} of ${bothSizes} MB`, `the loading bar counted the code and the assets ("${lastStatus}", ${bothSizes} MB in all)`);
   const toLanguage = await page.evaluate(() => Math.round(performance.now()));
   check(await tapFor(page, client, 150, 110, 'MainMenuScene'), 'English chosen by touch (the British flag): the main menu');
 
@@ -446,7 +451,8 @@ try {
     }, { timeout: 20000 }).then((h) => h.jsonValue()).catch(() => '');
     await screenshot(page, `blocked-${file.replace('.', '-')}`);
     blocking = false;
-    if (said) await page.click('#retry');
+    // Retry reloads the page: its scene is asked once the new one has loaded.
+    if (said) await Promise.all([page.waitForNavigation({ waitUntil: 'load', timeout: 30000 }).catch(() => {}), page.click('#retry')]);
     const recovered = said ? await waitForScene(page, 'MainMenuScene', 30) : false;
     check(/could not be loaded/.test(said) && recovered,
       `${file} blocked: the page says the game could not be loaded, with Retry ("${said.slice(0, 80)}…"), and Retry starts it`);
