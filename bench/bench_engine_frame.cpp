@@ -21,15 +21,18 @@
 #include "engine/Director.h"
 #include "engine/Layer.h"
 #include "engine/Log.h"
+#include "engine/Maths.h"
 #include "engine/Menu.h"
 #include "engine/ParticleSystem.h"
 #include "engine/Resources.h"
+#include "engine/Scene.h"
 #include "engine/Sprite.h"
 #include "engine/SpriteFrameCache.h"
 #include "engine/Texture2D.h"
 #include "engine/TextureCache.h"
 #include "engine/Touch.h"
 #include "engine/TouchDispatcher.h"
+#include "engine/sdl/NativeSdl.h"
 #include "platform/Renderer.h"
 
 namespace {
@@ -44,12 +47,12 @@ qe::Texture2D* makeTexture(Uint8 r, Uint8 g, Uint8 b) {
     auto* pixels = static_cast<Uint8*>(surface->pixels);
     for (int y = 0; y < 32; ++y)
         for (int x = 0; x < 32; ++x) {
-            const float d = std::hypot(x - 15.5f, y - 15.5f) / 16.0f;
+            const float d = qe::maths::hypot(x - 15.5f, y - 15.5f) / 16.0f;
             Uint8* p = pixels + y * surface->pitch + x * 4;
             p[0] = r, p[1] = g, p[2] = b;
             p[3] = static_cast<Uint8>(d >= 1.0f ? 0 : 255 * (1.0f - d * d));
         }
-    qe::Texture2D* texture = qe::Texture2D::createFromSurface(surface, "");
+    qe::Texture2D* texture = qe::Texture2D::createFromSurface(qe::native(surface), "");
     texture->retain();
     return texture;
 }
@@ -66,7 +69,7 @@ struct Stage {
     Stage(int w, int h, bool spritesOnly = false) {
         surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
         sdl = SDL_CreateSoftwareRenderer(surface);
-        qe::setTextureRenderer(sdl);
+        qe::setTextureRenderer(qe::native(sdl));
         renderer = new qe::Renderer(sdl);
         qe::Director* director = qe::Director::inst();
         director->reset();
@@ -144,13 +147,12 @@ void reportFrames(benchmark::State& state, int width, int height, bool submit, b
     int n = 100;
     for (auto _ : state) {
         const long long before = bench::allocations();
-        const auto start = bench::Clock::now();
+        const bench::Stopwatch start;
         stage.frame(n++);
-        stats.add(bench::millisecondsSince(start));
+        stats.add(start);
         allocations += bench::allocations() - before;
     }
-    state.counters["median_ms"] = stats.percentile(50);
-    state.counters["p99_ms"] = stats.percentile(99);
+    stats.report(state);
     state.counters["allocs_per_frame"] = static_cast<double>(allocations) / static_cast<double>(stats.count());
     state.counters["draw_calls"] = stage.renderer->stats().drawCalls;
     state.counters["labels"] = stage.labels.empty() || !stage.labels[0]->hasFont() ? 0 : kLabels;
@@ -177,11 +179,11 @@ void BM_PlainSdlSprites(benchmark::State& state) {
     bench::FrameStats stats;
     double angle = 0.0;
     for (auto _ : state) {
-        const auto start = bench::Clock::now();
+        const bench::Stopwatch start;
         SDL_SetRenderDrawColor(stage.sdl, 0, 0, 0, 255);
         SDL_RenderClear(stage.sdl);
         for (int batch = 0; batch < 3; ++batch) {
-            SDL_Texture* t = stage.textures[batch]->sdlTexture();
+            SDL_Texture* t = qe::sdl(stage.textures[batch]->nativeTexture());
             SDL_SetTextureAlphaMod(t, 200);
             for (int i = 0; i < kSprites / 3 + (batch == 0 ? kSprites % 3 : 0); ++i) {
                 const float x = static_cast<float>((i * 37 + batch * 11) % 480) * scale;
@@ -191,10 +193,9 @@ void BM_PlainSdlSprites(benchmark::State& state) {
             }
         }
         angle += 3.0;
-        stats.add(bench::millisecondsSince(start));
+        stats.add(start);
     }
-    state.counters["median_ms"] = stats.percentile(50);
-    state.counters["p99_ms"] = stats.percentile(99);
+    stats.report(state);
 }
 
 // A touch's began, moved and ended handed to a menu and a layer on stage,

@@ -37,6 +37,7 @@
 #include "engine/SpriteFrameCache.h"
 #include "engine/StoredSettings.h"
 #include "engine/TextureCache.h"
+#include "engine/sdl/NativeSdl.h"
 #include "entities/BallManager.h"
 #include "entities/Blaster.h"
 #include "entities/LaserManager.h"
@@ -80,7 +81,7 @@ struct WindowStage {
         if (!sdl) return;
         SDL_RendererInfo info;
         if (SDL_GetRendererInfo(sdl, &info) == 0) name = info.name;
-        qe::setTextureRenderer(sdl);
+        qe::setTextureRenderer(qe::native(sdl));
         renderer = std::make_unique<qe::Renderer>(sdl);
         qt::startDirectorOn(renderer.get());
     }
@@ -160,7 +161,7 @@ struct GameStage {
     // One frame: the bot, the tick (timed, its allocations counted), then
     // the rest of the director's frame, drawn or not.
     struct Tick {
-        double milliseconds;
+        bench::Timing time;
         long long allocations;
         bool quiet;  // nothing tagged, made or popped up in it
     };
@@ -172,11 +173,11 @@ struct GameStage {
         const int bodies = game->playfield().world()->GetBodyCount();
         const size_t children = game->children().size();
         const long long before = bench::allocations();
-        const auto start = bench::Clock::now();
+        const bench::Stopwatch start;
         bench::recordSites(true);
         game->tick(kDt);
         bench::recordSites(false);
-        const Tick tick{bench::millisecondsSince(start), bench::allocations() - before,
+        const Tick tick{bench::timingSince(start), bench::allocations() - before,
                         tags == game->score().tagTotal() && popups >= game->m_sPopups.size() &&
                             bodies == game->playfield().world()->GetBodyCount() && children == game->children().size()};
         qe::Director* director = qe::Director::inst();
@@ -209,7 +210,7 @@ void reportTicks(benchmark::State& state, bool busiest, bool draw = false, int w
     long long quiet = 0, quietAllocations = 0;
     for (auto _ : state) {
         const GameStage::Tick tick = stage.frame(draw);
-        stats.add(tick.milliseconds);
+        stats.add(tick.time);
         allocations += tick.allocations;
         quiet += tick.quiet;
         if (tick.quiet) quietAllocations += tick.allocations;
@@ -219,8 +220,7 @@ void reportTicks(benchmark::State& state, bool busiest, bool draw = false, int w
         chainFrames += stage.game->score().chain() > 0;
     }
     const double n = static_cast<double>(stats.count());
-    state.counters["median_ms"] = stats.percentile(50);
-    state.counters["p99_ms"] = stats.percentile(99);
+    stats.report(state);
     state.counters["allocs_per_tick"] = static_cast<double>(allocations) / n;
     state.counters["ticks_allocating_pct"] = 100.0 * static_cast<double>(framesWithAllocations) / n;
     state.counters["max_allocs_in_a_tick"] = static_cast<double>(peak);
@@ -269,16 +269,15 @@ void reportDrawnFrames(benchmark::State& state, Surface surface) {
     bench::recordSites(true);
     for (auto _ : state) {
         const long long before = bench::allocations();
-        const auto start = bench::Clock::now();
+        const bench::Stopwatch start;
         stage.frame(true);
-        stats.add(bench::millisecondsSince(start));
+        stats.add(start);
         allocations += bench::allocations() - before;
         copies += stage.renderer->stats().tintedCopiesMade;
     }
     bench::recordSites(false);
     state.counters["tinted_copies_made"] = static_cast<double>(copies);
-    state.counters["median_ms"] = stats.percentile(50);
-    state.counters["p99_ms"] = stats.percentile(99);
+    stats.report(state);
     state.counters["allocs_per_frame"] = static_cast<double>(allocations) / static_cast<double>(stats.count());
     state.counters["draw_calls"] = stage.renderer->stats().drawCalls;
     if (stage.window) state.SetLabel(stage.window->name);
@@ -319,14 +318,14 @@ void BM_LoadingScreen(benchmark::State& state) {
             qe::AutoreleasePool::inst().drain();
         }
         state.ResumeTiming();
-        const auto start = bench::Clock::now();
+        const bench::Stopwatch start;
         director->runWithScene(LoadingScene::scene());
         long long n = 0;
         for (; n < 100000 && !(gameOnStage() && gameOnStage()->music().started()); ++n) director->mainLoop(kDt);
-        stats.add(bench::millisecondsSince(start));
+        stats.add(start);
         frames += n;
     }
-    state.counters["median_ms"] = stats.percentile(50);
+    stats.report(state, false);
     state.counters["frames"] = static_cast<double>(frames) / static_cast<double>(stats.count());
     qov::installHost(nullptr);
 }

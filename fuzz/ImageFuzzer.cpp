@@ -7,6 +7,7 @@
 
 #include "FuzzSupport.h"
 #include "engine/ImageFile.h"
+#include "engine/sdl/NativeSdl.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     qfuzz::quietLog();
@@ -21,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const bool allowed = header && qe::imageSizeProblem(claimed).empty();
 
     std::string error;
-    SDL_Surface* surface = qe::loadImage(SDL_RWFromConstMem(data, static_cast<int>(size)), error);
+    SDL_Surface* surface = qe::sdl(qe::loadImage(qe::native(SDL_RWFromConstMem(data, static_cast<int>(size))), error));
     if (!surface) {
         QFUZZ_CHECK(!error.empty());
         if (!header && size > 0) QFUZZ_CHECK(error == headerError);  // no stream is made of nothing

@@ -19,12 +19,12 @@ import sys
 LAYER_OF = {
     "engine": "engine",
     "platform": "platform",
-    "web": "platform",  # the browser build's page hooks and fetched assets
     "bridge": "bridge",
     "config": "game", "text": "game", "entities": "game", "enemies": "game",
     "game": "game", "results": "game", "frontend": "game", "replay": "game",
     "host": "host",
     "app": "app",
+    "web": "web",  # the browser's program: its entry and the page's hooks
 }
 
 # Layer -> the layers it may include besides itself.
@@ -35,6 +35,7 @@ ALLOWED = {
     "game": {"bridge", "engine"},
     "host": {"bridge", "platform", "engine"},
     "app": {"host", "game", "bridge", "platform", "engine"},
+    "web": {"app", "host", "game", "bridge", "platform", "engine"},
 }
 
 # The game layer's folders, highest first: a folder includes only those
@@ -52,10 +53,33 @@ BRIDGE_MAY_USE = {"engine/Log.h", "engine/MainThread.h"}
 SCREEN_FOLDERS = {"frontend", "results", "game"}
 
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([a-z_]+)/([^"]+)"', re.M)
+ANY_INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]', re.M)
+
+# The platforms' own headers, by what each belongs to -> the layers that may
+# include it, and those that may in their sources only (the engine keeps SDL
+# out of its headers). <SDL2/...> reaches SDL from any folder, since the
+# compiler finds it beside every other system header; the layer's include
+# paths do not guard it, so this does.
+SYSTEM_HEADER = [
+    (re.compile(r"^(SDL2/|SDL[_.])"), "SDL", {"platform", "host", "app"}, {"engine"}),
+    (re.compile(r"^jni\.h$"), "JNI", {"bridge"}, set()),
+    (re.compile(r"^emscripten([./])"), "emscripten", {"platform", "web"}, set()),
+]
+
+# What the engine's native handles are (SDL's objects), for the sources
+# that make and use them: those that may use SDL themselves, never a header.
+NATIVE_SDL = "engine/sdl/"
+
+# Single files that stand where their folder's layer would not: the Java
+# entry point of the game, and the data file's flush of the browser's store.
+SYSTEM_HEADER_FILES = {
+    ("game/NativeEntry.cpp", "JNI"),
+    ("engine/DataFile.cpp", "emscripten"),
+}
 
 
-def scan(src):
-    """Yields (file relative to src, folder, included folder, included path)."""
+def sources(src):
+    """Yields (folder, file name, text) for each source file of each folder."""
     for folder in sorted(os.listdir(src)):
         path = os.path.join(src, folder)
         if not os.path.isdir(path):
@@ -65,8 +89,65 @@ def scan(src):
                 continue
             with open(os.path.join(path, name), encoding="utf-8") as f:
                 text = f.read()
-            for m in INCLUDE.finditer(text):
-                yield f"{folder}/{name}", folder, m.group(1), f"{m.group(1)}/{m.group(2)}"
+            yield folder, name, text
+
+
+def system_and_relative(src):
+    """Yields (file relative to src, included, why) for each include of a
+    platform's header outside its layers, of the native handles' SDL
+    meaning outside the sources that use SDL, and each include through "..",
+    which the compiler resolves from the file's own folder, past the layer's
+    include root."""
+    for folder, name, text in sources(src):
+        file = f"{folder}/{name}"
+        for m in ANY_INCLUDE.finditer(text):
+            included = m.group(2)
+            if ".." in included.split("/"):
+                yield file, included, 'no include goes through ".."'
+                continue
+            if included.startswith(NATIVE_SDL):
+                layer = LAYER_OF.get(folder)
+                if not name.endswith(".cpp") or layer not in {"engine", "platform", "host", "app"}:
+                    yield file, included, "only the sources that use SDL themselves see what the handles are"
+                continue
+            if m.group(1) != "<":
+                continue
+            for pattern, what, layers, in_sources in SYSTEM_HEADER:
+                if not pattern.match(included) or (file, what) in SYSTEM_HEADER_FILES:
+                    continue
+                layer = LAYER_OF.get(folder)
+                if layer in in_sources and name.endswith(".cpp"):
+                    continue
+                if layer in in_sources:
+                    yield file, included, f"{layer} includes {what}'s headers in its sources only"
+                elif layer not in layers:
+                    yield file, included, f"{layer or folder} may not include {what}'s headers"
+
+
+SDL_NAME = re.compile(r"\b(SDL\w*|Mix_\w+|_Mix_\w+|IMG_\w+)")
+
+
+def engine_headers_naming_sdl(src):
+    """Yields (file, name) for each engine header that names SDL, even in
+    a forward declaration or a comment: what includes the engine sees
+    nothing of it."""
+    folder = os.path.join(src, "engine")
+    if not os.path.isdir(folder):
+        return
+    for name in sorted(os.listdir(folder)):
+        if not name.endswith(".h"):
+            continue
+        with open(os.path.join(folder, name), encoding="utf-8") as f:
+            m = SDL_NAME.search(f.read())
+        if m:
+            yield f"engine/{name}", m.group(1)
+
+
+def scan(src):
+    """Yields (file relative to src, folder, included folder, included path)."""
+    for folder, name, text in sources(src):
+        for m in INCLUDE.finditer(text):
+            yield f"{folder}/{name}", folder, m.group(1), f"{m.group(1)}/{m.group(2)}"
 
 
 def wrong_direction(folder, target, included):
@@ -169,6 +250,8 @@ def main():
         why = wrong_direction(folder, target, included)
         if why:
             wrong.append((file, included, why))
+    wrong.extend(system_and_relative(src))
+    naming = list(engine_headers_naming_sdl(src))
     cycles = file_cycles(src, includes)
     groups = folder_cycles(edges)
 
@@ -180,13 +263,15 @@ def main():
     if not args.summary:
         for file, included, why in wrong:
             print(f"src/{file}: includes {included}: {why}")
+        for file, named in naming:
+            print(f"src/{file}: names {named}: the engine's headers name nothing of SDL")
         for cycle in cycles:
             print("include cycle: " + " -> ".join(f"src/{f}" for f in cycle))
         for group in groups:
             print("folder cycle: " + " <-> ".join(group))
-    print(f"layers: {len(wrong)} wrong includes, {len(cycles)} include cycles, "
+    print(f"layers: {len(wrong) + len(naming)} wrong includes, {len(cycles)} include cycles, "
           f"{len(groups)} folder cycles")
-    return 1 if wrong or cycles or groups else 0
+    return 1 if wrong or naming or cycles or groups else 0
 
 
 if __name__ == "__main__":

@@ -11,6 +11,7 @@
 #include "app/AlsaMessages.h"
 #include "app/Autoplay.h"
 #include "app/DesktopControls.h"
+#include "app/NoDisplay.h"
 #include "app/ReplayRun.h"
 #include "app/ServiceOverlay.h"
 #include "app/StartAssets.h"
@@ -52,7 +53,7 @@ bool viewOnly(const CommandLine& options) {
 
 }  // namespace
 
-int runDesktop(const std::string& executablePath, const CommandLine& options) {
+int runDesktop(const std::string& executablePath, const CommandLine& options, const RunnerPlatformMaker& makePlatform) {
     if (!options.logLevel.empty()) {
         qe::LogPriority level;
         if (!qe::parseLogLevel(options.logLevel, level)) {
@@ -71,13 +72,19 @@ int runDesktop(const std::string& executablePath, const CommandLine& options) {
     qe::StoredSettings::addKnownKeys(
         {kWindowWidthKey, kWindowHeightKey, kWindowXKey, kWindowYKey, kFullscreenKey, Autoplay::kFlushCountKey});
     if (!options.scene.empty() && !qov::hasScreen(options.scene)) {
-        std::fprintf(stderr, "quovana: no scene named %s\n", options.scene.c_str());
+        std::string names;
+        for (const std::string& name : qov::screenNames()) names += (names.empty() ? "" : ", ") + name;
+        std::fprintf(stderr, "quovana: no scene named %s; the scenes are: %s\n", options.scene.c_str(), names.c_str());
         return 2;
     }
     qe::Resources& resources = qe::Resources::inst();
     resources.useDefaultSearchPaths(qe::Resources::runningExecutable(executablePath));
     if (!startAssetsFound(resources)) {
         std::fprintf(stderr, "quovana: %s\n", missingAssetsMessage(resources).c_str());
+        return 1;
+    }
+    if (const std::string problem = playAssetsProblem(resources); !problem.empty()) {
+        std::fprintf(stderr, "quovana: %s\n", problem.c_str());
         return 1;
     }
     if (const std::string warning = assetsVariableWarning(resources); !warning.empty())
@@ -136,13 +143,16 @@ int runDesktop(const std::string& executablePath, const CommandLine& options) {
         qe::TextureCache::inst()->decodeAhead(images);
     }
     // The window as the player left it, unless the command line says otherwise.
-    if (!options.headless) useStoredWindow(runnerOptions, options.windowGiven, options.fullscreen);
+    if (!options.headless) {
+        if (!findDisplay(executablePath)) return 1;
+        useStoredWindow(runnerOptions, options.windowGiven, options.fullscreen);
+    }
 
     // A seed makes a run repeat itself exactly.
     if (options.haveSeed) GameScene::setSeedOverride(options.seed);
     if (options.track > 0) GameScene::setFirstTrack(options.track);
 
-    qe::Runner runner(runnerOptions);
+    qe::Runner runner(runnerOptions, makePlatform ? makePlatform(runnerOptions) : nullptr);
     if (!runner.open()) return 1;
     if (!options.replay.empty()) {
         LanguageScene::chooseBeforeStart(

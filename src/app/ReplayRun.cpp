@@ -2,9 +2,15 @@
 
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
+#include <system_error>
 
+#include "app/CommandLine.h"
 #include "app/ServiceOverlay.h"
 #include "engine/Director.h"
+#include "engine/OnStage.h"
+#include "game/GameScene.h"
+#include "game/MusicSequencer.h"
 #include "platform/Runner.h"
 #include "results/HighscoresScene.h"
 
@@ -13,13 +19,30 @@ using namespace qov;
 namespace app {
 
 namespace {
+
 constexpr int kFastSteps = 4;
+
+// A game is played back in the language it was played in: one this game
+// has no texts for cannot be shown as it was. None named: English.
+bool knownLanguage(const std::string& code, std::string& error) {
+    if (code.empty() || languageFileCode(code) == code) return true;
+    error = "it was played in a language this game does not know (\"" + code + "\")";
+    return false;
 }
+
+}  // namespace
 
 bool ReplayRun::load(const std::string& path) {
     m_strPath = path;
     std::string& error = m_strError;
-    if (!replay::readReplayFile(path, m_replay, error) || !replay::compatible(m_replay.header, error)) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) {
+        error = "it is a folder; a replay is a file in one (" + (std::filesystem::path(path) / "*.qovr").string() + ")";
+        std::fprintf(stderr, "quovana: cannot play the replay %s: %s\n", path.c_str(), error.c_str());
+        return false;
+    }
+    if (!replay::readReplayFile(path, m_replay, error) || !replay::compatible(m_replay.header, error) ||
+        !knownLanguage(m_replay.header.language, error)) {
         std::fprintf(stderr, "quovana: cannot play the replay %s: %s\n", path.c_str(), error.c_str());
         return false;
     }
@@ -88,7 +111,19 @@ int ReplayRun::verify() {
     director->setRenderer(nullptr);  // drawing changes nothing the game keeps
     const auto begin = std::chrono::steady_clock::now();
     bool ran = m_pPlayer->start();
+    // What the game went through, for whoever chooses replays to keep.
+    int tracks = 0, lastTrack = 0, bugBlasters = 0;
+    bool inBugBlaster = false;
     while (ran && m_pPlayer->step()) {
+        const GameScene* game = qe::onStage<GameScene>();
+        if (!game) continue;
+        if (const int track = MusicSequencer::trackNumber(); track != lastTrack && track > 0) {
+            lastTrack = track;
+            ++tracks;
+        }
+        const bool bugBlaster = game->powerUps().bugBlasterTime() > 0.0f;
+        if (bugBlaster && !inBugBlaster) ++bugBlasters;
+        inBugBlaster = bugBlaster;
     }
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
     director->setRenderer(renderer);
@@ -106,6 +141,8 @@ int ReplayRun::verify() {
         std::printf("replay: does not verify: %s\n", differs.c_str());
         return 1;
     }
+    std::printf("replay: the game played %d track%s and %d Bug Blaster%s\n", tracks, tracks == 1 ? "" : "s",
+                bugBlasters, bugBlasters == 1 ? "" : "s");
     std::printf("replay: verified: the result is the recorded one\n");
     return 0;
 }

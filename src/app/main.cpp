@@ -43,7 +43,7 @@ int run(int argc, char** argv) {
         return 0;
     }
     if (options.version) {
-        std::printf("quovana %s\n", QUOVANA_VERSION);
+        std::printf("quovana %s\nphysics build %s\n", QUOVANA_VERSION, QUOVANA_PHYSICS_BUILD);
         return 0;
     }
     return app::runDesktop(argc > 0 ? argv[0] : "quovana", options);

@@ -1,7 +1,8 @@
 #pragma once
 // What the scene graph draws on: textured quads, solid quads and points in
 // the logical window's points (origin bottom left). The platform's Renderer
-// puts them on an SDL renderer; the engine itself knows nothing of SDL.
+// puts them on its drawing library's renderer; the engine's headers know
+// nothing of that library.
 
 #include "engine/Geometry.h"
 

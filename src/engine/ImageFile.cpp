@@ -1,11 +1,13 @@
 #include "engine/ImageFile.h"
 
-#include <SDL.h>
 #include <SDL_image.h>
 
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <vector>
+
+#include "engine/sdl/NativeSdl.h"
 
 namespace qe {
 
@@ -71,7 +73,8 @@ bool pngChunksWhole(const unsigned char* bytes, std::size_t length, std::string&
     return false;
 }
 
-SDL_Surface* loadImage(SDL_RWops* stream, std::string& error) {
+NativeImage* loadImage(NativeStream* file, std::string& error) {
+    SDL_RWops* stream = sdl(file);
     if (!stream) {
         error = SDL_GetError();
         return nullptr;
@@ -87,8 +90,12 @@ SDL_Surface* loadImage(SDL_RWops* stream, std::string& error) {
                       static_cast<long long>(fileBytes), static_cast<unsigned long long>(kMaxImageFileBytes >> 20));
         error = text;
     } else {
-        bytes.resize(static_cast<std::size_t>(fileBytes));
-        if (!bytes.empty() && SDL_RWread(stream, bytes.data(), bytes.size(), 1) != 1) {
+        try {
+            bytes.resize(static_cast<std::size_t>(fileBytes));
+        } catch (const std::bad_alloc&) {
+            error = "out of memory";
+        }
+        if (error.empty() && !bytes.empty() && SDL_RWread(stream, bytes.data(), bytes.size(), 1) != 1) {
             error = SDL_GetError();
             bytes.clear();
         }
@@ -106,11 +113,11 @@ SDL_Surface* loadImage(SDL_RWops* stream, std::string& error) {
     SDL_Surface* surface = memory ? IMG_LoadPNG_RW(memory) : nullptr;
     if (!surface) error = IMG_GetError();
     if (memory) SDL_RWclose(memory);
-    return surface;
+    return native(surface);
 }
 
-SDL_Surface* loadImageFile(const std::string& path, std::string& error) {
-    return loadImage(SDL_RWFromFile(path.c_str(), "rb"), error);
+NativeImage* loadImageFile(const std::string& path, std::string& error) {
+    return loadImage(native(SDL_RWFromFile(path.c_str(), "rb")), error);
 }
 
 }  // namespace qe

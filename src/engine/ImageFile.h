@@ -4,16 +4,15 @@
 // pixel, so a damaged or hostile file of a few bytes could ask for gigabytes:
 // the header is read and checked first, and anything past the limits below
 // is refused without being decoded. The decoder also takes a chunk's length
-// on trust and reads on past the end of the file (SDL_image ignores short
-// reads), inflating whatever its buffer held for as long as the length says:
+// on trust and reads on past the end of the file (the image library
+// ignores short reads), inflating whatever its buffer held for as long as the length says:
 // every chunk must lie inside the file, up to the end chunk.
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
-struct SDL_Surface;
-struct SDL_RWops;
+#include "engine/NativeHandles.h"
 
 namespace qe {
 
@@ -49,7 +48,7 @@ bool pngChunksWhole(const unsigned char* bytes, std::size_t length, std::string&
 // Reads the file into memory, checks its header and chunks, then decodes.
 // nullptr, with the reason in `error`, when the image is missing, not a PNG,
 // damaged or too large. The stream is closed in every case. Any thread.
-SDL_Surface* loadImage(SDL_RWops* stream, std::string& error);
-SDL_Surface* loadImageFile(const std::string& path, std::string& error);
+NativeImage* loadImage(NativeStream* stream, std::string& error);
+NativeImage* loadImageFile(const std::string& path, std::string& error);
 
 }  // namespace qe

@@ -61,18 +61,4 @@ void LayerColor::draw(Canvas& renderer, const AffineTransform& world) {
     renderer.drawSolidQuad(m_contentSize, world, color4());
 }
 
-Scene* Scene::create() {
-    auto* scene = new Scene();
-    scene->init();
-    scene->autorelease();
-    return scene;
-}
-
-bool Scene::init() {
-    setContentSize(Director::inst()->winSize());
-    setAnchorPoint({0.5f, 0.5f});
-    setIgnoreAnchorPointForPosition(true);
-    return true;
-}
-
 }  // namespace qe

@@ -50,11 +50,4 @@ public:
     void draw(Canvas& renderer, const AffineTransform& world) override;
 };
 
-// The root of what the director shows.
-class Scene : public Node {
-public:
-    static Scene* create();
-    bool init() override;
-};
-
 }  // namespace qe

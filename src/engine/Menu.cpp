@@ -5,6 +5,7 @@
 
 #include "engine/Canvas.h"
 #include "engine/Director.h"
+#include "engine/Maths.h"
 #include "engine/TouchDispatcher.h"
 
 namespace qe {
@@ -167,7 +168,7 @@ void Menu::drawHighlight(Canvas& renderer, const AffineTransform& world) {
     const Size size = m_pHighlighted->contentSize();
     const float w = size.width, h = size.height;
     const float radius = std::min(std::min(w, h) * 0.5f, 14.0f);
-    const float pulse = 0.75f + 0.25f * std::sin(static_cast<float>(m_uHighlightFrames++) * 0.1f);
+    const float pulse = 0.75f + 0.25f * qe::maths::sin(static_cast<float>(m_uHighlightFrames++) * 0.1f);
     const float fade = pulse * static_cast<float>(m_pHighlighted->opacity()) / 255.0f;
     struct Ring {
         float gap;  // beyond the item's edge, points
@@ -186,7 +187,7 @@ void Menu::drawHighlight(Canvas& renderer, const AffineTransform& world) {
         const float r = radius + ring.gap;
         m_vHighlightPoints.clear();
         auto line = [&](Point from, Point to) {
-            const float length = std::hypot(to.x - from.x, to.y - from.y);
+            const float length = qe::maths::hypot(to.x - from.x, to.y - from.y);
             const int n = std::max(1, static_cast<int>(length / kSpacing));
             for (int i = 0; i < n; ++i) {
                 const float t = static_cast<float>(i) / static_cast<float>(n);
@@ -199,13 +200,13 @@ void Menu::drawHighlight(Canvas& renderer, const AffineTransform& world) {
             const int n = std::max(2, static_cast<int>(r * kPi * 0.5f / kSpacing));
             for (int i = 0; i < n; ++i) {
                 const float a = start + kPi * 0.5f * static_cast<float>(i) / static_cast<float>(n);
-                m_vHighlightPoints.push_back(
-                    world.apply({centres[corner].x + r * std::cos(a), centres[corner].y + r * std::sin(a)}));
+                m_vHighlightPoints.push_back(world.apply(
+                    {centres[corner].x + r * qe::maths::cos(a), centres[corner].y + r * qe::maths::sin(a)}));
             }
             const float end = start + kPi * 0.5f;
             const Point next = centres[(corner + 1) % 4];
-            line({centres[corner].x + r * std::cos(end), centres[corner].y + r * std::sin(end)},
-                 {next.x + r * std::cos(end), next.y + r * std::sin(end)});
+            line({centres[corner].x + r * qe::maths::cos(end), centres[corner].y + r * qe::maths::sin(end)},
+                 {next.x + r * qe::maths::cos(end), next.y + r * qe::maths::sin(end)});
         }
         Color4B c = ring.colour;
         c.a = static_cast<std::uint8_t>(static_cast<float>(c.a) * fade);

@@ -8,6 +8,7 @@
 
 #include "engine/DataFile.h"
 #include "engine/DataFolderLock.h"
+#include "engine/FloatChars.h"
 #include "engine/Log.h"
 
 namespace qe {
@@ -151,10 +152,15 @@ void StoredSettings::setIntegerForKey(const std::string& key, int value) { set(k
 float StoredSettings::getFloatForKey(const std::string& key, float defaultValue) const {
     auto it = m_values.find(key);
     if (it == m_values.end()) return defaultValue;
-    const char* text = it->second.c_str();
-    char* end = nullptr;
-    const float value = std::strtof(text, &end);
-    if (end == text) return defaultValue;
+    // Through the one float reader every build has (stored tuning values
+    // feed the game). A number may be followed by anything, as strtof allows.
+    const std::string& text = it->second;
+    const char* first = text.data();
+    while (first != text.data() + text.size() && (*first == ' ' || *first == '\t')) ++first;
+    if (first != text.data() + text.size() && *first == '+') ++first;
+    float value = 0.0f;
+    const auto [ptr, ec] = fromChars(first, text.data() + text.size(), value);
+    if (ptr == first || ec != std::errc()) return defaultValue;
     return value;
 }
 

@@ -1,10 +1,10 @@
 #include "engine/Texture2D.h"
 
-#include <SDL.h>
-
 #include <algorithm>
+
 #include "engine/ImageFile.h"
 #include "engine/Log.h"
+#include "engine/sdl/NativeSdl.h"
 
 static_assert(qe::kTexturePixelFormat == SDL_PIXELFORMAT_ARGB8888);
 
@@ -79,21 +79,23 @@ std::vector<PixelRect> visibleCells(const SDL_Surface* surface) {
 
 PixelFormat Texture2D::s_eDefaultFormat = PixelFormat::RGBA8888;
 
-void setTextureRenderer(SDL_Renderer* renderer) {
-    s_pRenderer = renderer;
+void setTextureRenderer(NativeRenderer* renderer) {
+    s_pRenderer = sdl(renderer);
     SDL_RendererInfo info;
-    s_bSoftware = renderer && SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    s_bSoftware =
+        s_pRenderer && SDL_GetRendererInfo(s_pRenderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
 }
-SDL_Renderer* textureRenderer() { return s_pRenderer; }
+NativeRenderer* textureRenderer() { return native(s_pRenderer); }
 bool textureRendererIsSoftware() { return s_bSoftware; }
 
-Texture2D* Texture2D::createFromSurface(SDL_Surface* surface, const std::string& path, PixelSurvey survey) {
+Texture2D* Texture2D::createFromSurface(NativeImage* image, const std::string& path, PixelSurvey survey) {
+    SDL_Surface* surface = sdl(image);
     if (!surface) return nullptr;
     auto* texture = new Texture2D();
     texture->m_strPath = path;
     texture->m_iPixelsWide = surface->w;
     texture->m_iPixelsHigh = surface->h;
-    if (!texture->upload(surface, std::move(survey))) {
+    if (!texture->upload(image, std::move(survey))) {
         delete texture;
         return nullptr;
     }
@@ -103,15 +105,16 @@ Texture2D* Texture2D::createFromSurface(SDL_Surface* surface, const std::string&
 
 Texture2D::~Texture2D() {
     // A renderer frees its own textures when it goes; only ours is ours.
-    if (m_pOwner == s_pRenderer) {
+    if (m_pOwner == native(s_pRenderer)) {
         m_tints.clear();
-        if (m_pTexture) SDL_DestroyTexture(m_pTexture);
+        if (m_pTexture) SDL_DestroyTexture(sdl(m_pTexture));
     } else {
         m_tints.abandon();
     }
 }
 
-PixelSurvey surveyPixels(const SDL_Surface* surface) {
+PixelSurvey surveyPixels(const NativeImage* image) {
+    const SDL_Surface* surface = sdl(image);
     PixelSurvey survey;
     survey.done = true;
     if (surface->format->format != kTexturePixelFormat || !surface->format->Amask) return survey;
@@ -137,7 +140,8 @@ PixelSurvey surveyPixels(const SDL_Surface* surface) {
     return survey;
 }
 
-bool Texture2D::upload(SDL_Surface* surface, PixelSurvey survey) {
+bool Texture2D::upload(NativeImage* image, PixelSurvey survey) {
+    SDL_Surface* surface = sdl(image);
     bool ok = true;
     if (s_pRenderer) {
         // Pictures decoded on a worker come converted already.
@@ -149,22 +153,22 @@ bool Texture2D::upload(SDL_Surface* surface, PixelSurvey survey) {
             if (!s_bSoftware)
                 survey = {};
             else if (rgba != surface || !survey.done)
-                survey = surveyPixels(rgba);
+                survey = surveyPixels(native(rgba));
             m_bOpaque = survey.opaque;
             m_vPieces = std::move(survey.pieces);
             SDL_Texture* made = SDL_CreateTextureFromSurface(s_pRenderer, rgba);
             if (rgba != surface) SDL_FreeSurface(rgba);
             if (made) {
-                if (m_pOwner == s_pRenderer) {
+                if (m_pOwner == native(s_pRenderer)) {
                     m_tints.clear();
-                    if (m_pTexture) SDL_DestroyTexture(m_pTexture);
+                    if (m_pTexture) SDL_DestroyTexture(sdl(m_pTexture));
                 } else {
                     m_tints.abandon();
                 }
-                m_pTexture = made;
-                m_pOwner = s_pRenderer;
-                SDL_SetTextureBlendMode(m_pTexture, SDL_BLENDMODE_BLEND);
-                SDL_SetTextureScaleMode(m_pTexture, SDL_ScaleModeLinear);
+                m_pTexture = native(made);
+                m_pOwner = native(s_pRenderer);
+                SDL_SetTextureBlendMode(made, SDL_BLENDMODE_BLEND);
+                SDL_SetTextureScaleMode(made, SDL_ScaleModeLinear);
             } else {
                 ok = false;
             }
@@ -181,14 +185,14 @@ bool Texture2D::upload(SDL_Surface* surface, PixelSurvey survey) {
 
 bool Texture2D::reload() {
     std::string error;
-    SDL_Surface* surface = loadImageFile(m_strPath, error);
+    SDL_Surface* surface = sdl(loadImageFile(m_strPath, error));
     if (!surface) {
         logPrint(LogPriority::Warn, kDefaultLogTag, "Cannot reload texture %s: %s", m_strPath.c_str(), error.c_str());
         return false;
     }
     m_iPixelsWide = surface->w;
     m_iPixelsHigh = surface->h;
-    return upload(surface);
+    return upload(native(surface));
 }
 
 }  // namespace qe

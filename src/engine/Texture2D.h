@@ -8,12 +8,9 @@
 
 #include "engine/Canvas.h"
 #include "engine/Geometry.h"
+#include "engine/NativeHandles.h"
 #include "engine/Ref.h"
 #include "engine/TintCache.h"
-
-struct SDL_Surface;
-struct SDL_Texture;
-struct SDL_Renderer;
 
 namespace qe {
 
@@ -31,21 +28,21 @@ struct PixelSurvey {
     bool opaque = false;  // every pixel fully opaque
     std::vector<PixelRect> pieces;
 };
-PixelSurvey surveyPixels(const SDL_Surface* surface);
+PixelSurvey surveyPixels(const NativeImage* image);
 
 class Texture2D : public Ref {
 public:
-    // Takes a decoded surface (any format); converts it and uploads it when
+    // Takes a decoded picture (any format); converts it and uploads it when
     // a renderer is present. Without one the texture keeps only its size,
-    // which is all that logic needs. The surface is freed here. A survey
+    // which is all that logic needs. The picture is freed here. A survey
     // already read from it (on a decoder) is taken as it is.
-    static Texture2D* createFromSurface(SDL_Surface* surface, const std::string& path, PixelSurvey survey = {});
+    static Texture2D* createFromSurface(NativeImage* image, const std::string& path, PixelSurvey survey = {});
     ~Texture2D() override;
 
     int pixelsWide() const { return m_iPixelsWide; }
     int pixelsHigh() const { return m_iPixelsHigh; }
     Size contentSize() const { return {m_iPixelsWide / kContentScale, m_iPixelsHigh / kContentScale}; }
-    SDL_Texture* sdlTexture() const { return m_pTexture; }
+    NativeTexture* nativeTexture() const { return m_pTexture; }
     const std::string& path() const { return m_strPath; }
 
     // Known on the software renderer only (false elsewhere): every pixel
@@ -67,10 +64,10 @@ public:
 
 private:
     Texture2D() = default;
-    bool upload(SDL_Surface* surface, PixelSurvey survey = {});
+    bool upload(NativeImage* image, PixelSurvey survey = {});
 
-    SDL_Texture* m_pTexture = nullptr;
-    SDL_Renderer* m_pOwner = nullptr;  // the renderer m_pTexture belongs to
+    NativeTexture* m_pTexture = nullptr;
+    NativeRenderer* m_pOwner = nullptr;  // the renderer m_pTexture belongs to
     int m_iPixelsWide = 0;
     int m_iPixelsHigh = 0;
     std::string m_strPath;
@@ -82,15 +79,16 @@ private:
 
 // The renderer textures are made on; set by the runner (null in pure logic
 // tests, where textures keep only their sizes).
-void setTextureRenderer(SDL_Renderer* renderer);
-SDL_Renderer* textureRenderer();
-// Whether that renderer is SDL's software one, the only one that draws by
+void setTextureRenderer(NativeRenderer* renderer);
+NativeRenderer* textureRenderer();
+// Whether that renderer is the software one, the only one that draws by
 // a picture's PixelSurvey.
 bool textureRendererIsSoftware();
 // The format every texture is converted to. ARGB8888 is the software
-// renderer's own: blits between surfaces of one layout take SDL's fast
-// paths, and the GL renderers take it as it is.
-// (SDL_PIXELFORMAT_ARGB8888; its value is checked where SDL is seen.)
+// renderer's own: blits between pictures of one layout take the fast
+// paths, and the GL renderers take it as it is. (32-bit ARGB, alpha in the
+// top byte; its value is checked against the library's own where that is
+// seen.)
 inline constexpr unsigned kTexturePixelFormat = 0x16362004u;
 
 }  // namespace qe

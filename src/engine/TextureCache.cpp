@@ -1,14 +1,16 @@
 #include "engine/TextureCache.h"
 
-#include <SDL.h>
 #include <SDL_image.h>
 
 #include <memory>
+#include <new>
+#include <system_error>
 
 #include "engine/ImageFile.h"
 #include "engine/Log.h"
 #include "engine/MainThread.h"
 #include "engine/Resources.h"
+#include "engine/sdl/NativeSdl.h"
 
 namespace qe {
 
@@ -22,18 +24,18 @@ namespace {
 // A decoded picture on its way to the main thread; freed if it never gets
 // there (the task is dropped at shutdown).
 struct DecodedSurface {
-    SDL_Surface* surface = nullptr;
+    NativeImage* surface = nullptr;
     PixelSurvey survey;
-    DecodedSurface(SDL_Surface* s, bool read) : surface(s) {
+    DecodedSurface(NativeImage* s, bool read) : surface(s) {
         if (surface && read) survey = surveyPixels(surface);
     }
     ~DecodedSurface() {
-        if (surface) SDL_FreeSurface(surface);
+        if (surface) SDL_FreeSurface(sdl(surface));
     }
     DecodedSurface(const DecodedSurface&) = delete;
     DecodedSurface& operator=(const DecodedSurface&) = delete;
-    SDL_Surface* take() {
-        SDL_Surface* out = surface;
+    NativeImage* take() {
+        NativeImage* out = surface;
         surface = nullptr;
         return out;
     }
@@ -41,14 +43,14 @@ struct DecodedSurface {
 
 // Decodes and converts to the textures' own format, off the main thread:
 // the upload that follows is then only a copy to the renderer.
-SDL_Surface* decodeForUpload(const std::string& path, std::string& error) {
-    SDL_Surface* surface = loadImageFile(path, error);
-    if (!surface || surface->format->format == kTexturePixelFormat) return surface;
+NativeImage* decodeForUpload(const std::string& path, std::string& error) {
+    SDL_Surface* surface = sdl(loadImageFile(path, error));
+    if (!surface || surface->format->format == kTexturePixelFormat) return native(surface);
     if (SDL_Surface* converted = SDL_ConvertSurfaceFormat(surface, kTexturePixelFormat, 0)) {
         SDL_FreeSurface(surface);
-        return converted;
+        return native(converted);
     }
-    return surface;  // the upload tries again, and says why it fails
+    return native(surface);  // the upload tries again, and says why it fails
 }
 
 }  // namespace
@@ -90,16 +92,27 @@ void TextureCache::decodeAhead(const std::vector<std::string>& names) {
         if (name.empty() || textureForKey(name) || hasFailed(name) || m_ahead.count(name)) continue;
         const std::string path = Resources::inst().fullPath(name);
         if (path.empty()) continue;  // reported when it is asked for
-        m_ahead[name] = std::async(std::launch::async, [path] {
-            Decoded decoded;
-            decoded.path = path;
-            decoded.surface = decodeForUpload(path, decoded.error);
-            // Read here, beside the main thread, not as it uploads: the
-            // renderer is not made yet, and a GL one leaves the survey unused.
-            if (decoded.surface) decoded.survey = surveyPixels(decoded.surface);
-            SDL_TLSCleanup();  // as the worker does: a thread SDL did not start
-            return decoded;
-        });
+        // No room for a thread: it decodes when it is asked for.
+        try {
+            m_ahead[name] = std::async(std::launch::async, [path] {
+                Decoded decoded;
+                decoded.path = path;
+                try {
+                    decoded.surface = decodeForUpload(path, decoded.error);
+                    // Read here, beside the main thread, not as it uploads: the
+                    // renderer is not made yet, and a GL one leaves the survey unused.
+                    if (decoded.surface) decoded.survey = surveyPixels(decoded.surface);
+                } catch (const std::bad_alloc&) {
+                    if (decoded.surface) SDL_FreeSurface(sdl(decoded.surface));
+                    decoded.surface = nullptr;
+                    decoded.error = "out of memory";
+                }
+                SDL_TLSCleanup();  // as the worker does: a thread SDL did not start
+                return decoded;
+            });
+        } catch (const std::system_error&) {
+            continue;
+        }
     }
 }
 
@@ -111,7 +124,7 @@ TextureCache::Decoded TextureCache::takeAhead(const std::string& name) {
     return decoded;
 }
 
-SDL_Surface* TextureCache::takeDecodedAhead(const std::string& name) {
+NativeImage* TextureCache::takeDecodedAhead(const std::string& name) {
     if (!m_ahead.count(name)) return nullptr;
     const Decoded decoded = takeAhead(name);
     if (!decoded.surface) decodeFailed(name, decoded.path, decoded.error);
@@ -126,7 +139,7 @@ void TextureCache::decodeFailed(const std::string& name, const std::string& path
 void TextureCache::dropDecodedAhead() {
     for (auto& [name, decode] : m_ahead) {
         Decoded decoded = decode.get();
-        if (decoded.surface) SDL_FreeSurface(decoded.surface);
+        if (decoded.surface) SDL_FreeSurface(sdl(decoded.surface));
     }
     m_ahead.clear();
 }
@@ -145,11 +158,11 @@ Texture2D* TextureCache::addImage(const std::string& name) {
     }
     const std::string path = Resources::inst().fullPath(name);
     std::string error;
-    SDL_Surface* surface = path.empty() ? nullptr : loadImageFile(path, error);
+    NativeImage* surface = path.empty() ? nullptr : loadImageFile(path, error);
     return finishLoad(name, path, surface, error);
 }
 
-Texture2D* TextureCache::finishLoad(const std::string& name, const std::string& path, SDL_Surface* surface,
+Texture2D* TextureCache::finishLoad(const std::string& name, const std::string& path, NativeImage* surface,
                                     const std::string& error, PixelSurvey survey) {
     Texture2D* texture = nullptr;
     if (path.empty()) {
@@ -196,11 +209,21 @@ void TextureCache::addImageAsync(const std::string& name, Ref* target, LoadedCal
 }
 
 void TextureCache::decodeJob(Job job) {
-    // Decoding is the slow part and touches no renderer state.
-    if (s_decodeHook) s_decodeHook(job.name);
+    // Decoding is the slow part and touches no renderer state. In a tight
+    // address space it may run out of memory: that picture fails, as a
+    // damaged one does, and the loader goes on with the next.
     std::string error;
-    auto decoded =
-        std::make_shared<DecodedSurface>(job.path.empty() ? nullptr : decodeForUpload(job.path, error), job.survey);
+    NativeImage* surface = nullptr;
+    std::shared_ptr<DecodedSurface> decoded;
+    try {
+        if (s_decodeHook) s_decodeHook(job.name);
+        if (!job.path.empty()) surface = decodeForUpload(job.path, error);
+        decoded = std::make_shared<DecodedSurface>(surface, job.survey);
+    } catch (const std::bad_alloc&) {
+        if (surface) SDL_FreeSurface(sdl(surface));  // nothing owns it yet
+        error = "out of memory";
+    }
+    if (!decoded) decoded = std::make_shared<DecodedSurface>(nullptr, false);
     std::string label = "texture:" + job.name;
     postToMainThread(std::move(label), [this, job = std::move(job), decoded, error = std::move(error)]() mutable {
         if (m_iPending > 0) --m_iPending;
@@ -216,26 +239,43 @@ void TextureCache::decodeJob(Job job) {
 
 void TextureCache::decodeNextInFrame() {
     m_bInFrameQueued = false;
-    if (m_jobs.empty()) return;
-    Job job = std::move(m_jobs.front());
-    m_jobs.pop_front();
-    decodeJob(std::move(job));
-    if (!m_jobs.empty()) {
-        m_bInFrameQueued = true;
-        postToMainThread([this] { decodeNextInFrame(); });
+    Job job;
+    bool more = false;
+    {
+        // A worker may have started since (one that could not be made at first).
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_jobs.empty()) return;
+        job = std::move(m_jobs.front());
+        m_jobs.pop_front();
+        more = !m_jobs.empty();
     }
+    decodeJob(std::move(job));
+    if (more) queueInFrame();
+}
+
+void TextureCache::queueInFrame() {
+    if (m_bInFrameQueued) return;
+    m_bInFrameQueued = true;
+    postToMainThread([this] { decodeNextInFrame(); });
 }
 
 void TextureCache::startWorker() {
     if (s_bInFrame) {
-        if (!m_bInFrameQueued) {
-            m_bInFrameQueued = true;
-            postToMainThread([this] { decodeNextInFrame(); });
-        }
+        queueInFrame();
         return;
     }
     if (m_worker.joinable()) return;
-    m_worker = std::thread([this] { workerLoop(); });
+    try {
+        m_worker = std::thread([this] { workerLoop(); });
+    } catch (const std::system_error& e) {
+        // No room for a thread (a tight address space, a process limit):
+        // the pictures decode between frames, as where there are no threads.
+        if (!m_bSaidNoWorker)
+            logPrint(LogPriority::Warn, kDefaultLogTag, "No thread to load pictures on (%s); they load between frames",
+                     e.what());
+        m_bSaidNoWorker = true;
+        queueInFrame();
+    }
 }
 
 void TextureCache::workerLoop() {

@@ -65,7 +65,7 @@ public:
     // The picture decoded ahead under this name, waiting for it if need be
     // (the caller frees it); nullptr when none was started, or it failed
     // (the failure logged, and remembered as any failed load is).
-    SDL_Surface* takeDecodedAhead(const std::string& name);
+    NativeImage* takeDecodedAhead(const std::string& name);
 
     void removeTexture(Texture2D* texture);
     // Drops textures nobody else holds.
@@ -82,7 +82,7 @@ private:
     TextureCache() = default;
     struct Decoded {
         std::string path;
-        SDL_Surface* surface = nullptr;
+        NativeImage* surface = nullptr;
         std::string error;
         PixelSurvey survey;  // read on the decoder
     };
@@ -106,9 +106,10 @@ private:
     void decodeJob(Job job);
     // Main thread: decodes the oldest queued job and comes back next frame for the rest.
     void decodeNextInFrame();
+    void queueInFrame();  // a decodeNextInFrame posted, unless one is
     // Main thread: the texture made from a decoded picture (which it takes),
     // or nullptr with the failure logged and remembered.
-    Texture2D* finishLoad(const std::string& name, const std::string& path, SDL_Surface* surface,
+    Texture2D* finishLoad(const std::string& name, const std::string& path, NativeImage* surface,
                           const std::string& error, PixelSurvey survey = {});
 
     std::map<std::string, RefPtr<Texture2D>> m_textures;
@@ -122,6 +123,7 @@ private:
     std::deque<Job> m_jobs;
     bool m_bStopping = false;
     bool m_bInFrameQueued = false;  // a decodeNextInFrame is posted
+    bool m_bSaidNoWorker = false;   // a worker could not be made, and the log says so
     static inline DecodeHook s_decodeHook;
 #ifdef __EMSCRIPTEN__
     static inline bool s_bInFrame = true;

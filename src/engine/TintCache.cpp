@@ -1,6 +1,6 @@
 #include "engine/TintCache.h"
 
-#include <SDL.h>
+#include "engine/sdl/NativeSdl.h"
 
 namespace qe {
 
@@ -13,7 +13,7 @@ bool same(const TintCache::Key& a, const TintCache::Key& b) {
 
 }  // namespace
 
-SDL_Texture* TintCache::find(const Key& key, unsigned frame) {
+NativeTexture* TintCache::find(const Key& key, unsigned frame) {
     for (Entry& entry : m_entries)
         if (entry.copy && same(entry.key, key)) {
             entry.lastUsed = frame;
@@ -44,7 +44,7 @@ bool TintCache::wantsCopy(const Key& key, unsigned frame) {
     return slot->frames >= kFramesBeforeCopy;
 }
 
-void TintCache::add(const Key& key, SDL_Texture* copy, unsigned frame) {
+void TintCache::add(const Key& key, NativeTexture* copy, unsigned frame) {
     if (!copy) return;
     Entry* slot = &m_entries[0];
     for (Entry& entry : m_entries) {
@@ -54,7 +54,7 @@ void TintCache::add(const Key& key, SDL_Texture* copy, unsigned frame) {
         }
         if (entry.lastUsed < slot->lastUsed) slot = &entry;
     }
-    if (slot->copy) SDL_DestroyTexture(slot->copy);
+    if (slot->copy) SDL_DestroyTexture(sdl(slot->copy));
     *slot = {key, copy, frame};
     for (Candidate& candidate : m_candidates)
         if (same(candidate.key, key)) candidate = {};
@@ -62,7 +62,7 @@ void TintCache::add(const Key& key, SDL_Texture* copy, unsigned frame) {
 
 void TintCache::clear() {
     for (Entry& entry : m_entries) {
-        if (entry.copy) SDL_DestroyTexture(entry.copy);
+        if (entry.copy) SDL_DestroyTexture(sdl(entry.copy));
         entry = {};
     }
     m_candidates = {};

@@ -10,8 +10,7 @@
 #include <array>
 
 #include "engine/Geometry.h"
-
-struct SDL_Texture;
+#include "engine/NativeHandles.h"
 
 namespace qe {
 
@@ -38,12 +37,12 @@ public:
     ~TintCache() { clear(); }
 
     // The copy for key, or null. frame is the renderer's frame number.
-    SDL_Texture* find(const Key& key, unsigned frame);
+    NativeTexture* find(const Key& key, unsigned frame);
     // After a miss: whether key has now been asked for long enough that a
     // copy should be made and added.
     bool wantsCopy(const Key& key, unsigned frame);
     // Takes ownership of copy; the least recently used copy makes room.
-    void add(const Key& key, SDL_Texture* copy, unsigned frame);
+    void add(const Key& key, NativeTexture* copy, unsigned frame);
     // Destroys every copy (the texture changed or is going).
     void clear();
     // Forgets the copies without destroying them: their renderer has gone
@@ -54,7 +53,7 @@ public:
 private:
     struct Entry {
         Key key;
-        SDL_Texture* copy = nullptr;
+        NativeTexture* copy = nullptr;
         unsigned lastUsed = 0;
     };
     // Colours without a copy yet, with the frames in a row they were seen.

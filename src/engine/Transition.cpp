@@ -2,6 +2,7 @@
 
 #include "engine/Actions.h"
 #include "engine/Director.h"
+#include "engine/Scene.h"
 #include "engine/TouchDispatcher.h"
 
 namespace qe {

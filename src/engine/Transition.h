@@ -3,6 +3,7 @@
 // and touches are off; at its end the incoming scene replaces it.
 
 #include "engine/Layer.h"
+#include "engine/Scene.h"
 
 namespace qe {
 

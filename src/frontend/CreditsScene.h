@@ -7,6 +7,7 @@
 
 #include "engine/Layer.h"
 #include "engine/Ref.h"
+#include "engine/Scene.h"
 
 namespace qov {
 

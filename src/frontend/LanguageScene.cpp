@@ -5,6 +5,7 @@
 #include "engine/AudioPlayer.h"
 #include "engine/Director.h"
 #include "engine/Log.h"
+#include "engine/Scene.h"
 #include "frontend/MainMenuScene.h"
 #include "frontend/MenuEvents.h"
 #include "frontend/ScreenFlow.h"

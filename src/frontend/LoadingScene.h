@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/Layer.h"
+#include "engine/Scene.h"
 #include "engine/Texture2D.h"
 
 namespace qov {

@@ -8,6 +8,7 @@
 #include "engine/Director.h"
 #include "engine/Layer.h"
 #include "engine/Log.h"
+#include "engine/Scene.h"
 #include "engine/StoredSettings.h"
 #include "frontend/CreditsScene.h"
 #include "frontend/LoadingScene.h"

@@ -6,6 +6,7 @@
 #include "engine/BitmapLabel.h"
 #include "engine/Layer.h"
 #include "engine/Menu.h"
+#include "engine/Scene.h"
 
 namespace qov {
 

@@ -7,6 +7,7 @@
 #include "engine/AudioPlayer.h"
 #include "engine/Director.h"
 #include "engine/Log.h"
+#include "engine/Scene.h"
 #include "engine/StoredSettings.h"
 #include "frontend/MainMenuScene.h"
 #include "frontend/ScreenFlow.h"

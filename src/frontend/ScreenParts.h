@@ -7,8 +7,8 @@
 
 #include "engine/BitmapLabel.h"
 #include "engine/Geometry.h"
-#include "engine/Layer.h"
 #include "engine/Menu.h"
+#include "engine/Scene.h"
 #include "engine/Sprite.h"
 
 namespace qov {

@@ -3,6 +3,7 @@
 #include "engine/Actions.h"
 #include "engine/Director.h"
 #include "engine/Log.h"
+#include "engine/Scene.h"
 #include "engine/Sprite.h"
 #include "engine/Transition.h"
 #include "entities/BackgroundScroller.h"

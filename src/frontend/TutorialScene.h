@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/Layer.h"
+#include "engine/Scene.h"
 #include "engine/Sprite.h"
 
 namespace qov {

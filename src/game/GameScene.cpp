@@ -16,6 +16,7 @@
 #include "engine/Log.h"
 #include "engine/Menu.h"
 #include "engine/ParticleSystem.h"
+#include "engine/Scene.h"
 #include "engine/Sprite.h"
 #include "engine/SpriteFrameCache.h"
 #include "engine/StoredSettings.h"

@@ -21,6 +21,7 @@
 #include "engine/Geometry.h"
 #include "engine/Layer.h"
 #include "engine/ParticlePool.h"
+#include "engine/Scene.h"
 #include "engine/Touch.h"
 #include "entities/PhysicsEntity.h"
 #include "entities/PopupPool.h"
@@ -65,6 +66,8 @@ class GameScene : public qe::Layer {
 public:
     static constexpr int kPowerUpCount = PowerUpBoard::kPowerUpCount;
     static constexpr int kLaserManagerCount = Playfield::kLaserManagerCount;
+    // The colour of a pick-up's message, and of the Bug Blaster's.
+    static constexpr qe::Color3B kPickUpColour{175, 0, 255};
     // Floating messages made when the game starts; a busy moment shows
     // about eight at once (a payout, its bonus lines, a warning, a pick-up).
     static constexpr int kPopupsAtStart = 16;

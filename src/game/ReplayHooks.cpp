@@ -1,8 +1,8 @@
 // The game as the replays see it: made again from a replay's header, and
 // told the recorded pause and resume keys.
 
-#include "engine/Layer.h"
 #include "engine/OnStage.h"
+#include "engine/Scene.h"
 #include "game/GameRandom.h"
 #include "game/GameScene.h"
 #include "game/MusicSequencer.h"

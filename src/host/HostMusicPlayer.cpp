@@ -12,7 +12,7 @@
 #include "host/HostLog.h"
 #include "host/MixerDevice.h"
 #ifdef __EMSCRIPTEN__
-#include "web/RemoteAssets.h"
+#include "platform/RemoteAssets.h"
 #endif
 
 namespace qhost {
@@ -87,7 +87,7 @@ void HostMusicPlayer::preloadAsync(const std::string& name) {
 
     std::string path = qe::Resources::inst().fullPath(name);
 #ifdef __EMSCRIPTEN__
-    if (path.empty()) path = web::remoteAssetPath(name);  // fetched by the decoder
+    if (path.empty()) path = qe::remoteAssetPath(name);  // fetched by the decoder
 #endif
     if (path.empty()) {
         qe::logPrint(qe::LogPriority::Warn, kHostLogTag, "Music %s not found", name.c_str());

@@ -8,7 +8,7 @@
 #include "engine/MainThread.h"
 #include "platform/SoundBank.h"
 #ifdef __EMSCRIPTEN__
-#include "web/RemoteAssets.h"
+#include "platform/RemoteAssets.h"
 #endif
 
 namespace qhost {
@@ -57,7 +57,7 @@ void MusicDecoder::decode(std::string path, Done done, std::string label) {
 #ifdef __EMSCRIPTEN__
     // No threads in the page: the file (fetched first if it is not here)
     // decodes on the main thread.
-    web::fetchRemoteAsset(path, [path, done = std::move(done), label = std::move(label)](bool) mutable {
+    qe::fetchRemoteAsset(path, [path, done = std::move(done), label = std::move(label)](bool) mutable {
         decodeAndPost(path, std::move(done), std::move(label));
     });
     return;

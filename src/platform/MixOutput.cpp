@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "engine/Log.h"
+#include "engine/Maths.h"
 
 namespace qe {
 
@@ -67,7 +68,7 @@ void MixOutput::detach() {
         logPrint(LogPriority::Info, kDefaultLogTag, "Mix: %llu frames recorded for %.0f frames of play", mixedFrames(),
                  m_dGameFrames);
     logPrint(LogPriority::Info, kDefaultLogTag, "Mix: the limiter took off at most %.1f dB",
-             std::fabs(20.0f * std::log10(std::max(lowestGain(), 1e-6f))));
+             std::fabs(20.0f * qe::maths::log10(std::max(lowestGain(), 1e-6f))));
     m_bPaced = false;
     m_pLimiter.reset();
 }

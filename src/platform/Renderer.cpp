@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/Maths.h"
 #include "engine/Texture2D.h"
+#include "engine/sdl/NativeSdl.h"
 
 namespace qe {
 
@@ -98,7 +100,7 @@ bool Renderer::landsOnClear(const SDL_FRect& dst) {
 }
 
 SDL_Texture* Renderer::makeTintedCopy(Texture2D* texture, const TintCache::Key& key, SDL_BlendMode blend) {
-    SDL_Texture* own = texture->sdlTexture();
+    SDL_Texture* own = qe::sdl(texture->nativeTexture());
     // A copy over black is opaque and copied without blending: in the
     // output's own format that copy is a plain memory copy.
     const Uint32 format = key.overBlack ? m_uOutputFormat : kTexturePixelFormat;
@@ -130,16 +132,16 @@ SDL_Texture* Renderer::makeTintedCopy(Texture2D* texture, const TintCache::Key& 
 }
 
 SDL_Texture* Renderer::copySource(Texture2D* texture, Color4B& color, SDL_BlendMode& blend, bool overClear, int scale) {
-    SDL_Texture* own = texture->sdlTexture();
+    SDL_Texture* own = qe::sdl(texture->nativeTexture());
     if (isPlain(color) && !overClear && scale == 1) return own;
     const long long pixels = static_cast<long long>(texture->pixelsWide()) * texture->pixelsHigh();
     if (pixels > kMaxTintedPixels || pixels * scale * scale > std::max(kMaxTintedPixels, kMaxScaledPixels)) return own;
     const TintCache::Key key{color, overClear, scale};
     TintCache& tints = texture->tints();
-    SDL_Texture* copy = tints.find(key, m_uFrame);
+    SDL_Texture* copy = qe::sdl(tints.find(key, m_uFrame));
     if (!copy && tints.wantsCopy(key, m_uFrame)) {
         copy = makeTintedCopy(texture, key, blend);
-        tints.add(key, copy, m_uFrame);
+        tints.add(key, native(copy), m_uFrame);
     }
     if (!copy) return own;
     color = {};
@@ -186,7 +188,7 @@ void Renderer::setBatch(Texture2D* texture, BlendMode blend) {
 void Renderer::flush() {
     if (m_vIndices.empty()) return;
     if (m_bSubmit && m_pRenderer) {
-        SDL_Texture* texture = m_pBatchTexture ? m_pBatchTexture->sdlTexture() : nullptr;
+        SDL_Texture* texture = m_pBatchTexture ? qe::sdl(m_pBatchTexture->nativeTexture()) : nullptr;
         m_pCopyTexture = nullptr;
         if (texture) {
             SDL_SetTextureColorMod(texture, 255, 255, 255);
@@ -228,12 +230,12 @@ void Renderer::drawTexturedQuad(Texture2D* texture, const PixelRect& pixels, Poi
         const float h = quad.height * std::fabs(sy) * m_fScale;
         const SDL_FRect dst{centre.x - w * 0.5f, centre.y - h * 0.5f, w, h};
         // Clockwise on screen, as our rotations are.
-        const double angle = radiansToDegrees(std::atan2(-world.b, world.a));
+        const double angle = radiansToDegrees(qe::maths::atan2(-world.b, world.a));
         int flip = SDL_FLIP_NONE;
         if (flipX) flip ^= SDL_FLIP_HORIZONTAL;
         if (flipY != (sy < 0.0f)) flip ^= SDL_FLIP_VERTICAL;
         ++m_stats.drawCalls;
-        SDL_Texture* t = texture->sdlTexture();
+        SDL_Texture* t = qe::sdl(texture->nativeTexture());
         if (!m_bSubmit || !m_pRenderer || !t) return;
         untracked();
         Color4B c = color;
@@ -258,7 +260,7 @@ void Renderer::drawTexturedQuad(Texture2D* texture, const PixelRect& pixels, Poi
         if (flipX != (world.a < 0.0f)) flip |= SDL_FLIP_HORIZONTAL;
         if (flipY != (world.d < 0.0f)) flip |= SDL_FLIP_VERTICAL;
         ++m_stats.drawCalls;
-        SDL_Texture* t = texture->sdlTexture();
+        SDL_Texture* t = qe::sdl(texture->nativeTexture());
         if (!m_bSubmit || !m_pRenderer || !t) return;
         Color4B c = color;
         SDL_BlendMode mode = toSdl(blend);

@@ -3,21 +3,12 @@
 #include <SDL_image.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <initializer_list>
 #include <utility>
-
-#include <unistd.h>
-
-#ifdef __EMSCRIPTEN__
-#include <emscripten.h>
-#endif
 
 #include "engine/AudioPlayer.h"
 #include "engine/Director.h"
@@ -26,43 +17,13 @@
 #include "engine/Resources.h"
 #include "engine/Texture2D.h"
 #include "engine/TextureCache.h"
-#include "platform/WindowManager.h"
-#include "platform/WindowRenderer.h"
+#include "engine/sdl/NativeSdl.h"
+#include "platform/ProcessClock.h"
+#include "platform/StopSignals.h"
 
 namespace qe {
 
 namespace {
-
-// Set while the program's libraries are loaded, before main; the process
-// started earlier than that (exec, loading the libraries).
-const std::chrono::steady_clock::time_point s_programStart = std::chrono::steady_clock::now();
-
-// Milliseconds since the process started, from its start time in
-// /proc/self/stat (in clock ticks since boot, field 22) against the boot
-// clock; counted from the libraries' load where that cannot be read.
-double millisecondsSinceProcessStart() {
-    const std::chrono::duration<double, std::milli> sinceLoad = std::chrono::steady_clock::now() - s_programStart;
-    std::FILE* file = std::fopen("/proc/self/stat", "r");
-    if (!file) return sinceLoad.count();
-    char text[1024];
-    const size_t n = std::fread(text, 1, sizeof text - 1, file);
-    std::fclose(file);
-    text[n] = '\0';
-    // The command name (field 2) may hold spaces and parentheses: count
-    // the fields from its last closing parenthesis (field 3 follows it).
-    const char* p = std::strrchr(text, ')');
-    unsigned long long startTicks = 0;
-    for (int field = 2; p && field < 22; ++field) p = std::strchr(p + 1, ' ');
-    if (!p || std::sscanf(p + 1, "%llu", &startTicks) != 1) return sinceLoad.count();
-    const long ticksPerSecond = sysconf(_SC_CLK_TCK);
-    timespec now{};
-    if (ticksPerSecond <= 0 || clock_gettime(CLOCK_BOOTTIME, &now) != 0) return sinceLoad.count();
-    const double nowMs = static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
-    const double startMs = static_cast<double>(startTicks) * 1e3 / static_cast<double>(ticksPerSecond);
-    const double since = nowMs - startMs;
-    // The start is known to a tick; never less than what we saw ourselves.
-    return since >= sinceLoad.count() ? since : sinceLoad.count();
-}
 
 void logRenderer(SDL_Renderer* renderer) {
     SDL_RendererInfo info;
@@ -78,11 +39,6 @@ void logRenderer(SDL_Renderer* renderer) {
 }  // namespace
 
 namespace {
-
-// SIGINT, SIGTERM and SIGHUP (the terminal closed) end the loop like closing
-// the window, so the stored settings are flushed on the way out.
-volatile std::sig_atomic_t s_iStopSignal = 0;
-extern "C" void onStopSignal(int signal) { s_iStopSignal = signal; }
 
 Key toKey(SDL_Keycode code) {
     switch (code) {
@@ -125,36 +81,21 @@ PadButton toPadButton(Uint8 button) {
 constexpr int kStickPress = 16384;
 constexpr int kStickRelease = 10000;
 
-// Frames after the start in which the window manager's first move of the
-// window counts as making room for its frame.
-constexpr long long kFrameOffsetFrames = 30;
-
 // The share of the smooth scale a whole-number scale must keep to be used.
 constexpr float kIntegerScaleFit = 0.875f;
 
-#ifdef __EMSCRIPTEN__
-Runner* s_pPageRunner = nullptr;  // the runner the page's frames go to
-
-// The page calls this when its tab is hidden or shown. The browser stops
-// calling frames while the tab is hidden, so the game must hear of it now
-// (to pause and quieten), not from an event read when the tab is back.
-extern "C" EMSCRIPTEN_KEEPALIVE void quovana_page_visible(int visible) {
-    if (!s_pPageRunner) return;
-    SDL_Event event{};
-    event.type = SDL_WINDOWEVENT;
-    event.window.event = visible ? SDL_WINDOWEVENT_FOCUS_GAINED : SDL_WINDOWEVENT_FOCUS_LOST;
-    s_pPageRunner->handleEvent(event);
-}
-#endif
-
 }  // namespace
 
-Runner::Runner(RunnerOptions options) : m_options(std::move(options)) {
-    m_placement.width = m_options.windowWidth;
-    m_placement.height = m_options.windowHeight;
-    m_placement.x = m_options.windowX;
-    m_placement.y = m_options.windowY;
-    m_placement.fullscreen = m_options.fullscreen;
+int RunnerPlatform::loop(const RunnerLoop& loop) {
+    while (loop.frame()) {
+    }
+    return loop.finish();
+}
+
+Runner::Runner(RunnerOptions options, std::unique_ptr<RunnerPlatform> platform)
+    : m_options(std::move(options)), m_pPlatform(std::move(platform)) {
+    if (!m_pPlatform)
+        m_pPlatform = m_options.headless ? makeHeadlessPlatform(m_options) : makeWindowPlatform(m_options);
 }
 
 Runner::~Runner() {
@@ -172,9 +113,7 @@ Runner::~Runner() {
         m_pRenderer.reset();
         setTextureRenderer(nullptr);
     }
-    if (m_pSdlRenderer) SDL_DestroyRenderer(m_pSdlRenderer);
-    if (m_pSurface) SDL_FreeSurface(m_pSurface);
-    if (m_pWindow) SDL_DestroyWindow(m_pWindow);
+    m_pPlatform.reset();
 }
 
 bool Runner::displayAvailable() {
@@ -213,7 +152,7 @@ bool Runner::integerScalingFits(int outputWidth, int outputHeight) {
 
 SDL_Surface* Runner::loadIcon(const std::string& name) {
     const std::string path = Resources::inst().fullPath(name);
-    SDL_Surface* icon = TextureCache::inst()->takeDecodedAhead(name);
+    SDL_Surface* icon = sdl(TextureCache::inst()->takeDecodedAhead(name));
     if (!icon && !path.empty()) icon = IMG_Load(path.c_str());
     if (!icon)
         logPrint(LogPriority::Warn, kDefaultLogTag, "Window icon %s %s", name.c_str(),
@@ -229,43 +168,14 @@ bool Runner::open() {
         std::fprintf(stderr, "quovana: cannot start SDL: %s\n", SDL_GetError());
         return false;
     }
-    if (m_options.headless) {
-        // The textures' own format: blits between the two take SDL's fast paths.
-        m_pSurface =
-            SDL_CreateRGBSurfaceWithFormat(0, m_options.windowWidth, m_options.windowHeight, 32, kTexturePixelFormat);
-        m_pSdlRenderer = m_pSurface ? SDL_CreateSoftwareRenderer(m_pSurface) : nullptr;
-    } else {
-        if (!displayAvailable()) {
-            std::fprintf(stderr,
-                         "quovana: there is no display to open a window on; run with --headless "
-                         "(for example: quovana --headless --frames 600 --screenshot shot.png)\n");
-            return false;
-        }
-        // High-DPI: the renderer's output is in real pixels, so the 2x art
-        // is drawn at full sharpness.
-        // Hidden until it is fullscreen, if asked: how depends on the
-        // window manager, and that is only known with a window.
-        const Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN;
-        m_pWindow = SDL_CreateWindow("Quovana", m_options.windowX, m_options.windowY, m_options.windowWidth,
-                                     m_options.windowHeight, flags);
-        if (m_pWindow) {
-            SDL_SetWindowMinimumSize(m_pWindow, 240, 160);
-            // Where SDL put it; a window manager may still move it to make
-            // room for its frame (see the first move below).
-            SDL_GetWindowPosition(m_pWindow, &m_iCreatedX, &m_iCreatedY);
-            m_bFrameOffsetOpen = !m_options.fullscreen;
-            if (m_options.fullscreen) setFullscreen(true);
-            SDL_ShowWindow(m_pWindow);
-            m_pSdlRenderer = createWindowRenderer(m_pWindow, WindowRendererChoice::Default, true);
-        }
-    }
+    m_pSdlRenderer = m_pPlatform->open();
     if (!m_pSdlRenderer) {
         std::fprintf(stderr, "quovana: cannot create a renderer: %s\n", SDL_GetError());
         return false;
     }
     logRenderer(m_pSdlRenderer);
     IMG_Init(IMG_INIT_PNG);
-    setTextureRenderer(m_pSdlRenderer);
+    setTextureRenderer(native(m_pSdlRenderer));
     m_pRenderer = std::make_unique<Renderer>(m_pSdlRenderer);
     m_pRenderer->setLogicalSize({480.0f, 320.0f});
     Director::inst()->setRenderer(m_pRenderer.get());
@@ -277,15 +187,9 @@ void Runner::afterFirstFrame() {
     m_bFirstFrameShown = true;
     // Controllers are optional: without the subsystem the keyboard and
     // mouse still play. Those already plugged in come as device events.
-    if (m_pWindow && SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
+    if (window() && SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
         logPrint(LogPriority::Info, kDefaultLogTag, "No game controllers: %s", SDL_GetError());
-    // The icon is only seen on the window's frame and in task lists.
-    if (m_pWindow && !m_options.windowIcon.empty()) {
-        if (SDL_Surface* icon = loadIcon(m_options.windowIcon)) {
-            SDL_SetWindowIcon(m_pWindow, icon);
-            SDL_FreeSurface(icon);
-        }
-    }
+    m_pPlatform->afterFirstFrame();
     if (m_options.audioAfterFirstFrame) AudioPlayer::inst()->open();
 }
 
@@ -294,66 +198,12 @@ void Runner::quit() {
     m_bStop = true;
 }
 
-bool Runner::isFullscreen() const {
-    return m_pWindow && (m_bFullscreenByHand || (SDL_GetWindowFlags(m_pWindow) & SDL_WINDOW_FULLSCREEN) != 0);
-}
-
-void Runner::toggleFullscreen() {
-    if (m_pWindow) setFullscreen(!isFullscreen());
-}
-
-void Runner::setFullscreen(bool full) {
-    if (full == isFullscreen()) return;
-    if (full) {
-        notePlacement();  // the size to come back to
-        if (windowManagerRunning(m_pWindow)) {
-            if (SDL_SetWindowFullscreen(m_pWindow, SDL_WINDOW_FULLSCREEN_DESKTOP) == 0) m_placement.fullscreen = true;
-            return;
-        }
-        SDL_Rect screen;
-        if (SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(m_pWindow)), &screen) != 0) return;
-        m_bFullscreenByHand = true;
-        m_placement.fullscreen = true;
-        SDL_SetWindowBordered(m_pWindow, SDL_FALSE);
-        SDL_SetWindowPosition(m_pWindow, screen.x, screen.y);
-        SDL_SetWindowSize(m_pWindow, screen.w, screen.h);
-        return;
-    }
-    if (!m_bFullscreenByHand) {
-        if (SDL_SetWindowFullscreen(m_pWindow, 0) == 0) m_placement.fullscreen = false;
-        return;
-    }
-    m_bFullscreenByHand = false;
-    m_placement.fullscreen = false;
-    SDL_SetWindowSize(m_pWindow, m_placement.width, m_placement.height);
-    SDL_SetWindowPosition(m_pWindow, m_placement.x, m_placement.y);
-    SDL_SetWindowBordered(m_pWindow, SDL_TRUE);
-}
+void Runner::toggleFullscreen() { m_pPlatform->toggleFullscreen(); }
 
 void Runner::setCursorVisible(bool visible) {
     if (visible == m_bCursorVisible) return;
     m_bCursorVisible = visible;
-    if (m_pWindow) SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE);
-}
-
-void Runner::notePlacement() {
-    if (!m_pWindow) return;
-    const Uint32 flags = SDL_GetWindowFlags(m_pWindow);
-    m_placement.fullscreen = isFullscreen();
-    // A screen-sized window is no size to come back to.
-    if (m_placement.fullscreen || (flags & (SDL_WINDOW_MAXIMIZED | SDL_WINDOW_MINIMIZED))) return;
-    SDL_GetWindowSize(m_pWindow, &m_placement.width, &m_placement.height);
-    SDL_GetWindowPosition(m_pWindow, &m_placement.x, &m_placement.y);
-}
-
-WindowPlacement Runner::placement() const {
-    WindowPlacement placement = m_placement;
-    if (placement.x != WindowPlacement::kCentred && placement.y != WindowPlacement::kCentred) {
-        placement.x -= m_iFrameOffsetX;
-        placement.y -= m_iFrameOffsetY;
-    }
-    if (m_pWindow) placement.fullscreen = isFullscreen();
-    return placement;
+    m_pPlatform->showCursor(visible);
 }
 
 void Runner::openController(int deviceIndex) {
@@ -399,9 +249,9 @@ void Runner::setPadButton(Controller& controller, PadButton button, bool down) {
 Point Runner::windowToPoints(float x, float y) const {
     if (!m_pRenderer) return {x, y};
     float px = x, py = y;
-    if (m_pWindow) {
+    if (SDL_Window* window = m_pPlatform->window()) {
         int ww = 0, wh = 0, ow = 0, oh = 0;
-        SDL_GetWindowSize(m_pWindow, &ww, &wh);
+        SDL_GetWindowSize(window, &ww, &wh);
         SDL_GetRendererOutputSize(m_pSdlRenderer, &ow, &oh);
         if (ww > 0 && wh > 0) {
             px = x * static_cast<float>(ow) / static_cast<float>(ww);
@@ -483,19 +333,9 @@ void Runner::handleEvent(const SDL_Event& event) {
                 case SDL_WINDOWEVENT_FOCUS_GAINED:
                 case SDL_WINDOWEVENT_RESTORED: setBackground(false); break;
                 case SDL_WINDOWEVENT_MOVED:
-                    // A window manager takes a new window's position as that
-                    // of its frame, and moves the window in by the frame's
-                    // edges. Positions are kept as they are to be asked for,
-                    // or the window would creep down by its title bar at
-                    // every start.
-                    if (m_bFrameOffsetOpen && m_iFrames < kFrameOffsetFrames && !isFullscreen()) {
-                        m_iFrameOffsetX = event.window.data1 - m_iCreatedX;
-                        m_iFrameOffsetY = event.window.data2 - m_iCreatedY;
-                    }
-                    m_bFrameOffsetOpen = false;
-                    notePlacement();
+                    m_pPlatform->windowMoved(event.window.data1, event.window.data2, m_iFrames);
                     break;
-                case SDL_WINDOWEVENT_SIZE_CHANGED: notePlacement(); break;
+                case SDL_WINDOWEVENT_SIZE_CHANGED: m_pPlatform->windowResized(); break;
                 default: break;
             }
             break;
@@ -638,34 +478,14 @@ bool Runner::saveScreenshot(const std::string& path) {
 }
 
 int Runner::run(const std::function<bool()>& launch) {
-    std::signal(SIGINT, onStopSignal);
-    std::signal(SIGTERM, onStopSignal);
-    std::signal(SIGHUP, onStopSignal);
+    catchStopSignals();
     if (!launch()) return 1;
     m_loop = LoopState{};
-    m_loop.frequency = SDL_GetPerformanceFrequency();
-    m_loop.last = SDL_GetPerformanceCounter();
-    m_loop.vsync = m_pWindow && m_pSdlRenderer && [this] {
-        SDL_RendererInfo info;
-        return SDL_GetRendererInfo(m_pSdlRenderer, &info) == 0 && presentWaitsForVsync(info.flags);
-    }();
-#ifdef __EMSCRIPTEN__
-    // The browser calls us once per display frame; run() never returns (the
-    // caller's objects stay alive, as in a loop that never ends).
-    s_pPageRunner = this;
-    emscripten_set_main_loop_arg(
-        [](void* self) {
-            auto* runner = static_cast<Runner*>(self);
-            if (!runner->frame()) {
-                emscripten_cancel_main_loop();
-                runner->finish();
-            }
-        },
-        this, 0, 1);
-#endif
-    while (frame()) {
-    }
-    return finish();
+    RunnerLoop loop;
+    loop.frame = [this] { return frame(); };
+    loop.finish = [this] { return finish(); };
+    loop.handleEvent = [this](const SDL_Event& event) { handleEvent(event); };
+    return m_pPlatform->loop(loop);
 }
 
 bool Runner::frame() {
@@ -674,26 +494,20 @@ bool Runner::frame() {
     SDL_Event event;
     while (SDL_PollEvent(&event)) handleEvent(event);
     flushTouches();
-    if (s_iStopSignal) {
-        logPrint(LogPriority::Info, kDefaultLogTag, "Stopping on signal %d", static_cast<int>(s_iStopSignal));
+    if (const int signal = stopSignal()) {
+        logPrint(LogPriority::Info, kDefaultLogTag, "Stopping on signal %d", signal);
         quit();
     }
     if (m_bStop) return false;
 
-    float dt = m_options.headless && headlessDt ? headlessDt() : m_options.fixedDt;
-    if (!m_options.headless) {
-        const Uint64 now = SDL_GetPerformanceCounter();
-        dt = std::clamp(static_cast<float>(now - m_loop.last) / static_cast<float>(m_loop.frequency), 0.0f,
-                        kMaxFrameTime);
-        m_loop.last = now;
-    }
+    const float dt = m_options.headless && headlessDt ? headlessDt() : m_pPlatform->frameTime();
     if (beforeFrame) beforeFrame(dt);
 
     const long long frame = m_loop.frame;
     const bool lastFrame = m_options.frames >= 0 && frame + 1 >= m_options.frames;
     const bool draw =
         !m_options.headless || lastFrame || m_options.renderEvery <= 1 || frame % m_options.renderEvery == 0;
-    if (m_pWindow) {
+    if (m_pPlatform->window()) {
         int ow = 0, oh = 0;
         SDL_GetRendererOutputSize(m_pSdlRenderer, &ow, &oh);
         m_pRenderer->setIntegerScaling(integerScalingFits(ow, oh));
@@ -711,7 +525,7 @@ bool Runner::frame() {
         m_loop.shot = true;
         m_loop.shotSaved = saveScreenshot(m_options.screenshotPath);
     }
-    if (m_pWindow) SDL_RenderPresent(m_pSdlRenderer);
+    m_pPlatform->present();
     if (draw && m_pRenderer && !m_bFirstFrameLogged) {
         m_bFirstFrameLogged = true;
         logPrint(LogPriority::Info, kDefaultLogTag, "First frame drawn %.1f ms after start",
@@ -719,15 +533,8 @@ bool Runner::frame() {
     }
     // The last frame needs nothing more.
     if (m_pRenderer && !m_bFirstFrameShown && !lastFrame) afterFirstFrame();
-#ifndef __EMSCRIPTEN__
-    if (m_pWindow && !m_loop.vsync && !lastFrame) {
-        // No vsync to pace us: sleep out the rest of the frame (not after
-        // the last one: nothing follows it).
-        const double spent = static_cast<double>(SDL_GetPerformanceCounter() - m_loop.last) / m_loop.frequency;
-        const double wait = director->animationInterval() - spent;
-        if (wait > 0.0) SDL_Delay(static_cast<Uint32>(wait * 1000.0));
-    }
-#endif
+    // Nothing follows the last frame.
+    if (!lastFrame) m_pPlatform->pace(director->animationInterval());
     return !lastFrame;
 }
 

@@ -1,9 +1,8 @@
 #pragma once
-// The desktop's frame loop: a resizable window with vsync and the real
-// frame time, or a headless run on the software renderer with a fixed time
-// step, as fast as it goes. Turns the mouse and fingers into touch sets,
-// focus changes into background and foreground, keys into key events and
-// game-controller buttons (hot-plugged) into button events.
+// The frame loop, on one of the platforms of RunnerPlatform.h (a window, a
+// headless run, the browser's page). Turns the mouse and fingers into touch
+// sets, focus changes into background and foreground, keys into key events
+// and game-controller buttons (hot-plugged) into button events.
 
 #include <SDL.h>
 
@@ -17,6 +16,7 @@
 #include "engine/Application.h"
 #include "engine/Touch.h"
 #include "platform/Renderer.h"
+#include "platform/RunnerPlatform.h"
 
 namespace qe {
 
@@ -38,18 +38,6 @@ enum class PadButton {
     StickLeft,
     StickRight,
     Count
-};
-
-// Where the window is and how big, in screen coordinates.
-struct WindowPlacement {
-    static constexpr int kCentred = static_cast<int>(SDL_WINDOWPOS_CENTERED);
-    static constexpr int kMinWidth = 240;
-    static constexpr int kMinHeight = 160;
-    int width = 960;
-    int height = 640;
-    int x = kCentred;
-    int y = kCentred;
-    bool fullscreen = false;
 };
 
 struct RunnerOptions {
@@ -75,7 +63,9 @@ public:
     // (window dragged, machine busy) does not throw the physics.
     static constexpr float kMaxFrameTime = 0.1f;
 
-    explicit Runner(RunnerOptions options);
+    // On the platform given, or else a window or a headless run as the
+    // options say.
+    explicit Runner(RunnerOptions options, std::unique_ptr<RunnerPlatform> platform = nullptr);
     ~Runner();
     Runner(const Runner&) = delete;
     Runner& operator=(const Runner&) = delete;
@@ -125,7 +115,7 @@ public:
 
     bool saveScreenshot(const std::string& path);
     Renderer* renderer() const { return m_pRenderer.get(); }
-    SDL_Window* window() const { return m_pWindow; }
+    SDL_Window* window() const { return m_pPlatform->window(); }
     void toggleFullscreen();
     // Shows or hides the mouse pointer over the window (without a window
     // only the wish is kept).
@@ -133,7 +123,7 @@ public:
     bool cursorVisible() const { return m_bCursorVisible; }
     // The last size and position the window had while it was neither
     // fullscreen nor maximised, and whether it is fullscreen now.
-    WindowPlacement placement() const;
+    WindowPlacement placement() const { return m_pPlatform->placement(); }
     int controllerCount() const { return static_cast<int>(m_controllers.size()); }
 
     static bool displayAvailable();
@@ -168,14 +158,10 @@ private:
     void openController(int deviceIndex);
     void closeController(SDL_JoystickID id);
     void setPadButton(Controller& controller, PadButton button, bool down);
-    void notePlacement();
-    bool isFullscreen() const;
-    void setFullscreen(bool full);
 
     RunnerOptions m_options;
-    SDL_Window* m_pWindow = nullptr;
-    SDL_Surface* m_pSurface = nullptr;
-    SDL_Renderer* m_pSdlRenderer = nullptr;
+    std::unique_ptr<RunnerPlatform> m_pPlatform;
+    SDL_Renderer* m_pSdlRenderer = nullptr;  // the platform's
     std::unique_ptr<Renderer> m_pRenderer;
     bool m_bStop = false;
     bool m_bInBackground = false;
@@ -190,27 +176,15 @@ private:
     Touch m_mouseTouch;
     std::map<SDL_JoystickID, Controller> m_controllers;
     std::array<int, static_cast<size_t>(PadButton::Count)> m_padHeld{};  // controllers holding each
-    WindowPlacement m_placement;
-    // Without a window manager nobody acts on the fullscreen request: the
-    // window is then made borderless and screen-sized by hand.
-    bool m_bFullscreenByHand = false;
     struct LoopState {
-        Uint64 frequency = 1;
-        Uint64 last = 0;
         long long frame = 0;
         bool shot = false;  // tried already
         bool shotSaved = false;
-        bool vsync = false;
     };
     LoopState m_loop;
     long long m_iFrames = 0;
     bool m_bFirstFrameLogged = false;
     bool m_bFirstFrameShown = false;
-    int m_iCreatedX = 0;
-    int m_iCreatedY = 0;
-    bool m_bFrameOffsetOpen = false;
-    int m_iFrameOffsetX = 0;  // how far the window manager moved the new window
-    int m_iFrameOffsetY = 0;
 };
 
 }  // namespace qe

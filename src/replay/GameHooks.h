@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "engine/InputTap.h"
+#include "engine/Scene.h"
 #include "replay/ReplayFile.h"
 
 namespace qe {

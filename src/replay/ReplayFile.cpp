@@ -180,6 +180,8 @@ void ReplayWriter::begin(const Header& header) {
     m_strBytes.append(kMagic, sizeof kMagic);
     putByte(kFormatVersion);
     putString(header.gameVersion);
+    putString(header.physicsBuild);
+    putString(header.platform);
     putSigned(header.seed);
     putVarint(static_cast<std::uint64_t>(header.track < 0 ? 0 : header.track));
     putString(header.language);
@@ -471,6 +473,13 @@ bool readReplay(const std::string& bytes, Replay& out, std::string& error) {
     if (bytes.size() < sizeof kMagic + 1 || std::memcmp(bytes.data(), kMagic, sizeof kMagic) != 0)
         return fail(error, "not a Quovana replay");
     const auto format = static_cast<std::uint8_t>(bytes[sizeof kMagic]);
+    if (format == 1) {
+        error =
+            "the replay was recorded before replays named the physics build that computed them (format 1); "
+            "this game reads format " +
+            std::to_string(kFormatVersion) + " only";
+        return false;
+    }
     if (format != kFormatVersion) {
         error = "replay format " + std::to_string(format) + " is not one this game reads (it reads format " +
                 std::to_string(kFormatVersion) + ")";
@@ -492,8 +501,9 @@ bool readReplay(const std::string& bytes, Replay& out, std::string& error) {
     std::int64_t seed = 0, startTime = 0;
     std::uint64_t track = 0;
     std::uint8_t entered = 0;
-    if (!in.string(h.gameVersion) || !in.signedVarint(seed) || !in.varint(track) || !in.string(h.language) ||
-        !in.signedVarint(startTime) || !in.f32(h.lastTouchTime) || !in.byte(entered) || !in.f32(h.entryDt))
+    if (!in.string(h.gameVersion) || !in.string(h.physicsBuild) || !in.string(h.platform) || !in.signedVarint(seed) ||
+        !in.varint(track) || !in.string(h.language) || !in.signedVarint(startTime) || !in.f32(h.lastTouchTime) ||
+        !in.byte(entered) || !in.f32(h.entryDt))
         return fail(error, "the replay's header is damaged");
     if (track > 64 || entered > 7 || !std::isfinite(h.lastTouchTime) || !std::isfinite(h.entryDt))
         return fail(error, "the replay's header is damaged");
@@ -535,7 +545,15 @@ bool readReplayFile(const std::string& path, Replay& out, std::string& error) {
     return readReplay(bytes, out, error);
 }
 
+const char* thisPhysicsBuild() { return QUOVANA_PHYSICS_BUILD; }
+const char* thisPlatform() { return QUOVANA_PLATFORM; }
+
 bool compatible(const Header& header, std::string& error) {
+    if (header.physicsBuild != thisPhysicsBuild()) {
+        error = "this replay was computed by physics build " + header.physicsBuild + " (" + header.platform +
+                "); this is physics build " QUOVANA_PHYSICS_BUILD ", which cannot play it back the same";
+        return false;
+    }
     if (header.gameVersion != QUOVANA_VERSION) {
         error = "this replay was recorded by Quovana " + header.gameVersion +
                 "; this is Quovana " QUOVANA_VERSION ", which cannot play it back the same";

@@ -1,6 +1,6 @@
 #pragma once
-// A recorded game as bytes: a header (format and game version, seed, track,
-// language, start time), then per frame its time step and every outside
+// A recorded game as bytes: a header (format and game version, physics
+// build, platform, seed, track, language, start time), then per frame its time step and every outside
 // event that frame delivered, then a trailer with what the game ended with,
 // then a CRC-32 of everything before it. Steps, touches and time steps are
 // stored as deltas in variable-length integers, so a long game stays small.
@@ -16,11 +16,18 @@ namespace qov {
 
 namespace replay {
 
-constexpr std::uint8_t kFormatVersion = 1;
+// 2: the header names the physics build and the platform.
+constexpr std::uint8_t kFormatVersion = 2;
 constexpr const char* kFileSuffix = ".qovr";
 
 struct Header {
     std::string gameVersion;
+    // What computed the game: a hash of the maths, Box2D's source and
+    // settings and the floating-point rules (thisPhysicsBuild()); another
+    // build's games play out differently here. And where it was recorded
+    // ("linux-x86_64", "web", ...).
+    std::string physicsBuild;
+    std::string platform;
     long seed = 0;
     int track = 0;               // the track the game started on, 1 .. 11
     std::string language;        // language file code ("en", "ge", ...)
@@ -145,8 +152,13 @@ constexpr std::uint64_t kMaxFrames = 4'000'000;   // four hours at over 270 fram
 bool readReplayFile(const std::string& path, Replay& out, std::string& error);
 
 // Whether this build plays the replay back the same: false, with a line for
-// the player, when another version of the game recorded it.
+// the player, when another physics build (checked first) or another version
+// of the game recorded it.
 bool compatible(const Header& header, std::string& error);
+
+// This build's physics build id and platform, as its replays carry them.
+const char* thisPhysicsBuild();
+const char* thisPlatform();
 
 }  // namespace replay
 

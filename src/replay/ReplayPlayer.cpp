@@ -7,9 +7,9 @@
 
 #include "engine/Application.h"
 #include "engine/Director.h"
-#include "engine/Layer.h"
 #include "engine/MainThread.h"
 #include "engine/Node.h"
+#include "engine/Scene.h"
 #include "replay/GameHooks.h"
 #include "replay/ReplayRecorder.h"
 

@@ -65,6 +65,12 @@ std::vector<StoredReplay> storedReplays() {
     return found;
 }
 
+bool playableHere(const std::string& path) {
+    Replay replay;
+    std::string error;
+    return readReplayFile(path, replay, error) && compatible(replay.header, error);
+}
+
 std::string replayForScore(unsigned long long score) {
     for (const StoredReplay& replay : storedReplays())
         if (replay.score == score) return replay.path;

@@ -9,6 +9,7 @@
 #include "config/SettingsKeys.h"
 #include "engine/Director.h"
 #include "engine/Log.h"
+#include "engine/Scene.h"
 #include "engine/StoredSettings.h"
 #include "frontend/ScreenFlow.h"
 #include "frontend/ScreenParts.h"

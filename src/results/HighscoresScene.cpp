@@ -7,6 +7,7 @@
 #include "config/Highscores.h"
 #include "engine/Director.h"
 #include "engine/Menu.h"
+#include "engine/Scene.h"
 #include "frontend/ScreenFlow.h"
 #include "frontend/ScreenParts.h"
 #include "replay/ReplayPlayer.h"
@@ -62,8 +63,10 @@ void HighscoresScene::latestScore(unsigned long long latest) {
     bool highlighted = false;
     int position = 1;
     std::vector<qe::MenuItem*> marks;
-    // Each stored replay marks one row with its score.
+    // Each stored replay this build can play back marks one row with its
+    // score (the games of another physics build keep their scores, unmarked).
     std::vector<replay::StoredReplay> replays = replay::storedReplays();
+    std::erase_if(replays, [](const replay::StoredReplay& r) { return !replay::playableHere(r.path); });
     for (unsigned long long score : Highscores::inst().m_lScores) {
         char number[16];
         std::snprintf(number, sizeof number, "%d. ", position);

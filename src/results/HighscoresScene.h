@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/Layer.h"
+#include "engine/Scene.h"
 
 namespace qe {
 class MenuItem;

@@ -7,7 +7,7 @@
 #include "engine/Animation.h"
 #include "engine/Assert.h"
 #include "engine/Director.h"
-#include "engine/Layer.h"
+#include "engine/Scene.h"
 #include "engine/Sprite.h"
 #include "engine/SpriteFrameCache.h"
 #include "engine/TextureCache.h"

@@ -214,7 +214,7 @@ TEST_F(ImageLoading, ATextureWhoseFileWasDamagedSinceKeepsItsPictureOnReload) {
     EXPECT_FALSE(texture->reload());
     EXPECT_TRUE(log.containsSubstring("it claims 65535 x 65535 pixels"));
     EXPECT_EQ(texture->pixelsWide(), 64);
-    EXPECT_NE(texture->sdlTexture(), nullptr);
+    EXPECT_NE(texture->nativeTexture(), nullptr);
 }
 
 TEST_F(ImageLoading, AFontWithAGarbagePageReadsThePageOnceForAnyNumberOfLabels) {

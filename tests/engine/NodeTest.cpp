@@ -8,6 +8,7 @@
 #include "engine/Director.h"
 #include "engine/Layer.h"
 #include "engine/Node.h"
+#include "engine/Scene.h"
 #include "platform/Renderer.h"
 #include "support/AllocationCounter.h"
 #include "support/HeadlessStage.h"

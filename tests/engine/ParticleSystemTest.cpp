@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "engine/Director.h"
-#include "engine/Layer.h"
 #include "engine/ParticlePool.h"
 #include "engine/ParticleSystem.h"
+#include "engine/Scene.h"
 #include "support/HeadlessStage.h"
 #include "support/TestSupport.h"
 

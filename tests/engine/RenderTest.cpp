@@ -2,6 +2,7 @@
 
 #include "engine/Director.h"
 #include "engine/Layer.h"
+#include "engine/Scene.h"
 #include "engine/Sprite.h"
 #include "support/HeadlessStage.h"
 #include "support/TestSupport.h"

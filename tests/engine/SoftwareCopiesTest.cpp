@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/Director.h"
-#include "engine/Layer.h"
+#include "engine/Scene.h"
 #include "engine/Sprite.h"
 #include "engine/Texture2D.h"
 #include "engine/TextureCache.h"

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <new>
 #include <thread>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "engine/Layer.h"
 #include "engine/MainThread.h"
 #include "engine/TextureCache.h"
+#include "engine/sdl/NativeSdl.h"
 #include "support/HeadlessStage.h"
 #include "support/TestSupport.h"
 
@@ -104,6 +106,30 @@ TEST(TextureCache, TheWorkerThreadLeavesNoSdlDataBehindWhenADecodeFails) {
     EXPECT_EQ(SDL_GetNumAllocations(), before);
 }
 
+TEST(TextureCache, RunningOutOfMemoryOnTheWorkerFailsThatPictureAndTheNextStillLoads) {
+    qt::HeadlessStage stage;
+    const std::string dir = qt::makeTempDirectory("worker-oom");
+    ASSERT_TRUE(qt::writeSolidPng(dir + "/big.png", 64, 64, {0, 0, 255, 255}));
+    ASSERT_TRUE(qt::writeSolidPng(dir + "/next.png", 16, 16, {0, 255, 0, 255}));
+    // As a decode under a tight address-space limit would.
+    qe::TextureCache::setDecodeHook([&](const std::string& name) {
+        if (name == dir + "/big.png") throw std::bad_alloc();
+    });
+    qt::LogCapture log;
+    std::vector<std::string> calls;
+    for (const char* name : {"big.png", "next.png"})
+        qe::TextureCache::inst()->addImageAsync(dir + "/" + name, nullptr, [&, name](qe::Texture2D* texture) {
+            calls.push_back(std::string(name) + (texture ? " loaded" : " failed"));
+        });
+    const bool answered = stage.framesUntil([&] { return calls.size() == 2; }, 600);
+    qe::TextureCache::setDecodeHook(nullptr);
+    ASSERT_TRUE(answered);
+    EXPECT_EQ(calls, (std::vector<std::string>{"big.png failed", "next.png loaded"}));
+    EXPECT_TRUE(log.containsSubstring("big.png: out of memory")) << "the failure is logged with its cause";
+    EXPECT_EQ(qe::TextureCache::inst()->pendingAsyncLoads(), 0);
+    qe::TextureCache::inst()->cancelAsyncLoads();  // the worker ends here, as the other tests leave it
+}
+
 // Where there are no threads the pictures decode on the main thread, one a
 // frame, so a screen's worth of art does not stall a single frame.
 TEST(TextureCache, InFrameDecodingSpreadsThePicturesOverFrames) {
@@ -156,7 +182,7 @@ TEST(TextureCache, PicturesDecodedAheadServeLaterRequestsAndTheirFailuresAreSaid
     cache->decodeAhead({good, icon, damaged, dir + "/missing.png"});
 
     // The picture itself, with no renderer yet (the window's icon).
-    SDL_Surface* picture = cache->takeDecodedAhead(icon);
+    SDL_Surface* picture = qe::sdl(cache->takeDecodedAhead(icon));
     ASSERT_NE(picture, nullptr);
     EXPECT_EQ(picture->w, 8);
     EXPECT_EQ(picture->h, 4);
@@ -168,7 +194,7 @@ TEST(TextureCache, PicturesDecodedAheadServeLaterRequestsAndTheirFailuresAreSaid
     qe::Texture2D* texture = cache->addImage(good);
     ASSERT_NE(texture, nullptr);
     EXPECT_EQ(texture->contentSize(), qe::Size(32, 16));
-    EXPECT_NE(texture->sdlTexture(), nullptr);
+    EXPECT_NE(texture->nativeTexture(), nullptr);
     EXPECT_EQ(cache->addImage(good), texture);
 
     EXPECT_EQ(cache->addImage(damaged), nullptr);

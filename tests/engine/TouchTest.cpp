@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "engine/Director.h"
-#include "engine/Layer.h"
 #include "engine/Menu.h"
+#include "engine/Scene.h"
 #include "engine/TextureCache.h"
 #include "support/HeadlessStage.h"
 #include "support/TestSupport.h"

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/Scene.h"
 #include "frontend/Backdrop.h"
 #include "frontend/CreditsScene.h"
 #include "frontend/MainMenuScene.h"

@@ -18,6 +18,7 @@
 #include "engine/BitmapLabel.h"
 #include "engine/FontAtlas.h"
 #include "engine/Menu.h"
+#include "engine/Scene.h"
 #include "engine/Texture2D.h"
 #include "frontend/CreditsScene.h"
 #include "frontend/LanguageScene.h"

@@ -3,6 +3,7 @@
 #include "config/GameGlobal.h"
 #include "config/StoredTuning.h"
 #include "engine/AudioPlayer.h"
+#include "engine/Scene.h"
 #include "frontend/MainMenuScene.h"
 #include "frontend/OptionsScene.h"
 #include "frontend/ScreenTestKit.h"

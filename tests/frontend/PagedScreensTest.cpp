@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/AudioPlayer.h"
+#include "engine/Scene.h"
 #include "frontend/CreditsScene.h"
 #include "frontend/LanguageScene.h"
 #include "frontend/LoadingScene.h"

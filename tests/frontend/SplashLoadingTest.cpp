@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/Scene.h"
 #include "engine/SpriteFrameCache.h"
 #include "engine/TextureCache.h"
 #include "engine/Transition.h"

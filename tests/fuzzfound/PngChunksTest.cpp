@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/ImageFile.h"
+#include "engine/sdl/NativeSdl.h"
 #include "support/HeadlessStage.h"
 #include "support/TestSupport.h"
 
@@ -81,7 +82,7 @@ TEST(PngChunks, AChunkThatRunsPastTheEndOfTheFileIsRefusedBeforeDecoding) {
         std::ofstream(path, std::ios::binary)
             .write(reinterpret_cast<const char*>(c.bytes.data()), static_cast<std::streamsize>(c.bytes.size()));
         std::string loadError;
-        SDL_Surface* surface = qe::loadImageFile(path, loadError);
+        SDL_Surface* surface = qe::sdl(qe::loadImageFile(path, loadError));
         EXPECT_EQ(surface != nullptr, *c.error == '\0');
         EXPECT_EQ(loadError, c.error);
         if (surface) {

@@ -6,6 +6,7 @@
 #include "engine/AudioPlayer.h"
 #include "engine/BitmapLabel.h"
 #include "engine/Menu.h"
+#include "engine/Scene.h"
 #include "engine/Sprite.h"
 #include "engine/StoredSettings.h"
 #include "entities/LaserManager.h"

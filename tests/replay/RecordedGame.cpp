@@ -1,6 +1,6 @@
 #include "replay/RecordedGame.h"
 
-#include "autoplay/BotStage.h"
+#include "app/BotStage.h"
 #include "config/GameGlobal.h"
 #include "engine/OnStage.h"
 #include "game/GameApp.h"

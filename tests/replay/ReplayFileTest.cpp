@@ -34,6 +34,8 @@ struct Written {
 Written smallGame() {
     Written w;
     w.header.gameVersion = QUOVANA_VERSION;
+    w.header.physicsBuild = replay::thisPhysicsBuild();
+    w.header.platform = "web";
     w.header.seed = -12345;
     w.header.track = 3;
     w.header.language = "ge";
@@ -83,6 +85,8 @@ TEST(ReplayFile, WhatIsWrittenReadsBackTheSame) {
     Replay r;
     std::string error;
     ASSERT_TRUE(replay::readReplay(w.bytes, r, error)) << error;
+    EXPECT_EQ(r.header.physicsBuild, replay::thisPhysicsBuild());
+    EXPECT_EQ(r.header.platform, "web");
     EXPECT_EQ(r.header.seed, -12345);
     EXPECT_EQ(r.header.track, 3);
     EXPECT_EQ(r.header.language, "ge");
@@ -150,6 +154,8 @@ TEST(ReplayFile, RefusesWhatItCannotTrust) {
     flipped[good.size() / 2] = static_cast<char>(flipped[good.size() / 2] ^ 0x20);
     std::string otherFormat = good;
     otherFormat[4] = 9;
+    std::string firstFormat = good;
+    firstFormat[4] = 1;
     std::string tail = good;
     tail.insert(tail.size() - 4, "x");
     const struct Case {
@@ -160,6 +166,7 @@ TEST(ReplayFile, RefusesWhatItCannotTrust) {
         {"empty", "", "not a Quovana replay"},
         {"another file", "PK\x03\x04 not a replay at all", "not a Quovana replay"},
         {"another format", otherFormat, "format 9"},
+        {"the format before physics builds", firstFormat, "before replays named the physics build"},
         {"cut short", good.substr(0, good.size() - 9), "checksum"},
         {"the header only", good.substr(0, 40), "checksum"},
         {"a flipped bit", flipped, "checksum"},
@@ -291,8 +298,24 @@ TEST(ReplayFile, AFileLargerThanAnyReplayIsNotRead) {
         << error;
 }
 
+TEST(ReplayFile, AnotherPhysicsBuildIsRefusedFirstWithBothIds) {
+    replay::Header header;
+    header.gameVersion = "0.0.9";
+    header.physicsBuild = "0123456789ab";
+    header.platform = "windows-x86_64";
+    std::string error;
+    EXPECT_FALSE(replay::compatible(header, error));
+    EXPECT_NE(error.find("physics build 0123456789ab (windows-x86_64)"), std::string::npos) << error;
+    EXPECT_NE(error.find(std::string("physics build ") + replay::thisPhysicsBuild()), std::string::npos) << error;
+    EXPECT_EQ(error.find("0.0.9"), std::string::npos) << error;
+    header.physicsBuild = replay::thisPhysicsBuild();
+    header.gameVersion = QUOVANA_VERSION;
+    EXPECT_TRUE(replay::compatible(header, error));
+}
+
 TEST(ReplayFile, AnotherGameVersionIsRefusedWithBothVersions) {
     replay::Header header;
+    header.physicsBuild = replay::thisPhysicsBuild();
     header.gameVersion = "0.0.9";
     std::string error;
     EXPECT_FALSE(replay::compatible(header, error));

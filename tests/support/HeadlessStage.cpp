@@ -11,6 +11,7 @@
 #include "engine/SpriteFrameCache.h"
 #include "engine/Texture2D.h"
 #include "engine/TextureCache.h"
+#include "engine/sdl/NativeSdl.h"
 
 namespace qt {
 
@@ -20,7 +21,7 @@ HeadlessStage::HeadlessStage(int pixelsWide, int pixelsHigh, unsigned format) {
     if (qe::Resources::inst().searchPaths().empty()) qe::Resources::inst().useDefaultSearchPaths("");
     m_pSurface = SDL_CreateRGBSurfaceWithFormat(0, pixelsWide, pixelsHigh, 32, format);
     m_pSdlRenderer = SDL_CreateSoftwareRenderer(m_pSurface);
-    qe::setTextureRenderer(m_pSdlRenderer);
+    qe::setTextureRenderer(qe::native(m_pSdlRenderer));
     m_pRenderer = std::make_unique<qe::Renderer>(m_pSdlRenderer);
     m_pRenderer->setOutputFormat(format);
     startDirectorOn(m_pRenderer.get());

@@ -18,6 +18,7 @@
 #include "config/GameGlobal.h"
 #include "enemies/EnemySprites.h"
 #include "engine/Layer.h"
+#include "engine/Scene.h"
 #include "entities/PhysicsEntity.h"
 #include "support/HeadlessStage.h"
 

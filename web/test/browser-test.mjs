@@ -1,7 +1,8 @@
 // Plays the browser build in headless Chromium as a player would, and
 // checks what the page promises: it loads, reaches the menus, takes touch
 // (several fingers at once) and keys, plays on with the bot, logs no
-// errors, and keeps the data, a high score among it, across a reload.
+// errors, keeps the data, a high score among it, across a reload, and plays
+// the desktop's recorded games back to the same end.
 // Prints the figures it measured, the start split at its first frame.
 //   node browser-test.mjs SITE_DIR [SCREENSHOT_DIR]
 // CHROMIUM names the browser (default /usr/bin/chromium);
@@ -35,10 +36,16 @@ const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'applic
   '.data': 'application/octet-stream', '.ogg': 'audio/ogg' };
 let bytesSent = 0;
 const requests = [];
+// The replay corpus (recorded by the desktop's release build) is served
+// beside it, for the page's ?verify-replay.
+const corpus = path.resolve(path.dirname(new URL(import.meta.url).pathname), '../../tests/replay/corpus');
 const server = http.createServer((req, res) => {
   const url = new URL(req.url, 'http://localhost');
-  const file = path.join(site, decodeURIComponent(url.pathname === '/' ? '/index.html' : url.pathname));
-  if (!file.startsWith(site + path.sep) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
+  const inCorpus = url.pathname.startsWith('/corpus/');
+  const root = inCorpus ? corpus : site;
+  const name = inCorpus ? url.pathname.slice('/corpus'.length) : url.pathname === '/' ? '/index.html' : url.pathname;
+  const file = path.join(root, decodeURIComponent(name));
+  if (!file.startsWith(root + path.sep) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
     res.writeHead(404);
     res.end();
     requests.push(`404 ${url.pathname}`);
@@ -347,6 +354,17 @@ try {
   const achievements = unlockedCount(service);
   check(settings !== null, 'the settings are kept');
   check(score !== '' && settingValue(settings, 'HS1') === score, `the score is the stored table's best (HS1 ${settingValue(settings, 'HS1')})`);
+  // The game's replay, for the desktop build to play back (scripts/web-test
+  // hands it over when QUOVANA_WEB_TEST_REPLAYS names a folder).
+  const replays = await page.evaluate(() => {
+    try {
+      return FS.readdir('/data/replays').filter((n) => n.endsWith('.qovr'))
+        .map((n) => [n, Array.from(FS.readFile('/data/replays/' + n))]);
+    } catch (e) { return []; }
+  });
+  check(replays.length === 1, `the game left its replay (${replays.map(([n]) => n).join(', ') || 'none'})`);
+  if (process.env.QUOVANA_WEB_TEST_REPLAYS)
+    for (const [name, bytes] of replays) fs.writeFileSync(path.join(process.env.QUOVANA_WEB_TEST_REPLAYS, name), Buffer.from(bytes));
   await page.close();
 
   // Everything kept survives the reload; the high score is shown on its
@@ -548,6 +566,40 @@ try {
   check(startedWithout && /no IndexedDB/.test(withoutNotice) && withoutMenu.length === 1 && notKeptLines(lines) === 1,
     `no IndexedDB: the game starts and says so once ("${withoutNotice}"; the menu: ${withoutMenu[0]})`);
   await page.close();
+
+  // Every game of the replay corpus, recorded by the desktop's release
+  // build, plays back here to its recorded end: one maths, one physics.
+  for (const file of fs.readdirSync(corpus).filter((f) => f.endsWith('.qovr')).sort()) {
+    const name = file.slice(0, -'.qovr'.length);
+    ({ page, lines } = await openPage());
+    const started = Date.now();
+    await page.goto(`${origin}/?verify-replay=${name}&log-level=warn`);
+    const verdict = await waitForLine(lines, /^(replay: verified|replay: does not verify|quovana: cannot play).*$/, 120);
+    const played = lines.find((l) => l.startsWith('replay: score')) || '';
+    check(verdict !== null && verdict[1] === 'replay: verified',
+      `the corpus game ${name} plays back as the desktop recorded it (${verdict ? verdict[0] : 'no verdict'}; ` +
+      `${played.replace(/^replay: /, '')}; ${Math.round((Date.now() - started) / 1000)} s in all)`);
+    await page.close();
+  }
+
+  // The seeded bot games print here what they printed on the desktop: the
+  // options each was played with, as the page's address passes them.
+  for (const line of fs.readFileSync(path.join(corpus, 'summaries.txt'), 'utf8').split('\n')) {
+    if (!line || line.startsWith('#')) continue;
+    const [options, want] = line.split('\t');
+    const words = options.split(' ');
+    const query = ['autoplay', 'headless', 'scene=game', 'games=1', 'render-every=997', 'log-level=warn'];
+    for (let i = 0; i < words.length; i++) {
+      const key = words[i].replace(/^--/, '');
+      if (i + 1 < words.length && !words[i + 1].startsWith('--')) query.push(`${key}=${encodeURIComponent(words[++i])}`);
+      else query.push(key);
+    }
+    ({ page, lines } = await openPage());
+    await page.goto(`${origin}/?${query.join('&')}`);
+    const got = await waitForLine(lines, /^autoplay: seed=.*$/, 180);
+    check(got !== null && got[0] === want, `the seeded bot game ${options} prints what the desktop printed (${got ? got[0] : 'nothing'})`);
+    await page.close();
+  }
 
   // Without WebGL the page says so, and the game does not start.
   const plain = await puppeteer.launch({ executablePath: process.env.CHROMIUM || '/usr/bin/chromium', headless: true,

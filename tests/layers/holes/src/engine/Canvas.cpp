@@ -1,0 +1,2 @@
+#include "engine/Canvas.h"
+#include <SDL.h>

@@ -1,0 +1,2 @@
+// SDL in an engine header; its source may use SDL.
+#include <SDL.h>

@@ -1,0 +1,2 @@
+// Names the drawing library's texture without including it.
+struct SDL_Texture;
