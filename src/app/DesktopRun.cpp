@@ -16,7 +16,9 @@
 #include "app/ServiceOverlay.h"
 #include "app/StartAssets.h"
 #include "app/WindowSettings.h"
+#include "config/SettingsKeys.h"
 #include "engine/AudioPlayer.h"
+#include "engine/DataFile.h"
 #include "engine/Director.h"
 #include "engine/Log.h"
 #include "engine/Resources.h"
@@ -66,6 +68,9 @@ int runDesktop(const std::string& executablePath, const CommandLine& options, co
     if (options.headless && !(driver && std::strcmp(driver, "disk") == 0)) setenv("SDL_AUDIODRIVER", "dummy", 1);
     routeAlsaMessagesToLog();
     if (!options.dataDir.empty()) qe::StoredSettings::setDataDirectory(options.dataDir);
+    qe::StoredSettings::addKnownKeys(qov::settingsKeys());
+    qe::StoredSettings::addKnownKeys(
+        {kWindowWidthKey, kWindowHeightKey, kWindowXKey, kWindowYKey, kFullscreenKey, Autoplay::kFlushCountKey});
     if (!options.scene.empty() && !qov::hasScreen(options.scene)) {
         std::string names;
         for (const std::string& name : qov::screenNames()) names += (names.empty() ? "" : ", ") + name;
@@ -93,6 +98,23 @@ int runDesktop(const std::string& executablePath, const CommandLine& options, co
                 qe::LogPriority::Info, qe::kDefaultLogTag,
                 "Viewing the %s screen: settings and scores stay as they are (--data-dir DIR keeps them in DIR)",
                 options.scene.c_str());
+    }
+    // A data folder that cannot keep anything is said once, here, and the
+    // game plays on keeping nothing; a headless run told where to keep its
+    // data stops instead, as what it was run for cannot be done.
+    qe::StoredSettings* settings = qe::StoredSettings::inst();
+    if (!viewOnly(options)) {
+        std::string why;
+        if (!qe::dataFolderWritable(settings->filePath(), why)) {
+            if (options.headless && !options.dataDir.empty()) {
+                std::fprintf(stderr, "quovana: %s: nothing this run stores could be kept\n", why.c_str());
+                return 1;
+            }
+            qe::logPrint(qe::LogPriority::Warn, qe::kDefaultLogTag, "Scores and settings will not be kept: %s",
+                         why.c_str());
+            settings->setMemoryOnly(true);
+            settings->setNotKeptReason(why);
+        }
     }
     // Every game is recorded (and kept only where the settings are stored).
     replay::ReplayRecorder& recorder = replay::ReplayRecorder::inst();
@@ -139,7 +161,7 @@ int runDesktop(const std::string& executablePath, const CommandLine& options, co
     // No Java VM on the desktop: this host plays the music and keeps the
     // leaderboard and achievements.
     qhost::DesktopHost host;
-    host.service().setMemoryOnly(viewOnly(options));
+    host.service().setMemoryOnly(settings->isMemoryOnly());
     host.install();
     // Headless runs go by frames, not by the clock: their music is ready on
     // the same frame every time.

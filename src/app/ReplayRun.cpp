@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "app/CommandLine.h"
+#include "app/ServiceOverlay.h"
 #include "engine/Director.h"
 #include "engine/OnStage.h"
 #include "game/GameScene.h"
@@ -49,11 +50,11 @@ void keepOnScene(qe::BitmapLabel* label) {
 
 bool ReplayRun::load(const std::string& path) {
     m_strPath = path;
-    std::string error;
+    std::string& error = m_strError;
     std::error_code ec;
     if (std::filesystem::is_directory(path, ec)) {
-        std::fprintf(stderr, "quovana: cannot play the replay %s: it is a folder; a replay is a file in one (%s)\n",
-                     path.c_str(), (std::filesystem::path(path) / "*.qovr").string().c_str());
+        error = "it is a folder; a replay is a file in one (" + (std::filesystem::path(path) / "*.qovr").string() + ")";
+        std::fprintf(stderr, "quovana: cannot play the replay %s: %s\n", path.c_str(), error.c_str());
         return false;
     }
     if (!replay::readReplayFile(path, m_replay, error) || !replay::compatible(m_replay.header, error) ||
@@ -221,10 +222,13 @@ bool ChosenReplay::beforeFrame() {
     const std::string path = replay::ReplayPlayer::takePlaybackRequest();
     if (!path.empty() && !m_pRun && m_bAllowed) {
         m_pRun = std::make_unique<ReplayRun>();
-        if (m_pRun->load(path))
+        if (m_pRun->load(path)) {
             m_pRun->attach(m_runner);
-        else
+        } else {
+            // The player chose it on a screen: the screen says why nothing plays.
+            showNotice("This replay cannot be played: " + m_pRun->error());
             m_pRun.reset();
+        }
     }
     return m_pRun != nullptr;
 }

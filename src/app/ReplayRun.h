@@ -23,8 +23,10 @@ struct CommandLine;
 
 class ReplayRun {
 public:
-    // Reads and checks the file; false with one line on standard error.
+    // Reads and checks the file; false with one line on standard error
+    // (and the reason in error()).
     bool load(const std::string& path);
+    const std::string& error() const { return m_strError; }
     const replay::Header& header() const { return m_replay.header; }
 
     // Window: the runner's frames and keys play the game back; detach gives
@@ -56,6 +58,7 @@ private:
     void showState();
 
     std::string m_strPath;
+    std::string m_strError;
     replay::Replay m_replay;
     std::unique_ptr<replay::ReplayPlayer> m_pPlayer;
     bool m_bStarted = false;

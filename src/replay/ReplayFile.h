@@ -139,9 +139,17 @@ private:
 // anything but a complete, undamaged replay of a known format.
 bool readReplay(const std::string& bytes, Replay& out, std::string& error);
 
-// Reads a replay file (a replay is never larger than kMaxFileSize).
+// What a replay may hold, set from real games: a 35-minute game is about
+// 200 KB, the largest recorded about 500 KB. Anything past a limit is
+// refused before it is kept or played. A replay read takes memory in
+// proportion to its file (at most 18 bytes per byte of it: a moved finger
+// is two bytes).
+constexpr std::size_t kMaxFileSize = 4u << 20;
+constexpr double kMaxPlaySeconds = 4.0 * 3600.0;  // the game time its frames add up to
+constexpr std::uint64_t kMaxFrames = 4'000'000;   // four hours at over 270 frames a second
+
+// Reads a replay file (none larger than kMaxFileSize is read).
 bool readReplayFile(const std::string& path, Replay& out, std::string& error);
-constexpr std::size_t kMaxFileSize = 64u << 20;
 
 // Whether this build plays the replay back the same: false, with a line for
 // the player, when another physics build (checked first) or another version

@@ -11,6 +11,9 @@
 
 namespace qov {
 
+// The stored settings keep every key the game writes.
+static_assert(Achievements::kAchievementCount == kAchievementKeys);
+
 namespace {
 
 struct AchievementRow {

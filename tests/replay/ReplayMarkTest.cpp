@@ -10,6 +10,7 @@
 #include <SDL.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <fstream>
 #include <functional>
 #include <string>
@@ -249,6 +250,55 @@ TEST_F(ReplayMark, TouchingOrChoosingTheMarkPlaysThatGameBackAndKeepsNothing) {
         EXPECT_FALSE(watched.seedOverrideAfter);
         EXPECT_EQ(watched.firstTrackAfter, 1);
     }
+}
+
+// The texts of the labels under `node`.
+void labelTexts(const qe::Node& node, std::vector<std::string>& out) {
+    if (const auto* label = dynamic_cast<const qe::BitmapLabel*>(&node)) out.push_back(label->string());
+    for (const auto& child : node.children()) labelTexts(*child, out);
+}
+
+TEST_F(ReplayMark, ADamagedReplayChosenOnTheScreenIsRefusedThere) {
+    rt::GameHooks headless;
+    headless.musicAtOnce = true;
+    const rt::Played played = rt::recordGame(32, headless);
+    ASSERT_FALSE(played.path.empty()) << "the game did not end or was not stored";
+
+    qt::HeadlessStage stage;
+    GameApp application;
+    qe::RunnerOptions options;
+    options.headless = true;
+    options.frames = 60;
+    qe::Runner runner(options);
+    app::DesktopControls controls(runner);
+    app::ChosenReplay chosen(runner, true);
+    int frame = 0;
+    bool played_back = false;
+    std::vector<std::string> texts;
+    runner.beforeFrame = [&](float dt) {
+        // Damaged once the screen is up with its mark (the screen marks only
+        // the games it can play back when it is made).
+        if (frame == 2)
+            std::ofstream(played.path, std::ios::binary | std::ios::trunc) << "QOVR\x02 not what was recorded";
+        if (frame == 3) runner.injectTouch(qe::TouchPhase::Began, 0, markCentre());
+        if (frame == 4) runner.injectTouch(qe::TouchPhase::Ended, 0, markCentre());
+        if (!chosen.beforeFrame()) controls.beforeFrame(dt);
+        played_back = played_back || chosen.playing();
+        if (++frame == 20) {
+            EXPECT_TRUE(qe::onStage<HighscoresScene>());
+            labelTexts(*qe::Director::inst()->runningScene(), texts);
+            runner.requestStop();
+        }
+    };
+    runner.run([] {
+        qe::Director::inst()->runWithScene(HighscoresScene::scene(0));
+        return true;
+    });
+    qe::Director::inst()->setRenderer(&stage.renderer());
+    EXPECT_FALSE(played_back);
+    const std::string said = "This replay cannot be played: the replay is damaged or truncated";
+    EXPECT_EQ(std::count_if(texts.begin(), texts.end(), [&](const std::string& t) { return t.rfind(said, 0) == 0; }), 1)
+        << testing::PrintToString(texts);
 }
 
 // The playback's keys, as --help names them: "A or B pauses, C or D plays
