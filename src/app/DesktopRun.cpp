@@ -176,8 +176,10 @@ int runDesktop(const std::string& executablePath, const CommandLine& options) {
     // A replay chosen on the high-score screen plays in this window, then
     // that screen comes back.
     ChosenReplay chosen(runner, options.replay.empty());
+    // A recorded mix keeps the game's pace; a window keeps real time and does not wait for it.
+    qe::MixOutput::inst().setWaitsForMix(options.headless);
     runner.beforeFrame = [&](float dt) {
-        qe::MixOutput::inst().advance(dt);  // a recorded mix keeps the game's pace
+        qe::MixOutput::inst().advance(dt);
         if (!chosen.beforeFrame()) controls.beforeFrame(dt);
         if (bot) {
             bot->beforeFrame(dt);
