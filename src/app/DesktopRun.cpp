@@ -132,8 +132,11 @@ int runDesktop(const std::string& executablePath, const CommandLine& options) {
     host.service().setMemoryOnly(viewOnly(options));
     host.install();
     // Headless runs go by frames, not by the clock: their music is ready on
-    // the same frame every time.
+    // the same frame every time, and so are the loading screen's pictures
+    // (decoded one a frame on the main thread, not on a worker that finishes
+    // whenever it does).
     qhost::MusicDecoder::setSynchronous(options.headless);
+    qe::TextureCache::setInFrameDecoding(options.headless);
     qhost::HostMusicPlayer::setSkipUnheard(options.headless);
     host.service().setDashboardHook([&host](qhost::DashboardPage) { DashboardOverlay::open(host.service()); });
     host.service().setPostNoticeHook([](const std::string& text, bool copied) {
