@@ -15,7 +15,7 @@ namespace qov {
 
 namespace {
 
-constexpr int kLoadingText = 88;
+constexpr TextId kLoadingText = TextId::Loading;
 constexpr const char* kBackdropTexture = "TILE_1.png";
 // The label's centre: its descenders stay 16 points above the bottom edge.
 constexpr float kLabelY = 32.0f;

@@ -154,11 +154,11 @@ void GameScene::showDamageWarnings() {
     const qe::Point centre(m_winSize.width * 0.5f, m_winSize.height * 0.5f);
     const qe::Point below(centre.x, centre.y - 40.0f);
     if (hp <= g.BlasterDownState2Health.m_fValue) {
-        addPopup(centre, texts->GetText(81), 1.5f, qe::colors::kRed, 1.0f, 2.0f, 0.0f, 11, false);
-        addPopup(below, texts->GetText(82), 1.5f, qe::colors::kRed, 0.75f, 1.5f, 0.0f, 11, false);
+        addPopup(centre, texts->GetText(TextId::Danger), 1.5f, qe::colors::kRed, 1.0f, 2.0f, 0.0f, 11, false);
+        addPopup(below, texts->GetText(TextId::HullCritical), 1.5f, qe::colors::kRed, 0.75f, 1.5f, 0.0f, 11, false);
     } else if (hp <= g.BlasterDownState1Health.m_fValue) {
-        addPopup(centre, texts->GetText(83), 1.5f, qe::colors::kYellow, 1.0f, 2.0f, 0.0f, 11, false);
-        addPopup(below, texts->GetText(84), 1.5f, qe::colors::kYellow, 0.75f, 1.5f, 0.0f, 11, false);
+        addPopup(centre, texts->GetText(TextId::Warning), 1.5f, qe::colors::kYellow, 1.0f, 2.0f, 0.0f, 11, false);
+        addPopup(below, texts->GetText(TextId::HullDamaged), 1.5f, qe::colors::kYellow, 0.75f, 1.5f, 0.0f, 11, false);
     }
 }
 

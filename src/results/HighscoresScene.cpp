@@ -16,8 +16,8 @@
 namespace qov {
 
 namespace {
-constexpr int kHintText = 9;
-constexpr int kTitleText = 3;
+constexpr TextId kHintText = TextId::TapToContinue;
+constexpr TextId kTitleText = TextId::HighScores;
 constexpr qe::Color3B kTitleColour{255, 0, 0};
 constexpr float kHighlightScale = 1.1f;
 // The title stands out large (drawn from the font's large face).
