@@ -6,9 +6,10 @@
 
 #include "engine/Log.h"
 
-#if defined(__linux__)
+#if defined(__unix__) || defined(__APPLE__)
 #include <fcntl.h>
 #include <unistd.h>
+#define QUOVANA_HAVE_PIPES 1
 #endif
 
 namespace qe {
@@ -27,13 +28,13 @@ DiskRecording::~DiskRecording() {
 }
 
 bool DiskRecording::prepare() {
-#if defined(__linux__)
+#if defined(QUOVANA_HAVE_PIPES)
     const char* given = std::getenv(kFileVariable);
     m_bHadVariable = given != nullptr;
     m_strSavedVariable = given ? given : "";
     m_strFile = given ? given : kDriverDefaultFile;
     int fds[2];
-    if (pipe2(fds, O_CLOEXEC) != 0) {
+    if (pipe(fds) != 0) {
         logPrint(LogPriority::Warn, kDefaultLogTag, "Mix: no pipe for the recording (errno %d); not paced", errno);
         return false;
     }
@@ -43,11 +44,15 @@ bool DiskRecording::prepare() {
         close(fds[1]);
         return false;  // the driver fails on it too, and says so
     }
+    fcntl(fds[0], F_SETFD, FD_CLOEXEC);
+    fcntl(fds[1], F_SETFD, FD_CLOEXEC);
+#if defined(F_SETPIPE_SZ)
     // As small as the kernel allows (a page): the less it holds, the less the mixer runs ahead.
     fcntl(fds[1], F_SETPIPE_SZ, 4096);
+#endif
     m_iReadFd = fds[0];
     m_iWriteFd = fds[1];
-    const std::string through = "/proc/self/fd/" + std::to_string(m_iWriteFd);
+    const std::string through = "/dev/fd/" + std::to_string(m_iWriteFd);
     setenv(kFileVariable, through.c_str(), 1);
     return true;
 #else
@@ -56,7 +61,7 @@ bool DiskRecording::prepare() {
 }
 
 void DiskRecording::opened(bool ok, int frameBytes) {
-#if defined(__linux__)
+#if defined(QUOVANA_HAVE_PIPES)
     if (m_iWriteFd < 0) return;
     if (m_bHadVariable)
         setenv(kFileVariable, m_strSavedVariable.c_str(), 1);
@@ -98,7 +103,7 @@ void DiskRecording::release() {
 
 void DiskRecording::finish() {
     if (m_copier.joinable()) m_copier.join();
-#if defined(__linux__)
+#if defined(QUOVANA_HAVE_PIPES)
     if (m_iReadFd >= 0) close(m_iReadFd);
     m_iReadFd = -1;
 #endif
@@ -121,7 +126,7 @@ unsigned long long DiskRecording::bytesOf(double frames) const {
 }
 
 void DiskRecording::copy() {
-#if defined(__linux__)
+#if defined(QUOVANA_HAVE_PIPES)
     char buffer[4096];
     bool failed = false;
     for (;;) {
