@@ -133,10 +133,10 @@ int runDesktop(const std::string& executablePath, const CommandLine& options) {
     host.install();
     // Headless runs go by frames, not by the clock: their music is ready on
     // the same frame every time, and so are the loading screen's pictures
-    // (decoded one a frame on the main thread, not on a worker that finishes
-    // whenever it does).
+    // (decoded one a frame on the main thread, as the browser always does,
+    // not on a worker that finishes whenever it does).
     qhost::MusicDecoder::setSynchronous(options.headless);
-    qe::TextureCache::setInFrameDecoding(options.headless);
+    if (options.headless) qe::TextureCache::setInFrameDecoding(true);
     qhost::HostMusicPlayer::setSkipUnheard(options.headless);
     host.service().setDashboardHook([&host](qhost::DashboardPage) { DashboardOverlay::open(host.service()); });
     host.service().setPostNoticeHook([](const std::string& text, bool copied) {
