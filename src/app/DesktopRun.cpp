@@ -164,8 +164,11 @@ int runDesktop(const std::string& executablePath, const CommandLine& options, co
     host.service().setMemoryOnly(settings->isMemoryOnly());
     host.install();
     // Headless runs go by frames, not by the clock: their music is ready on
-    // the same frame every time.
+    // the same frame every time, and so are the loading screen's pictures
+    // (decoded one a frame on the main thread, as the browser always does,
+    // not on a worker that finishes whenever it does).
     qhost::MusicDecoder::setSynchronous(options.headless);
+    if (options.headless) qe::TextureCache::setInFrameDecoding(true);
     qhost::HostMusicPlayer::setSkipUnheard(options.headless);
     host.service().setDashboardHook([&host](qhost::DashboardPage) { DashboardOverlay::open(host.service()); });
     host.service().setPostNoticeHook([](const std::string& text, bool copied) {
@@ -208,8 +211,10 @@ int runDesktop(const std::string& executablePath, const CommandLine& options, co
     // A replay chosen on the high-score screen plays in this window, then
     // that screen comes back.
     ChosenReplay chosen(runner, options.replay.empty());
+    // A recorded mix keeps the game's pace; a window keeps real time and does not wait for it.
+    qe::MixOutput::inst().setWaitsForMix(options.headless);
     runner.beforeFrame = [&](float dt) {
-        qe::MixOutput::inst().advance(dt);  // a recorded mix keeps the game's pace
+        qe::MixOutput::inst().advance(dt);
         if (!chosen.beforeFrame()) controls.beforeFrame(dt);
         if (bot) {
             bot->beforeFrame(dt);

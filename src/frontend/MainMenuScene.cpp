@@ -25,10 +25,10 @@ constexpr float kCaptionScale = 0.6f;
 constexpr const char* kMenuMusic = "main_menu_v1.ogg";
 
 // Text ids of the four captions.
-constexpr int kStartText = 1;
-constexpr int kOptionsText = 2;
-constexpr int kHighscoresText = 3;
-constexpr int kCreditsText = 4;
+constexpr TextId kStartText = TextId::Start;
+constexpr TextId kOptionsText = TextId::Options;
+constexpr TextId kHighscoresText = TextId::HighScores;
+constexpr TextId kCreditsText = TextId::Credits;
 
 // Button targets beside the window's centre line, computed in double.
 float besideCentre(float width, double offset) { return static_cast<float>(static_cast<double>(width) * 0.5 + offset); }

@@ -16,15 +16,10 @@ namespace qov {
 
 namespace {
 
-constexpr int kMaxEnemyLevel = 15;
+// A level per enemy look: past the last one the levels start again.
+constexpr int kMaxEnemyLevel = kEnemyTypeCount - 1;
 constexpr float kBossHitpoints = 3.0f;
 constexpr float kDiveChance = 0.5f;
-
-const char* const kEnemyBaseNames[kEnemyTypeCount] = {
-    "32x32Blue_1_a",  "32x32Blue_2_b",  "32x32Blue_3_c",   "32x32Blue_4_d",   "32x32Green_1_a",  "32x32Green_2_b",
-    "32x32Green_3_c", "32x32Green_4_d", "32x32Yellow_1_a", "32x32Yellow_2_b", "32x32Yellow_3_c", "32x32Yellow_4_d",
-    "32x32Red_1_a",   "32x32Red_2_b",   "32x32Red_3_c",    "32x32Red_4_d",
-};
 
 }  // namespace
 
@@ -160,7 +155,7 @@ void EnemySpawner::watchField(const EnemySet* field) {
 
 void EnemySpawner::reset() {
     for (int type = 0; type < kEnemyTypeCount; ++type)
-        m_enemySprites.addType(static_cast<ENEMY_TYPE>(type), kEnemyBaseNames[type], 5);
+        m_enemySprites.addType(static_cast<ENEMY_TYPE>(type), kEnemyLooks[type].baseName, kEnemyTaggedFrames);
 
     GameGlobal& g = GameGlobal::inst();
     Template& t = m_template;

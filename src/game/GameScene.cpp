@@ -221,12 +221,13 @@ void GameScene::buildLabels() {
     m_labels.build(this, m_winSize, m_score.score());
     m_hints.build(this, m_winSize);
 
-    qe::BitmapLabel* paused = game::addLabel(this, texts->GetText(64), {w * 0.5f, h - 32.0f}, 101);
+    qe::BitmapLabel* paused = game::addLabel(this, texts->GetText(TextId::Paused), {w * 0.5f, h - 32.0f}, 101);
     paused->setOpacity(pauseOpacity);
     paused->setScale(1.0f);
     paused->setVisible(false);
 
-    qe::BitmapLabel* pausedBelow = game::addLabel(this, texts->GetText(65), {w * 0.5f, h - 64.0f}, 101);
+    qe::BitmapLabel* pausedBelow =
+        game::addLabel(this, texts->GetText(TextId::PausedBelow), {w * 0.5f, h - 64.0f}, 101);
     pausedBelow->setOpacity(pauseOpacity);
     pausedBelow->setScale(0.75f);
     pausedBelow->setVisible(false);
@@ -260,9 +261,9 @@ void GameScene::buildPauseControls() {
         return item;
     };
     qe::MenuItemImage* resume =
-        button(texts->GetText(86), {w * 0.5f, 200.0f}, [this](qe::Node* sender) { resumeGame(sender); });
-    qe::MenuItemImage* menu =
-        button(texts->GetText(87), {w * 0.5f, 140.0f}, [this](qe::Node* sender) { mainMenu(sender); });
+        button(texts->GetText(TextId::Resume), {w * 0.5f, 200.0f}, [this](qe::Node* sender) { resumeGame(sender); });
+    qe::MenuItemImage* menu = button(texts->GetText(TextId::PauseMainMenu), {w * 0.5f, 140.0f},
+                                     [this](qe::Node* sender) { mainMenu(sender); });
     qe::Menu* pauseMenu = qe::Menu::create({resume, menu});
     pauseMenu->setPosition(0.0f, 0.0f);
     pauseMenu->setVisible(false);

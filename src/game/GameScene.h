@@ -193,6 +193,7 @@ public:
     void onBallLost(FrameEvents& events);
     void onBallHome();
     void onPowerUpPickedUp(PowerUp* powerUp);
+    void giveWeapon(const PowerUpWeapon& weapon);
     void startBugBlaster();
     void showDamageWarnings();
     void beginGameOver();

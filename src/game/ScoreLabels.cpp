@@ -50,8 +50,8 @@ void ScoreLabels::build(qe::Node* scene, const qe::Size& win, unsigned long long
     // The caption over the tag counter. Both stand with their right edges
     // 16 points in from the window's, so a long word or a growing count
     // keeps clear of the frame.
-    qe::BitmapLabel* caption =
-        game::addLabel(scene, fillScore(GameText::sharedManager()->GetText(61), score), {w - kHudMargin, 64.0f}, 9);
+    qe::BitmapLabel* caption = game::addLabel(
+        scene, fillScore(GameText::sharedManager()->GetText(TextId::ScoreTags), score), {w - kHudMargin, 64.0f}, 9);
     caption->setAnchorPoint({1.0f, 0.5f});
     caption->setOpacity(scoreOpacity);
     caption->setScale(0.7f);

@@ -17,8 +17,8 @@
 namespace qov {
 
 namespace {
-constexpr int kHintText = 9;
-constexpr int kTitleText = 3;
+constexpr TextId kHintText = TextId::TapToContinue;
+constexpr TextId kTitleText = TextId::HighScores;
 constexpr qe::Color3B kTitleColour{255, 0, 0};
 constexpr float kHighlightScale = 1.1f;
 constexpr const char* kEmptyRow = "\xE2\x80\x94";  // U+2014, an em dash

@@ -6,6 +6,8 @@
 #include <deque>
 #include <string>
 
+#include "text/TextId.h"
+
 namespace qov {
 
 struct BuiltInText;
@@ -23,6 +25,7 @@ public:
     // The text of id, valid until the table changes; "" (never null) for an
     // id below 1 or past the last entry.
     const char* GetText(int id) const;
+    const char* GetText(TextId id) const { return GetText(static_cast<int>(id)); }
     int GetCount() const { return static_cast<int>(m_vTexts.size()); }
 
     // Appends one language: "GameText_ko.txt" and "GameText_ch.txt" are the
