@@ -124,7 +124,9 @@ void GameScene::onBallHome() {
     lines[0] = {showPopup(centre, text, 1.5f, qe::colors::kYellow, 1.2f, 0.2f, 0.0f, 9, true), centre};
     std::snprintf(text, sizeof text, "(+%llu %s)", payout, texts->GetText(TextId::Points));
     lines[1] = {showPopup(below, text, secondDuration, qe::colors::kYellow, 1.2f, 0.2f, 0.0f, 9, true), below};
-    if (n >= r1) lines[2] = {showPopup(below, texts->GetText(TextId::HullRepaired), 1.5f, kGreen, 0.75f, 2.0f, 0.8f, 9, false), below};
+    if (n >= r1)
+        lines[2] = {showPopup(below, texts->GetText(TextId::HullRepaired), 1.5f, kGreen, 0.75f, 2.0f, 0.8f, 9, false),
+                    below};
     m_popupStack.place(lines);
 
     m_score.payHome();

@@ -9,7 +9,7 @@
 #include <regex>
 #include <string>
 
-#include "desktop/ProgramRun.h"
+#include "app/ProgramRun.h"
 #include "support/TestSupport.h"
 
 namespace {
