@@ -718,7 +718,7 @@ def pg_reset(pg):
     subprocess.run(pg.as_user + ["/usr/lib/postgresql/15/bin/psql", "-h", "127.0.0.1", "-p", str(pg.port), "-U",
                                  "quovana", "-d", "postgres", "-q", "-c",
                                  "DROP SCHEMA public CASCADE; CREATE SCHEMA public;"],
-                   check=True, stdout=subprocess.DEVNULL)
+                   check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
 
 if __name__ == "__main__":
