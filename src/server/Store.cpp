@@ -269,12 +269,13 @@ std::optional<Job> Store::takeJob(const std::string& worker, std::int64_t leaseM
         auto rows = tx.query(
             "UPDATE jobs SET lease_until = $1, worker = $2, attempts = attempts + 1"
             " WHERE submission = (" +
-                pick + ") RETURNING submission, attempts",
+                pick + ") RETURNING submission, attempts, queued",
             {now + leaseMicros, worker, now});
         if (rows.empty()) return;
         Job taken;
         taken.submission = rows[0].text(0);
         taken.attempts = rows[0].number(1);
+        taken.queued = rows[0].number(2);
         auto data = tx.query(
             "SELECT r.bytes, s.claimed FROM replays r JOIN submissions s ON s.id = r.submission"
             " WHERE r.submission = $1",

@@ -68,6 +68,7 @@ struct Job {
     std::int64_t attempts = 0;
     std::string bytes;
     std::int64_t claimed = 0;
+    std::int64_t queued = 0;  // when it joined the queue
 };
 
 struct AchievementState {

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 
 #include "server/Log.h"
 
@@ -47,6 +48,7 @@ bool Worker::runOne(const std::string& name) {
     const auto begin = std::chrono::steady_clock::now();
     std::optional<Job> job = m_store.takeJob(name, m_config.leaseMicros);
     if (!job) return false;
+    const std::int64_t taken = nowMicros();
     qov::replay::Replay replay;
     std::string error;
     Verdict verdict;
@@ -65,12 +67,16 @@ bool Worker::runOne(const std::string& name) {
             verdict.score.reset();
         }
     }
+    char waited[32];
+    std::snprintf(waited, sizeof waited, "%.3f", static_cast<double>(taken - job->queued) / 1e6);
     const bool kept = m_store.finishJob(*job, name, verdict.state, verdict.score, verdict.reason);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
-    if (verdict.wallSeconds > 0) m_metrics.verifierRun(verdict.wallSeconds, verdict.cpuSeconds, seconds);
+    if (verdict.wallSeconds > 0)
+        m_metrics.verifierRun(verdict.wallSeconds, verdict.cpuSeconds, verdict.gameSeconds, seconds);
     logLine("submission " + job->submission + ": " + verdict.state +
             (verdict.score ? " " + std::to_string(*verdict.score) : "") +
-            (verdict.reason.empty() ? "" : " (" + verdict.reason + ")") + (kept ? "" : "; the lease had run out"));
+            (verdict.reason.empty() ? "" : " (" + verdict.reason + ")") + "; " + waited + " s in the queue" +
+            (kept ? "" : "; the lease had run out"));
     return true;
 }
 
