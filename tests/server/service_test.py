@@ -532,6 +532,29 @@ def http_cases(db):
     server.stop()
 
 
+def tls_case(db):
+    """HTTPS in the server itself, with a certificate made for the test."""
+    import ssl
+    cert, key = os.path.join(ARGS.work, "cert.pem"), os.path.join(ARGS.work, "key.pem")
+    subprocess.run(["openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "1", "-subj",
+                    "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1", "-keyout", key, "-out", cert],
+                   check=True, capture_output=True)
+    server = Server(db, "--workers", "0", "--tls-cert", cert, "--tls-key", key)
+    print(f"-- TLS ({server.name})")
+    context = ssl.create_default_context(cafile=cert)
+    c = http.client.HTTPSConnection("127.0.0.1", server.port, context=context, timeout=10)
+    c.request("GET", "/healthz")
+    r = c.getresponse()
+    check(r.status == 200 and r.read() == b"ok\n", "HTTPS with the configured certificate")
+    c.close()
+    try:
+        status = Client(server.port).get("/healthz")[0]
+    except (OSError, http.client.HTTPException):
+        status = None
+    check(status != 200, "plain HTTP is not served on the HTTPS port")
+    server.stop()
+
+
 def worker_killed_case(db, honest):
     """A worker dies holding a job: the lease runs out, another worker takes
     it, and the verdict and board row arrive once."""
@@ -698,6 +721,7 @@ def main():
         if pg:
             pg_reset(pg)
         http_cases(database("http"))
+        tls_case(database("http"))
         worker_killed_case(database("killed"), HONEST)
         if pg:
             postgres_restart_case(pg, HONEST)
