@@ -297,11 +297,30 @@ Response Api::board(const Request& rq, Period period) {
     if (!numberParam(rq, "offset", 0, 1000000000, 0, offset) || !numberParam(rq, "limit", 1, 100, 50, limit))
         return routed(jsonError(400, "bad_request", "offset is 0 or more; limit is 1-100"), "board");
     auto board = m_store.board(period);
+    // The first page of each board is what nearly every read asks for: its
+    // text is kept with the board it was written from.
+    const bool first = offset == 0;
+    const int key = static_cast<int>(period) * 128 + static_cast<int>(limit);
+    if (first) {
+        std::lock_guard<std::mutex> lock(m_pageMutex);
+        auto it = m_firstPages.find(key);
+        if (it != m_firstPages.end() && it->second.first == board) {
+            Response r;
+            r.body = it->second.second;
+            r.route = "board";
+            return r;
+        }
+    }
     json rows = json::array();
     for (std::size_t i = static_cast<std::size_t>(offset);
          i < board->rows.size() && i < static_cast<std::size_t>(offset + limit); ++i)
         rows.push_back(rowJson(board->rows[i], i + 1));
-    return ok(200, {{"board", periodName(period)}, {"total", board->rows.size()}, {"rows", rows}}, "board");
+    Response r = ok(200, {{"board", periodName(period)}, {"total", board->rows.size()}, {"rows", rows}}, "board");
+    if (first) {
+        std::lock_guard<std::mutex> lock(m_pageMutex);
+        m_firstPages[key] = {board, r.body};
+    }
+    return r;
 }
 
 Response Api::boardAroundMe(const Request& rq, Period period, const Player& player) {

@@ -199,15 +199,14 @@ bool HttpServer::start(const std::string& host, std::uint16_t port, std::string&
     }
     extra.push_back({MHD_OPTION_END, 0, nullptr});
     const unsigned flags = MHD_USE_EPOLL_INTERNAL_THREAD | MHD_USE_ERROR_LOG | (tls ? MHD_USE_TLS : 0);
-    m_pDaemon = MHD_start_daemon(flags, port, nullptr, nullptr, &HttpCallbacks::onRequest, this, MHD_OPTION_SOCK_ADDR,
-                                 reinterpret_cast<sockaddr*>(&address), MHD_OPTION_THREAD_POOL_SIZE,
-                                 static_cast<unsigned>(m_limits.threads), MHD_OPTION_CONNECTION_LIMIT,
-                                 static_cast<unsigned>(m_limits.connections), MHD_OPTION_PER_IP_CONNECTION_LIMIT,
-                                 static_cast<unsigned>(m_limits.perAddress), MHD_OPTION_CONNECTION_TIMEOUT,
-                                 static_cast<unsigned>(m_limits.timeoutSeconds), MHD_OPTION_LISTEN_BACKLOG_SIZE, 1024u,
-                                 MHD_OPTION_CONNECTION_MEMORY_LIMIT, static_cast<size_t>(64 * 1024),
-                                 MHD_OPTION_NOTIFY_COMPLETED, &HttpCallbacks::onCompleted, this, MHD_OPTION_ARRAY,
-                                 extra.data(), MHD_OPTION_END);
+    m_pDaemon = MHD_start_daemon(
+        flags, port, nullptr, nullptr, &HttpCallbacks::onRequest, this, MHD_OPTION_SOCK_ADDR,
+        reinterpret_cast<sockaddr*>(&address), MHD_OPTION_THREAD_POOL_SIZE, static_cast<unsigned>(m_limits.threads),
+        MHD_OPTION_CONNECTION_LIMIT, static_cast<unsigned>(m_limits.connections), MHD_OPTION_PER_IP_CONNECTION_LIMIT,
+        static_cast<unsigned>(m_limits.perAddress), MHD_OPTION_CONNECTION_TIMEOUT,
+        static_cast<unsigned>(m_limits.timeoutSeconds), MHD_OPTION_LISTEN_BACKLOG_SIZE, 1024u,
+        MHD_OPTION_CONNECTION_MEMORY_LIMIT, static_cast<size_t>(64 * 1024), MHD_OPTION_NOTIFY_COMPLETED,
+        &HttpCallbacks::onCompleted, this, MHD_OPTION_ARRAY, extra.data(), MHD_OPTION_END);
     if (!m_pDaemon) {
         error = std::string("cannot listen on ") + host + ":" + std::to_string(port) + ": " + std::strerror(errno);
         return false;

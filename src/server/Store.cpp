@@ -186,14 +186,10 @@ std::optional<std::string> Store::verifiedReplay(const std::string& submission) 
 void Store::boardsChanged() {
     std::lock_guard<std::mutex> lock(m_boardMutex);
     for (auto& board : m_boards) board.reset();
+    ++m_ullBoardGeneration;
 }
 
-std::shared_ptr<const Board> Store::board(Period period) {
-    const std::int64_t now = nowMicros();
-    const std::int64_t since = periodStart(period, now);
-    std::lock_guard<std::mutex> lock(m_boardMutex);
-    auto& cached = m_boards[static_cast<int>(period)];
-    if (cached && cached->since == since && now - cached->readAt < m_iBoardCacheMicros) return cached;
+std::shared_ptr<const Board> Store::readBoard(std::int64_t since, std::int64_t now) {
     auto board = std::make_shared<Board>();
     board->readAt = now;
     board->since = since;
@@ -209,7 +205,36 @@ std::shared_ptr<const Board> Store::board(Period period) {
         board->indexOf.emplace(r.text(0), board->rows.size());
         board->rows.push_back(BoardRow{r.text(0), r.text(1), r.text(2), r.number(3), r.number(4)});
     }
-    cached = board;
+    return board;
+}
+
+std::shared_ptr<const Board> Store::board(Period period) {
+    const std::int64_t now = nowMicros();
+    const std::int64_t since = periodStart(period, now);
+    const int i = static_cast<int>(period);
+    std::uint64_t generation;
+    {
+        std::lock_guard<std::mutex> lock(m_boardMutex);
+        const auto& cached = m_boards[i];
+        const bool samePeriod = cached && cached->since == since;
+        if (samePeriod && now - cached->readAt < m_iBoardCacheMicros) return cached;
+        // Out of date by the cache's age only: one request reads it again
+        // while the others go on with the one they have.
+        if (samePeriod && m_bBoardRefreshing[i]) return cached;
+        m_bBoardRefreshing[i] = true;
+        generation = m_ullBoardGeneration;
+    }
+    std::shared_ptr<const Board> board;
+    try {
+        board = readBoard(since, now);
+    } catch (...) {
+        std::lock_guard<std::mutex> lock(m_boardMutex);
+        m_bBoardRefreshing[i] = false;
+        throw;
+    }
+    std::lock_guard<std::mutex> lock(m_boardMutex);
+    m_bBoardRefreshing[i] = false;
+    if (generation == m_ullBoardGeneration) m_boards[i] = board;  // no change came in while it was read
     return board;
 }
 

@@ -118,11 +118,14 @@ public:
 
 private:
     void boardsChanged();
+    std::shared_ptr<const Board> readBoard(std::int64_t since, std::int64_t now);
 
     std::unique_ptr<Database> m_pDb;
     std::int64_t m_iBoardCacheMicros;
     std::mutex m_boardMutex;
     std::shared_ptr<const Board> m_boards[3];
+    bool m_bBoardRefreshing[3] = {false, false, false};
+    std::uint64_t m_ullBoardGeneration = 0;
 };
 
 }  // namespace qsrv
