@@ -95,6 +95,8 @@ echo "replay: verified: the result is the recorded one"
         verified = len(re.findall(r": verified \d+;", logs))
         game = GAME_SECONDS * verified
         waits = sorted(float(x) for x in re.findall(r"; ([0-9.]+) s in the queue", logs))[-burst:]
+        for path in files:
+            os.remove(path)
         figures["verdicts (verified)"] = f"{len(waits)} ({verified}) in {drained:.1f} s"
         figures["queue wait p99 s"] = f"{waits[int(0.99 * len(waits)) - 1]:.2f}" if waits else "-"
         figures["game s verified per verifier CPU s"] = f"{game / verifier_cpu:.0f}" if verifier_cpu else "-"
