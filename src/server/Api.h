@@ -55,7 +55,7 @@ private:
     Store& m_store;
     Metrics& m_metrics;
     std::mutex m_pageMutex;
-    std::map<int, std::pair<std::shared_ptr<const Board>, std::string>> m_firstPages;  // by board and limit
+    std::map<int, std::pair<std::shared_ptr<const BoardPage>, std::string>> m_firstPages;  // by board and limit
     std::mutex m_configMutex;
     ApiConfig m_config;
 };
