@@ -51,7 +51,12 @@ std::string clientAddress(MHD_Connection* connection) {
     return text;
 }
 
-std::string retryAfter(int seconds) { return std::to_string(seconds); }
+Response limited(const std::string& by, int seconds) {
+    Response r = jsonError(429, "rate_limited", "too many requests " + by + "; try again later");
+    r.headers.push_back({"Retry-After", std::to_string(seconds)});
+    r.route = "limited";
+    return r;
+}
 
 }  // namespace
 
@@ -94,21 +99,10 @@ struct HttpCallbacks {
             }
             return r;
         }
-        if (int wait = server.m_byAddress.take(rq.address)) {
-            Response r = jsonError(429, "rate_limited", "too many requests from this address; try again later");
-            r.headers.push_back({"Retry-After", retryAfter(wait)});
-            r.route = "limited";
-            return r;
-        }
+        if (int wait = server.m_byAddress.take(rq.address)) return limited("from this address", wait);
         const std::string auth = rq.header("authorization");
-        if (!auth.empty()) {
-            if (int wait = server.m_byToken.take(auth)) {
-                Response r = jsonError(429, "rate_limited", "too many requests with this token; try again later");
-                r.headers.push_back({"Retry-After", retryAfter(wait)});
-                r.route = "limited";
-                return r;
-            }
-        }
+        if (!auth.empty())
+            if (int wait = server.m_byToken.take(auth)) return limited("with this token", wait);
         const std::string length = rq.header("content-length");
         if (!length.empty()) {
             char* end = nullptr;
