@@ -411,6 +411,15 @@ bool Store::finishJob(const Job& job, const std::string& worker, const std::stri
     return mine;
 }
 
+void Store::releaseJob(const Job& job, const std::string& worker) {
+    m_pDb->transaction([&](Transaction& tx) {
+        tx.query(
+            "UPDATE jobs SET lease_until = 0, worker = NULL, attempts = attempts - 1"
+            " WHERE submission = $1 AND worker = $2 AND attempts = $3",
+            {job.submission, worker, job.attempts});
+    });
+}
+
 std::int64_t Store::queueDepth() {
     std::int64_t count = 0;
     m_pDb->transaction([&](Transaction& tx) { count = tx.query("SELECT COUNT(*) FROM jobs")[0].number(0); });

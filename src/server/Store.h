@@ -118,6 +118,10 @@ public:
     bool finishJob(const Job& job, const std::string& worker, const std::string& state,
                    std::optional<std::int64_t> score, const std::string& reason);
 
+    // Gives the job back untried (the verifier could not be run here): it
+    // is taken again at once, and the attempt does not count.
+    void releaseJob(const Job& job, const std::string& worker);
+
     std::int64_t queueDepth();
     std::map<std::string, std::int64_t> verdictCounts();
     bool healthy();

@@ -9,6 +9,10 @@
 
 namespace qsrv {
 
+namespace {
+constexpr int kFaultPauseMillis = 2000;
+}
+
 Worker::Worker(Store& store, WorkerConfig config, Metrics& metrics)
     : m_store(store), m_config(std::move(config)), m_metrics(metrics) {}
 
@@ -33,13 +37,15 @@ void Worker::stop() {
 void Worker::loop(std::string name) {
     while (!m_bStop) {
         bool worked = false;
+        int pause = m_config.idleMillis;
         try {
             worked = runOne(name);
         } catch (const std::exception& e) {
             logLine("worker " + name + ": " + e.what());
+            pause = kFaultPauseMillis;  // the machine's fault: give it time
         }
         if (!worked)
-            for (int waited = 0; waited < m_config.idleMillis && !m_bStop; waited += 20)
+            for (int waited = 0; waited < pause && !m_bStop; waited += 20)
                 std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
 }
@@ -59,7 +65,13 @@ bool Worker::runOne(const std::string& name) {
         verdict.state = "unverifiable";
         verdict.reason = error;
     } else {
-        verdict = runVerifier(m_config.verifier, job->bytes, m_config.limits);
+        try {
+            verdict = runVerifier(m_config.verifier, job->bytes, m_config.limits);
+        } catch (const std::exception& e) {
+            // A fault of this machine (no verifier, no temporary space), not of the replay.
+            m_store.releaseJob(*job, name);
+            throw;
+        }
         if (verdict.state == "verified" && verdict.score != job->claimed) {
             verdict.state = "rejected";
             verdict.reason = "the replay re-simulates to " + std::to_string(*verdict.score) + ", not the " +

@@ -587,6 +587,24 @@ exec {ARGS.game} "$@"
         s.stop()
 
 
+def verifier_missing_case(db, honest):
+    """The verifier cannot be run for a while (gone in an upgrade): the job
+    waits, untried, and is verified once it can be run again."""
+    path = script("vanishing-verifier", f"#!/bin/sh\nexec {ARGS.game} \"$@\"\n")
+    server = Server(db, "--workers", "1", "--rate-address", "0", "--rate-token", "0", verifier=path)
+    print(f"-- the verifier missing for a while ({server.name})")
+    os.rename(path, path + ".away")
+    _, client = new_player(server.port)
+    status, body, _ = submit(client, forge(honest[2], "--start-time", 77))
+    time.sleep(7)  # several tries, each a fault of the machine
+    state = Client(server.port).get("/v1/submissions/" + body["submission"])[1]["state"]
+    os.rename(path + ".away", path)
+    verdict = wait_verdict(server.port, body["submission"], 30)
+    check(state == "pending" and verdict and verdict["state"] == "verified",
+          f"the job waits ({state}), then is verified ({verdict and verdict['state']})")
+    server.stop()
+
+
 def postgres_restart_case(pg, honest):
     """PostgreSQL restarts while submissions and reads go on: the server
     reconnects, every accepted submission gets its verdict, none twice."""
@@ -723,6 +741,7 @@ def main():
         http_cases(database("http"))
         tls_case(database("http"))
         worker_killed_case(database("killed"), HONEST)
+        verifier_missing_case(database("missing"), HONEST)
         if pg:
             postgres_restart_case(pg, HONEST)
         else:
