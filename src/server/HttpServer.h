@@ -28,6 +28,8 @@ struct HttpLimits {
     double tokenRate = 20, tokenBurst = 40;
     std::set<std::string> corsOrigins;
     std::string tlsCertificate, tlsKey;  // PEM; both given: HTTPS
+    // Reverse proxies whose X-Forwarded-For names the client (for the limits).
+    std::set<std::string> trustedProxies;
 };
 
 class HttpServer {

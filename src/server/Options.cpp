@@ -36,6 +36,7 @@ std::string usageText() {
            "                              0: no limit)\n"
            "  --rate-token R[,B]          requests per second with one token (default 20,40)\n"
            "  --tls-cert FILE --tls-key FILE  serve HTTPS with this certificate and key (PEM)\n"
+           "  --trusted-proxy ADDR        a reverse proxy whose X-Forwarded-For names the client (repeatable)\n"
            "  --cors-origin ORIGIN        let the browser build at ORIGIN call the API (repeatable)\n"
            "  --public-url URL            this service's address as players reach it (for links)\n"
            "  --web-url URL               the browser build, for the \"watch\" links of score pages\n"
@@ -184,6 +185,9 @@ bool parseOptions(const std::vector<std::string>& args, Options& out, std::strin
         } else if (arg == "--tls-key") {
             if (!value()) return false;
             out.tlsKeyFile = v;
+        } else if (arg == "--trusted-proxy") {
+            if (!value()) return false;
+            out.http.trustedProxies.insert(v);
         } else if (arg == "--cors-origin") {
             if (!value()) return false;
             out.http.corsOrigins.insert(v);

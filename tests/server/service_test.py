@@ -555,6 +555,24 @@ def tls_case(db):
     server.stop()
 
 
+def proxy_case(db):
+    """Behind a trusted proxy the limits go by the address it forwards; from
+    anyone else X-Forwarded-For is ignored."""
+    server = Server(db, "--workers", "0", "--rate-address", "3,3", "--trusted-proxy", "127.0.0.1")
+    print(f"-- behind a proxy ({server.name})")
+
+    def statuses(source, forwarded, n):
+        return [Client(server.port, source=source).get("/healthz", headers={"X-Forwarded-For": forwarded})[0]
+                for _ in range(n)]
+
+    check(statuses("127.0.0.1", "203.0.113.7, 10.0.0.1", 4) == [200, 200, 200, 429],
+          "a forwarded client is limited by its own address")
+    check(statuses("127.0.0.1", "10.0.0.2", 1) == [200], "another forwarded client is served")
+    check(statuses("127.0.6.1", "10.0.0.3", 4)[-1] == 429 and statuses("127.0.6.1", "10.0.0.4", 1) == [429],
+          "X-Forwarded-For from an untrusted address changes nothing")
+    server.stop()
+
+
 def worker_killed_case(db, honest):
     """A worker dies holding a job: the lease runs out, another worker takes
     it, and the verdict and board row arrive once."""
@@ -740,6 +758,7 @@ def main():
             pg_reset(pg)
         http_cases(database("http"))
         tls_case(database("http"))
+        proxy_case(database("http"))
         worker_killed_case(database("killed"), HONEST)
         verifier_missing_case(database("missing"), HONEST)
         if pg:
