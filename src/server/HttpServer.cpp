@@ -5,9 +5,11 @@
 #include <netinet/in.h>
 #include <sys/socket.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <optional>
+#include <thread>
 #include <vector>
 
 #include "server/Log.h"
@@ -189,6 +191,11 @@ struct HttpCallbacks {
         *state = nullptr;
     }
 };
+
+int defaultThreads() {
+    const unsigned cores = std::thread::hardware_concurrency();
+    return static_cast<int>(std::clamp(cores, 4u, 16u));
+}
 
 HttpServer::HttpServer(HttpLimits limits, Handler handler, BodyLimit bodyLimit, Metrics& metrics)
     : m_limits(std::move(limits)),

@@ -19,8 +19,12 @@ struct MHD_Daemon;
 
 namespace qsrv {
 
+// One epoll loop per core, 4 to 16: measured, the tail at 100 connections
+// halves from 8 loops to 16.
+int defaultThreads();
+
 struct HttpLimits {
-    int threads = 4;
+    int threads = defaultThreads();
     int connections = 4096;
     int perAddress = 256;
     int timeoutSeconds = 15;

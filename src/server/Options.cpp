@@ -28,7 +28,7 @@ std::string usageText() {
            "  --verify-cpu S              CPU-time limit of one verification (default 30)\n"
            "  --verify-wall S             wall-clock limit of one verification (default 45)\n"
            "  --verify-memory MB          address-space limit of one verification (default 2048)\n"
-           "  --threads N                 HTTP threads (default 4)\n"
+           "  --threads N                 HTTP threads (default: one per core, 4 to 16)\n"
            "  --connections N             open connections in all (default 4096)\n"
            "  --per-address-connections N open connections from one address (default 256)\n"
            "  --timeout S                 close a connection idle this long (default 15)\n"
