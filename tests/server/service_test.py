@@ -246,7 +246,8 @@ def api_cases(db, honest):
 
     names = [("Ada", 200), ("Łukasz O'Brien", 200), ("田中", 200), ("a" * 16, 200), ("a" * 17, 400), ("", 400),
              ("   ", 400), ("two  spaces", 400), ("evil\u202eman", 400), ("tab\there", 400), ("<b>x</b>", 400),
-             ("zero\u200bwidth", 400), ("✓", 400)]
+             ("zero\u200bwidth", 400), ("✓", 400), ("Jose\u0301", 200), ("हिन्दी", 200), ("น้ำ", 200),
+             ("\u0301abc", 400), ("a -\u0301", 400), ("١٢٣", 200), ("\ue000", 400), ("😀", 400)]
     results = [(n, bob.call("PUT", "/v1/players/me", {"name": n})[0]) for n, _ in names]
     check(all(got == want for (n, want), (_, got) in zip(names, results)), f"names allowed and refused: {results}")
     bob.call("PUT", "/v1/players/me", {"name": "Bob"})
