@@ -584,7 +584,7 @@ exec {ARGS.game} "$@"
 """)
     api = Server(db, "--rate-address", "0", "--rate-token", "0", "--board-cache", "0", role="api")
     print(f"-- a worker killed mid-job ({api.name})")
-    doomed = Server(db, "--lease", "2", "--workers", "1", role="worker", verifier=slow)
+    doomed = Server(db, "--lease", "4", "--workers", "1", role="worker", verifier=slow)
     pid, client = new_player(api.port)
     status, body, _ = submit(client, honest[3])
     submission = body["submission"]
