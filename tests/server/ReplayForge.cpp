@@ -1,8 +1,8 @@
 // Makes cheating replays for the service's tests from an honest one: the
 // same game written again with its trailer's score raised, its last frames
-// cut, or another game version in its header. Each comes out as a replay
+// cut, or another game version or physics build in its header. Each comes out as a replay
 // the reader accepts (the checksum is the writer's own).
-//   replay-forge IN OUT (--score N | --cut N | --version V | --start-time T)
+//   replay-forge IN OUT (--score N | --cut N | --version V | --physics ID | --start-time T)
 //   replay-forge IN - --show-score -   prints the score its trailer claims
 
 #include <cstdio>
@@ -17,7 +17,8 @@ using namespace qov::replay;
 
 int main(int argc, char** argv) {
     if (argc != 5) {
-        std::fprintf(stderr, "usage: replay-forge IN OUT (--score N | --cut N | --version V | --start-time T)\n");
+        std::fprintf(
+            stderr, "usage: replay-forge IN OUT (--score N | --cut N | --version V | --physics ID | --start-time T)\n");
         return 2;
     }
     std::ifstream in(argv[1], std::ios::binary);
@@ -35,6 +36,7 @@ int main(int argc, char** argv) {
     }
     std::uint64_t cut = 0;
     if (what == "--version") replay.header.gameVersion = value;
+    if (what == "--physics") replay.header.physicsBuild = value;
     if (what == "--start-time") replay.header.startTime = std::strtoll(value.c_str(), nullptr, 10);
     if (what == "--score") replay.trailer.score = std::strtoull(value.c_str(), nullptr, 10);
     if (what == "--cut") cut = std::strtoull(value.c_str(), nullptr, 10);

@@ -285,6 +285,7 @@ def api_cases(db, honest):
          "rejected"),
         ("its last frames cut", forge(honest[1], "--cut", 120), "rejected"),
         ("a replay of another version", forge(honest[1], "--version", "9.9.9"), "unverifiable"),
+        ("a replay of another physics build", forge(honest[1], "--physics", "000000000000"), "unverifiable"),
     ]
     for what, data, want in cases:
         status, body, _ = submit(alice, data)
@@ -348,7 +349,7 @@ def api_cases(db, honest):
     check(status == 200 and headers["content-type"] == "application/octet-stream" and data in honest,
           "a board row's replay is the file sent")
     rejected = alice.get("/v1/players/me/submissions?limit=100")[1]["submissions"]
-    check(len(rejected) == 4 and rejected[-1]["submission"] == first, "a player's submissions, newest first")
+    check(len(rejected) == 5 and rejected[-1]["submission"] == first, "a player's submissions, newest first")
     refused = [s for s in rejected if s["state"] == "rejected"][0]
     check(anon.get("/v1/replays/" + refused["submission"])[0] == 404, "a rejected submission's replay is not served")
     check(anon.get("/v1/submissions/nosuch")[0] == 404 and anon.get("/v1/players/nosuch")[0] == 404,
@@ -416,7 +417,7 @@ def board_cases(db):
     """Ties and one best row per player, with a stand-in verifier that agrees
     with whatever a replay claims (the real one is tested above)."""
     agree = script("agreeing-verifier", f"""#!/bin/sh
-case "$1" in --version) echo "quovana 0.1.0"; exit 0;; esac
+case "$1" in --version) exec {ARGS.game} --version;; esac
 score=$({ARGS.forge} "$3" - --show-score -)
 echo "replay: score $score, tags 1, best chain 1; 1 frames, 0.1 s of play in 0.01 s"
 echo "replay: verified: the result is the recorded one"
