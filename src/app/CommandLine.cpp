@@ -76,6 +76,8 @@ std::string usageText() {
            "  --data-dir DIR         keep settings and scores in DIR (default $XDG_DATA_HOME/quovana, else\n"
            "                         ~/.local/share/quovana; with no HOME and no absolute XDG_DATA_HOME,\n"
            "                         quovana-data in the current directory)\n"
+           "  --service URL          the online leaderboard service (http:// or https://; also\n"
+           "                         $QUOVANA_SERVICE, or the stored setting ServiceURL); \"none\": the local one\n"
            "  --log-level LEVEL      verbose, debug, info, warn or error (default info)\n"
            "  --scene NAME           view a scene instead of starting at the splash: splash, language, menu,\n"
            "                         options, tutorial (tutorial2, tutorial3), credits (credits2-credits6),\n"
@@ -167,6 +169,10 @@ bool parseCommandLine(int argc, const char* const* argv, CommandLine& out, std::
         } else if (arg == "--screenshot") {
             if (!value(v)) return false;
             out.screenshot = v;
+        } else if (arg == "--service") {
+            if (!value(v)) return false;
+            out.service = v;
+            out.serviceGiven = true;
         } else if (arg == "--data-dir") {
             if (!value(v)) return false;
             out.dataDir = v;

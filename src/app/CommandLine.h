@@ -22,6 +22,8 @@ struct CommandLine {
     int track = 0;  // 1..11: every game starts on this track; 0: on the first
     std::string screenshot;
     std::string dataDir;
+    std::string service;  // --service URL
+    bool serviceGiven = false;
     std::string logLevel;
     int renderEvery = 1;
     std::string scene;  // start at this scene instead of the splash

@@ -12,6 +12,8 @@
 #include "app/Autoplay.h"
 #include "app/DesktopControls.h"
 #include "app/ReplayRun.h"
+#include "app/ServiceChoice.h"
+#include "app/ServiceDashboard.h"
 #include "app/ServiceOverlay.h"
 #include "app/StartAssets.h"
 #include "app/WindowSettings.h"
@@ -31,6 +33,7 @@
 #include "host/MusicDecoder.h"
 #include "platform/MixOutput.h"
 #include "platform/Runner.h"
+#include "replay/ReplayFile.h"
 #include "replay/ReplayRecorder.h"
 
 using namespace qov;
@@ -135,7 +138,32 @@ int runDesktop(const std::string& executablePath, const CommandLine& options) {
     // the same frame every time.
     qhost::MusicDecoder::setSynchronous(options.headless);
     qhost::HostMusicPlayer::setSkipUnheard(options.headless);
-    host.service().setDashboardHook([&host](qhost::DashboardPage) { DashboardOverlay::open(host.service()); });
+    // With a service on the network, scores go there as their replays and
+    // the dashboard is that service's; a run that changes nothing stored
+    // (viewing, watching, verifying) talks to none.
+    std::string serviceWarning;
+    const std::string serviceUrl =
+        chooseServiceUrl(options.serviceGiven, options.service, std::getenv(kServiceVariable),
+                         qe::StoredSettings::inst()->getStringForKey(kServiceSettingKey), serviceWarning);
+    if (!serviceWarning.empty()) qe::logPrint(qe::LogPriority::Warn, qe::kDefaultLogTag, "%s", serviceWarning.c_str());
+    if (!serviceUrl.empty() && !viewOnly(options) && !options.verify) {
+        host.setRemoteService(
+            openOnlineService(serviceUrl, qe::StoredSettings::dataDirectory()), [](std::uint64_t score) {
+                // The game that just ended, if it is the one that scored this.
+                const std::string& bytes = replay::ReplayRecorder::inst().lastReplay();
+                replay::Replay game;
+                std::string error;
+                if (bytes.empty() || !replay::readReplay(bytes, game, error) || game.trailer.score != score)
+                    return std::string();
+                return bytes;
+            });
+    }
+    host.service().setDashboardHook([&host](qhost::DashboardPage) {
+        if (host.remote())
+            ServiceDashboard::open(*host.remote(), host.service());
+        else
+            DashboardOverlay::open(host.service());
+    });
     host.service().setPostNoticeHook([](const std::string& text, bool copied) {
         showNotice(copied ? "Copied to the clipboard: " + text : "Posted: " + text);
     });
@@ -188,11 +216,12 @@ int runDesktop(const std::string& executablePath, const CommandLine& options) {
     // of frames: each flush may wait for another copy's lock.
     bool terminated = false;
     // The window's placement joins the settings before their one flush.
-    auto terminate = [&terminated, &runner, headless = options.headless] {
+    auto terminate = [&terminated, &runner, &host, headless = options.headless] {
         if (terminated) return;
         terminated = true;
         if (!headless) writeWindowPlacement(*qe::StoredSettings::inst(), runner.placement());
         if (GameApp* game = GameApp::instance()) game->applicationWillTerminate();
+        host.finishRemote();
     };
     runner.onQuit = terminate;
     const int code = runner.run([&] {

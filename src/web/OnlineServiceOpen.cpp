@@ -1,0 +1,12 @@
+// The browser build has no network client for the leaderboard service yet:
+// it keeps the local profile.
+#include <memory>
+
+#include "app/ServiceChoice.h"
+#include "host/RemoteService.h"
+
+namespace app {
+
+std::unique_ptr<qhost::RemoteService> openOnlineService(const std::string&, const std::string&) { return nullptr; }
+
+}  // namespace app
