@@ -78,6 +78,7 @@ std::string usageText() {
            "                         quovana-data in the current directory)\n"
            "  --service URL          the online leaderboard service (http:// or https://; also\n"
            "                         $QUOVANA_SERVICE, or the stored setting ServiceURL); \"none\": the local one\n"
+           "  --dashboard PAGE       open the service's dashboard at once: today, week, all, games, awards, profile\n"
            "  --log-level LEVEL      verbose, debug, info, warn or error (default info)\n"
            "  --scene NAME           view a scene instead of starting at the splash: splash, language, menu,\n"
            "                         options, tutorial (tutorial2, tutorial3), credits (credits2-credits6),\n"
@@ -173,6 +174,16 @@ bool parseCommandLine(int argc, const char* const* argv, CommandLine& out, std::
             if (!value(v)) return false;
             out.service = v;
             out.serviceGiven = true;
+        } else if (arg == "--dashboard") {
+            if (!value(v)) return false;
+            static const char* const kPages[] = {"today", "week", "all", "games", "awards", "profile"};
+            out.dashboardPage = -1;
+            for (int page = 0; page < 6; ++page)
+                if (std::string(v) == kPages[page]) out.dashboardPage = page;
+            if (out.dashboardPage < 0) {
+                error = "--dashboard takes one of today week all games awards profile";
+                return false;
+            }
         } else if (arg == "--data-dir") {
             if (!value(v)) return false;
             out.dataDir = v;

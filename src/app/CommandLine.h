@@ -24,6 +24,7 @@ struct CommandLine {
     std::string dataDir;
     std::string service;  // --service URL
     bool serviceGiven = false;
+    int dashboardPage = -1;  // --dashboard: the page to open at once
     std::string logLevel;
     int renderEvery = 1;
     std::string scene;  // start at this scene instead of the splash

@@ -204,7 +204,14 @@ int runDesktop(const std::string& executablePath, const CommandLine& options) {
     // A replay chosen on the high-score screen plays in this window, then
     // that screen comes back.
     ChosenReplay chosen(runner, options.replay.empty());
+    int dashboardPage = options.dashboardPage;
     runner.beforeFrame = [&](float dt) {
+        if (dashboardPage >= 0 && qe::Director::inst()->runningScene()) {
+            host.showDashboard();
+            if (ServiceDashboard* dashboard = ServiceDashboard::current())
+                dashboard->showTab(static_cast<ServiceDashboard::Tab>(dashboardPage));
+            dashboardPage = -1;
+        }
         qe::MixOutput::inst().advance(dt);  // a recorded mix keeps the game's pace
         if (!chosen.beforeFrame()) controls.beforeFrame(dt);
         if (bot) {

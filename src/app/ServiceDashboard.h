@@ -39,6 +39,11 @@ public:
     // (typing or the question first, then the dashboard).
     void control(Move move);
 
+    void showTab(Tab tab) {
+        m_eTab = tab;
+        m_eMode = Mode::Browse;
+        rebuild();
+    }
     // What is shown (tests).
     Tab tab() const { return m_eTab; }
     Mode mode() const { return m_eMode; }

@@ -414,7 +414,9 @@ void OnlineService::pollVerdicts() {
     }
     succeeded();
     bool pending = false;
+    m_vListed.clear();
     for (const Submission& s : list) {
+        m_vListed.push_back(s.id);
         m_verdicts[s.id] = s;
         pending = pending || s.state == "pending";
     }
@@ -426,6 +428,8 @@ void OnlineService::pollVerdicts() {
 }
 
 void OnlineService::refreshDashboard() {
+    // Opening the dashboard is a first use too: the player's rank needs the account.
+    if (!ensureAccount()) return;
     for (int b = 0; b < DashboardView::kBoardCount; ++b) {
         Board board = m_work.boards[b];
         ApiAnswer answer = m_client.board(DashboardView::kBoardNames[b], kBoardRows, board);
@@ -493,6 +497,7 @@ void OnlineService::doDelete() {
                  m_strBase.c_str());
     m_account = {};
     m_verdicts.clear();
+    m_vListed.clear();
     m_bAwaitingVerdict = false;
     const std::string service = m_work.service;
     m_work = DashboardView();
@@ -565,6 +570,24 @@ void OnlineService::publish() {
                 line.received = s.received;
             }
         }
+        lines.push_back(std::move(line));
+    }
+    // Then the player's other games the service lists (sent from another
+    // copy, or long ago).
+    for (const std::string& id : m_vListed) {
+        if (std::any_of(lines.begin(), lines.end(), [&id](const SubmissionLine& l) { return l.id == id; })) continue;
+        const Submission& s = m_verdicts[id];
+        SubmissionLine line;
+        line.id = id;
+        line.score = s.state == "verified" ? s.score : s.claimed;
+        line.rank = s.rankAll;
+        line.reason = s.reason;
+        line.received = s.received;
+        line.state = s.state == "verified"
+                         ? (s.rankAll > 0 ? SubmissionLine::State::OnBoard : SubmissionLine::State::Verified)
+                     : s.state == "rejected"     ? SubmissionLine::State::Rejected
+                     : s.state == "unverifiable" ? SubmissionLine::State::Unverifiable
+                                                 : SubmissionLine::State::Verifying;
         lines.push_back(std::move(line));
     }
     m_work.queued = queued;

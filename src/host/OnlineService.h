@@ -144,6 +144,7 @@ private:
     std::int64_t m_llNextRefreshMs = 0;
     std::int64_t m_llNextPollMs = 0;
     std::map<std::string, Submission> m_verdicts;  // by submission id, from the service
+    std::vector<std::string> m_vListed;            // the service's last list, newest first
     bool m_bAwaitingVerdict = false;
     DashboardView m_work;  // what the worker builds, published as m_view
     std::thread m_thread;
