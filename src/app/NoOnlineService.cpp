@@ -1,5 +1,5 @@
-// The browser build has no network client for the leaderboard service yet:
-// it keeps the local profile.
+// The browser build (only it compiles this file) has no network client for
+// the leaderboard service yet: it keeps the local profile.
 #include <memory>
 
 #include "app/ServiceChoice.h"
