@@ -1,14 +1,62 @@
 #include "host/CurlTransport.h"
 
 #include <curl/curl.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <mutex>
 
+#include "engine/Log.h"
+#include "host/HostLog.h"
+
 namespace qhost {
 namespace {
+
+// libcurl and the thirty-odd libraries it brings are loaded only when a
+// service is named, so a game without one maps nothing more at start.
+struct Curl {
+    decltype(&curl_global_init) globalInit = nullptr;
+    decltype(&curl_easy_init) init = nullptr;
+    CURLcode (*setopt)(CURL*, CURLoption, ...) = nullptr;
+    decltype(&curl_easy_perform) perform = nullptr;
+    CURLcode (*getinfo)(CURL*, CURLINFO, ...) = nullptr;
+    decltype(&curl_easy_cleanup) cleanup = nullptr;
+    decltype(&curl_easy_strerror) strerror = nullptr;
+    decltype(&curl_slist_append) slistAppend = nullptr;
+    decltype(&curl_slist_free_all) slistFree = nullptr;
+    bool loaded = false;
+};
+
+template <typename F>
+bool bind(void* library, const char* name, F& out) {
+    out = reinterpret_cast<F>(dlsym(library, name));
+    return out != nullptr;
+}
+
+const Curl& curl() {
+    static const Curl loaded = [] {
+        Curl c;
+        void* library = dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);
+        if (!library) {
+            qe::logPrint(qe::LogPriority::Error, kHostLogTag, "No libcurl (%s): the online service cannot be reached",
+                         dlerror());
+            return c;
+        }
+        c.loaded = bind(library, "curl_global_init", c.globalInit) && bind(library, "curl_easy_init", c.init) &&
+                   bind(library, "curl_easy_setopt", c.setopt) && bind(library, "curl_easy_perform", c.perform) &&
+                   bind(library, "curl_easy_getinfo", c.getinfo) && bind(library, "curl_easy_cleanup", c.cleanup) &&
+                   bind(library, "curl_easy_strerror", c.strerror) &&
+                   bind(library, "curl_slist_append", c.slistAppend) &&
+                   bind(library, "curl_slist_free_all", c.slistFree);
+        if (c.loaded) c.loaded = c.globalInit(CURL_GLOBAL_DEFAULT) == CURLE_OK;
+        if (!c.loaded)
+            qe::logPrint(qe::LogPriority::Error, kHostLogTag, "libcurl could not be set up: the online service is off");
+        return c;
+    }();
+    return loaded;
+}
 
 size_t appendBody(char* data, size_t size, size_t count, void* out) {
     static_cast<std::string*>(out)->append(data, size * count);
@@ -35,57 +83,55 @@ int progress(void* abort, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
 
 }  // namespace
 
-CurlTransport::CurlTransport() {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
+CurlTransport::CurlTransport() = default;
 
 CurlTransport::~CurlTransport() = default;
 
 HttpResponse CurlTransport::exchange(const HttpRequest& request, const std::atomic<bool>& abort) {
     HttpResponse response;
-    CURL* curl = curl_easy_init();
+    const Curl& lib = qhost::curl();
+    CURL* curl = lib.loaded ? lib.init() : nullptr;
     if (!curl) {
-        response.error = "no curl handle";
+        response.error = "no HTTP client";
         return response;
     }
     curl_slist* headers = nullptr;
     for (const auto& [name, value] : request.headers)
-        headers = curl_slist_append(headers, (name + ": " + value).c_str());
+        headers = lib.slistAppend(headers, (name + ": " + value).c_str());
     // An empty Expect: no 100-continue round trip before a replay's bytes.
-    headers = curl_slist_append(headers, "Expect:");
-    curl_easy_setopt(curl, CURLOPT_URL, request.url.c_str());
-    curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, request.method.c_str());
+    headers = lib.slistAppend(headers, "Expect:");
+    lib.setopt(curl, CURLOPT_URL, request.url.c_str());
+    lib.setopt(curl, CURLOPT_CUSTOMREQUEST, request.method.c_str());
     if (request.method == "POST" || request.method == "PUT" || !request.body.empty()) {
-        curl_easy_setopt(curl, CURLOPT_POSTFIELDS, request.body.data());
-        curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
+        lib.setopt(curl, CURLOPT_POSTFIELDS, request.body.data());
+        lib.setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
     }
-    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS,
+    lib.setopt(curl, CURLOPT_HTTPHEADER, headers);
+    lib.setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    lib.setopt(curl, CURLOPT_CONNECTTIMEOUT_MS,
                      static_cast<long>(std::min(kConnectMilliseconds, request.timeoutMilliseconds)));
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(std::max(1, request.timeoutMilliseconds)));
+    lib.setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(std::max(1, request.timeoutMilliseconds)));
     // Only the service's own scheme; no redirects to somewhere else.
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, appendBody);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &response.body);
-    curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, readHeader);
-    curl_easy_setopt(curl, CURLOPT_HEADERDATA, &response.retryAfterSeconds);
-    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, progress);
-    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, const_cast<std::atomic<bool>*>(&abort));
-    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-    const CURLcode code = curl_easy_perform(curl);
+    lib.setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+    lib.setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
+    lib.setopt(curl, CURLOPT_WRITEFUNCTION, appendBody);
+    lib.setopt(curl, CURLOPT_WRITEDATA, &response.body);
+    lib.setopt(curl, CURLOPT_HEADERFUNCTION, readHeader);
+    lib.setopt(curl, CURLOPT_HEADERDATA, &response.retryAfterSeconds);
+    lib.setopt(curl, CURLOPT_XFERINFOFUNCTION, progress);
+    lib.setopt(curl, CURLOPT_XFERINFODATA, const_cast<std::atomic<bool>*>(&abort));
+    lib.setopt(curl, CURLOPT_NOPROGRESS, 0L);
+    const CURLcode code = lib.perform(curl);
     if (code == CURLE_OK) {
         long status = 0;
-        curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+        lib.getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
         response.status = static_cast<int>(status);
     } else {
-        response.error = curl_easy_strerror(code);
+        response.error = lib.strerror(code);
         response.body.clear();
     }
-    curl_slist_free_all(headers);
-    curl_easy_cleanup(curl);
+    lib.slistFree(headers);
+    lib.cleanup(curl);
     return response;
 }
 
