@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "results/ScoreText.h"
+#include "text/GameText.h"
 
 namespace app {
 namespace {
@@ -30,7 +31,6 @@ const char* const kTexts[static_cast<int>(DashText::kCount)][kLatinLanguages] = 
     {"No games sent yet", "Aucune partie envoyée", "Nessuna partita inviata", "Noch keine Spiele gesendet",
      "Ninguna partida enviada"},
     {"%d players", "%d joueurs", "%d giocatori", "%d Spieler", "%d jugadores"},
-    {"%d%% of players", "%d%% des joueurs", "%d%% dei giocatori", "%d%% der Spieler", "%d%% de jugadores"},
     {"Name", "Nom", "Nome", "Name", "Nombre"},
     {"Change name", "Changer de nom", "Cambia nome", "Namen ändern", "Cambiar nombre"},
     {"Delete my account", "Supprimer mon compte", "Elimina account", "Konto löschen", "Borrar mi cuenta"},
@@ -50,6 +50,21 @@ const char* const kTexts[static_cast<int>(DashText::kCount)][kLatinLanguages] = 
     {"OK", "OK", "OK", "OK", "OK"},
 };
 
+// Where the numbers go beside a Korean or Chinese glyph ("@"); texts
+// without numbers are the glyph alone.
+const char* cjkLayout(DashText id, bool korean) {
+    switch (id) {
+        case DashText::YouRank: return "@ %d / %d";
+        case DashText::OnBoard: return "@ %d";
+        case DashText::Waiting: return "@ %d";
+        case DashText::Players: return korean ? "%d @" : "%d @";
+        default: return "@";
+    }
+}
+
+// One glyph per text and language: the font's ranges hold just these.
+static_assert(static_cast<int>(DashText::kCount) == kFirstChineseDashGlyph - kFirstKoreanDashGlyph);
+
 int languageIndex(const std::string& code) {
     if (code == "fr") return 1;
     if (code == "it") return 2;
@@ -58,15 +73,24 @@ int languageIndex(const std::string& code) {
     return 0;
 }
 
-std::string printf1(const char* format, long long a) {
+std::string printf1(const std::string& format, long long a) {
     char out[160];
-    std::snprintf(out, sizeof out, format, static_cast<int>(a));
+    std::snprintf(out, sizeof out, format.c_str(), static_cast<int>(a));
     return out;
 }
 
 }  // namespace
 
-const char* dashText(DashText id, const std::string& language) {
+std::string dashText(DashText id, const std::string& language) {
+    const bool korean = language == "ko";
+    if (korean || language == "ch" || language == "zh") {
+        const wchar_t code = (korean ? kFirstKoreanDashGlyph : kFirstChineseDashGlyph) + static_cast<int>(id);
+        char glyph[8] = {};
+        qov::GameText::utf8_encode(static_cast<unsigned>(code), glyph);
+        std::string text = cjkLayout(id, korean);
+        text.replace(text.find('@'), 1, glyph);
+        return text;
+    }
     return kTexts[static_cast<int>(id)][languageIndex(language)];
 }
 

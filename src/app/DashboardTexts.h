@@ -1,7 +1,9 @@
 #pragma once
 // The online dashboard's own words, in the game's languages (by the
-// language files' codes: en fr it ge sp ko ch). Korean and Chinese have no
-// glyphs for these in the bitmap font yet, so they read in English.
+// language files' codes: en fr it ge sp ko ch). Korean and Chinese phrases
+// are pre-drawn glyphs of the bitmap font, as the game's own texts are
+// (codes 561-591 Korean, 592-622 Chinese, in the order of DashText; made by
+// tools/assetgen from text/cjk.tsv), with any number beside the glyph.
 
 #include <string>
 
@@ -27,8 +29,7 @@ enum class DashText {
     Rejected,  // : reason follows
     Unverifiable,
     NoGames,
-    Players,     // %d
-    UnlockedBy,  // %d %%
+    Players,  // %d
     Name,
     ChangeName,
     DeleteAccount,
@@ -46,7 +47,10 @@ enum class DashText {
 };
 
 // The text in the language with that code (English when none).
-const char* dashText(DashText id, const std::string& language);
+std::string dashText(DashText id, const std::string& language);
+
+inline constexpr wchar_t kFirstKoreanDashGlyph = 561;
+inline constexpr wchar_t kFirstChineseDashGlyph = 592;
 
 // One of the player's games as a line: the score, then what became of it.
 std::string submissionText(const qhost::SubmissionLine& line, const std::string& language);

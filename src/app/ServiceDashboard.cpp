@@ -181,7 +181,7 @@ void ServiceDashboard::buildBoard(const qhost::Board& board, float top) {
     const float x = 306.0f;
     char line[96];
     if (board.rank > 0) {
-        std::snprintf(line, sizeof line, dashText(DashText::YouRank, lang), static_cast<int>(board.rank),
+        std::snprintf(line, sizeof line, dashText(DashText::YouRank, lang).c_str(), static_cast<int>(board.rank),
                       static_cast<int>(board.total));
         text(line, {x, top}, 0.42f, kYellow, 0.0f, kRight - x);
     } else {
@@ -217,7 +217,8 @@ void ServiceDashboard::buildAchievements(float top) {
     const Achievements& achievements = Achievements::inst();
     if (m_view.players > 0) {
         char players[48];
-        std::snprintf(players, sizeof players, dashText(DashText::Players, lang), static_cast<int>(m_view.players));
+        std::snprintf(players, sizeof players, dashText(DashText::Players, lang).c_str(),
+                      static_cast<int>(m_view.players));
         text(players, {kRight, top + 2}, 0.32f, kGrey, 1.0f);
     }
     for (int i = 0; i < Achievements::kAchievementCount; ++i) {

@@ -96,8 +96,7 @@ HttpResponse CurlTransport::exchange(const HttpRequest& request, const std::atom
         return response;
     }
     curl_slist* headers = nullptr;
-    for (const auto& [name, value] : request.headers)
-        headers = lib.slistAppend(headers, (name + ": " + value).c_str());
+    for (const auto& [name, value] : request.headers) headers = lib.slistAppend(headers, (name + ": " + value).c_str());
     // An empty Expect: no 100-continue round trip before a replay's bytes.
     headers = lib.slistAppend(headers, "Expect:");
     lib.setopt(curl, CURLOPT_URL, request.url.c_str());
@@ -109,7 +108,7 @@ HttpResponse CurlTransport::exchange(const HttpRequest& request, const std::atom
     lib.setopt(curl, CURLOPT_HTTPHEADER, headers);
     lib.setopt(curl, CURLOPT_NOSIGNAL, 1L);
     lib.setopt(curl, CURLOPT_CONNECTTIMEOUT_MS,
-                     static_cast<long>(std::min(kConnectMilliseconds, request.timeoutMilliseconds)));
+               static_cast<long>(std::min(kConnectMilliseconds, request.timeoutMilliseconds)));
     lib.setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(std::max(1, request.timeoutMilliseconds)));
     // Only the service's own scheme; no redirects to somewhere else.
     lib.setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
