@@ -24,7 +24,8 @@ struct CommandLine {
     std::string dataDir;
     std::string service;  // --service URL
     bool serviceGiven = false;
-    int dashboardPage = -1;  // --dashboard: the page to open at once
+    int dashboardPage = -1;
+    std::string replayPlayer;  // --replay-player NAME  // --dashboard: the page to open at once
     std::string logLevel;
     int renderEvery = 1;
     std::string scene;  // start at this scene instead of the splash

@@ -183,7 +183,10 @@ int runDesktop(const std::string& executablePath, const CommandLine& options) {
     }
     // Keyboard and controllers, through the touch handlers.
     DesktopControls controls(runner);
-    if (!options.replay.empty()) watching.attach(runner);
+    if (!options.replay.empty()) {
+        watching.setPlayerName(options.replayPlayer);
+        watching.attach(runner);
+    }
     // --autoplay: the bot touches the screen before every frame.
     std::unique_ptr<Autoplay> bot;
     if (options.autoplay) {

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdio>
 
+#include "engine/BitmapLabel.h"
 #include "engine/Director.h"
 #include "platform/Runner.h"
 #include "results/HighscoresScene.h"
@@ -52,6 +53,17 @@ void ReplayRun::attach(qe::Runner& runner) {
 
 void ReplayRun::frame(float dt) {
     qe::Director* director = qe::Director::inst();
+    if (!m_strPlayerName.empty() && director->runningScene() && director->runningScene() != m_pNamedScene) {
+        // Each scene of the game played back gets the name anew.
+        qe::Node* scene = director->runningScene();
+        m_pNamedScene = scene;
+        qe::BitmapLabel* name = qe::BitmapLabel::create(m_strPlayerName, "MoxaOnePage.fnt");
+        name->setAnchorPoint({0.5f, 1.0f});  // between the pause button and the multiplier
+        name->setPosition(director->winSize().width * 0.5f, director->winSize().height - 6);
+        name->setScale(0.45f);
+        name->setColor({255, 226, 61});
+        scene->addChild(name, 9000);
+    }
     if (!m_bStarted) {
         m_bStarted = true;
         if (!m_pPlayer->start()) std::fprintf(stderr, "quovana: %s\n", m_pPlayer->error().c_str());

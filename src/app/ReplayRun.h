@@ -38,6 +38,9 @@ public:
     // Headless --verify: runs every recorded frame now and prints the
     // result; the exit code (0 when it matches).
     int verify();
+    // Whose game it is (a replay fetched from the service): shown at the
+    // top of the screen while it plays.
+    void setPlayerName(std::string name) { m_strPlayerName = std::move(name); }
     // The playback (nullptr before load).
     const replay::ReplayPlayer* player() const { return m_pPlayer.get(); }
 
@@ -53,6 +56,8 @@ private:
     bool m_bReported = false;
     bool m_bLeave = false;
     std::function<void(qe::Key, bool)> m_savedKeys;
+    std::string m_strPlayerName;
+    const void* m_pNamedScene = nullptr;  // the scene the name was last put on (compared, never used)
 };
 
 // A replay chosen on a screen (a high-score row's mark) plays in the window
