@@ -1,0 +1,77 @@
+#include "server/Worker.h"
+
+#include <unistd.h>
+
+#include <chrono>
+
+#include "server/Log.h"
+
+namespace qsrv {
+
+Worker::Worker(Store& store, WorkerConfig config, Metrics& metrics)
+    : m_store(store), m_config(std::move(config)), m_metrics(metrics) {}
+
+Worker::~Worker() { stop(); }
+
+void Worker::start(int threads) {
+    char host[256] = "host";
+    gethostname(host, sizeof host - 1);
+    for (int i = 0; i < threads; ++i) {
+        const std::string name = std::string(host) + ":" + std::to_string(getpid()) + ":" + std::to_string(i);
+        m_vThreads.emplace_back([this, name] { loop(name); });
+    }
+}
+
+void Worker::stop() {
+    m_bStop = true;
+    for (auto& t : m_vThreads)
+        if (t.joinable()) t.join();
+    m_vThreads.clear();
+}
+
+void Worker::loop(std::string name) {
+    while (!m_bStop) {
+        bool worked = false;
+        try {
+            worked = runOne(name);
+        } catch (const std::exception& e) {
+            logLine("worker " + name + ": " + e.what());
+        }
+        if (!worked)
+            for (int waited = 0; waited < m_config.idleMillis && !m_bStop; waited += 20)
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+}
+
+bool Worker::runOne(const std::string& name) {
+    const auto begin = std::chrono::steady_clock::now();
+    std::optional<Job> job = m_store.takeJob(name, m_config.leaseMicros);
+    if (!job) return false;
+    qov::replay::Replay replay;
+    std::string error;
+    Verdict verdict;
+    if (!qov::replay::readReplay(job->bytes, replay, error)) {
+        verdict.state = "rejected";
+        verdict.reason = error;
+    } else if (!sameBuild(replay.header, m_config.build, error)) {
+        verdict.state = "unverifiable";
+        verdict.reason = error;
+    } else {
+        verdict = runVerifier(m_config.verifier, job->bytes, m_config.limits);
+        if (verdict.state == "verified" && verdict.score != job->claimed) {
+            verdict.state = "rejected";
+            verdict.reason = "the replay re-simulates to " + std::to_string(*verdict.score) + ", not the " +
+                             std::to_string(job->claimed) + " it claims";
+            verdict.score.reset();
+        }
+    }
+    const bool kept = m_store.finishJob(*job, name, verdict.state, verdict.score, verdict.reason);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+    if (verdict.wallSeconds > 0) m_metrics.verifierRun(verdict.wallSeconds, verdict.cpuSeconds, seconds);
+    logLine("submission " + job->submission + ": " + verdict.state +
+            (verdict.score ? " " + std::to_string(*verdict.score) : "") +
+            (verdict.reason.empty() ? "" : " (" + verdict.reason + ")") + (kept ? "" : "; the lease had run out"));
+    return true;
+}
+
+}  // namespace qsrv
