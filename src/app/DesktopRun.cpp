@@ -216,6 +216,7 @@ int runDesktop(const std::string& executablePath, const CommandLine& options) {
             dashboardPage = -1;
         }
         qe::MixOutput::inst().advance(dt);  // a recorded mix keeps the game's pace
+        if (qhost::RemoteService* remote = host.remote()) remote->pump();
         if (!chosen.beforeFrame()) controls.beforeFrame(dt);
         if (bot) {
             bot->beforeFrame(dt);

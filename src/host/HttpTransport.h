@@ -23,14 +23,19 @@ struct HttpResponse {
     std::string body;
     int retryAfterSeconds = -1;  // from a Retry-After header, when there was one
     std::string error;           // why there was no answer
+    // A transport that never blocks (the browser's) answers "later" to a
+    // request it has only started: the same request again, once its answer
+    // has come, gets that answer.
+    bool later = false;
     bool answered() const { return status != 0; }
 };
 
 class HttpTransport {
 public:
     virtual ~HttpTransport() = default;
-    // Blocks until the answer or the timeout; `abort` set (from another
-    // thread) cuts a running exchange short.
+    // Blocks until the answer or the timeout (or, if it never blocks,
+    // answers `later`); `abort` set (from another thread) cuts a running
+    // exchange short.
     virtual HttpResponse exchange(const HttpRequest& request, const std::atomic<bool>& abort) = 0;
 };
 

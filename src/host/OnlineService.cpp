@@ -176,6 +176,18 @@ void OnlineService::finish(int milliseconds) {
 
 void OnlineService::runPending() { work(false, 0); }
 
+void OnlineService::pump() {
+    if (m_thread.joinable() || m_bFinished) return;
+    const std::int64_t at = now();
+    bool asked = false;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        asked = !m_vIncoming.empty() || m_bRename || m_bDelete || m_bRefreshNow;
+    }
+    if (!asked && at < m_llNextPumpMs) return;
+    m_llNextPumpMs = at + std::clamp<std::int64_t>(work(false, 0), kPumpMilliseconds, 60000);
+}
+
 // --- The worker
 
 void OnlineService::workerLoop() {
@@ -267,7 +279,15 @@ std::int64_t OnlineService::work(bool quitting, std::int64_t deadlineMs) {
         return m_llRetryAtMs - start;
     }
     if (deleteNow) doDelete();
-    if (renameNow && ensureAccount()) doRename(newName);
+    if (renameNow) {
+        if (ensureAccount()) {
+            doRename(newName);
+        } else {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            if (!m_bRename) m_strRename = newName;
+            m_bRename = true;
+        }
+    }
     std::int64_t nextDue = INT64_MAX;
     for (const QueueEntry& entry : std::vector<QueueEntry>(m_queue.entries())) {
         if (now() < m_llRetryAtMs) break;
@@ -277,13 +297,15 @@ std::int64_t OnlineService::work(bool quitting, std::int64_t deadlineMs) {
             nextDue = std::min(nextDue, std::max(entry.nextAttemptMs, entry.leaseUntilMs));
         }
     }
+    // (A poll or a refresh whose answers are still on their way asks for
+    // the next pass at once.)
     if (now() >= m_llRetryAtMs && (m_bAwaitingVerdict || dashboardOpen) && now() >= m_llNextPollMs) {
-        pollVerdicts();
         m_llNextPollMs = now() + kVerdictPollMilliseconds;
+        pollVerdicts();
     }
     if (now() >= m_llRetryAtMs && dashboardOpen && (refreshNow || now() >= m_llNextRefreshMs)) {
-        refreshDashboard();
         m_llNextRefreshMs = now() + kDashboardRefreshMilliseconds;
+        refreshDashboard();
     }
     publish();
     std::int64_t sleep = 60000;
@@ -300,6 +322,7 @@ bool OnlineService::ensureAccount() {
     if (m_account.valid()) return true;
     ServiceAccount made;
     const ApiAnswer answer = m_client.createPlayer(made);
+    if (answer.outcome == Outcome::Later) return false;
     if (answer.outcome != Outcome::Done) {
         qe::logPrint(qe::LogPriority::Info, kHostLogTag, "No account made on %s yet: %s", m_strBase.c_str(),
                      answer.message.c_str());
@@ -328,6 +351,8 @@ bool OnlineService::sendEntry(const QueueEntry& entry, bool quitting) {
     m_queue.update([&](std::vector<QueueEntry>& entries) {
         for (QueueEntry& e : entries)
             if (e.id == entry.id && dueEntry(e, claimAt, quitting)) {
+                claimed = true;
+                if (e.leaseOwner == m_strOwner && e.leaseUntilMs > claimAt + kLeaseMilliseconds / 2) return false;
                 e.leaseOwner = m_strOwner;
                 e.leaseUntilMs = claimAt + kLeaseMilliseconds;
                 claimed = true;
@@ -349,6 +374,8 @@ bool OnlineService::sendEntry(const QueueEntry& entry, bool quitting) {
     } else {
         answer = m_client.postAchievements(m_account, entry.unlocks, entry.progress);
     }
+    // Its answer comes on a later pass; the lease stays ours meanwhile.
+    if (answer.outcome == Outcome::Later) return false;
     if (answer.outcome == Outcome::Retry || answer.outcome == Outcome::Unauthorised) {
         if (answer.outcome == Outcome::Unauthorised) {
             // The account is gone from the service: a new one is made and
@@ -408,6 +435,10 @@ void OnlineService::pollVerdicts() {
     if (!m_account.valid()) return;
     std::vector<Submission> list;
     const ApiAnswer answer = m_client.submissions(m_account, kSubmissionsShown, list);
+    if (answer.outcome == Outcome::Later) {
+        m_llNextPollMs = 0;  // asked again on the next pass
+        return;
+    }
     if (answer.outcome != Outcome::Done) {
         if (answer.outcome == Outcome::Retry) failed(answer);
         return;
@@ -429,19 +460,24 @@ void OnlineService::pollVerdicts() {
 
 void OnlineService::refreshDashboard() {
     // Opening the dashboard is a first use too: the player's rank needs the account.
-    if (!ensureAccount()) return;
+    if (!ensureAccount()) {
+        if (m_llRetryAtMs == 0) m_llNextRefreshMs = 0;  // on its way, not refused
+        return;
+    }
+    auto stop = [this](const ApiAnswer& answer) {
+        if (answer.outcome == Outcome::Retry) failed(answer);
+        if (answer.outcome == Outcome::Later) m_llNextRefreshMs = 0;
+        return answer.outcome == Outcome::Retry || answer.outcome == Outcome::Later;
+    };
     for (int b = 0; b < DashboardView::kBoardCount; ++b) {
         Board board = m_work.boards[b];
-        ApiAnswer answer = m_client.board(DashboardView::kBoardNames[b], kBoardRows, board);
-        if (answer.outcome == Outcome::Retry) return failed(answer);
-        if (m_account.valid()) {
-            answer = m_client.boardAroundMe(m_account, DashboardView::kBoardNames[b], kNeighbours, board);
-            if (answer.outcome == Outcome::Retry) return failed(answer);
-        }
+        if (stop(m_client.board(DashboardView::kBoardNames[b], kBoardRows, board))) return;
+        if (m_account.valid() &&
+            stop(m_client.boardAroundMe(m_account, DashboardView::kBoardNames[b], kNeighbours, board)))
+            return;
         m_work.boards[b] = std::move(board);
     }
-    const ApiAnswer rates = m_client.achievementRates(m_work.rates, m_work.players);
-    if (rates.outcome == Outcome::Retry) return failed(rates);
+    if (stop(m_client.achievementRates(m_work.rates, m_work.players))) return;
     if (m_account.valid()) {
         std::string name = m_account.name;
         if (m_client.me(m_account, name).outcome == Outcome::Done && name != m_account.name) {
@@ -456,6 +492,12 @@ void OnlineService::refreshDashboard() {
 void OnlineService::doRename(const std::string& name) {
     std::string stored;
     const ApiAnswer answer = m_client.rename(m_account, name, stored);
+    if (answer.outcome == Outcome::Later) {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (!m_bRename) m_strRename = name;
+        m_bRename = true;
+        return;
+    }
     if (answer.outcome == Outcome::Done) {
         succeeded();
         m_account.name = stored;
@@ -476,6 +518,11 @@ void OnlineService::doDelete() {
         answer = m_client.deletePlayer(m_account);
     else
         answer.outcome = Outcome::Done;
+    if (answer.outcome == Outcome::Later) {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_bDelete = true;
+        return;
+    }
     if (answer.outcome == Outcome::Retry) {
         failed(answer);
         m_work.deleteError = "offline";

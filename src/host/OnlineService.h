@@ -76,6 +76,11 @@ public:
     // the rest stays in the queue for the next start.
     void finish(int milliseconds) override;
 
+    // Without a thread (the browser): the worker's passes, on the main
+    // thread, as they fall due (its transport never blocks).
+    void pump() override;
+    static constexpr int kPumpMilliseconds = 100;
+
     // Tests: one pass of the worker on this thread, and a clock of their own.
     void runPending();
     void setClock(std::function<std::int64_t()> clockMs) { m_clock = std::move(clockMs); }
@@ -143,6 +148,7 @@ private:
     std::int64_t m_llRetryAtMs = 0;
     std::int64_t m_llNextRefreshMs = 0;
     std::int64_t m_llNextPollMs = 0;
+    std::int64_t m_llNextPumpMs = 0;
     std::map<std::string, Submission> m_verdicts;  // by submission id, from the service
     std::vector<std::string> m_vListed;            // the service's last list, newest first
     bool m_bAwaitingVerdict = false;

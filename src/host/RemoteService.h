@@ -31,6 +31,9 @@ public:
     virtual std::string shareLink(bool& pending) const = 0;
     virtual const std::string& baseUrl() const = 0;
 
+    // Before each frame: where there is no worker thread, its work that is due.
+    virtual void pump() {}
+
     // At quit: a bounded moment to send what is queued.
     virtual void finish(int milliseconds) = 0;
 };

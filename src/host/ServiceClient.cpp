@@ -61,7 +61,9 @@ ApiAnswer ServiceClient::call(const std::string& method, const std::string& path
         answer.errorCode = json::text(doc, "error");
         answer.message = json::text(doc, "message");
     }
-    if (!answer.response.answered()) {
+    if (answer.response.later) {
+        answer.outcome = Outcome::Later;
+    } else if (!answer.response.answered()) {
         answer.outcome = Outcome::Retry;
         answer.message = answer.response.error;
     } else if (status >= 200 && status < 300) {
@@ -73,7 +75,7 @@ ApiAnswer ServiceClient::call(const std::string& method, const std::string& path
     } else {
         answer.outcome = Outcome::Refused;
     }
-    if (answer.outcome != Outcome::Done && answer.message.empty())
+    if (answer.outcome != Outcome::Done && answer.outcome != Outcome::Later && answer.message.empty())
         answer.message = answer.errorCode.empty() ? "HTTP " + std::to_string(status) : answer.errorCode;
     return answer;
 }

@@ -19,6 +19,7 @@ enum class Outcome {
     Refused,       // 4xx other than 401, 408, 429: never worth sending again
     Unauthorised,  // 401: the token is not (or no longer) an account's
     Retry,         // no answer, 5xx, 408, 429: later, with backoff
+    Later,         // started, not answered yet: the same call again later
 };
 
 struct ApiAnswer {

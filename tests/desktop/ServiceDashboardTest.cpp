@@ -169,7 +169,7 @@ TEST_F(ServiceDashboardTest, NameIsTypedOnTheOnScreenKeyboardByKeysOrTouch) {
 
 TEST_F(ServiceDashboardTest, TouchingATabOpensIt) {
     const qe::Size win = qe::Director::inst()->winSize();
-    const float tabWidth = (456.0f - 24.0f) / ServiceDashboard::kTabCount;
+    const float tabWidth = (456.0f - 24.0f) / static_cast<float>(ServiceDashboard::kTabCount);
     dashboard->tapAt({24 + tabWidth * 4.5f, win.height - 56});
     EXPECT_EQ(dashboard->tab(), ServiceDashboard::kAchievements);
 }

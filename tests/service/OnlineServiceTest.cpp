@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <map>
 #include <memory>
 
 #include "FakeService.h"
@@ -291,6 +292,57 @@ TEST_F(OnlineServiceTest, DeletingTheAccountTakesWhatWaitsWithIt) {
     EXPECT_TRUE(m_fake.scores.empty());
     EXPECT_TRUE(onDisk().empty());
     EXPECT_TRUE(std::filesystem::is_empty(m_strDir + "/service-outbox"));
+}
+
+// As the browser's transport does: a request is only started ("later"); the
+// same request on a later pass gets its answer (a GET's answer serves its
+// repeats for a moment).
+class LaterTransport final : public qhost::HttpTransport {
+public:
+    LaterTransport(qt::FakeService& service, const std::int64_t& clock) : m_service(service), m_clock(clock) {}
+    qhost::HttpResponse exchange(const qhost::HttpRequest& request, const std::atomic<bool>&) override {
+        const std::string key = request.method + " " + request.url + " " + request.body;
+        auto done = m_answers.find(key);
+        if (done != m_answers.end() && m_clock - done->second.first <= 2000) {
+            qhost::HttpResponse answer = done->second.second;
+            if (request.method != "GET") m_answers.erase(done);
+            return answer;
+        }
+        m_answers[key] = {m_clock, m_service.handle(request)};
+        qhost::HttpResponse later;
+        later.later = true;
+        return later;
+    }
+
+private:
+    qt::FakeService& m_service;
+    const std::int64_t& m_clock;
+    std::map<std::string, std::pair<std::int64_t, qhost::HttpResponse>> m_answers;
+};
+
+TEST_F(OnlineServiceTest, ATransportThatNeverBlocksGetsThereOverPasses) {
+    OnlineService game("http://service.test", m_strDir, std::make_unique<LaterTransport>(m_fake, m_llNow), false);
+    game.setClock([this] { return m_llNow; });
+    game.postScore(300, replayOf(300));
+    game.setDashboardOpen(true);
+    game.rename("NOVA");
+    for (int pass = 0; pass < 40; ++pass) {
+        m_llNow += OnlineService::kPumpMilliseconds;
+        game.pump();
+    }
+    EXPECT_EQ(m_fake.count("POST /v1/players"), 1);
+    EXPECT_EQ(m_fake.count("POST /v1/scores"), 1);
+    ASSERT_EQ(m_fake.scores.size(), 1u);
+    EXPECT_FALSE(game.view().offline) << "an answer on its way is not a failure";
+    EXPECT_EQ(game.view().name, "NOVA");
+    EXPECT_EQ(game.view().queued, 0);
+    m_fake.verifyAll();
+    for (int pass = 0; pass < 80; ++pass) {
+        m_llNow += OnlineService::kPumpMilliseconds;
+        game.pump();
+    }
+    EXPECT_EQ(game.view().boards[qhost::DashboardView::kAll].rank, 1);
+    EXPECT_EQ(game.view().submissions.at(0).state, State::OnBoard);
 }
 
 TEST_F(OnlineServiceTest, DamagedQueueFileIsLoggedAndStartsAfresh) {
