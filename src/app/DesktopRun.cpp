@@ -158,6 +158,7 @@ int runDesktop(const std::string& executablePath, const CommandLine& options) {
                 return bytes;
             });
     }
+    host.setShareHook(shareOnPage);
     host.service().setDashboardHook([&host](qhost::DashboardPage) {
         if (host.remote())
             ServiceDashboard::open(*host.remote(), host.service());

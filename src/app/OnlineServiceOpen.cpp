@@ -11,4 +11,6 @@ std::unique_ptr<qhost::RemoteService> openOnlineService(const std::string& url, 
     return std::make_unique<qhost::OnlineService>(url, dataDirectory, std::make_unique<qhost::CurlTransport>());
 }
 
+void shareOnPage(const std::string&) {}
+
 }  // namespace app

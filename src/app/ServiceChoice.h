@@ -25,4 +25,8 @@ std::string chooseServiceUrl(bool given, const std::string& commandLine, const c
 // `dataDirectory`; null where this build has no network client.
 std::unique_ptr<qhost::RemoteService> openOnlineService(const std::string& url, const std::string& dataDirectory);
 
+// Shares a post where the build can (the page's Web Share API, else its
+// clipboard); nothing on the desktop, whose host copies it to the clipboard.
+void shareOnPage(const std::string& text);
+
 }  // namespace app

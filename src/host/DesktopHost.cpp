@@ -94,12 +94,17 @@ void DesktopHost::QOVend() {
 
 void DesktopHost::postFacebook(const char* text) {
     if (!named(text, "postFacebook")) return;
-    if (!m_pRemote) return m_service.postFacebook(text);
+    if (!m_pRemote) {
+        if (m_fnShare) m_fnShare(text);
+        return m_service.postFacebook(text);
+    }
     // The link proves the score: its page once the service has verified
     // it, until then the player's page, and the post says so.
     bool pending = true;
     const std::string link = m_pRemote->shareLink(pending);
-    m_service.postFacebook(std::string(text) + (pending ? " (waiting to be verified) " : " ") + link);
+    const std::string post = std::string(text) + (pending ? " (waiting to be verified) " : " ") + link;
+    if (m_fnShare) m_fnShare(post);
+    m_service.postFacebook(post);
 }
 void DesktopHost::showLeaderboard() { m_service.showDashboard(DashboardPage::Leaderboard); }
 void DesktopHost::showAchievements() { m_service.showDashboard(DashboardPage::Achievements); }

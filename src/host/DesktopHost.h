@@ -43,6 +43,9 @@ public:
     void setRemoteService(std::unique_ptr<RemoteService> remote,
                           std::function<std::string(std::uint64_t score)> replayOf);
     RemoteService* remote() { return m_pRemote.get(); }
+    // Where the page can share (the browser's Web Share API), a post goes
+    // there too.
+    void setShareHook(std::function<void(const std::string&)> share) { m_fnShare = std::move(share); }
     // Quitting: the remote service's bounded moment to send.
     void finishRemote();
 
@@ -82,6 +85,7 @@ private:
     LocalService m_service;
     std::unique_ptr<RemoteService> m_pRemote;
     std::function<std::string(std::uint64_t)> m_fnReplayOf;
+    std::function<void(const std::string&)> m_fnShare;
 };
 
 }  // namespace qhost
