@@ -165,6 +165,9 @@ void ServiceDashboard::rebuild() {
 
 void ServiceDashboard::buildBoard(const qhost::Board& board, float top) {
     const std::string& lang = m_strLanguage;
+    // A board not fetched yet (offline, connecting) says nothing of itself:
+    // the line at the bottom says why.
+    if (!board.loaded) return;
     if (board.top.empty()) {
         text(dashText(DashText::EmptyBoard, lang), {kLeft + 8, top}, 0.42f, kGrey);
     }

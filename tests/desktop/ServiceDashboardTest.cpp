@@ -74,6 +74,7 @@ protected:
         service.shown.contacted = true;
         qhost::Board& all = service.shown.boards[qhost::DashboardView::kAll];
         all.total = 40;
+        all.loaded = true;
         all.rank = 3;
         all.top = {{1, "p1", "NOVA", 900, "s1"}, {2, "p2", "Kestrel", 800, "s2"}, {3, "me", "ACE PILOT", 700, "s3"}};
         all.around = all.top;
