@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "app/DashboardTexts.h"
+#include "app/ServiceOverlay.h"
 #include "engine/BitmapLabel.h"
 #include "engine/Director.h"
 #include "engine/TouchDispatcher.h"
@@ -27,7 +28,6 @@ constexpr qe::Color3B kWhite{255, 255, 255};
 constexpr qe::Color3B kGrey{120, 130, 150};
 constexpr qe::Color3B kYellow{255, 226, 61};
 constexpr qe::Color3B kRed{255, 96, 96};
-constexpr qe::Color4B kPanel{14, 26, 58, 255};
 constexpr qe::Color4B kButton{26, 46, 96, 255};
 constexpr qe::Color4B kFocused{40, 120, 170, 255};
 constexpr float kLeft = 24.0f;
@@ -80,14 +80,7 @@ bool ServiceDashboard::initWith(qhost::RemoteService& service, const qhost::Loca
     m_pLocal = &local;
     m_strLanguage = replay::ReplayRecorder::inst().language();
     setTouchEnabled(true);
-    const qe::Size win = qe::Director::inst()->winSize();
-    addChild(qe::LayerColor::create({5, 7, 15, 200}), 0);
-    qe::LayerColor* rim = qe::LayerColor::create({63, 224, 255, 255}, {win.width - 28, win.height - 28});
-    rim->setPosition(14, 14);
-    addChild(rim, 1);
-    qe::LayerColor* panel = qe::LayerColor::create(kPanel, {win.width - 32, win.height - 32});
-    panel->setPosition(16, 16);
-    addChild(panel, 1);
+    addServicePanel(this);
     service.setDashboardOpen(true);
     m_view = service.view();
     m_uShown = service.viewVersion();
