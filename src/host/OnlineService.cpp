@@ -221,6 +221,7 @@ void OnlineService::takeIncoming() {
     }
     if (incoming.empty()) return;
     for (Incoming& item : incoming) {
+        item.entry.service = m_strBase;
         if (item.entry.kind == QueueEntry::Kind::Score) {
             item.entry.replayFile = m_queue.storeReplay(item.entry.id, item.replay);
             if (item.entry.replayFile.empty()) {
@@ -237,7 +238,7 @@ void OnlineService::takeIncoming() {
 }
 
 bool OnlineService::dueEntry(const QueueEntry& entry, std::int64_t nowMs, bool quitting) const {
-    if (entry.state != QueueEntry::State::Queued) return false;
+    if (entry.state != QueueEntry::State::Queued || !ours(entry)) return false;
     if (!quitting && entry.nextAttemptMs > nowMs) return false;
     return entry.leaseOwner.empty() || entry.leaseOwner == m_strOwner || entry.leaseUntilMs <= nowMs;
 }
@@ -385,6 +386,9 @@ bool OnlineService::sendEntry(const QueueEntry& entry, bool quitting) {
             m_accountFile.forget(m_account);
             m_account = {};
             m_work.haveAccount = false;
+            // Not offline, but a service that refuses every new account too
+            // must not be asked for one on every pass.
+            backOff(answer);
         } else {
             failed(answer);
         }
@@ -453,7 +457,8 @@ void OnlineService::pollVerdicts() {
     }
     // Ours that the service has not listed yet count as pending too.
     for (const QueueEntry& e : m_queue.entries())
-        if (e.state == QueueEntry::State::Sent && e.kind == QueueEntry::Kind::Score && !m_verdicts.count(e.submission))
+        if (ours(e) && e.state == QueueEntry::State::Sent && e.kind == QueueEntry::Kind::Score &&
+            !m_verdicts.count(e.submission))
             pending = true;
     m_bAwaitingVerdict = pending;
 }
@@ -536,8 +541,10 @@ void OnlineService::doDelete() {
     // so is everything of it still waiting here.
     m_accountFile.forget(m_account);
     m_queue.update([this](std::vector<QueueEntry>& entries) {
-        for (const QueueEntry& e : entries) m_queue.removeReplay(e);
-        entries.clear();
+        for (const QueueEntry& e : entries)
+            if (ours(e)) m_queue.removeReplay(e);
+        entries.erase(std::remove_if(entries.begin(), entries.end(), [this](const QueueEntry& e) { return ours(e); }),
+                      entries.end());
         return true;
     });
     qe::logPrint(qe::LogPriority::Info, kHostLogTag, "Account %s deleted from %s", m_account.id.c_str(),
@@ -554,6 +561,12 @@ void OnlineService::doDelete() {
 }
 
 void OnlineService::failed(const ApiAnswer& answer) {
+    backOff(answer);
+    m_work.contacted = true;
+    m_work.offline = true;
+}
+
+void OnlineService::backOff(const ApiAnswer& answer) {
     ++m_iFailures;
     std::int64_t delay = kFirstBackoffMilliseconds;
     for (int i = 1; i < m_iFailures && delay < kLongestBackoffMilliseconds; ++i) delay *= 2;
@@ -564,8 +577,6 @@ void OnlineService::failed(const ApiAnswer& answer) {
     if (answer.response.retryAfterSeconds >= 0)
         delay = std::max<std::int64_t>(delay, std::int64_t{answer.response.retryAfterSeconds} * 1000);
     m_llRetryAtMs = now() + delay;
-    m_work.contacted = true;
-    m_work.offline = true;
     qe::logPrint(qe::LogPriority::Debug, kHostLogTag, "Service %s: %s; trying again in %lld ms", m_strBase.c_str(),
                  answer.message.c_str(), static_cast<long long>(delay));
 }
@@ -585,6 +596,7 @@ void OnlineService::publish() {
     const std::vector<QueueEntry>& entries = m_queue.entries();
     for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
         const QueueEntry& e = *it;
+        if (!ours(e)) continue;
         if (e.state == QueueEntry::State::Queued) ++queued;
         if (e.kind != QueueEntry::Kind::Score) continue;
         SubmissionLine line;

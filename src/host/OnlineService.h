@@ -105,7 +105,10 @@ private:
     void refreshDashboard();
     void doRename(const std::string& name);
     void doDelete();
-    void failed(const ApiAnswer& answer);
+    void failed(const ApiAnswer& answer);   // no answer: backs off, offline
+    void backOff(const ApiAnswer& answer);  // waits longer after each failure
+    // Entries made while the game was pointed at another service wait for it.
+    bool ours(const QueueEntry& entry) const { return entry.service.empty() || entry.service == m_strBase; }
     void succeeded();
     void publish();
     std::int64_t now() const { return m_clock(); }

@@ -55,6 +55,7 @@ std::string ServiceQueue::format(const std::vector<QueueEntry>& entries) {
     for (const QueueEntry& entry : entries) {
         Json item = {{"id", entry.id},           {"kind", kindName(entry.kind)}, {"state", stateName(entry.state)},
                      {"created", entry.created}, {"attempts", entry.attempts},   {"next", entry.nextAttemptMs}};
+        item["service"] = entry.service;
         if (entry.kind == QueueEntry::Kind::Score) {
             item["score"] = entry.score;
             item["replay"] = entry.replayFile;
@@ -83,6 +84,7 @@ bool ServiceQueue::parse(const std::string& text, std::vector<QueueEntry>& entri
         QueueEntry entry;
         entry.id = json::text(item, "id");
         if (!plainId(entry.id)) continue;
+        entry.service = json::text(item, "service");
         entry.kind =
             json::text(item, "kind") == "achievements" ? QueueEntry::Kind::Achievements : QueueEntry::Kind::Score;
         const std::string state = json::text(item, "state");

@@ -19,7 +19,8 @@ namespace qhost {
 struct QueueEntry {
     enum class Kind { Score, Achievements };
     enum class State { Queued, Sent, Failed };
-    std::string id;  // sent as the Idempotency-Key
+    std::string id;       // sent as the Idempotency-Key
+    std::string service;  // the base URL it is for: the game may be pointed at another meanwhile
     Kind kind = Kind::Score;
     State state = State::Queued;
     std::int64_t created = 0;  // Unix seconds

@@ -219,10 +219,31 @@ TEST_F(OnlineServiceTest, AnAccountTheServiceForgotIsMadeAgainAndTheEntryResent)
     m_fake.players.clear();  // the service lost its accounts
     game->postScore(20, replayOf(20));
     game->runPending();
+    game->runPending();  // a moment first: a service refusing every account is not asked on every pass
+    EXPECT_EQ(m_fake.count("POST /v1/players"), 1);
+    m_llNow += 2 * OnlineService::kFirstBackoffMilliseconds;
     game->runPending();
     EXPECT_EQ(m_fake.count("POST /v1/players"), 2);
     EXPECT_EQ(m_fake.scores.size(), 2u);
     EXPECT_EQ(onDisk().at(1).state, QueueEntry::State::Sent);
+    EXPECT_FALSE(game->view().offline);
+}
+
+TEST_F(OnlineServiceTest, EntriesForAnotherServiceWaitForIt) {
+    {
+        OnlineService elsewhere("http://other.test", m_strDir, std::make_unique<qt::FakeTransport>(m_fake), false);
+        m_fake.down = true;
+        elsewhere.postScore(10, replayOf(10));
+        elsewhere.runPending();
+    }
+    m_fake.down = false;
+    auto game = copy();
+    game->postScore(20, replayOf(20));
+    game->runPending();
+    ASSERT_EQ(m_fake.scores.size(), 1u);
+    EXPECT_EQ(m_fake.scores[0].bytes, replayOf(20));
+    EXPECT_EQ(game->view().submissions.size(), 1u);
+    EXPECT_EQ(onDisk().at(0).state, QueueEntry::State::Queued) << "still there for the other service";
 }
 
 TEST_F(OnlineServiceTest, AccountFileIsThePlayersOnly) {
