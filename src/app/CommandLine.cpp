@@ -78,7 +78,8 @@ std::string usageText() {
            "                         quovana-data in the current directory)\n"
            "  --service URL          the online leaderboard service (http:// or https://; also\n"
            "                         $QUOVANA_SERVICE, or the stored setting ServiceURL); \"none\": the local one\n"
-           "  --replay-player NAME   with --replay: whose game it is, shown while it plays\n"
+           "  --watch FILE           watch a replay as one chosen on the high-score screen, which follows it\n"
+           "  --replay-player NAME   with --replay or --watch: whose game it is, shown while it plays\n"
            "  --dashboard PAGE       open the service's dashboard at once: today, week, all, games, awards, profile\n"
            "  --log-level LEVEL      verbose, debug, info, warn or error (default info)\n"
            "  --scene NAME           view a scene instead of starting at the splash: splash, language, menu,\n"
@@ -175,6 +176,9 @@ bool parseCommandLine(int argc, const char* const* argv, CommandLine& out, std::
             if (!value(v)) return false;
             out.service = v;
             out.serviceGiven = true;
+        } else if (arg == "--watch") {
+            if (!value(v)) return false;
+            out.watch = v;
         } else if (arg == "--replay-player") {
             if (!value(v)) return false;
             out.replayPlayer = v;

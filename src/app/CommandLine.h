@@ -25,7 +25,8 @@ struct CommandLine {
     std::string service;  // --service URL
     bool serviceGiven = false;
     int dashboardPage = -1;
-    std::string replayPlayer;  // --replay-player NAME  // --dashboard: the page to open at once
+    std::string replayPlayer;  // --replay-player NAME
+    std::string watch;         // --watch FILE  // --dashboard: the page to open at once
     std::string logLevel;
     int renderEvery = 1;
     std::string scene;  // start at this scene instead of the splash

@@ -125,6 +125,15 @@ int runDesktop(const std::string& executablePath, const CommandLine& options) {
 
     qe::Runner runner(runnerOptions);
     if (!runner.open()) return 1;
+    // --watch FILE: the replay plays as one chosen on the high-score screen
+    // (which comes after it, or when Escape leaves it), in its language.
+    std::string toWatch = options.watch;
+    if (!toWatch.empty()) {
+        ReplayRun probe;
+        if (!probe.load(toWatch)) return 2;
+        const std::string language = probe.header().language.empty() ? "en" : probe.header().language;
+        LanguageScene::chooseBeforeStart(languageFile(language).c_str());
+    }
     if (!options.replay.empty()) {
         LanguageScene::chooseBeforeStart(
             languageFile(watching.header().language.empty() ? "en" : watching.header().language).c_str());
@@ -208,8 +217,13 @@ int runDesktop(const std::string& executablePath, const CommandLine& options) {
     // A replay chosen on the high-score screen plays in this window, then
     // that screen comes back.
     ChosenReplay chosen(runner, options.replay.empty());
+    if (!toWatch.empty()) chosen.setPlayerName(options.replayPlayer);
     int dashboardPage = options.dashboardPage;
     runner.beforeFrame = [&](float dt) {
+        if (!toWatch.empty() && qe::Director::inst()->runningScene()) {
+            replay::ReplayPlayer::requestPlayback(toWatch);
+            toWatch.clear();
+        }
         if (dashboardPage >= 0 && qe::Director::inst()->runningScene()) {
             host.showDashboard();
             if (ServiceDashboard* dashboard = ServiceDashboard::current())

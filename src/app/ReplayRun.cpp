@@ -140,6 +140,8 @@ bool ChosenReplay::beforeFrame() {
     const std::string path = replay::ReplayPlayer::takePlaybackRequest();
     if (!path.empty() && !m_pRun && m_bAllowed) {
         m_pRun = std::make_unique<ReplayRun>();
+        m_pRun->setPlayerName(m_strPlayerName);
+        m_strPlayerName.clear();
         if (m_pRun->load(path))
             m_pRun->attach(m_runner);
         else

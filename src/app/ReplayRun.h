@@ -77,12 +77,15 @@ public:
     // one. True while one plays (the window's controls rest meanwhile).
     bool beforeFrame();
     const ReplayRun* playing() const { return m_pRun.get(); }
+    // Whose game the next one is (--replay-player).
+    void setPlayerName(std::string name) { m_strPlayerName = std::move(name); }
 
 private:
     qe::Runner& m_runner;
     bool m_bAllowed;
     bool m_bLeaving = false;  // detached, the high-score screen on its way
     std::unique_ptr<ReplayRun> m_pRun;
+    std::string m_strPlayerName;
 };
 
 }  // namespace app
