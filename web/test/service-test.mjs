@@ -2,7 +2,7 @@
 // real quovana-server on 127.0.0.1: ?service=URL plays a short bot game
 // whose replay goes to the service, its row shows on the service's board
 // page once verified, and ?replay=URL (the page's "watch") plays it back on
-// the replay screen with whose game it is.
+// the replay screen with whose game it is, the high-score screen after it.
 //   node service-test.mjs SITE_DIR SERVER_PROGRAM GAME_PROGRAM
 // CHROMIUM names the browser (default /usr/bin/chromium).
 
@@ -105,6 +105,13 @@ try {
     const watch = await openPage(`replay=${encodeURIComponent(`${api}/v1/replays/${submission}`)}`);
     const played = await waitForLine(watch.lines, /^replay: (.*)$/, 150);
     check(played && played[1] === 'played back as recorded', `?replay=URL plays it back (${played ? played[1] : 'nothing'})`);
+    // As a replay chosen on the high-score screen: that screen follows it.
+    let scene = '';
+    for (let i = 0; i < 100 && !scene.includes('Highscores'); i++) {
+      scene = await watch.page.evaluate(() => Module.ccall('quovana_scene_name', 'string', [], []));
+      await sleep(100);
+    }
+    check(scene.includes('Highscores'), `the high-score screen comes after it (${scene})`);
     const named = await watch.page.evaluate(() => Module.arguments.join(' '));
     check(player && named.includes(`--replay-player ${player.name}`), `the replay screen is told whose game it is (${player && player.name})`);
     await watch.page.close();
