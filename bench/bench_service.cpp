@@ -22,6 +22,7 @@
 #include "host/DesktopHost.h"
 #include "host/MusicDecoder.h"
 #include "host/OnlineService.h"
+#include "host/ServiceQueue.h"
 #include "replay/ReplayRecorder.h"
 #include "service/LocalServer.h"
 #include "support/Fingers.h"
@@ -79,9 +80,16 @@ void BM_BotGamesWithService(benchmark::State& state) {
         state.counters["p99_ms"] = stats.percentile(99);
         state.counters["max_ms"] = longest;
         if (online) {
-            const qhost::DashboardView view = host.remote()->view();
-            state.counters["queued_at_end"] = view.queued;
-            state.counters["games_queued"] = static_cast<double>(view.submissions.size());
+            // The quit's moment, then what the queue holds.
+            host.finishRemote();
+            int posted = 0, unsent = 0;
+            const qhost::ServiceQueue queue(dir);
+            for (const qhost::QueueEntry& entry : queue.entries()) {
+                posted += entry.kind == qhost::QueueEntry::Kind::Score;
+                unsent += entry.state == qhost::QueueEntry::State::Queued;
+            }
+            state.counters["games_posted"] = posted;
+            state.counters["unsent_at_quit"] = unsent;
         }
         director->reset();
         host.uninstall();

@@ -168,11 +168,14 @@ int runDesktop(const std::string& executablePath, const CommandLine& options) {
             });
     }
     host.setShareHook(shareOnPage);
-    host.service().setDashboardHook([&host](qhost::DashboardPage) {
-        if (host.remote())
-            ServiceDashboard::open(*host.remote(), host.service());
-        else
+    host.service().setDashboardHook([&host](qhost::DashboardPage page) {
+        if (!host.remote()) {
             DashboardOverlay::open(host.service());
+            return;
+        }
+        ServiceDashboard* dashboard = ServiceDashboard::open(*host.remote(), host.service());
+        if (dashboard && page == qhost::DashboardPage::Achievements)
+            dashboard->showTab(ServiceDashboard::kAchievements);
     });
     host.service().setPostNoticeHook([](const std::string& text, bool copied) {
         showNotice(copied ? "Copied to the clipboard: " + text : "Posted: " + text);

@@ -235,6 +235,7 @@ void OnlineService::takeIncoming() {
         for (Incoming& item : incoming) entries.push_back(std::move(item.entry));
         return true;
     });
+    publish();  // "sending" at once, before any exchange
 }
 
 bool OnlineService::dueEntry(const QueueEntry& entry, std::int64_t nowMs, bool quitting) const {
