@@ -57,17 +57,15 @@ std::optional<json> parseObject(const std::string& body) {
     return j;
 }
 
-json rowJson(const BoardRow& row, std::size_t rank) {
-    return {{"rank", rank},         {"player", row.player},         {"name", row.name},
+json rowJson(const BoardRow& row) {
+    return {{"rank", row.rank},     {"player", row.player},         {"name", row.name},
             {"score", row.score},   {"submission", row.submission}, {"replay", "/v1/replays/" + row.submission},
             {"at", rfc3339(row.at)}};
 }
 
 json bestRow(Store& store, Period period, const std::string& player) {
-    auto board = store.board(period);
-    auto it = board->indexOf.find(player);
-    if (it == board->indexOf.end()) return nullptr;
-    return rowJson(board->rows[it->second], it->second + 1);
+    auto row = store.bestOf(period, player);
+    return row ? rowJson(*row) : json(nullptr);
 }
 
 json submissionJson(Store& store, const Submission& s) {
@@ -80,10 +78,8 @@ json submissionJson(Store& store, const Submission& s) {
         j["score"] = *s.score;
         json rank = json::object();
         for (Period p : {Period::All, Period::Week, Period::Day}) {
-            auto board = store.board(p);
-            auto it = board->indexOf.find(s.player);
-            if (it != board->indexOf.end() && board->rows[it->second].submission == s.id)
-                rank[periodName(p)] = it->second + 1;
+            auto row = store.bestOf(p, s.player);
+            if (row && row->submission == s.id) rank[periodName(p)] = row->rank;
         }
         if (!rank.empty()) j["rank"] = rank;
     }
@@ -296,27 +292,49 @@ Response Api::board(const Request& rq, Period period) {
     long offset, limit;
     if (!numberParam(rq, "offset", 0, 1000000000, 0, offset) || !numberParam(rq, "limit", 1, 100, 50, limit))
         return routed(jsonError(400, "bad_request", "offset is 0 or more; limit is 1-100"), "board");
-    auto board = m_store.board(period);
+    // The first page of each board is what nearly every read asks for: its
+    // text is kept with the rows it was written from.
+    if (offset == 0) {
+        auto top = m_store.top(period);
+        const int key = static_cast<int>(period) * 128 + static_cast<int>(limit);
+        {
+            std::lock_guard<std::mutex> lock(m_pageMutex);
+            auto it = m_firstPages.find(key);
+            if (it != m_firstPages.end() && it->second.first == top) {
+                Response r;
+                r.body = it->second.second;
+                r.route = "board";
+                return r;
+            }
+        }
+        json rows = json::array();
+        for (std::size_t i = 0; i < top->rows.size() && i < static_cast<std::size_t>(limit); ++i)
+            rows.push_back(rowJson(top->rows[i]));
+        Response r = ok(200, {{"board", periodName(period)}, {"total", top->total}, {"rows", rows}}, "board");
+        std::lock_guard<std::mutex> lock(m_pageMutex);
+        m_firstPages[key] = {top, r.body};
+        return r;
+    }
+    const BoardPage page = m_store.page(period, offset, limit);
     json rows = json::array();
-    for (std::size_t i = static_cast<std::size_t>(offset);
-         i < board->rows.size() && i < static_cast<std::size_t>(offset + limit); ++i)
-        rows.push_back(rowJson(board->rows[i], i + 1));
-    return ok(200, {{"board", periodName(period)}, {"total", board->rows.size()}, {"rows", rows}}, "board");
+    for (const BoardRow& row : page.rows) rows.push_back(rowJson(row));
+    return ok(200, {{"board", periodName(period)}, {"total", page.total}, {"rows", rows}}, "board");
 }
 
 Response Api::boardAroundMe(const Request& rq, Period period, const Player& player) {
     long around;
     if (!numberParam(rq, "around", 0, 25, 5, around))
         return routed(jsonError(400, "bad_request", "around is 0-25"), "board_me");
-    auto board = m_store.board(period);
-    json out = {
-        {"board", periodName(period)}, {"total", board->rows.size()}, {"rank", nullptr}, {"rows", json::array()}};
-    auto it = board->indexOf.find(player.id);
-    if (it != board->indexOf.end()) {
-        const std::size_t at = it->second, a = static_cast<std::size_t>(around);
-        out["rank"] = at + 1;
-        for (std::size_t i = at > a ? at - a : 0; i < board->rows.size() && i <= at + a; ++i)
-            out["rows"].push_back(rowJson(board->rows[i], i + 1));
+    json out = {{"board", periodName(period)}, {"rank", nullptr}, {"rows", json::array()}};
+    auto mine = m_store.bestOf(period, player.id);
+    const std::int64_t a = around;
+    const BoardPage page = mine ? m_store.page(period, std::max<std::int64_t>(0, mine->rank - 1 - a),
+                                               mine->rank - 1 - std::max<std::int64_t>(0, mine->rank - 1 - a) + a + 1)
+                                : m_store.page(period, 0, 0);
+    out["total"] = page.total;
+    if (mine) {
+        out["rank"] = mine->rank;
+        for (const BoardRow& row : page.rows) out["rows"].push_back(rowJson(row));
     }
     return ok(200, out, "board_me");
 }

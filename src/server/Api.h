@@ -3,6 +3,8 @@
 // request in, one answer out, with no network in between.
 
 #include <cstddef>
+#include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 
@@ -52,6 +54,8 @@ private:
 
     Store& m_store;
     Metrics& m_metrics;
+    std::mutex m_pageMutex;
+    std::map<int, std::pair<std::shared_ptr<const BoardPage>, std::string>> m_firstPages;  // by board and limit
     std::mutex m_configMutex;
     ApiConfig m_config;
 };

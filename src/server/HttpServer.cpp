@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstring>
 #include <optional>
+#include <vector>
 
 #include "server/Log.h"
 
@@ -50,7 +51,12 @@ std::string clientAddress(MHD_Connection* connection) {
     return text;
 }
 
-std::string retryAfter(int seconds) { return std::to_string(seconds); }
+Response limited(const std::string& by, int seconds) {
+    Response r = jsonError(429, "rate_limited", "too many requests " + by + "; try again later");
+    r.headers.push_back({"Retry-After", std::to_string(seconds)});
+    r.route = "limited";
+    return r;
+}
 
 }  // namespace
 
@@ -93,21 +99,10 @@ struct HttpCallbacks {
             }
             return r;
         }
-        if (int wait = server.m_byAddress.take(rq.address)) {
-            Response r = jsonError(429, "rate_limited", "too many requests from this address; try again later");
-            r.headers.push_back({"Retry-After", retryAfter(wait)});
-            r.route = "limited";
-            return r;
-        }
+        if (int wait = server.m_byAddress.take(rq.address)) return limited("from this address", wait);
         const std::string auth = rq.header("authorization");
-        if (!auth.empty()) {
-            if (int wait = server.m_byToken.take(auth)) {
-                Response r = jsonError(429, "rate_limited", "too many requests with this token; try again later");
-                r.headers.push_back({"Retry-After", retryAfter(wait)});
-                r.route = "limited";
-                return r;
-            }
-        }
+        if (!auth.empty())
+            if (int wait = server.m_byToken.take(auth)) return limited("with this token", wait);
         const std::string length = rq.header("content-length");
         if (!length.empty()) {
             char* end = nullptr;
@@ -189,15 +184,23 @@ bool HttpServer::start(const std::string& host, std::uint16_t port, std::string&
         error = "not an IPv4 address: " + host;
         return false;
     }
-    m_pDaemon = MHD_start_daemon(MHD_USE_EPOLL_INTERNAL_THREAD | MHD_USE_ERROR_LOG, port, nullptr, nullptr,
-                                 &HttpCallbacks::onRequest, this, MHD_OPTION_SOCK_ADDR,
-                                 reinterpret_cast<sockaddr*>(&address), MHD_OPTION_THREAD_POOL_SIZE,
-                                 static_cast<unsigned>(m_limits.threads), MHD_OPTION_CONNECTION_LIMIT,
-                                 static_cast<unsigned>(m_limits.connections), MHD_OPTION_PER_IP_CONNECTION_LIMIT,
-                                 static_cast<unsigned>(m_limits.perAddress), MHD_OPTION_CONNECTION_TIMEOUT,
-                                 static_cast<unsigned>(m_limits.timeoutSeconds), MHD_OPTION_LISTEN_BACKLOG_SIZE, 1024u,
-                                 MHD_OPTION_CONNECTION_MEMORY_LIMIT, static_cast<size_t>(64 * 1024),
-                                 MHD_OPTION_NOTIFY_COMPLETED, &HttpCallbacks::onCompleted, this, MHD_OPTION_END);
+    // TLS (GnuTLS, inside libmicrohttpd) when given a certificate and key.
+    const bool tls = !m_limits.tlsCertificate.empty() && !m_limits.tlsKey.empty();
+    std::vector<MHD_OptionItem> extra;
+    if (tls) {
+        extra.push_back({MHD_OPTION_HTTPS_MEM_CERT, 0, const_cast<char*>(m_limits.tlsCertificate.c_str())});
+        extra.push_back({MHD_OPTION_HTTPS_MEM_KEY, 0, const_cast<char*>(m_limits.tlsKey.c_str())});
+    }
+    extra.push_back({MHD_OPTION_END, 0, nullptr});
+    const unsigned flags = MHD_USE_EPOLL_INTERNAL_THREAD | MHD_USE_ERROR_LOG | (tls ? MHD_USE_TLS : 0);
+    m_pDaemon = MHD_start_daemon(
+        flags, port, nullptr, nullptr, &HttpCallbacks::onRequest, this, MHD_OPTION_SOCK_ADDR,
+        reinterpret_cast<sockaddr*>(&address), MHD_OPTION_THREAD_POOL_SIZE, static_cast<unsigned>(m_limits.threads),
+        MHD_OPTION_CONNECTION_LIMIT, static_cast<unsigned>(m_limits.connections), MHD_OPTION_PER_IP_CONNECTION_LIMIT,
+        static_cast<unsigned>(m_limits.perAddress), MHD_OPTION_CONNECTION_TIMEOUT,
+        static_cast<unsigned>(m_limits.timeoutSeconds), MHD_OPTION_LISTEN_BACKLOG_SIZE, 1024u,
+        MHD_OPTION_CONNECTION_MEMORY_LIMIT, static_cast<size_t>(64 * 1024), MHD_OPTION_NOTIFY_COMPLETED,
+        &HttpCallbacks::onCompleted, this, MHD_OPTION_ARRAY, extra.data(), MHD_OPTION_END);
     if (!m_pDaemon) {
         error = std::string("cannot listen on ") + host + ":" + std::to_string(port) + ": " + std::strerror(errno);
         return false;

@@ -27,6 +27,7 @@ struct HttpLimits {
     double addressRate = 50, addressBurst = 100;  // requests per second; <= 0: no limit
     double tokenRate = 20, tokenBurst = 40;
     std::set<std::string> corsOrigins;
+    std::string tlsCertificate, tlsKey;  // PEM; both given: HTTPS
 };
 
 class HttpServer {

@@ -14,11 +14,12 @@ void Metrics::request(const std::string& route, int status, double seconds) {
     ++m_ullLatencyCount;
 }
 
-void Metrics::verifierRun(double wallSeconds, double cpuSeconds, double workerSeconds) {
+void Metrics::verifierRun(double wallSeconds, double cpuSeconds, double gameSeconds, double workerSeconds) {
     std::lock_guard<std::mutex> lock(m_mutex);
     ++m_ullRuns;
     m_fRunWall += wallSeconds;
     m_fRunCpu += cpuSeconds;
+    m_fGame += gameSeconds;
     m_fWorkerTime += workerSeconds;
 }
 
@@ -51,8 +52,9 @@ std::string Metrics::text() const {
                   "# TYPE quovana_verifier_runs_total counter\nquovana_verifier_runs_total %llu\n"
                   "# TYPE quovana_verifier_seconds_total counter\nquovana_verifier_seconds_total %.6f\n"
                   "# TYPE quovana_verifier_cpu_seconds_total counter\nquovana_verifier_cpu_seconds_total %.6f\n"
+                  "# TYPE quovana_verified_game_seconds_total counter\nquovana_verified_game_seconds_total %.3f\n"
                   "# TYPE quovana_worker_job_seconds_total counter\nquovana_worker_job_seconds_total %.6f\n",
-                  static_cast<unsigned long long>(m_ullRuns), m_fRunWall, m_fRunCpu, m_fWorkerTime);
+                  static_cast<unsigned long long>(m_ullRuns), m_fRunWall, m_fRunCpu, m_fGame, m_fWorkerTime);
     out += line;
     return out;
 }

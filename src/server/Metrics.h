@@ -13,7 +13,7 @@ namespace qsrv {
 class Metrics {
 public:
     void request(const std::string& route, int status, double seconds);
-    void verifierRun(double wallSeconds, double cpuSeconds, double workerSeconds);
+    void verifierRun(double wallSeconds, double cpuSeconds, double gameSeconds, double workerSeconds);
     // The text, with the store's gauges added by the caller.
     std::string text() const;
 
@@ -25,7 +25,7 @@ private:
     double m_fLatencySum = 0;
     std::uint64_t m_ullLatencyCount = 0;
     std::uint64_t m_ullRuns = 0;
-    double m_fRunWall = 0, m_fRunCpu = 0, m_fWorkerTime = 0;
+    double m_fRunWall = 0, m_fRunCpu = 0, m_fGame = 0, m_fWorkerTime = 0;
 };
 
 }  // namespace qsrv

@@ -35,6 +35,7 @@ std::string usageText() {
            "  --rate-address R[,B]        requests per second from one address, burst B (default 50,100;\n"
            "                              0: no limit)\n"
            "  --rate-token R[,B]          requests per second with one token (default 20,40)\n"
+           "  --tls-cert FILE --tls-key FILE  serve HTTPS with this certificate and key (PEM)\n"
            "  --cors-origin ORIGIN        let the browser build at ORIGIN call the API (repeatable)\n"
            "  --public-url URL            this service's address as players reach it (for links)\n"
            "  --web-url URL               the browser build, for the \"watch\" links of score pages\n"
@@ -177,6 +178,12 @@ bool parseOptions(const std::vector<std::string>& args, Options& out, std::strin
             if (!value() || !rate(v, out.http.addressRate, out.http.addressBurst)) return bad();
         } else if (arg == "--rate-token") {
             if (!value() || !rate(v, out.http.tokenRate, out.http.tokenBurst)) return bad();
+        } else if (arg == "--tls-cert") {
+            if (!value()) return false;
+            out.tlsCertificateFile = v;
+        } else if (arg == "--tls-key") {
+            if (!value()) return false;
+            out.tlsKeyFile = v;
         } else if (arg == "--cors-origin") {
             if (!value()) return false;
             out.http.corsOrigins.insert(v);

@@ -23,6 +23,7 @@ struct Options {
     std::string webUrl;
     std::string publicUrl;
     std::string portFile;
+    std::string tlsCertificateFile, tlsKeyFile;
     double boardCacheSeconds = 1.0;
     bool help = false, version = false, man = false;
 };

@@ -49,15 +49,14 @@ Response missing() {
 Response boardPage(Store& store, Period period) {
     static const char* kTitles[] = {"All time", "This week", "Today"};
     const char* title = kTitles[static_cast<int>(period)];
-    auto board = store.board(period);
+    auto board = store.top(period);
     std::string body = "<div class=\"panel\"><h1>" + std::string(title) + "</h1>";
     if (board->rows.empty()) {
         body += "<p>No verified scores yet.</p>";
     } else {
         body += "<table><tr><th>#</th><th>Player</th><th class=\"n\">Score</th></tr>";
-        for (std::size_t i = 0; i < board->rows.size() && i < 100; ++i) {
-            const BoardRow& row = board->rows[i];
-            body += "<tr><td>" + std::to_string(i + 1) + "</td><td><a href=\"/players/" + escapeHtml(row.player) +
+        for (const BoardRow& row : board->rows) {
+            body += "<tr><td>" + std::to_string(row.rank) + "</td><td><a href=\"/players/" + escapeHtml(row.player) +
                     "\">" + escapeHtml(row.name) + "</a></td><td class=\"n\"><a href=\"/scores/" +
                     escapeHtml(row.submission) + "\">" + grouped(row.score) + "</a></td></tr>";
         }
@@ -73,15 +72,13 @@ Response playerPage(Store& store, const std::string& id) {
     std::string body = "<div class=\"panel\"><h1>" + escapeHtml(player->name) + "</h1><table>";
     static const char* kTitles[] = {"All time", "This week", "Today"};
     for (Period p : {Period::All, Period::Week, Period::Day}) {
-        auto board = store.board(p);
-        auto it = board->indexOf.find(id);
+        auto row = store.bestOf(p, id);
         body += "<tr><th>" + std::string(kTitles[static_cast<int>(p)]) + "</th>";
-        if (it == board->indexOf.end()) {
+        if (!row) {
             body += "<td>-</td><td></td></tr>";
         } else {
-            const BoardRow& row = board->rows[it->second];
-            body += "<td>#" + std::to_string(it->second + 1) + "</td><td class=\"n\"><a href=\"/scores/" +
-                    escapeHtml(row.submission) + "\">" + grouped(row.score) + "</a></td></tr>";
+            body += "<td>#" + std::to_string(row->rank) + "</td><td class=\"n\"><a href=\"/scores/" +
+                    escapeHtml(row->submission) + "\">" + grouped(row->score) + "</a></td></tr>";
         }
     }
     return page(200, player->name, body + "</table></div>");

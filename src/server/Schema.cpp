@@ -31,6 +31,14 @@ const std::vector<Migration> kMigrations = {
       "CREATE INDEX jobs_queue ON jobs (lease_until, queued)",
       "CREATE TABLE achievements (player TEXT NOT NULL REFERENCES players(id), id TEXT NOT NULL,"
       " percent DOUBLE PRECISION NOT NULL, unlocked INTEGER NOT NULL, PRIMARY KEY (player, id))"}},
+    // The boards as tables: each player's best verified row per period
+    // ("all" since 0, "week" and "day" since the period's first microsecond).
+    {2,
+     {"CREATE TABLE board_rows (period TEXT NOT NULL, since BIGINT NOT NULL,"
+      " player TEXT NOT NULL REFERENCES players(id), submission TEXT NOT NULL REFERENCES submissions(id),"
+      " score BIGINT NOT NULL, received BIGINT NOT NULL, PRIMARY KEY (period, since, player))",
+      "CREATE INDEX board_rows_order ON board_rows (period, since, score DESC, received, submission)",
+      "CREATE INDEX board_rows_player ON board_rows (player)"}},
 };
 
 std::string dialected(const char* statement, Dialect dialect) {
@@ -43,7 +51,7 @@ std::string dialected(const char* statement, Dialect dialect) {
 
 }  // namespace
 
-int migrate(Database& db) {
+int migrate(Database& db, int* before) {
     int current = 0;
     db.transaction([&](Transaction& tx) {
         // Several processes may start at once on PostgreSQL: one migrates.
@@ -51,6 +59,7 @@ int migrate(Database& db) {
         tx.query("CREATE TABLE IF NOT EXISTS schema_version (version INTEGER NOT NULL)");
         const auto rows = tx.query("SELECT MAX(version) FROM schema_version");
         current = rows.empty() ? 0 : static_cast<int>(rows[0].number(0));
+        if (before) *before = current;
         for (const Migration& m : kMigrations) {
             if (m.number <= current) continue;
             for (const char* statement : m.statements) tx.query(dialected(statement, db.dialect()));

@@ -7,7 +7,8 @@
 
 namespace qsrv {
 
-// Brings the database up to the newest schema; returns its number.
-int migrate(Database& db);
+// Brings the database up to the newest schema; returns its number (and
+// the number it had before in `before`).
+int migrate(Database& db, int* before = nullptr);
 
 }  // namespace qsrv

@@ -58,7 +58,15 @@ std::int64_t periodStart(Period period, std::int64_t now) {
 
 Store::Store(std::unique_ptr<Database> db, std::int64_t boardCacheMicros)
     : m_pDb(std::move(db)), m_iBoardCacheMicros(boardCacheMicros) {
-    migrate(*m_pDb);
+    int before = 0;
+    migrate(*m_pDb, &before);
+    if (before == 1) {
+        // The boards became tables: the verdicts already given are placed on them.
+        m_pDb->transaction([&](Transaction& tx) {
+            for (const Row& r : tx.query("SELECT id FROM submissions WHERE state = 'verified' ORDER BY received"))
+                placeOnBoards(tx, r.text(0));
+        });
+    }
 }
 
 NewPlayer Store::createPlayer(const std::optional<std::string>& name) {
@@ -102,6 +110,7 @@ void Store::rename(const std::string& id, const std::string& name) {
 void Store::deletePlayer(const std::string& id) {
     m_pDb->transaction([&](Transaction& tx) {
         const char* mine = "(SELECT id FROM submissions WHERE player = $1)";
+        tx.query("DELETE FROM board_rows WHERE player = $1", {id});
         tx.query(std::string("DELETE FROM jobs WHERE submission IN ") + mine, {id});
         tx.query(std::string("DELETE FROM replays WHERE submission IN ") + mine, {id});
         tx.query("DELETE FROM submissions WHERE player = $1", {id});
@@ -186,31 +195,119 @@ std::optional<std::string> Store::verifiedReplay(const std::string& submission) 
 void Store::boardsChanged() {
     std::lock_guard<std::mutex> lock(m_boardMutex);
     for (auto& board : m_boards) board.reset();
+    ++m_ullBoardGeneration;
 }
 
-std::shared_ptr<const Board> Store::board(Period period) {
+// Each board is a table of its own rows: the best verified row of each
+// player in each period, written with the verdict, so reading a page or a
+// rank costs an index range however many players there are.
+namespace {
+
+const char* kBoardOrder = " ORDER BY b.score DESC, b.received ASC, b.submission ASC";
+
+// Rows ahead of (score, received, submission) on the board.
+const char* kAhead =
+    " AND (b.score > $3 OR (b.score = $3 AND (b.received < $4 OR (b.received = $4 AND b.submission < $5))))";
+
+}  // namespace
+
+BoardPage Store::readPage(Transaction& tx, Period period, std::int64_t since, std::int64_t offset, std::int64_t limit) {
+    BoardPage page;
+    page.since = since;
+    page.total = tx.query("SELECT COUNT(*) FROM board_rows b WHERE b.period = $1 AND b.since = $2",
+                          {periodName(period), since})[0]
+                     .number(0);
+    const auto rows =
+        tx.query(std::string("SELECT b.player, p.name, b.submission, b.score, b.received FROM board_rows b"
+                             " JOIN players p ON p.id = b.player WHERE b.period = $1 AND b.since = $2") +
+                     kBoardOrder + " LIMIT $3 OFFSET $4",
+                 {periodName(period), since, limit, offset});
+    std::int64_t rank = offset;
+    for (const Row& r : rows)
+        page.rows.push_back(BoardRow{++rank, r.text(0), r.text(1), r.text(2), r.number(3), r.number(4)});
+    return page;
+}
+
+std::shared_ptr<const BoardPage> Store::top(Period period) {
     const std::int64_t now = nowMicros();
     const std::int64_t since = periodStart(period, now);
-    std::lock_guard<std::mutex> lock(m_boardMutex);
-    auto& cached = m_boards[static_cast<int>(period)];
-    if (cached && cached->since == since && now - cached->readAt < m_iBoardCacheMicros) return cached;
-    auto board = std::make_shared<Board>();
-    board->readAt = now;
-    board->since = since;
-    std::vector<Row> rows;
-    m_pDb->transaction([&](Transaction& tx) {
-        rows = tx.query(
-            "SELECT s.player, p.name, s.id, s.score, s.received FROM submissions s JOIN players p ON p.id = s.player"
-            " WHERE s.state = 'verified' AND s.received >= $1 ORDER BY s.score DESC, s.received ASC, s.id ASC",
-            {since});
-    });
-    for (const Row& r : rows) {
-        if (board->indexOf.count(r.text(0))) continue;  // that player's best is above
-        board->indexOf.emplace(r.text(0), board->rows.size());
-        board->rows.push_back(BoardRow{r.text(0), r.text(1), r.text(2), r.number(3), r.number(4)});
+    const int i = static_cast<int>(period);
+    std::uint64_t generation;
+    {
+        std::lock_guard<std::mutex> lock(m_boardMutex);
+        const auto& cached = m_boards[i];
+        const bool samePeriod = cached && cached->since == since;
+        if (samePeriod && now - cached->readAt < m_iBoardCacheMicros) return cached;
+        // Out of date by the cache's age only: one request reads it again
+        // while the others go on with the one they have.
+        if (samePeriod && m_bBoardRefreshing[i]) return cached;
+        m_bBoardRefreshing[i] = true;
+        generation = m_ullBoardGeneration;
     }
-    cached = board;
-    return board;
+    auto page = std::make_shared<BoardPage>();
+    try {
+        m_pDb->transaction([&](Transaction& tx) { *page = readPage(tx, period, since, 0, kTopRows); });
+    } catch (...) {
+        std::lock_guard<std::mutex> lock(m_boardMutex);
+        m_bBoardRefreshing[i] = false;
+        throw;
+    }
+    page->readAt = now;
+    std::lock_guard<std::mutex> lock(m_boardMutex);
+    m_bBoardRefreshing[i] = false;
+    if (generation == m_ullBoardGeneration) m_boards[i] = page;  // no change came in while it was read
+    return page;
+}
+
+BoardPage Store::page(Period period, std::int64_t offset, std::int64_t limit) {
+    if (offset + limit <= kTopRows) {
+        auto cached = top(period);
+        BoardPage out;
+        out.total = cached->total;
+        out.since = cached->since;
+        for (std::int64_t i = offset; i < offset + limit && i < static_cast<std::int64_t>(cached->rows.size()); ++i)
+            out.rows.push_back(cached->rows[static_cast<std::size_t>(i)]);
+        return out;
+    }
+    BoardPage out;
+    const std::int64_t since = periodStart(period, nowMicros());
+    m_pDb->transaction([&](Transaction& tx) { out = readPage(tx, period, since, offset, limit); });
+    return out;
+}
+
+std::optional<BoardRow> Store::bestOf(Period period, const std::string& player) {
+    const std::int64_t since = periodStart(period, nowMicros());
+    std::optional<BoardRow> out;
+    m_pDb->transaction([&](Transaction& tx) {
+        const auto rows = tx.query(
+            "SELECT b.player, p.name, b.submission, b.score, b.received FROM board_rows b"
+            " JOIN players p ON p.id = b.player WHERE b.period = $1 AND b.since = $2 AND b.player = $3",
+            {periodName(period), since, player});
+        if (rows.empty()) return;
+        const Row& r = rows[0];
+        const auto ahead =
+            tx.query(std::string("SELECT COUNT(*) FROM board_rows b WHERE b.period = $1 AND b.since = $2") + kAhead,
+                     {periodName(period), since, r.number(3), r.number(4), r.text(2)});
+        out = BoardRow{ahead[0].number(0) + 1, r.text(0), r.text(1), r.text(2), r.number(3), r.number(4)};
+    });
+    return out;
+}
+
+void Store::placeOnBoards(Transaction& tx, const std::string& submission) {
+    const auto rows =
+        tx.query("SELECT player, score, received FROM submissions WHERE id = $1 AND state = 'verified'", {submission});
+    if (rows.empty()) return;
+    const Row& s = rows[0];
+    // A better row replaces the player's; a tie keeps the earlier game.
+    for (Period p : {Period::All, Period::Week, Period::Day})
+        tx.query(
+            "INSERT INTO board_rows (period, since, player, submission, score, received)"
+            " VALUES ($1, $2, $3, $4, $5, $6) ON CONFLICT (period, since, player) DO UPDATE SET"
+            " submission = excluded.submission, score = excluded.score, received = excluded.received"
+            " WHERE excluded.score > board_rows.score OR (excluded.score = board_rows.score AND"
+            " (excluded.received < board_rows.received OR (excluded.received = board_rows.received AND"
+            " excluded.submission < board_rows.submission)))",
+            {periodName(p), periodStart(p, s.number(2)), s.text(0), submission, s.number(1), s.number(2)});
 }
 
 void Store::report(const std::string& player, const std::vector<std::string>& unlocks,
@@ -269,12 +366,13 @@ std::optional<Job> Store::takeJob(const std::string& worker, std::int64_t leaseM
         auto rows = tx.query(
             "UPDATE jobs SET lease_until = $1, worker = $2, attempts = attempts + 1"
             " WHERE submission = (" +
-                pick + ") RETURNING submission, attempts",
+                pick + ") RETURNING submission, attempts, queued",
             {now + leaseMicros, worker, now});
         if (rows.empty()) return;
         Job taken;
         taken.submission = rows[0].text(0);
         taken.attempts = rows[0].number(1);
+        taken.queued = rows[0].number(2);
         auto data = tx.query(
             "SELECT r.bytes, s.claimed FROM replays r JOIN submissions s ON s.id = r.submission"
             " WHERE r.submission = $1",
@@ -307,9 +405,19 @@ bool Store::finishJob(const Job& job, const std::string& worker, const std::stri
         tx.query("UPDATE submissions SET state = $2, score = $3, reason = $4 WHERE id = $1 AND state = 'pending'",
                  {job.submission, state, score ? Param(*score) : Param::null(),
                   reason.empty() ? Param::null() : Param(reason)});
+        if (state == "verified") placeOnBoards(tx, job.submission);
     });
     if (mine && state == "verified") boardsChanged();
     return mine;
+}
+
+void Store::releaseJob(const Job& job, const std::string& worker) {
+    m_pDb->transaction([&](Transaction& tx) {
+        tx.query(
+            "UPDATE jobs SET lease_until = 0, worker = NULL, attempts = attempts - 1"
+            " WHERE submission = $1 AND worker = $2 AND attempts = $3",
+            {job.submission, worker, job.attempts});
+    });
 }
 
 std::int64_t Store::queueDepth() {

@@ -46,6 +46,7 @@ std::optional<Period> periodNamed(const std::string& name);
 std::int64_t periodStart(Period period, std::int64_t now);
 
 struct BoardRow {
+    std::int64_t rank = 0;  // 1 is the best
     std::string player;
     std::string name;
     std::string submission;
@@ -53,10 +54,10 @@ struct BoardRow {
     std::int64_t at = 0;  // when the submission was received
 };
 
-// A board as read at one moment: one row per player, best first, rank i+1.
-struct Board {
+// Part of a board as read at one moment: one row per player, best first.
+struct BoardPage {
+    std::int64_t total = 0;  // players on the board
     std::vector<BoardRow> rows;
-    std::unordered_map<std::string, std::size_t> indexOf;  // player -> row
     std::int64_t readAt = 0;
     std::int64_t since = 0;
 };
@@ -68,6 +69,7 @@ struct Job {
     std::int64_t attempts = 0;
     std::string bytes;
     std::int64_t claimed = 0;
+    std::int64_t queued = 0;  // when it joined the queue
 };
 
 struct AchievementState {
@@ -94,7 +96,12 @@ public:
     std::vector<Submission> submissions(const std::string& player, int limit);
     std::optional<std::string> verifiedReplay(const std::string& submission);
 
-    std::shared_ptr<const Board> board(Period period);
+    // The first rows of a board (up to kTopRows), kept a while: what nearly every read wants.
+    static constexpr int kTopRows = 100;
+    std::shared_ptr<const BoardPage> top(Period period);
+    BoardPage page(Period period, std::int64_t offset, std::int64_t limit);
+    // The player's row on that board, with its rank.
+    std::optional<BoardRow> bestOf(Period period, const std::string& player);
 
     void report(const std::string& player, const std::vector<std::string>& unlocks,
                 const std::vector<std::pair<std::string, double>>& progress);
@@ -111,17 +118,25 @@ public:
     bool finishJob(const Job& job, const std::string& worker, const std::string& state,
                    std::optional<std::int64_t> score, const std::string& reason);
 
+    // Gives the job back untried (the verifier could not be run here): it
+    // is taken again at once, and the attempt does not count.
+    void releaseJob(const Job& job, const std::string& worker);
+
     std::int64_t queueDepth();
     std::map<std::string, std::int64_t> verdictCounts();
     bool healthy();
 
 private:
     void boardsChanged();
+    void placeOnBoards(Transaction& tx, const std::string& submission);
+    BoardPage readPage(Transaction& tx, Period period, std::int64_t since, std::int64_t offset, std::int64_t limit);
 
     std::unique_ptr<Database> m_pDb;
     std::int64_t m_iBoardCacheMicros;
     std::mutex m_boardMutex;
-    std::shared_ptr<const Board> m_boards[3];
+    std::shared_ptr<const BoardPage> m_boards[3];
+    bool m_bBoardRefreshing[3] = {false, false, false};
+    std::uint64_t m_ullBoardGeneration = 0;
 };
 
 }  // namespace qsrv

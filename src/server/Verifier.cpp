@@ -239,11 +239,14 @@ Verdict runVerifier(const std::string& program, const std::string& bytes, const 
     const int code = WEXITSTATUS(o.status);
     static const std::regex scoreLine("^replay: score ([0-9]+), tags [0-9]+, best chain [0-9]+;",
                                       std::regex::multiline);
+    static const std::regex playLine(" frames, ([0-9.]+) s of play");
     static const std::regex verifiedLine("^replay: verified:", std::regex::multiline);
     static const std::regex failedLine("^replay: does not verify: (.*)$", std::regex::multiline);
     std::smatch m;
     if (code == 0 && std::regex_search(o.out, m, scoreLine)) {
         const std::string digits = m[1];
+        std::smatch play;
+        if (std::regex_search(o.out, play, playLine)) v.gameSeconds = std::strtod(play.str(1).c_str(), nullptr);
         if (std::regex_search(o.out, verifiedLine) && digits.size() <= 18) {
             v.state = "verified";
             v.score = std::strtoll(digits.c_str(), nullptr, 10);

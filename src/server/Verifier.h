@@ -36,7 +36,8 @@ struct Verdict {
     std::optional<std::int64_t> score;
     std::string reason;
     double wallSeconds = 0;
-    double cpuSeconds = 0;  // the child's user and system time
+    double cpuSeconds = 0;   // the child's user and system time
+    double gameSeconds = 0;  // of play re-simulated
 };
 
 // The verdict on a replay file's bytes (already read by the replay reader).

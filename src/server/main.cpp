@@ -7,6 +7,7 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 
 #include "server/Api.h"
@@ -98,6 +99,19 @@ int main(int argc, char** argv) {
             worker->start(options.workers);
         }
 
+        if (options.tlsCertificateFile.empty() != options.tlsKeyFile.empty())
+            throw std::runtime_error("--tls-cert and --tls-key go together");
+        auto slurp = [](const std::string& path) {
+            std::ifstream in(path, std::ios::binary);
+            if (!in) throw std::runtime_error("cannot read " + path);
+            return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        };
+        if (!options.tlsCertificateFile.empty()) {
+            options.http.tlsCertificate = slurp(options.tlsCertificateFile);
+            options.http.tlsKey = slurp(options.tlsKeyFile);
+        }
+        const std::string scheme = options.http.tlsCertificate.empty() ? "http://" : "https://";
+
         std::unique_ptr<Api> api;
         std::unique_ptr<HttpServer> http;
         if (options.role != "worker") {
@@ -111,13 +125,13 @@ int main(int argc, char** argv) {
                 return 1;
             }
             const std::string where = options.host + ":" + std::to_string(http->port());
-            api->setPublicUrl(options.publicUrl.empty() ? "http://" + where : options.publicUrl);
+            api->setPublicUrl(options.publicUrl.empty() ? scheme + where : options.publicUrl);
             if (!options.portFile.empty()) {
                 const std::string temporary = options.portFile + ".tmp";
                 std::ofstream(temporary) << http->port() << "\n";
                 std::filesystem::rename(temporary, options.portFile);
             }
-            logLine("serving on http://" + where + " (" + (db.rfind("postgres", 0) == 0 ? "PostgreSQL" : db) + ")");
+            logLine("serving on " + scheme + where + " (" + (db.rfind("postgres", 0) == 0 ? "PostgreSQL" : db) + ")");
         }
 
         for (;;) {

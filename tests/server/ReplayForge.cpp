@@ -2,7 +2,7 @@
 // same game written again with its trailer's score raised, its last frames
 // cut, or another game version in its header. Each comes out as a replay
 // the reader accepts (the checksum is the writer's own).
-//   replay-forge IN OUT (--score N | --cut N | --version V)
+//   replay-forge IN OUT (--score N | --cut N | --version V | --start-time T)
 //   replay-forge IN - --show-score -   prints the score its trailer claims
 
 #include <cstdio>
@@ -17,7 +17,7 @@ using namespace qov::replay;
 
 int main(int argc, char** argv) {
     if (argc != 5) {
-        std::fprintf(stderr, "usage: replay-forge IN OUT (--score N | --cut N | --version V)\n");
+        std::fprintf(stderr, "usage: replay-forge IN OUT (--score N | --cut N | --version V | --start-time T)\n");
         return 2;
     }
     std::ifstream in(argv[1], std::ios::binary);
@@ -35,6 +35,7 @@ int main(int argc, char** argv) {
     }
     std::uint64_t cut = 0;
     if (what == "--version") replay.header.gameVersion = value;
+    if (what == "--start-time") replay.header.startTime = std::strtoll(value.c_str(), nullptr, 10);
     if (what == "--score") replay.trailer.score = std::strtoull(value.c_str(), nullptr, 10);
     if (what == "--cut") cut = std::strtoull(value.c_str(), nullptr, 10);
 

@@ -532,6 +532,29 @@ def http_cases(db):
     server.stop()
 
 
+def tls_case(db):
+    """HTTPS in the server itself, with a certificate made for the test."""
+    import ssl
+    cert, key = os.path.join(ARGS.work, "cert.pem"), os.path.join(ARGS.work, "key.pem")
+    subprocess.run(["openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "1", "-subj",
+                    "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1", "-keyout", key, "-out", cert],
+                   check=True, capture_output=True)
+    server = Server(db, "--workers", "0", "--tls-cert", cert, "--tls-key", key)
+    print(f"-- TLS ({server.name})")
+    context = ssl.create_default_context(cafile=cert)
+    c = http.client.HTTPSConnection("127.0.0.1", server.port, context=context, timeout=10)
+    c.request("GET", "/healthz")
+    r = c.getresponse()
+    check(r.status == 200 and r.read() == b"ok\n", "HTTPS with the configured certificate")
+    c.close()
+    try:
+        status = Client(server.port).get("/healthz")[0]
+    except (OSError, http.client.HTTPException):
+        status = None
+    check(status != 200, "plain HTTP is not served on the HTTPS port")
+    server.stop()
+
+
 def worker_killed_case(db, honest):
     """A worker dies holding a job: the lease runs out, another worker takes
     it, and the verdict and board row arrive once."""
@@ -562,6 +585,24 @@ exec {ARGS.game} "$@"
     check(len(rows) == 1 and verdicts == 1, f"one verdict ({verdicts}) and one board row ({len(rows)})")
     for s in (rescuer, api):
         s.stop()
+
+
+def verifier_missing_case(db, honest):
+    """The verifier cannot be run for a while (gone in an upgrade): the job
+    waits, untried, and is verified once it can be run again."""
+    path = script("vanishing-verifier", f"#!/bin/sh\nexec {ARGS.game} \"$@\"\n")
+    server = Server(db, "--workers", "1", "--rate-address", "0", "--rate-token", "0", verifier=path)
+    print(f"-- the verifier missing for a while ({server.name})")
+    os.rename(path, path + ".away")
+    _, client = new_player(server.port)
+    status, body, _ = submit(client, forge(honest[2], "--start-time", 77))
+    time.sleep(7)  # several tries, each a fault of the machine
+    state = Client(server.port).get("/v1/submissions/" + body["submission"])[1]["state"]
+    os.rename(path + ".away", path)
+    verdict = wait_verdict(server.port, body["submission"], 30)
+    check(state == "pending" and verdict and verdict["state"] == "verified",
+          f"the job waits ({state}), then is verified ({verdict and verdict['state']})")
+    server.stop()
 
 
 def postgres_restart_case(pg, honest):
@@ -698,7 +739,9 @@ def main():
         if pg:
             pg_reset(pg)
         http_cases(database("http"))
+        tls_case(database("http"))
         worker_killed_case(database("killed"), HONEST)
+        verifier_missing_case(database("missing"), HONEST)
         if pg:
             postgres_restart_case(pg, HONEST)
         else:
