@@ -33,7 +33,11 @@ inline std::int64_t integer(const Json& object, const char* name, std::int64_t f
         return u > static_cast<std::uint64_t>(INT64_MAX) ? INT64_MAX : static_cast<std::int64_t>(u);
     }
     if (value->is_number_integer()) return value->get<std::int64_t>();
-    return static_cast<std::int64_t>(value->get<double>());
+    // A float out of range (or NaN) has no integer: it reads as the nearest end.
+    const double d = value->get<double>();
+    if (!(d > -9.2e18)) return d < 0 ? INT64_MIN : fallback;
+    if (d > 9.2e18) return INT64_MAX;
+    return static_cast<std::int64_t>(d);
 }
 
 inline std::uint64_t count(const Json& object, const char* name) {
@@ -42,7 +46,8 @@ inline std::uint64_t count(const Json& object, const char* name) {
     if (value->is_number_unsigned()) return value->get<std::uint64_t>();
     if (value->is_number_integer()) return value->get<std::int64_t>() < 0 ? 0 : value->get<std::uint64_t>();
     const double d = value->get<double>();
-    return d > 0 ? static_cast<std::uint64_t>(d) : 0;
+    if (!(d > 0)) return 0;
+    return d >= 1.8e19 ? UINT64_MAX : static_cast<std::uint64_t>(d);
 }
 
 inline double number(const Json& object, const char* name, double fallback = 0.0) {

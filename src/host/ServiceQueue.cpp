@@ -1,5 +1,6 @@
 #include "host/ServiceQueue.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <random>
@@ -94,13 +95,19 @@ bool ServiceQueue::parse(const std::string& text, std::vector<QueueEntry>& entri
         entry.created = json::integer(item, "created");
         entry.attempts = static_cast<int>(json::integer(item, "attempts"));
         entry.nextAttemptMs = json::integer(item, "next");
-        entry.score = json::count(item, "score");
-        entry.replayFile = json::text(item, "replay");
-        if (entry.replayFile != entry.id + ".replay") entry.replayFile.clear();
-        for (const Json& unlock : json::array(item, "unlocks"))
-            if (unlock.is_string()) entry.unlocks.push_back(unlock.get<std::string>());
-        for (const Json& step : json::array(item, "progress"))
-            entry.progress.emplace_back(json::text(step, "id"), static_cast<float>(json::number(step, "percent")));
+        // A score carries its replay, a report its unlocks and progress; the
+        // other kind's fields are not read (they are never written).
+        if (entry.kind == QueueEntry::Kind::Score) {
+            entry.score = json::count(item, "score");
+            entry.replayFile = json::text(item, "replay");
+            if (entry.replayFile != entry.id + ".replay") entry.replayFile.clear();
+        } else {
+            for (const Json& unlock : json::array(item, "unlocks"))
+                if (unlock.is_string()) entry.unlocks.push_back(unlock.get<std::string>());
+            for (const Json& step : json::array(item, "progress"))
+                entry.progress.emplace_back(json::text(step, "id"),
+                                            static_cast<float>(std::clamp(json::number(step, "percent"), 0.0, 100.0)));
+        }
         if (const Json* lease = json::field(item, "lease")) {
             entry.leaseOwner = json::text(*lease, "owner");
             entry.leaseUntilMs = json::integer(*lease, "until");
