@@ -20,6 +20,7 @@
 #include "engine/AudioPlayer.h"
 #include "engine/Director.h"
 #include "engine/Log.h"
+#include "engine/MainThread.h"
 #include "engine/Resources.h"
 #include "engine/StoredSettings.h"
 #include "engine/TextureCache.h"
@@ -109,7 +110,8 @@ int runDesktop(const std::string& executablePath, const CommandLine& options) {
     // set once the first frame is shown) decode beside the video driver's
     // start and the making of the window and its renderer, not after them.
     // As the splash plays no sound, the audio device opens once it is shown.
-    const bool splashFirst = options.scene.empty() && options.replay.empty() && !options.verify;
+    const bool splashFirst =
+        options.scene.empty() && options.replay.empty() && options.watch.empty() && !options.verify;
     runnerOptions.audioAfterFirstFrame = splashFirst;
     if (splashFirst) {
         std::vector<std::string> images = SplashScene::firstFrameImages();
@@ -223,7 +225,8 @@ int runDesktop(const std::string& executablePath, const CommandLine& options) {
     if (!toWatch.empty()) chosen.setPlayerName(options.replayPlayer);
     int dashboardPage = options.dashboardPage;
     runner.beforeFrame = [&](float dt) {
-        if (!toWatch.empty() && qe::Director::inst()->runningScene()) {
+        // On a frame with nothing loading for the screen before it.
+        if (!toWatch.empty() && qe::Director::inst()->runningScene() && qe::pendingMainThreadTasks() == 0) {
             replay::ReplayPlayer::requestPlayback(toWatch);
             toWatch.clear();
         }
@@ -254,7 +257,11 @@ int runDesktop(const std::string& executablePath, const CommandLine& options) {
     };
     runner.onQuit = terminate;
     const int code = runner.run([&] {
-        if (!options.scene.empty()) {
+        if (!toWatch.empty()) {
+            // Watching starts where a chosen replay is chosen, with no splash
+            // whose pictures would still be loading as the playback begins.
+            qov::setFirstSceneName("highscores");
+        } else if (!options.scene.empty()) {
             // A scene reached directly skips the language screen: the
             // texts it would have loaded.
             LanguageScene::loadLanguage(languageFile(options.language.empty() ? "en" : options.language).c_str());
