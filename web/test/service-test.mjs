@@ -108,8 +108,11 @@ try {
     // The page's playback does not always end where the recording did (a
     // fault of the page's playback under load, not of the service: the
     // server re-simulated the same replay to its score); said, not failed.
-    if (played && played[1] !== 'played back as recorded')
-      console.log(`service-test: note the page's playback differed from the recording: ${played[1]}`);
+    if (played && played[1] !== 'played back as recorded') {
+      const kept = path.join(os.tmpdir(), `quovana-watched-${submission}.qovr`);
+      fs.writeFileSync(kept, Buffer.from(await (await fetch(`${api}/v1/replays/${submission}`)).arrayBuffer()));
+      console.log(`service-test: note the page's playback differed from the recording: ${played[1]} (the replay: ${kept})`);
+    }
     // As a replay chosen on the high-score screen: that screen follows it.
     let scene = '';
     for (let i = 0; i < 100 && !scene.includes('Highscores'); i++) {
