@@ -3,7 +3,7 @@
 SQLite against one api and three worker processes on PostgreSQL. Prints a
 Markdown table; asserts nothing.
 
-    bench/server_bench.py BUILD_DIR [--burst N]
+    bench/server_bench.py BUILD_DIR [--burst N] [--threads N]
 
 Board reads per second and p99 at 8 and 100 connections; submissions
 accepted per second; verification throughput (game seconds per verifier CPU
@@ -122,7 +122,9 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("build")
     parser.add_argument("--burst", type=int, default=1000)
+    parser.add_argument("--threads", type=int, default=16, help="HTTP threads of the api process")
     args = parser.parse_args()
+    NO_LIMITS[-1] = str(args.threads)
     build = os.path.abspath(args.build)
     work = os.path.join(build, "bench-server")
     st.ARGS = types.SimpleNamespace(server=f"{build}/quovana-server", game=f"{build}/quovana",

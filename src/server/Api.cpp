@@ -68,7 +68,16 @@ json bestRow(Store& store, Period period, const std::string& player) {
     return row ? rowJson(*row) : json(nullptr);
 }
 
-json submissionJson(Store& store, const Submission& s) {
+// A player's rows on the three boards, looked up once for all their submissions.
+struct BestRows {
+    std::optional<BoardRow> rows[3];
+    BestRows() = default;
+    BestRows(Store& store, const std::string& player) {
+        for (Period p : {Period::All, Period::Week, Period::Day}) rows[static_cast<int>(p)] = store.bestOf(p, player);
+    }
+};
+
+json submissionJson(const Submission& s, const BestRows& best) {
     json j = {{"submission", s.id},
               {"player", s.player},
               {"state", s.state},
@@ -78,13 +87,18 @@ json submissionJson(Store& store, const Submission& s) {
         j["score"] = *s.score;
         json rank = json::object();
         for (Period p : {Period::All, Period::Week, Period::Day}) {
-            auto row = store.bestOf(p, s.player);
+            const auto& row = best.rows[static_cast<int>(p)];
             if (row && row->submission == s.id) rank[periodName(p)] = row->rank;
         }
         if (!rank.empty()) j["rank"] = rank;
     }
     if ((s.state == "rejected" || s.state == "unverifiable") && !s.reason.empty()) j["reason"] = s.reason;
     return j;
+}
+
+json submissionJson(Store& store, const Submission& s) {
+    if (s.state != "verified") return submissionJson(s, BestRows{});
+    return submissionJson(s, BestRows(store, s.player));
 }
 
 // "/v1/players/ID" -> {"v1", "players", "ID"}; empty segments dropped.
@@ -283,8 +297,9 @@ Response Api::mySubmissions(const Request& rq, const Player& player) {
     if (!numberParam(rq, "limit", 1, 100, 20, limit))
         return routed(jsonError(400, "bad_request", "limit is 1-100"), "my_submissions");
     json list = json::array();
+    const BestRows best(m_store, player.id);
     for (const Submission& s : m_store.submissions(player.id, static_cast<int>(limit)))
-        list.push_back(submissionJson(m_store, s));
+        list.push_back(submissionJson(s, best));
     return ok(200, {{"submissions", list}}, "my_submissions");
 }
 

@@ -5,9 +5,11 @@
 #include <netinet/in.h>
 #include <sys/socket.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <optional>
+#include <thread>
 #include <vector>
 
 #include "server/Log.h"
@@ -49,6 +51,29 @@ std::string clientAddress(MHD_Connection* connection) {
     else if (sa->sa_family == AF_INET6)
         inet_ntop(AF_INET6, &reinterpret_cast<const sockaddr_in6*>(sa)->sin6_addr, text, sizeof text);
     return text;
+}
+
+// The client's address as a trusted proxy saw it: the last address in
+// X-Forwarded-For that is not itself a trusted proxy (what comes before it
+// is whatever the client wrote). Anything else keeps the peer's address.
+std::string forwardedFor(const std::string& peer, const std::string& header, const std::set<std::string>& trusted) {
+    if (header.empty() || !trusted.count(peer)) return peer;
+    std::size_t end = header.size();
+    while (end > 0) {
+        const std::size_t comma = header.rfind(',', end - 1);
+        const std::size_t begin = comma == std::string::npos ? 0 : comma + 1;
+        std::string hop = header.substr(begin, end - begin);
+        const std::size_t a = hop.find_first_not_of(" \t"), b = hop.find_last_not_of(" \t");
+        hop = a == std::string::npos ? std::string() : hop.substr(a, b - a + 1);
+        unsigned char buffer[sizeof(in6_addr)];
+        const bool address =
+            inet_pton(AF_INET, hop.c_str(), buffer) == 1 || inet_pton(AF_INET6, hop.c_str(), buffer) == 1;
+        if (!address) return peer;
+        if (!trusted.count(hop)) return hop;
+        if (comma == std::string::npos) break;
+        end = comma;
+    }
+    return peer;
 }
 
 Response limited(const std::string& by, int seconds) {
@@ -128,6 +153,7 @@ struct HttpCallbacks {
             rq.path = url;
             rq.address = clientAddress(connection);
             MHD_get_connection_values(connection, MHD_HEADER_KIND, addHeader, &rq);
+            rq.address = forwardedFor(rq.address, rq.header("x-forwarded-for"), server.m_limits.trustedProxies);
             MHD_get_connection_values(connection, MHD_GET_ARGUMENT_KIND, addArgument, &rq);
             ex->limit = server.m_bodyLimit(rq.method, rq.path);
             ex->early = screen(server, *ex);
@@ -165,6 +191,11 @@ struct HttpCallbacks {
         *state = nullptr;
     }
 };
+
+int defaultThreads() {
+    const unsigned cores = std::thread::hardware_concurrency();
+    return static_cast<int>(std::clamp(cores, 4u, 16u));
+}
 
 HttpServer::HttpServer(HttpLimits limits, Handler handler, BodyLimit bodyLimit, Metrics& metrics)
     : m_limits(std::move(limits)),

@@ -19,8 +19,12 @@ struct MHD_Daemon;
 
 namespace qsrv {
 
+// One epoll loop per core, 4 to 16: measured, the tail at 100 connections
+// halves from 8 loops to 16.
+int defaultThreads();
+
 struct HttpLimits {
-    int threads = 4;
+    int threads = defaultThreads();
     int connections = 4096;
     int perAddress = 256;
     int timeoutSeconds = 15;
@@ -28,6 +32,8 @@ struct HttpLimits {
     double tokenRate = 20, tokenBurst = 40;
     std::set<std::string> corsOrigins;
     std::string tlsCertificate, tlsKey;  // PEM; both given: HTTPS
+    // Reverse proxies whose X-Forwarded-For names the client (for the limits).
+    std::set<std::string> trustedProxies;
 };
 
 class HttpServer {

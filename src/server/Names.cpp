@@ -1,7 +1,6 @@
 #include "server/Names.h"
 
-#include <locale.h>
-#include <wctype.h>
+#include <unicode/uchar.h>
 
 #include <cstring>
 #include <vector>
@@ -42,20 +41,29 @@ bool decode(const std::string& in, std::vector<char32_t>& out) {
     return true;
 }
 
-// Format characters: bidirectional embeddings, overrides and isolates,
-// zero-width characters, the byte-order mark, and the like.
-bool formatCharacter(char32_t c) {
-    return c == 0xad || (c >= 0x600 && c <= 0x605) || c == 0x61c || c == 0x6dd || c == 0x70f || c == 0x180e ||
-           (c >= 0x200b && c <= 0x200f) || (c >= 0x202a && c <= 0x202e) || (c >= 0x2060 && c <= 0x206f) ||
-           c == 0xfeff || (c >= 0xfff9 && c <= 0xfffb) || (c >= 0xe0000 && c <= 0xe007f) ||
-           (c >= 0xe000 && c <= 0xf8ff) || c >= 0xf0000;
-}
+bool allowedPunctuation(char32_t c) { return c < 0x80 && c && std::strchr(".,-_'!?&():+", static_cast<char>(c)); }
 
-bool allowedPunctuation(char32_t c) { return c < 0x80 && std::strchr(".,-_'!?&():+", static_cast<char>(c)) && c; }
+enum class Kind { Letter, Mark, Digit, Space, Punctuation, Other };
 
-locale_t unicodeLocale() {
-    static locale_t locale = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(0));
-    return locale;
+// By the character's Unicode category (ICU): letters of every script, the
+// marks that belong to them (accents, vowel signs, viramas), decimal digits.
+// Control, format (bidirectional embeddings and overrides, zero-width
+// characters), private-use and unassigned code points are Other.
+Kind kindOf(char32_t c) {
+    if (c == ' ') return Kind::Space;
+    if (allowedPunctuation(c)) return Kind::Punctuation;
+    switch (u_charType(static_cast<UChar32>(c))) {
+        case U_UPPERCASE_LETTER:
+        case U_LOWERCASE_LETTER:
+        case U_TITLECASE_LETTER:
+        case U_MODIFIER_LETTER:
+        case U_OTHER_LETTER: return Kind::Letter;
+        case U_NON_SPACING_MARK:
+        case U_ENCLOSING_MARK:
+        case U_COMBINING_SPACING_MARK: return Kind::Mark;
+        case U_DECIMAL_DIGIT_NUMBER: return Kind::Digit;
+        default: return Kind::Other;
+    }
 }
 
 }  // namespace
@@ -67,17 +75,20 @@ std::optional<std::string> acceptName(const std::string& name) {
     while (begin < end && points[begin] == ' ') ++begin;
     while (end > begin && points[end - 1] == ' ') --end;
     if (end == begin || end - begin > kMaxCodePoints) return std::nullopt;
-    const locale_t locale = unicodeLocale();
-    if (!locale) return std::nullopt;
     for (std::size_t i = begin; i < end; ++i) {
-        const char32_t c = points[i];
-        if (c == ' ') {
-            if (points[i - 1] == ' ') return std::nullopt;
-            continue;
+        switch (kindOf(points[i])) {
+            case Kind::Letter:
+            case Kind::Digit:
+            case Kind::Punctuation: break;
+            case Kind::Space:
+                if (points[i - 1] == ' ') return std::nullopt;
+                break;
+            case Kind::Mark:  // only on a letter (or after another mark on one)
+                if (i == begin || (kindOf(points[i - 1]) != Kind::Letter && kindOf(points[i - 1]) != Kind::Mark))
+                    return std::nullopt;
+                break;
+            case Kind::Other: return std::nullopt;
         }
-        if (formatCharacter(c) || iswcntrl_l(static_cast<wint_t>(c), locale)) return std::nullopt;
-        if (allowedPunctuation(c)) continue;
-        if (!iswalnum_l(static_cast<wint_t>(c), locale)) return std::nullopt;
     }
     // Trimming removed only ASCII spaces, so the bytes of the rest are a slice.
     std::size_t lead = 0;

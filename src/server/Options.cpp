@@ -24,11 +24,13 @@ std::string usageText() {
            "  --verifier PATH             the game program that verifies replays (default: the quovana\n"
            "                              installed beside this program)\n"
            "  --workers N                 verification threads in this process (default 2)\n"
-           "  --lease S                   a worker's hold on a job before another may take it (default 120)\n"
-           "  --verify-cpu S              CPU-time limit of one verification (default 30)\n"
-           "  --verify-wall S             wall-clock limit of one verification (default 45)\n"
+           "  --lease S                   a worker's hold on a job before another may take it (default 600)\n"
+           "  --verify-cpu S              CPU-time limit of one verification, and a second more for\n"
+           "                              each 30 s of play in the replay (default 30)\n"
+           "  --verify-wall S             wall-clock limit of one verification, and two seconds more for\n"
+           "                              each 30 s of play (default 45; never past 80 % of the lease)\n"
            "  --verify-memory MB          address-space limit of one verification (default 2048)\n"
-           "  --threads N                 HTTP threads (default 4)\n"
+           "  --threads N                 HTTP threads (default: one per core, 4 to 16)\n"
            "  --connections N             open connections in all (default 4096)\n"
            "  --per-address-connections N open connections from one address (default 256)\n"
            "  --timeout S                 close a connection idle this long (default 15)\n"
@@ -36,6 +38,7 @@ std::string usageText() {
            "                              0: no limit)\n"
            "  --rate-token R[,B]          requests per second with one token (default 20,40)\n"
            "  --tls-cert FILE --tls-key FILE  serve HTTPS with this certificate and key (PEM)\n"
+           "  --trusted-proxy ADDR        a reverse proxy whose X-Forwarded-For names the client (repeatable)\n"
            "  --cors-origin ORIGIN        let the browser build at ORIGIN call the API (repeatable)\n"
            "  --public-url URL            this service's address as players reach it (for links)\n"
            "  --web-url URL               the browser build, for the \"watch\" links of score pages\n"
@@ -184,6 +187,9 @@ bool parseOptions(const std::vector<std::string>& args, Options& out, std::strin
         } else if (arg == "--tls-key") {
             if (!value()) return false;
             out.tlsKeyFile = v;
+        } else if (arg == "--trusted-proxy") {
+            if (!value()) return false;
+            out.http.trustedProxies.insert(v);
         } else if (arg == "--cors-origin") {
             if (!value()) return false;
             out.http.corsOrigins.insert(v);

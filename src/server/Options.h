@@ -17,7 +17,7 @@ struct Options {
     std::string db;  // empty: quovana.sqlite in the data folder
     std::string verifier;
     int workers = 2;
-    double leaseSeconds = 120;
+    double leaseSeconds = 600;
     VerifierLimits verifierLimits;
     HttpLimits http;
     std::string webUrl;

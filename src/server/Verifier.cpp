@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -268,6 +269,18 @@ Verdict runVerifier(const std::string& program, const std::string& bytes, const 
     if (said.empty()) said = lastLine(o.err);
     v.reason = clip(said.empty() ? "the verifier failed (exit " + std::to_string(code) + ")" : said);
     return v;
+}
+
+VerifierLimits limitsFor(const qov::replay::Replay& replay, const VerifierLimits& base, double leaseSeconds) {
+    double play = 0;
+    for (const qov::replay::Step& step : replay.steps)
+        if (step.kind == qov::replay::Step::Kind::Frames) play += static_cast<double>(step.dt) * step.count;
+    VerifierLimits out = base;
+    const double extra = play / 30.0;
+    out.cpuSeconds = base.cpuSeconds + extra;
+    out.wallSeconds = std::min(base.wallSeconds + 2 * extra, 0.8 * leaseSeconds);
+    out.cpuSeconds = std::min(out.cpuSeconds, out.wallSeconds);
+    return out;
 }
 
 bool networkIsolation() {

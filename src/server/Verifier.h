@@ -19,6 +19,11 @@ struct VerifierLimits {
     std::uint64_t addressSpaceBytes = 2ull << 30;
 };
 
+// The limits for one replay: a long game takes longer to re-simulate (the
+// verifier runs about 120 game seconds a CPU second; these allow 30), and
+// the wall clock stays inside the worker's lease.
+VerifierLimits limitsFor(const qov::replay::Replay& replay, const VerifierLimits& base, double leaseSeconds);
+
 // What the verifier program says of itself (`--version`), read once.
 struct VerifierBuild {
     std::string gameVersion;   // "quovana 0.1.0" -> "0.1.0"

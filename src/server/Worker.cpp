@@ -66,7 +66,8 @@ bool Worker::runOne(const std::string& name) {
         verdict.reason = error;
     } else {
         try {
-            verdict = runVerifier(m_config.verifier, job->bytes, m_config.limits);
+            verdict = runVerifier(m_config.verifier, job->bytes,
+                                  limitsFor(replay, m_config.limits, static_cast<double>(m_config.leaseMicros) / 1e6));
         } catch (const std::exception& e) {
             // A fault of this machine (no verifier, no temporary space), not of the replay.
             m_store.releaseJob(*job, name);

@@ -19,7 +19,7 @@ struct WorkerConfig {
     std::string verifier;
     VerifierBuild build;
     VerifierLimits limits;
-    std::int64_t leaseMicros = 120 * 1000000LL;
+    std::int64_t leaseMicros = 600 * 1000000LL;
     int idleMillis = 200;  // the pause when the queue is empty
 };
 

@@ -246,7 +246,8 @@ def api_cases(db, honest):
 
     names = [("Ada", 200), ("Łukasz O'Brien", 200), ("田中", 200), ("a" * 16, 200), ("a" * 17, 400), ("", 400),
              ("   ", 400), ("two  spaces", 400), ("evil\u202eman", 400), ("tab\there", 400), ("<b>x</b>", 400),
-             ("zero\u200bwidth", 400), ("✓", 400)]
+             ("zero\u200bwidth", 400), ("✓", 400), ("Jose\u0301", 200), ("हिन्दी", 200), ("น้ำ", 200),
+             ("\u0301abc", 400), ("a -\u0301", 400), ("١٢٣", 200), ("\ue000", 400), ("😀", 400)]
     results = [(n, bob.call("PUT", "/v1/players/me", {"name": n})[0]) for n, _ in names]
     check(all(got == want for (n, want), (_, got) in zip(names, results)), f"names allowed and refused: {results}")
     bob.call("PUT", "/v1/players/me", {"name": "Bob"})
@@ -555,6 +556,24 @@ def tls_case(db):
     server.stop()
 
 
+def proxy_case(db):
+    """Behind a trusted proxy the limits go by the address it forwards; from
+    anyone else X-Forwarded-For is ignored."""
+    server = Server(db, "--workers", "0", "--rate-address", "3,3", "--trusted-proxy", "127.0.0.1")
+    print(f"-- behind a proxy ({server.name})")
+
+    def statuses(source, forwarded, n):
+        return [Client(server.port, source=source).get("/healthz", headers={"X-Forwarded-For": forwarded})[0]
+                for _ in range(n)]
+
+    check(statuses("127.0.0.1", "203.0.113.7, 10.0.0.1", 4) == [200, 200, 200, 429],
+          "a forwarded client is limited by its own address")
+    check(statuses("127.0.0.1", "10.0.0.2", 1) == [200], "another forwarded client is served")
+    check(statuses("127.0.6.1", "10.0.0.3", 4)[-1] == 429 and statuses("127.0.6.1", "10.0.0.4", 1) == [429],
+          "X-Forwarded-For from an untrusted address changes nothing")
+    server.stop()
+
+
 def worker_killed_case(db, honest):
     """A worker dies holding a job: the lease runs out, another worker takes
     it, and the verdict and board row arrive once."""
@@ -565,7 +584,7 @@ exec {ARGS.game} "$@"
 """)
     api = Server(db, "--rate-address", "0", "--rate-token", "0", "--board-cache", "0", role="api")
     print(f"-- a worker killed mid-job ({api.name})")
-    doomed = Server(db, "--lease", "2", "--workers", "1", role="worker", verifier=slow)
+    doomed = Server(db, "--lease", "4", "--workers", "1", role="worker", verifier=slow)
     pid, client = new_player(api.port)
     status, body, _ = submit(client, honest[3])
     submission = body["submission"]
@@ -740,6 +759,7 @@ def main():
             pg_reset(pg)
         http_cases(database("http"))
         tls_case(database("http"))
+        proxy_case(database("http"))
         worker_killed_case(database("killed"), HONEST)
         verifier_missing_case(database("missing"), HONEST)
         if pg:
