@@ -289,7 +289,7 @@ void ServiceDashboard::buildConfirm() {
     m_pContent = qe::Node::create();
     page->addChild(m_pContent, 3);
     m_vHits.clear();
-    qe::LayerColor* shade = qe::LayerColor::create({5, 7, 15, 235}, {360, 110});
+    qe::LayerColor* shade = qe::LayerColor::create({5, 7, 15, 255}, {360, 110});
     shade->setPosition(60, 100);
     m_pContent->addChild(shade, 0);
     text(dashText(DashText::DeleteAsk, lang), {240, 180}, 0.42f, kWhite, 0.5f, 340.0f);
