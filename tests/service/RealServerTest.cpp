@@ -127,6 +127,13 @@ std::string rewritten(const qov::replay::Replay& replay) {
 
 class RealServerTest : public ::testing::Test {
 protected:
+    void SetUp() override {
+#if defined(__SANITIZE_ADDRESS__)
+        // The service runs its verifier under an address-space limit that
+        // a sanitizer build of the game cannot start in.
+        GTEST_SKIP() << "the service cannot verify with a sanitizer build of the game";
+#endif
+    }
     // A client of this data folder, worked by the test's thread.
     std::unique_ptr<qhost::OnlineService> client(const std::string& url, const std::string& dataDir) {
         return std::make_unique<qhost::OnlineService>(url, dataDir, std::make_unique<qhost::CurlTransport>(), false);
