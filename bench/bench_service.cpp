@@ -70,14 +70,13 @@ void BM_BotGamesWithService(benchmark::State& state) {
         double longest = 0.0;
         for (auto _ : state) {
             bot.beforeFrame(kDt);
-            const auto start = bench::Clock::now();
+            const bench::Stopwatch start;
             director->mainLoop(kDt);
-            const double ms = bench::millisecondsSince(start);
-            stats.add(ms);
-            longest = std::max(longest, ms);
+            const bench::Timing took = bench::timingSince(start);
+            stats.add(took);
+            longest = std::max(longest, took.wall);
         }
-        state.counters["median_ms"] = stats.percentile(50);
-        state.counters["p99_ms"] = stats.percentile(99);
+        stats.report(state);
         state.counters["max_ms"] = longest;
         if (online) {
             // The quit's moment, then what the queue holds.

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "app/ControlsFixture.h"
 #include "app/DesktopControls.h"
 #include "app/ServiceDashboard.h"
-#include "app/ControlsFixture.h"
 #include "engine/Director.h"
 #include "engine/Layer.h"
 #include "engine/StoredSettings.h"

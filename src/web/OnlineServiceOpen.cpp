@@ -6,8 +6,8 @@
 #include <memory>
 
 #include "app/ServiceChoice.h"
-#include "host/FetchTransport.h"
 #include "host/OnlineService.h"
+#include "web/FetchTransport.h"
 
 // The Web Share API where the browser has it, else the clipboard.
 // clang-format off

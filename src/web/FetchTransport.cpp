@@ -1,4 +1,4 @@
-#include "host/FetchTransport.h"
+#include "web/FetchTransport.h"
 
 #include <emscripten.h>
 
