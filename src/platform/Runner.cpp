@@ -500,7 +500,10 @@ bool Runner::frame() {
     }
     if (m_bStop) return false;
 
-    const float dt = m_options.headless && headlessDt ? headlessDt() : m_pPlatform->frameTime();
+    // A headless run goes by the fixed step on every platform (the page's
+    // too, whose own frame time is the clock's): the same run every time.
+    float dt = m_pPlatform->frameTime();
+    if (m_options.headless) dt = headlessDt ? headlessDt() : m_options.fixedDt;
     if (beforeFrame) beforeFrame(dt);
 
     const long long frame = m_loop.frame;

@@ -94,4 +94,18 @@ TEST(RunnerPlatform, AHeadlessRunTakesItsStepsFromTheRunNotThePlatform) {
     EXPECT_FLOAT_EQ(dts[2], 0.04f);
 }
 
+// The page's platform keeps the clock's time; a headless run on it (the
+// browser's seeded games) still steps by the fixed step, or it would play
+// another game every time.
+TEST(RunnerPlatform, AHeadlessRunWithNoStepsOfItsOwnGoesByTheFixedStepOnAnyPlatform) {
+    qe::RunnerOptions options;
+    options.headless = true;
+    options.frames = 3;
+    options.fixedDt = 0.0125f;
+    Calls calls;
+    std::vector<float> dts;
+    ASSERT_EQ(runFrames(options, calls, 0.5f, dts), 0);
+    EXPECT_EQ(dts, (std::vector<float>{0.0125f, 0.0125f, 0.0125f}));
+}
+
 }  // namespace
