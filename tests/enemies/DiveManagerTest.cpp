@@ -9,6 +9,7 @@
 #include "enemies/DiveManager.h"
 #include "enemies/Enemy.h"
 #include "enemies/EnemySprites.h"
+#include "engine/Rand48.h"
 #include "support/PlayfieldFixture.h"
 
 using namespace qov;
@@ -61,10 +62,10 @@ TEST_F(DiveManagerTest, AttackEntryDrawsTheSpeedAndAimsAtTheTarget) {
     for (const auto& c : cases) {
         auto enemy = makeEnemy(c.m_iMode, b2Vec2(5.0f, 8.0f));
         DiveManager& dive = *enemy->m_pDiveManager;
-        srand48(42);
+        qe::rand48::seed(42);
         std::vector<double> u;
-        for (int i = 0; i < 4; ++i) u.push_back(static_cast<double>(lrand48()) * 0x1p-31);
-        srand48(42);
+        for (int i = 0; i < 4; ++i) u.push_back(static_cast<double>(qe::rand48::next()) * 0x1p-31);
+        qe::rand48::seed(42);
         dive.SetState(DiveManager::kDiveAttack);
         SCOPED_TRACE(c.m_iMode);
         EXPECT_NEAR(dive.m_fSpeed, 2.0 + u[0] * 2.0, 1e-5);
@@ -81,11 +82,11 @@ TEST_F(DiveManagerTest, AttackEntryDrawsTheSpeedAndAimsAtTheTarget) {
             EXPECT_EQ(dive.m_vOffset, b2Vec2(0.0f, 0.0f));
         }
         long next = 0;
-        srand48(42);
-        for (int i = 0; i <= c.m_iDraws; ++i) next = lrand48();
-        srand48(42);
-        for (int i = 0; i < c.m_iDraws; ++i) lrand48();
-        EXPECT_EQ(lrand48(), next);
+        qe::rand48::seed(42);
+        for (int i = 0; i <= c.m_iDraws; ++i) next = qe::rand48::next();
+        qe::rand48::seed(42);
+        for (int i = 0; i < c.m_iDraws; ++i) qe::rand48::next();
+        EXPECT_EQ(qe::rand48::next(), next);
     }
 }
 

@@ -11,6 +11,7 @@
 #include "enemies/DiveManager.h"
 #include "enemies/Enemy.h"
 #include "enemies/EnemySprites.h"
+#include "engine/Rand48.h"
 #include "entities/Projectile.h"
 #include "entities/TagDisplayCache.h"
 #include "entities/TextPopup.h"
@@ -33,15 +34,15 @@ protected:
 };
 
 TEST_F(EnemyTest, ConstructionDrawsPositionThenHoverHeight) {
-    srand48(1234);
-    const long rx = lrand48();
-    const long ry = lrand48();
-    const double u = static_cast<double>(lrand48()) * 0x1p-31;
-    const long after = lrand48();
+    qe::rand48::seed(1234);
+    const long rx = qe::rand48::next();
+    const long ry = qe::rand48::next();
+    const double u = static_cast<double>(qe::rand48::next()) * 0x1p-31;
+    const long after = qe::rand48::next();
     const float x = 60.0f + static_cast<float>(rx % 360);
     const float y = kH - static_cast<float>(ry % 106) + 160.0f;
 
-    srand48(1234);
+    qe::rand48::seed(1234);
     auto enemy = makeEnemy();
     EXPECT_EQ(pf::peekDraw(), after) << "construction makes exactly three draws";
 
@@ -117,10 +118,10 @@ TEST_F(EnemyTest, ShotDecisionFiresWhenTheDrawIsBelowTheChance) {
         enemy->m_fShootTimer = 1.0f;  // the next frame passes one second
         long seed = 1;
         for (;; ++seed) {
-            srand48(seed);
-            if (lrand48() % 100 == c.m_lDraw) break;
+            qe::rand48::seed(seed);
+            if (qe::rand48::next() % 100 == c.m_lDraw) break;
         }
-        srand48(seed);
+        qe::rand48::seed(seed);
         enemy->tick(kDt);
         EXPECT_FLOAT_EQ(enemy->m_fShootTimer, 0.0f);
         EXPECT_EQ(enemy->m_pProjectile != nullptr, c.m_bFires) << "chance " << c.m_fChance << " draw " << c.m_lDraw;
@@ -193,10 +194,10 @@ TEST_F(EnemyTest, SidewaysMovesFollowTheCentreLineRule) {
         enemy->m_pBody->SetTransform(b2Vec2(mid + c.m_fDx, 6.0f), 0.0f);
         enemy->m_pBody->SetLinearVelocity(b2Vec2(c.m_fVx, c.m_fVy));
 
-        srand48(99);
-        lrand48();
-        const double u = static_cast<double>(lrand48()) * 0x1p-31;
-        srand48(99);
+        qe::rand48::seed(99);
+        qe::rand48::next();
+        const double u = static_cast<double>(qe::rand48::next()) * 0x1p-31;
+        qe::rand48::seed(99);
         enemy->moveBasic(kDt);
         const b2Vec2 v = enemy->m_pBody->GetLinearVelocity();
         const float speed = static_cast<float>(1.0 + u * 1.0 + 1.0);
@@ -222,12 +223,12 @@ TEST_F(EnemyTest, SidewaysMoveDrawsOnceToDecideAndOnceForTheSpeed) {
         enemy->m_fRestPeriod = 0.0f;
         enemy->m_pBody->SetTransform(b2Vec2(mid - 1.0f, 6.0f), 0.0f);
         enemy->m_pBody->SetLinearVelocity(b2Vec2(c.m_fVx, 0.0f));
-        srand48(5);
+        qe::rand48::seed(5);
         long expected = 0;
-        for (int i = 0; i <= c.m_iDraws; ++i) expected = lrand48();
-        srand48(5);
+        for (int i = 0; i <= c.m_iDraws; ++i) expected = qe::rand48::next();
+        qe::rand48::seed(5);
         enemy->moveBasic(kDt);
-        EXPECT_EQ(lrand48(), expected) << "vx " << c.m_fVx;
+        EXPECT_EQ(qe::rand48::next(), expected) << "vx " << c.m_fVx;
     }
 }
 
