@@ -23,10 +23,10 @@
 #include "frontend/OptionsScene.h"
 #include "frontend/Slider.h"
 #include "frontend/SliderThumb.h"
-#include "platform/ProcessMemory.h"
 #include "frontend/TutorialScene.h"
 #include "game/GameApp.h"
 #include "game/GameScene.h"
+#include "platform/ProcessMemory.h"
 #include "results/GameOverScene.h"
 #include "results/HighscoresScene.h"
 

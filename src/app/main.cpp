@@ -9,9 +9,11 @@
 #include "app/CommandLine.h"
 #include "app/DesktopRun.h"
 #include "app/ManPage.h"
+#include "app/ParentConsole.h"
 #include "app/ThirdPartyNotices.h"
 
 int main(int argc, char** argv) {
+    app::useParentConsole();
     app::CommandLine options;
     std::string error;
     if (!app::parseCommandLine(argc, argv, options, error)) {

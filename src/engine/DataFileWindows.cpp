@@ -85,9 +85,9 @@ DataFileStatus readDataFile(const std::string& path, std::string& contents, std:
     why.clear();
     // FILE_FLAG_OPEN_REPARSE_POINT opens a link itself, which is then
     // refused; FILE_FLAG_BACKUP_SEMANTICS lets a directory open, to say so.
-    const HANDLE file = CreateFileW(widen(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                    nullptr, OPEN_EXISTING,
-                                    FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    const HANDLE file = CreateFileW(
+        widen(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+        OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
         const DWORD error = GetLastError();
         if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return DataFileStatus::Absent;
@@ -173,13 +173,14 @@ bool replaceDataFile(const std::string& path, const std::string& contents) {
     // Replaces whatever entry is at the path (a link is replaced, not
     // followed), fails on a directory, and returns only once the move is on
     // the disk.
-    if (written && !MoveFileExW(widen(temp).c_str(), widen(path).c_str(),
-                                MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    if (written &&
+        !MoveFileExW(widen(temp).c_str(), widen(path).c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
         written = false;
         error = GetLastError();
     }
     if (!written) {
-        logPrint(LogPriority::Error, kDefaultLogTag, "Cannot replace %s: %s", path.c_str(), systemMessage(error).c_str());
+        logPrint(LogPriority::Error, kDefaultLogTag, "Cannot replace %s: %s", path.c_str(),
+                 systemMessage(error).c_str());
         DeleteFileW(widen(temp).c_str());
         return false;
     }

@@ -20,8 +20,9 @@ DataFolderLock::DataFolderLock(const std::string& directory) {
     std::error_code ec;
     std::filesystem::create_directories(std::filesystem::path(widen(directory)), ec);
     const std::string path = directory + "\\" + kFileName;
-    const HANDLE file = CreateFileW(widen(path).c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                    nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    const HANDLE file =
+        CreateFileW(widen(path).c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                    OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
         logPrint(LogPriority::Warn, kDefaultLogTag, "Cannot open the lock %s (error %lu); writing without it",
                  path.c_str(), GetLastError());
@@ -54,8 +55,8 @@ DataFolderLock::DataFolderLock(const std::string& directory) {
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     if (error == ERROR_LOCK_VIOLATION || error == ERROR_IO_PENDING)
-        logPrint(LogPriority::Warn, kDefaultLogTag, "Cannot take the lock %s (another copy of the game holds it); writing without it",
-                 path.c_str());
+        logPrint(LogPriority::Warn, kDefaultLogTag,
+                 "Cannot take the lock %s (another copy of the game holds it); writing without it", path.c_str());
     else
         logPrint(LogPriority::Warn, kDefaultLogTag, "Cannot take the lock %s (error %lu); writing without it",
                  path.c_str(), error);

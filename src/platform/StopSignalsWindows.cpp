@@ -18,18 +18,15 @@ std::atomic<int> s_iStopSignal{0};
 // exit ends the wait (the system allows a few seconds in all).
 BOOL WINAPI onConsoleEvent(DWORD event) {
     switch (event) {
-    case CTRL_C_EVENT:
-    case CTRL_BREAK_EVENT:
-        s_iStopSignal = SIGINT;
-        return TRUE;
-    case CTRL_CLOSE_EVENT:
-    case CTRL_LOGOFF_EVENT:
-    case CTRL_SHUTDOWN_EVENT:
-        s_iStopSignal = SIGTERM;
-        Sleep(INFINITE);
-        return TRUE;
-    default:
-        return FALSE;
+        case CTRL_C_EVENT:
+        case CTRL_BREAK_EVENT: s_iStopSignal = SIGINT; return TRUE;
+        case CTRL_CLOSE_EVENT:
+        case CTRL_LOGOFF_EVENT:
+        case CTRL_SHUTDOWN_EVENT:
+            s_iStopSignal = SIGTERM;
+            Sleep(INFINITE);
+            return TRUE;
+        default: return FALSE;
     }
 }
 
