@@ -69,6 +69,13 @@ function(quovana_windows_program)
   target_link_options(quovana PRIVATE -mwindows -static -static-libgcc -static-libstdc++)
   set_target_properties(quovana PROPERTIES OUTPUT_NAME Quovana)
   install(TARGETS quovana RUNTIME DESTINATION .)
+  # The Windows data files' own check (run under Wine by scripts/windows).
+  add_executable(quovana_windows_datafile_check ${CMAKE_SOURCE_DIR}/tests/windows/DataFileCheck.cpp
+                                                $<TARGET_OBJECTS:quovana_engine>)
+  target_compile_options(quovana_windows_datafile_check PRIVATE ${QUOVANA_WARNINGS})
+  target_link_libraries(quovana_windows_datafile_check PRIVATE quovana_engine_api SDL2_image::SDL2_image
+                        pugixml::pugixml Threads::Threads)
+  target_link_options(quovana_windows_datafile_check PRIVATE -static)
   install(DIRECTORY ${CMAKE_SOURCE_DIR}/assets/ DESTINATION assets)
   install(FILES ${CMAKE_SOURCE_DIR}/packaging/copyright DESTINATION . RENAME LICENSES.txt)
 endfunction()
