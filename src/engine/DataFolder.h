@@ -5,7 +5,7 @@
 //     XDG_DATA_HOME is absolute, else $HOME/.local/share/quovana, else
 //     quovana-data in the current directory;
 //   DataFolderWindows.cpp: %APPDATA%\Quovana (the user's roaming application
-//     data, from SDL's preference path), else quovana-data in the current
+//     data, as the system's preference path has it), else quovana-data in the current
 //     directory.
 
 #include <string>
