@@ -21,6 +21,7 @@
 #include "engine/Director.h"
 #include "engine/Layer.h"
 #include "engine/Log.h"
+#include "engine/Maths.h"
 #include "engine/Menu.h"
 #include "engine/ParticleSystem.h"
 #include "engine/Resources.h"
@@ -46,7 +47,7 @@ qe::Texture2D* makeTexture(Uint8 r, Uint8 g, Uint8 b) {
     auto* pixels = static_cast<Uint8*>(surface->pixels);
     for (int y = 0; y < 32; ++y)
         for (int x = 0; x < 32; ++x) {
-            const float d = std::hypot(x - 15.5f, y - 15.5f) / 16.0f;
+            const float d = qe::maths::hypot(x - 15.5f, y - 15.5f) / 16.0f;
             Uint8* p = pixels + y * surface->pitch + x * 4;
             p[0] = r, p[1] = g, p[2] = b;
             p[3] = static_cast<Uint8>(d >= 1.0f ? 0 : 255 * (1.0f - d * d));

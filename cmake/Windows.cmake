@@ -20,7 +20,8 @@ set(QUOVANA_JNI_TESTS OFF CACHE BOOL "" FORCE)
 # dpkg-buildflags' flags are for ELF; the PE linker sets ASLR and DEP itself.
 set(QUOVANA_HARDENING OFF CACHE BOOL "" FORCE)
 set(QUOVANA_SYSTEM_SDL_LIBS ON)
-set(QUOVANA_SYSTEM_BOX2D ON)
+# Box2D is ours, built as on Linux (scripts/windows-deps.build): whole into the game.
+set(QUOVANA_SYSTEM_BOX2D OFF)
 set(QUOVANA_LIB_TYPE STATIC)
 # The other system's platform files stay out (the layer globs read this).
 set(QUOVANA_OTHER_PLATFORM_FILES "(Posix\\.cpp|/engine/DataFile\\.cpp|/engine/DataFolderLock\\.cpp|/app/AlsaMessages\\.cpp)$")
@@ -38,10 +39,22 @@ quovana_windows_library(ZLIB::ZLIB ${deps}/lib/libz.a)
 quovana_windows_library(SDL2_image::SDL2_image ${deps}/lib/libSDL2_image.a ${deps}/lib/libpng.a ZLIB::ZLIB SDL2::SDL2)
 quovana_windows_library(SDL2_mixer::SDL2_mixer ${deps}/lib/libSDL2_mixer.a ${deps}/lib/libvorbisfile.a
   ${deps}/lib/libvorbis.a ${deps}/lib/libogg.a SDL2::SDL2)
-quovana_windows_library(box2d::box2d ${deps}/lib/libbox2d.a)
+add_library(box2d::box2d STATIC IMPORTED GLOBAL)
+set_target_properties(box2d::box2d PROPERTIES IMPORTED_LOCATION ${deps}/lib/libbox2d.a
+                                              INTERFACE_INCLUDE_DIRECTORIES ${deps}/include)
 quovana_windows_library(pugixml::pugixml ${deps}/lib/libpugixml.a)
 add_library(quovana_box2d INTERFACE)
-target_link_libraries(quovana_box2d INTERFACE box2d::box2d)
+target_include_directories(quovana_box2d INTERFACE ${deps}/include)
+# fast_float is header-only: Debian's headers, and none of the build
+# machine's others beside them.
+set(QUOVANA_FAST_FLOAT_INCLUDE ${CMAKE_BINARY_DIR}/fast_float-include)
+file(MAKE_DIRECTORY ${QUOVANA_FAST_FLOAT_INCLUDE})
+if(NOT EXISTS /usr/include/fast_float/fast_float.h)
+  message(FATAL_ERROR "fast_float is missing (Debian: libfast-float-dev; scripts/bootstrap installs it)")
+endif()
+if(NOT EXISTS ${QUOVANA_FAST_FLOAT_INCLUDE}/fast_float)
+  file(CREATE_LINK /usr/include/fast_float ${QUOVANA_FAST_FLOAT_INCLUDE}/fast_float SYMBOLIC)
+endif()
 set(THREADS_PREFER_PTHREAD_FLAG ON)
 find_package(Threads REQUIRED)
 
@@ -49,6 +62,8 @@ find_package(Threads REQUIRED)
 # through and through so that it runs from any folder, with its icon,
 # version information and manifest in its resources.
 function(quovana_windows_program)
+  # The two Linux headers our copy of musl's maths includes.
+  target_include_directories(quovana_maths BEFORE PRIVATE ${CMAKE_SOURCE_DIR}/packaging/windows/include)
   set(resources ${CMAKE_BINARY_DIR}/generated/windows)
   file(MAKE_DIRECTORY ${resources})
   string(REPLACE "." "," QUOVANA_VERSION_COMMAS "${PROJECT_VERSION}.0")
@@ -61,7 +76,7 @@ function(quovana_windows_program)
   # The game library's objects go in whole, as its DLL would: screens and
   # other parts register themselves as the program starts, and nothing
   # else names them for the linker to take them from the archive.
-  foreach(layer ${QUOVANA_LIB_LAYERS})
+  foreach(layer ${QUOVANA_LIB_LAYERS} quovana_maths)
     target_sources(quovana PRIVATE $<TARGET_OBJECTS:${layer}>)
   endforeach()
   # SDL's WinMain hands the program's main (SDL_main) its arguments in UTF-8.
@@ -71,7 +86,7 @@ function(quovana_windows_program)
   install(TARGETS quovana RUNTIME DESTINATION .)
   # The Windows data files' own check (run under Wine by scripts/windows).
   add_executable(quovana_windows_datafile_check ${CMAKE_SOURCE_DIR}/tests/windows/DataFileCheck.cpp
-                                                $<TARGET_OBJECTS:quovana_engine>)
+                                                $<TARGET_OBJECTS:quovana_engine> $<TARGET_OBJECTS:quovana_maths>)
   target_compile_options(quovana_windows_datafile_check PRIVATE ${QUOVANA_WARNINGS})
   target_link_libraries(quovana_windows_datafile_check PRIVATE quovana_engine_api SDL2_image::SDL2_image
                         pugixml::pugixml Threads::Threads)

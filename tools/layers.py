@@ -25,6 +25,7 @@ LAYER_OF = {
     "host": "host",
     "app": "app",
     "web": "web",  # the browser's program: its entry and the page's hooks
+    "server": "server",
 }
 
 # Layer -> the layers it may include besides itself.
@@ -36,6 +37,7 @@ ALLOWED = {
     "host": {"bridge", "platform", "engine"},
     "app": {"host", "game", "bridge", "platform", "engine"},
     "web": {"app", "host", "game", "bridge", "platform", "engine"},
+    "server": {"game", "engine"},
 }
 
 # The game layer's folders, highest first: a folder includes only those
@@ -48,6 +50,10 @@ GAME_ORDER = ["game", "results", "frontend", "replay", "enemies", "entities", "t
 # The bridge stands below everything but the log and the main-thread queue
 # it hands Java's call-backs to.
 BRIDGE_MAY_USE = {"engine/Log.h", "engine/MainThread.h"}
+
+# The online service is a program of its own: of the game it reads only the
+# replay file format, which needs two small engine headers (and theirs).
+SERVER_MAY_USE = {"replay/ReplayFile.h", "engine/InputTap.h", "engine/Touch.h", "engine/Geometry.h"}
 
 # The screens reach each other through the screen flow, never directly.
 SCREEN_FOLDERS = {"frontend", "results", "game"}
@@ -162,6 +168,8 @@ def wrong_direction(folder, target, included):
         return None
     if to not in ALLOWED[layer]:
         return f"{layer} may not include {to}"
+    if layer == "server" and included not in SERVER_MAY_USE:
+        return "the server uses nothing of ours but the replay file format and the engine's small utilities"
     if layer == "bridge" and to == "engine" and included not in BRIDGE_MAY_USE:
         return "the bridge uses nothing of the engine but the log and the main-thread queue"
     return None

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "engine/FloatChars.h"
 #include "game/GameScene.h"
 
 using namespace qov;
@@ -25,9 +26,11 @@ bool parseLong(const char* text, long long minimum, long long maximum, long long
 
 bool parseFloat(const char* text, float minimum, float maximum, float& out) {
     if (!text || !*text) return false;
-    char* end = nullptr;
-    const float value = std::strtof(text, &end);
-    if (*end != '\0' || !std::isfinite(value) || value < minimum || value > maximum) return false;
+    // The one float reader of every build: a time step feeds the game.
+    const char* last = text + std::strlen(text);
+    float value = 0.0f;
+    const auto [ptr, ec] = qe::fromChars(text, last, value);
+    if (ec != std::errc() || ptr != last || !std::isfinite(value) || value < minimum || value > maximum) return false;
     out = value;
     return true;
 }

@@ -43,21 +43,24 @@ std::string largerThan() { return "larger than " + std::to_string(kMaxDataFileBy
 
 }  // namespace
 
-// Names are "<file>.tmp-<pid>.<suffix>"; a process id the system no longer
-// knows is a dead writer's. DeleteFileW removes a link itself, never what it
-// points at, and never a directory.
-void removeStaleTemporaries(const std::string& path) {
-    const std::string directory = directoryOf(path);
-    const std::wstring prefix = std::filesystem::path(widen(path)).filename().wstring() + L".tmp-";
+namespace {
+
+// Clears in `directory` the temporary files "<name>.tmp-<pid>" and
+// "<name>.tmp-<pid>.<suffix>" of writers that are gone (a process id the
+// system no longer knows), for each name that `ours` accepts. DeleteFileW
+// removes a link itself, never what it points at, and never a directory.
+template <typename Ours>
+void removeStaleIn(const std::string& directory, Ours ours) {
     WIN32_FIND_DATAW entry;
     const HANDLE find = FindFirstFileW(widen(directory + "\\*").c_str(), &entry);
     if (find == INVALID_HANDLE_VALUE) return;
     std::vector<std::wstring> stale;
     do {
-        const std::wstring name = entry.cFileName;
-        if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) continue;
         if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
-        const std::wstring rest = name.substr(prefix.size());
+        const std::wstring name = entry.cFileName;
+        const std::size_t mark = name.rfind(L".tmp-");
+        if (mark == std::wstring::npos || mark == 0 || !ours(narrow(name.substr(0, mark)))) continue;
+        const std::wstring rest = name.substr(mark + 5);
         const std::wstring digits = rest.substr(0, rest.find(L'.'));
         if (digits.empty() || digits.size() > 9 || digits.find_first_not_of(L"0123456789") != std::wstring::npos)
             continue;
@@ -76,6 +79,35 @@ void removeStaleTemporaries(const std::string& path) {
     FindClose(find);
     const std::wstring folder = widen(directory) + L"\\";
     for (const std::wstring& name : stale) DeleteFileW((folder + name).c_str());
+}
+
+// A new file at a fresh, unguessable name beside `path`: CREATE_NEW fails
+// on anything already there, a planted link included.
+HANDLE createTemporary(const std::string& path, std::string& temp) {
+    static std::mt19937 s_names{std::random_device{}()};
+    HANDLE file = INVALID_HANDLE_VALUE;
+    for (int attempt = 0; attempt < 16 && file == INVALID_HANDLE_VALUE; ++attempt) {
+        char suffix[16];
+        std::snprintf(suffix, sizeof suffix, "%06x", static_cast<unsigned>(s_names() & 0xffffff));
+        temp = path + ".tmp-" + std::to_string(GetCurrentProcessId()) + "." + suffix;
+        file = CreateFileW(widen(temp).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (file == INVALID_HANDLE_VALUE && GetLastError() != ERROR_FILE_EXISTS) break;
+    }
+    return file;
+}
+
+}  // namespace
+
+void removeStaleTemporaries(const std::string& path) {
+    const std::string file = narrow(std::filesystem::path(widen(path)).filename().wstring());
+    removeStaleIn(directoryOf(path), [&file](const std::string& name) { return name == file; });
+}
+
+void removeStaleTemporaries(const std::string& directory, const std::string& prefix, const std::string& suffix) {
+    removeStaleIn(directory, [&](const std::string& name) {
+        return name.size() >= prefix.size() + suffix.size() && name.compare(0, prefix.size(), prefix) == 0 &&
+               name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0;
+    });
 }
 
 DataFileStatus readDataFile(const std::string& path, std::string& contents, std::string& why) {
@@ -141,18 +173,8 @@ bool replaceDataFile(const std::string& path, const std::string& contents) {
     const std::string directory = directoryOf(path);
     std::error_code ec;
     std::filesystem::create_directories(std::filesystem::path(widen(directory)), ec);
-    // CREATE_NEW fails on anything already at the name, a planted link
-    // included; the random part makes the name unguessable.
-    static std::mt19937 s_names{std::random_device{}()};
-    HANDLE file = INVALID_HANDLE_VALUE;
     std::string temp;
-    for (int attempt = 0; attempt < 16 && file == INVALID_HANDLE_VALUE; ++attempt) {
-        char suffix[16];
-        std::snprintf(suffix, sizeof suffix, "%06x", static_cast<unsigned>(s_names() & 0xffffff));
-        temp = path + ".tmp-" + std::to_string(GetCurrentProcessId()) + "." + suffix;
-        file = CreateFileW(widen(temp).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (file == INVALID_HANDLE_VALUE && GetLastError() != ERROR_FILE_EXISTS) break;
-    }
+    const HANDLE file = createTemporary(path, temp);
     if (file == INVALID_HANDLE_VALUE) {
         logPrint(LogPriority::Error, kDefaultLogTag, "Cannot write %s: %s", temp.c_str(),
                  systemMessage(GetLastError()).c_str());
@@ -183,6 +205,32 @@ bool replaceDataFile(const std::string& path, const std::string& contents) {
         return false;
     }
     removeStaleTemporaries(path);
+    return true;
+}
+
+bool dataFolderWritable(const std::string& path, std::string& why) {
+    const std::string directory = directoryOf(path);
+    const std::filesystem::path folder(widen(directory));
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    if (ec) {
+        why = "the data folder " + directory + " could not be made (" + ec.message() + ")";
+        return false;
+    }
+    if (!std::filesystem::is_directory(folder, ec)) {
+        why = "the data folder " + directory + " could not be made (something else is at its name)";
+        return false;
+    }
+    // Named as a writer's temporary file is, so one left by a kill here is
+    // cleared by the next write.
+    std::string probe;
+    const HANDLE file = createTemporary(path, probe);
+    if (file == INVALID_HANDLE_VALUE) {
+        why = "the data folder " + directory + " cannot be written (" + systemMessage(GetLastError()) + ")";
+        return false;
+    }
+    CloseHandle(file);
+    DeleteFileW(widen(probe).c_str());
     return true;
 }
 

@@ -160,6 +160,29 @@ TEST(Screenshot, OneThatCannotBeWrittenIsOneErrorAndAFailedRun) {
     EXPECT_EQ(run.errLines("Cannot write screenshot").size(), 1u) << run.err;
 }
 
+TEST(DataFolder, OneThatCannotBeMadeIsSaidOnceAndAHeadlessRunToldToKeepDataFails) {
+    const std::string root = qt::makeTempDirectory("unmakeable");
+    std::ofstream(root + "/a-file") << "not a folder";
+    const std::string folder = root + "/a-file/quovana";
+    // The default folder: the game plays (and says so once).
+    const dt::ProgramResult played = dt::runProgram({"--headless", "--autoplay", "--frames", "300"},
+                                                    headlessEnv({{"XDG_DATA_HOME", root + "/a-file"}}));
+    EXPECT_EQ(played.exitCode, 0) << played.err;
+    const auto lines = played.errLines(folder);
+    ASSERT_EQ(lines.size(), 1u) << played.err;
+    EXPECT_NE(lines[0].find("Scores and settings will not be kept: the data folder " + folder +
+                            " could not be made (Not a directory)"),
+              std::string::npos)
+        << lines[0];
+    EXPECT_TRUE(played.errLines(".tmp-").empty()) << played.err;
+    // Named on the command line: nothing it was asked to keep can be.
+    const dt::ProgramResult asked =
+        dt::runProgram({"--headless", "--autoplay", "--frames", "300", "--data-dir", folder}, headlessEnv());
+    EXPECT_EQ(asked.exitCode, 1) << asked.err;
+    EXPECT_EQ(asked.errLines("quovana: the data folder " + folder + " could not be made").size(), 1u) << asked.err;
+    EXPECT_TRUE(asked.errLines("First frame drawn").empty()) << "it went on to play";
+}
+
 TEST(LogLevel, QuietByDefaultAndEveryLineWithDebug) {
     const dt::ProgramResult quiet = dt::runProgram({"--headless", "--frames", "30"}, headlessEnv());
     EXPECT_EQ(quiet.exitCode, 0);

@@ -9,6 +9,7 @@
 #include "enemies/DiveManager.h"
 #include "enemies/Enemy.h"
 #include "enemies/EnemySprites.h"
+#include "engine/Maths.h"
 #include "engine/Rand48.h"
 #include "support/PlayfieldFixture.h"
 
@@ -44,7 +45,7 @@ TEST_F(DiveManagerTest, ShakeWobblesThenAttacksOnTheFrameItRunsOut) {
         ++frames;
         if (dive.m_eState == DiveManager::kDiveShake) {
             EXPECT_GT(dive.m_fShakeTime, 0.0f);
-            EXPECT_FLOAT_EQ(enemy->m_pBody->GetAngle(), std::cos(20.0f * dive.m_fShakeElapsed) * 0.785398f);
+            EXPECT_FLOAT_EQ(enemy->m_pBody->GetAngle(), qe::maths::cos(20.0f * dive.m_fShakeElapsed) * 0.785398f);
         }
     }
     // 0.15 less nine frames of 1/60 is still a hair above 0 in floats.
@@ -202,7 +203,7 @@ TEST_F(DiveManagerTest, LookAtEnemyAngles) {
         bool m_bKeeps;
     } cases[] = {
         {{4.0f, 8.0f}, {2.0f, 4.0f}, 0.0f, false},  // the same x/y ratio
-        {{4.0f, 8.0f}, {7.5f, 2.5f}, std::atan((3.0f - 0.5f) / (3.0f * 0.5f + 1.0f)), false},
+        {{4.0f, 8.0f}, {7.5f, 2.5f}, qe::maths::atan((3.0f - 0.5f) / (3.0f * 0.5f + 1.0f)), false},
         {{4.0f, 8.0f}, {7.5f, 0.0f}, 0.3f, true},  // target on y = 0: the angle stays
         {{4.0f, 0.0f}, {7.5f, 2.5f}, 0.3f, true},
     };

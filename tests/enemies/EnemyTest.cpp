@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <vector>
 
 #include "config/GameGlobal.h"
 #include "enemies/DiveManager.h"
@@ -73,6 +74,43 @@ TEST_F(EnemyTest, ConstructionDrawsPositionThenHoverHeight) {
     EXPECT_FLOAT_EQ(enemy->m_fDiveTimer, -0.5f);
     EXPECT_FLOAT_EQ(enemy->m_fInvincibleTime, 0.0f);
     EXPECT_EQ(enemy->m_vAimPoint, m_pTarget->m_pBody->GetWorldCenter());
+}
+
+// Among other ships a new one keeps clear of where they rest: every draw
+// follows the rules of a lone ship's, and it comes to rest where it said.
+TEST_F(EnemyTest, ANewShipRestsClearOfTheOthersWithinTheSameRanges) {
+    srand48(77);
+    std::vector<std::unique_ptr<Enemy>> field;
+    std::vector<Enemy::RestingPlace> resting;
+    for (int i = 0; i < 30; ++i) {
+        auto enemy = std::make_unique<Enemy>();
+        enemy->spawn(&m_world, m_pLayer.get(), m_pLayer.get(), m_sprites.getDataForType(kBlue1), false, m_pTarget.get(),
+                     nullptr, resting);
+        enemy->m_iMoveMode = -1;  // no sideways moves: each stays where it lands
+        const qe::Point start = enemy->m_pSprite->position();
+        EXPECT_GE(start.x, 60.0f);
+        EXPECT_LT(start.x, 420.0f);
+        EXPECT_GT(start.y, kH - 106.0f + 160.0f);
+        EXPECT_LE(start.y, kH + 160.0f);
+        EXPECT_GE(enemy->m_fHoverHeight, 0.6f * kH);
+        EXPECT_LE(enemy->m_fHoverHeight, 0.9f * kH);
+        resting.push_back(enemy->restingPlace());
+        field.push_back(std::move(enemy));
+    }
+    float closest = 1e9f;
+    for (std::size_t i = 0; i < resting.size(); ++i)
+        for (std::size_t j = i + 1; j < resting.size(); ++j)
+            closest =
+                std::min(closest, std::hypot(resting[i].at.x - resting[j].at.x, resting[i].at.y - resting[j].at.y));
+    EXPECT_GE(closest, 16.0f) << "two of thirty ships were set to rest on each other";
+
+    step(240);
+    for (std::size_t i = 0; i < field.size(); ++i) {
+        const qe::Point at = field[i]->m_pSprite->position();
+        EXPECT_NEAR(at.x, resting[i].at.x, 0.01f) << i;
+        // Give or take the frame on which the descent is seen to pass its hover height.
+        EXPECT_NEAR(at.y, resting[i].at.y, 5.0f) << i << " came to rest elsewhere than foreseen";
+    }
 }
 
 TEST_F(EnemyTest, EntryStopsBelowTheHoverHeight) {
