@@ -79,6 +79,11 @@ std::string usageText() {
            "  --data-dir DIR         keep settings and scores in DIR (default $XDG_DATA_HOME/quovana, else\n"
            "                         ~/.local/share/quovana; with no HOME and no absolute XDG_DATA_HOME,\n"
            "                         quovana-data in the current directory)\n"
+           "  --service URL          the online leaderboard service (http:// or https://; also\n"
+           "                         $QUOVANA_SERVICE, or the stored setting ServiceURL); \"none\": the local one\n"
+           "  --watch FILE           watch a replay as one chosen on the high-score screen, which follows it\n"
+           "  --replay-player NAME   with --replay or --watch: whose game it is, shown while it plays\n"
+           "  --dashboard PAGE       open the service's dashboard at once: today, week, all, games, awards, profile\n"
            "  --log-level LEVEL      verbose, debug, info, warn or error (default info)\n"
            "  --scene NAME           view a scene instead of starting at the splash: splash, language, menu,\n"
            "                         options, tutorial (tutorial2, tutorial3), credits (credits2-credits6),\n"
@@ -179,6 +184,26 @@ bool parseCommandLine(int argc, const char* const* argv, CommandLine& out, std::
         } else if (arg == "--screenshot") {
             if (!path(v)) return false;
             out.screenshot = v;
+        } else if (arg == "--service") {
+            if (!value(v)) return false;
+            out.service = v;
+            out.serviceGiven = true;
+        } else if (arg == "--watch") {
+            if (!value(v)) return false;
+            out.watch = v;
+        } else if (arg == "--replay-player") {
+            if (!value(v)) return false;
+            out.replayPlayer = v;
+        } else if (arg == "--dashboard") {
+            if (!value(v)) return false;
+            static const char* const kPages[] = {"today", "week", "all", "games", "awards", "profile"};
+            out.dashboardPage = -1;
+            for (int page = 0; page < 6; ++page)
+                if (std::string(v) == kPages[page]) out.dashboardPage = page;
+            if (out.dashboardPage < 0) {
+                error = "--dashboard takes one of today week all games awards profile";
+                return false;
+            }
         } else if (arg == "--data-dir") {
             if (!path(v)) return false;
             out.dataDir = v;

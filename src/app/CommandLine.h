@@ -22,6 +22,11 @@ struct CommandLine {
     int track = 0;  // 1..11: every game starts on this track; 0: on the first
     std::string screenshot;
     std::string dataDir;
+    std::string service;  // --service URL
+    bool serviceGiven = false;
+    int dashboardPage = -1;
+    std::string replayPlayer;  // --replay-player NAME
+    std::string watch;         // --watch FILE  // --dashboard: the page to open at once
     std::string logLevel;
     int renderEvery = 1;
     std::string scene;  // start at this scene instead of the splash

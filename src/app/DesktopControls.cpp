@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "app/ServiceDashboard.h"
 #include "app/ServiceOverlay.h"
 #include "engine/Director.h"
 #include "engine/InputTap.h"
@@ -73,7 +74,7 @@ std::vector<Candidate> reachableItems() {
     qe::Director* director = qe::Director::inst();
     qe::Node* scene = director->runningScene();
     if (!scene || dynamic_cast<qe::TransitionScene*>(scene) || !director->touchDispatcher().isEnabled()) return out;
-    if (DashboardOverlay::current()) return out;
+    if (DashboardOverlay::current() || ServiceDashboard::current()) return out;
     const GameScene* game = runningGame();
     const qe::Menu* excluded = game && game->getInPause() ? game->view().pauseButtonMenu : nullptr;
     const qe::Size win = director->winSize();
@@ -183,6 +184,22 @@ void DesktopControls::press(unsigned source, Control control, bool down) {
 
 void DesktopControls::pressed(Control control) {
     m_bNavigating = true;
+    if (ServiceDashboard* dashboard = ServiceDashboard::current()) {
+        // The dashboard has pages and a keyboard of its own.
+        using Move = ServiceDashboard::Move;
+        switch (control) {
+            case kLeft: dashboard->control(Move::Left); break;
+            case kRight: dashboard->control(Move::Right); break;
+            case kUp: dashboard->control(Move::Up); break;
+            case kDown: dashboard->control(Move::Down); break;
+            case kConfirm: dashboard->control(Move::Confirm); break;
+            case kBack:
+            case kCancel:
+            case kPause: dashboard->control(Move::Back); break;
+            default: break;
+        }
+        return;
+    }
     if (DashboardOverlay::current()) {
         // Over the dashboard only the ways out count.
         if (control == kConfirm || control == kBack || control == kCancel || control == kPause)
@@ -231,7 +248,7 @@ void DesktopControls::beforeFrame(float dt) {
         m_pFingerGame = nullptr;
         m_iPendingTaps = 0;
     }
-    const bool playing = game && !game->getInPause() && !DashboardOverlay::current();
+    const bool playing = game && !game->getInPause() && !DashboardOverlay::current() && !ServiceDashboard::current();
     m_runner.setCursorVisible(!playing);
     if (playing) {
         playFrame(game, dt);
@@ -387,7 +404,7 @@ void DesktopControls::confirmInMenu() {
     const std::vector<Candidate> items = reachableItems();
     if (items.empty()) {
         // A screen that goes on at any touch.
-        if (DashboardOverlay::current()) return;
+        if (DashboardOverlay::current() || ServiceDashboard::current()) return;
         const qe::Size win = qe::Director::inst()->winSize();
         tap({win.width * 0.5f, win.height * 0.5f});
         return;

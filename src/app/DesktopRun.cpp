@@ -15,6 +15,8 @@
 #include "app/DesktopControls.h"
 #include "app/NoDisplay.h"
 #include "app/ReplayRun.h"
+#include "app/ServiceChoice.h"
+#include "app/ServiceDashboard.h"
 #include "app/ServiceOverlay.h"
 #include "app/StartAssets.h"
 #include "app/WindowSettings.h"
@@ -23,6 +25,7 @@
 #include "engine/DataFile.h"
 #include "engine/Director.h"
 #include "engine/Log.h"
+#include "engine/MainThread.h"
 #include "engine/Resources.h"
 #include "engine/StoredSettings.h"
 #include "engine/TextureCache.h"
@@ -36,6 +39,7 @@
 #include "host/MusicDecoder.h"
 #include "platform/MixOutput.h"
 #include "platform/Runner.h"
+#include "replay/ReplayFile.h"
 #include "replay/ReplayRecorder.h"
 
 using namespace qov;
@@ -137,7 +141,8 @@ int runDesktop(const std::string& executablePath, const CommandLine& options, co
     // set once the first frame is shown) decode beside the video driver's
     // start and the making of the window and its renderer, not after them.
     // As the splash plays no sound, the audio device opens once it is shown.
-    const bool splashFirst = options.scene.empty() && options.replay.empty() && !options.verify;
+    const bool splashFirst =
+        options.scene.empty() && options.replay.empty() && options.watch.empty() && !options.verify;
     runnerOptions.audioAfterFirstFrame = splashFirst;
     if (splashFirst) {
         std::vector<std::string> images = SplashScene::firstFrameImages();
@@ -156,6 +161,15 @@ int runDesktop(const std::string& executablePath, const CommandLine& options, co
 
     qe::Runner runner(runnerOptions, makePlatform ? makePlatform(runnerOptions) : nullptr);
     if (!runner.open()) return 1;
+    // --watch FILE: the replay plays as one chosen on the high-score screen
+    // (which comes after it, or when Escape leaves it), in its language.
+    std::string toWatch = options.watch;
+    if (!toWatch.empty()) {
+        ReplayRun probe;
+        if (!probe.load(toWatch)) return 2;
+        const std::string language = probe.header().language.empty() ? "en" : probe.header().language;
+        LanguageScene::chooseBeforeStart(languageFile(language).c_str());
+    }
     if (!options.replay.empty()) {
         LanguageScene::chooseBeforeStart(
             languageFile(watching.header().language.empty() ? "en" : watching.header().language).c_str());
@@ -172,7 +186,36 @@ int runDesktop(const std::string& executablePath, const CommandLine& options, co
     qhost::MusicDecoder::setSynchronous(options.headless);
     if (options.headless) qe::TextureCache::setInFrameDecoding(true);
     qhost::HostMusicPlayer::setSkipUnheard(options.headless);
-    host.service().setDashboardHook([&host](qhost::DashboardPage) { DashboardOverlay::open(host.service()); });
+    // With a service on the network, scores go there as their replays and
+    // the dashboard is that service's; a run that changes nothing stored
+    // (viewing, watching, verifying) talks to none.
+    std::string serviceWarning;
+    const std::string serviceUrl =
+        chooseServiceUrl(options.serviceGiven, options.service, std::getenv(kServiceVariable),
+                         qe::StoredSettings::inst()->getStringForKey(kServiceSettingKey), serviceWarning);
+    if (!serviceWarning.empty()) qe::logPrint(qe::LogPriority::Warn, qe::kDefaultLogTag, "%s", serviceWarning.c_str());
+    if (!serviceUrl.empty() && !viewOnly(options) && !options.verify) {
+        host.setRemoteService(
+            openOnlineService(serviceUrl, qe::StoredSettings::dataDirectory()), [](std::uint64_t score) {
+                // The game that just ended, if it is the one that scored this.
+                const std::string& bytes = replay::ReplayRecorder::inst().lastReplay();
+                replay::Replay game;
+                std::string error;
+                if (bytes.empty() || !replay::readReplay(bytes, game, error) || game.trailer.score != score)
+                    return std::string();
+                return bytes;
+            });
+    }
+    host.setShareHook(shareOnPage);
+    host.service().setDashboardHook([&host](qhost::DashboardPage page) {
+        if (!host.remote()) {
+            DashboardOverlay::open(host.service());
+            return;
+        }
+        ServiceDashboard* dashboard = ServiceDashboard::open(*host.remote(), host.service());
+        if (dashboard && page == qhost::DashboardPage::Achievements)
+            dashboard->showTab(ServiceDashboard::kAchievements);
+    });
     host.service().setPostNoticeHook([](const std::string& text, bool copied) {
         showNotice(copied ? "Copied to the clipboard: " + text : "Posted: " + text);
     });
@@ -192,7 +235,10 @@ int runDesktop(const std::string& executablePath, const CommandLine& options, co
     }
     // Keyboard and controllers, through the touch handlers.
     DesktopControls controls(runner);
-    if (!options.replay.empty()) watching.attach(runner);
+    if (!options.replay.empty()) {
+        watching.setPlayerName(options.replayPlayer);
+        watching.attach(runner);
+    }
     // --autoplay: the bot touches the screen before every frame.
     std::unique_ptr<Autoplay> bot;
     if (options.autoplay) {
@@ -215,8 +261,22 @@ int runDesktop(const std::string& executablePath, const CommandLine& options, co
     ChosenReplay chosen(runner, options.replay.empty());
     // A recorded mix keeps the game's pace; a window keeps real time and does not wait for it.
     qe::MixOutput::inst().setWaitsForMix(options.headless);
+    if (!toWatch.empty()) chosen.setPlayerName(options.replayPlayer);
+    int dashboardPage = options.dashboardPage;
     runner.beforeFrame = [&](float dt) {
+        // On a frame with nothing loading for the screen before it.
+        if (!toWatch.empty() && qe::Director::inst()->runningScene() && qe::pendingMainThreadTasks() == 0) {
+            replay::ReplayPlayer::requestPlayback(toWatch);
+            toWatch.clear();
+        }
+        if (dashboardPage >= 0 && qe::Director::inst()->runningScene()) {
+            host.showDashboard();
+            if (ServiceDashboard* dashboard = ServiceDashboard::current())
+                dashboard->showTab(static_cast<ServiceDashboard::Tab>(dashboardPage));
+            dashboardPage = -1;
+        }
         qe::MixOutput::inst().advance(dt);
+        if (qhost::RemoteService* remote = host.remote()) remote->pump();
         if (!chosen.beforeFrame()) controls.beforeFrame(dt);
         if (bot) {
             bot->beforeFrame(dt);
@@ -227,15 +287,20 @@ int runDesktop(const std::string& executablePath, const CommandLine& options, co
     // of frames: each flush may wait for another copy's lock.
     bool terminated = false;
     // The window's placement joins the settings before their one flush.
-    auto terminate = [&terminated, &runner, headless = options.headless] {
+    auto terminate = [&terminated, &runner, &host, headless = options.headless] {
         if (terminated) return;
         terminated = true;
         if (!headless) writeWindowPlacement(*qe::StoredSettings::inst(), runner.placement());
         if (GameApp* game = GameApp::instance()) game->applicationWillTerminate();
+        host.finishRemote();
     };
     runner.onQuit = terminate;
     const int code = runner.run([&] {
-        if (!options.scene.empty()) {
+        if (!toWatch.empty()) {
+            // Watching starts where a chosen replay is chosen, with no splash
+            // whose pictures would still be loading as the playback begins.
+            qov::setFirstSceneName("highscores");
+        } else if (!options.scene.empty()) {
             // A scene reached directly skips the language screen: the
             // texts it would have loaded.
             LanguageScene::loadLanguage(languageFile(options.language.empty() ? "en" : options.language).c_str());

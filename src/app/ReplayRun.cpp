@@ -7,6 +7,7 @@
 
 #include "app/CommandLine.h"
 #include "app/ServiceOverlay.h"
+#include "engine/BitmapLabel.h"
 #include "engine/Director.h"
 #include "engine/OnStage.h"
 #include "game/GameScene.h"
@@ -130,6 +131,18 @@ void ReplayRun::frame(float dt) {
 
 void ReplayRun::playFrame(float dt) {
     qe::Director* director = qe::Director::inst();
+    if (!m_strPlayerName.empty() && director->runningScene() && director->runningScene() != m_pNamedScene) {
+        // Each scene of the game played back gets the name anew.
+        qe::Node* scene = director->runningScene();
+        m_pNamedScene = scene;
+        qe::BitmapLabel* name = qe::BitmapLabel::create(m_strPlayerName, "MoxaOnePage.fnt");
+        // Between the pause button and the multiplier, under the REPLAY tag.
+        name->setAnchorPoint({0.5f, 1.0f});
+        name->setPosition(director->winSize().width * 0.5f, director->winSize().height - 30);
+        name->setScale(0.45f);
+        name->setColor({255, 226, 61});
+        scene->addChild(name, 9000);
+    }
     if (!m_bStarted) {
         m_bStarted = true;
         if (!m_pPlayer->start()) std::fprintf(stderr, "quovana: %s\n", m_pPlayer->error().c_str());
@@ -222,6 +235,8 @@ bool ChosenReplay::beforeFrame() {
     const std::string path = replay::ReplayPlayer::takePlaybackRequest();
     if (!path.empty() && !m_pRun && m_bAllowed) {
         m_pRun = std::make_unique<ReplayRun>();
+        m_pRun->setPlayerName(m_strPlayerName);
+        m_strPlayerName.clear();
         if (m_pRun->load(path)) {
             m_pRun->attach(m_runner);
         } else {

@@ -48,6 +48,9 @@ public:
     // Headless --verify: runs every recorded frame now and prints the
     // result; the exit code (0 when it matches).
     int verify();
+    // Whose game it is (a replay fetched from the service): shown at the
+    // top of the screen while it plays.
+    void setPlayerName(std::string name) { m_strPlayerName = std::move(name); }
     // The playback (nullptr before load).
     const replay::ReplayPlayer* player() const { return m_pPlayer.get(); }
 
@@ -70,6 +73,8 @@ private:
     qe::RefPtr<qe::BitmapLabel> m_pTag;
     qe::RefPtr<qe::BitmapLabel> m_pSign;
     std::function<void(qe::Key, bool)> m_savedKeys;
+    std::string m_strPlayerName;
+    const void* m_pNamedScene = nullptr;  // the scene the name was last put on (compared, never used)
 };
 
 // A replay chosen on a screen (a high-score row's mark) plays in the window
@@ -89,12 +94,15 @@ public:
     // one. True while one plays (the window's controls rest meanwhile).
     bool beforeFrame();
     const ReplayRun* playing() const { return m_pRun.get(); }
+    // Whose game the next one is (--replay-player).
+    void setPlayerName(std::string name) { m_strPlayerName = std::move(name); }
 
 private:
     qe::Runner& m_runner;
     bool m_bAllowed;
     bool m_bLeaving = false;  // detached, the high-score screen on its way
     std::unique_ptr<ReplayRun> m_pRun;
+    std::string m_strPlayerName;
 };
 
 }  // namespace app

@@ -60,14 +60,7 @@ bool DashboardOverlay::initWithService(const qhost::LocalService& service) {
     qe::Layer::init();
     setTouchEnabled(true);
     const qe::Size win = qe::Director::inst()->winSize();
-    // The panel of the UI: deep blue at 85 %, a cyan rim.
-    addChild(qe::LayerColor::create({5, 7, 15, 200}), 0);
-    qe::LayerColor* rim = qe::LayerColor::create({63, 224, 255, 255}, {win.width - 28, win.height - 28});
-    rim->setPosition(14, 14);
-    addChild(rim, 1);
-    qe::LayerColor* panel = qe::LayerColor::create({14, 26, 58, 255}, {win.width - 32, win.height - 32});
-    panel->setPosition(16, 16);
-    addChild(panel, 1);
+    addServicePanel(this);
 
     addText(this, "Profile", {win.width * 0.5f, win.height - 32}, 0.8f, {63, 224, 255}, 0.5f);
 
@@ -127,6 +120,18 @@ void DashboardOverlay::touchEnded(qe::Touch*) { closeOpen(); }
 void DashboardOverlay::onExit() {
     if (s_pOpen == this) s_pOpen = nullptr;
     qe::Layer::onExit();
+}
+
+void addServicePanel(qe::Layer* layer) {
+    const qe::Size win = qe::Director::inst()->winSize();
+    // The panel of the UI: deep blue at 85 %, a cyan rim.
+    layer->addChild(qe::LayerColor::create({5, 7, 15, 200}), 0);
+    qe::LayerColor* rim = qe::LayerColor::create({63, 224, 255, 255}, {win.width - 28, win.height - 28});
+    rim->setPosition(14, 14);
+    layer->addChild(rim, 1);
+    qe::LayerColor* panel = qe::LayerColor::create({14, 26, 58, 255}, {win.width - 32, win.height - 32});
+    panel->setPosition(16, 16);
+    layer->addChild(panel, 1);
 }
 
 void showNotice(const std::string& text) {

@@ -35,6 +35,10 @@ private:
     void registerWithTouchDispatcher() override;
 };
 
+// The service screens' dark panel over the whole window: a dimmed backdrop,
+// a cyan rim, deep blue inside (z-orders 0 and 1 of `layer`).
+void addServicePanel(qe::Layer* layer);
+
 // A line of text near the top of the screen that fades out after a while.
 void showNotice(const std::string& text);
 

@@ -1,5 +1,7 @@
 #include "host/DesktopHost.h"
 
+#include <cstdlib>
+
 #include "bridge/QOVAudioEngine.h"
 #include "engine/Log.h"
 #include "engine/StoredSettings.h"
@@ -15,6 +17,9 @@ bool named(const char* name, const char* operation) {
     return false;
 }
 
+// Quitting waits this long at most for the queue to go out.
+constexpr int kRemoteQuitMilliseconds = 1500;
+
 }  // namespace
 
 DesktopHost::DesktopHost() : DesktopHost(qe::StoredSettings::dataDirectory()) {}
@@ -23,7 +28,20 @@ DesktopHost::DesktopHost(const std::string& dataDirectory)
     : m_music([](const std::string& name) { QOVAudioEngine::preloadComplete(name.c_str()); }),
       m_service(dataDirectory) {}
 
-DesktopHost::~DesktopHost() { uninstall(); }
+DesktopHost::~DesktopHost() {
+    uninstall();
+    finishRemote();
+}
+
+void DesktopHost::setRemoteService(std::unique_ptr<RemoteService> remote,
+                                   std::function<std::string(std::uint64_t)> replayOf) {
+    m_pRemote = std::move(remote);
+    m_fnReplayOf = std::move(replayOf);
+}
+
+void DesktopHost::finishRemote() {
+    if (m_pRemote) m_pRemote->finish(kRemoteQuitMilliseconds);
+}
 
 void DesktopHost::install() { qov::installHost(this); }
 
@@ -75,23 +93,56 @@ void DesktopHost::QOVend() {
 }
 
 void DesktopHost::postFacebook(const char* text) {
-    if (named(text, "postFacebook")) m_service.postFacebook(text);
+    if (!named(text, "postFacebook")) return;
+    if (!m_pRemote) {
+        if (m_fnShare) m_fnShare(text);
+        return m_service.postFacebook(text);
+    }
+    // The link proves the score: its page once the service has verified
+    // it, until then the player's page, and the post says so.
+    bool pending = true;
+    const std::string link = m_pRemote->shareLink(pending);
+    const std::string post = std::string(text) + (pending ? " (waiting to be verified) " : " ") + link;
+    if (m_fnShare) m_fnShare(post);
+    m_service.postFacebook(post);
 }
 void DesktopHost::showLeaderboard() { m_service.showDashboard(DashboardPage::Leaderboard); }
 void DesktopHost::showAchievements() { m_service.showDashboard(DashboardPage::Achievements); }
 void DesktopHost::showDashboard() { m_service.showDashboard(DashboardPage::Dashboard); }
-void DesktopHost::submitData() { m_service.submitData(); }
-void DesktopHost::logoutUser() { m_service.logoutUser(); }
-bool DesktopHost::isUserLoggedIn() { return m_service.isUserLoggedIn(); }
+void DesktopHost::submitData() {
+    m_service.submitData();
+    if (m_pRemote) m_pRemote->submitData();
+}
+void DesktopHost::logoutUser() {
+    m_service.logoutUser();
+    if (m_pRemote) m_pRemote->logoutUser();
+}
+bool DesktopHost::isUserLoggedIn() { return m_pRemote ? m_pRemote->isUserLoggedIn() : m_service.isUserLoggedIn(); }
 void DesktopHost::postScore(const char* score) {
-    if (named(score, "postScore")) m_service.postScore(score);
+    if (!named(score, "postScore")) return;
+    m_service.postScore(score);
+    if (!m_pRemote) return;
+    // The service is sent the game itself, not a number: it plays the
+    // replay again and boards the score it gets.
+    char* end = nullptr;
+    const unsigned long long value = std::strtoull(score, &end, 10);
+    const std::string replay = m_fnReplayOf && end && *end == '\0' ? m_fnReplayOf(value) : std::string();
+    if (replay.empty()) {
+        qe::logPrint(qe::LogPriority::Info, kHostLogTag, "Score %s has no replay to send; kept on this device only",
+                     score);
+        return;
+    }
+    m_pRemote->postScore(value, replay);
 }
 void DesktopHost::updateAchievementPercentage(const char* achievementId, float percent) {
-    if (named(achievementId, "updateAchievementPercentage"))
-        m_service.updateAchievementPercentage(achievementId, percent);
+    if (!named(achievementId, "updateAchievementPercentage")) return;
+    m_service.updateAchievementPercentage(achievementId, percent);
+    if (m_pRemote) m_pRemote->updateAchievementPercentage(achievementId, percent);
 }
 void DesktopHost::unlockAchievement(const char* achievementId) {
-    if (named(achievementId, "unlockAchievement")) m_service.unlockAchievement(achievementId);
+    if (!named(achievementId, "unlockAchievement")) return;
+    m_service.unlockAchievement(achievementId);
+    if (m_pRemote) m_pRemote->unlockAchievement(achievementId);
 }
 
 }  // namespace qhost

@@ -4,12 +4,16 @@
 // achievement service). The program makes one, installs it, and the bridges
 // use it whenever no Java VM is recorded. Main thread only.
 
+#include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 
 #include "bridge/HostBackend.h"
 #include "host/HostMusicPlayer.h"
 #include "host/HostSoundPlayer.h"
 #include "host/LocalService.h"
+#include "host/RemoteService.h"
 
 namespace qhost {
 
@@ -31,6 +35,19 @@ public:
     HostMusicPlayer& music() { return m_music; }
     HostSoundPlayer& sounds() { return m_sounds; }
     LocalService& service() { return m_service; }
+
+    // A service on the network beside the local profile: scores, unlocks
+    // and progress go to both (the local profile is what the game shows
+    // until the service has verified a score); logged in means its account.
+    // `replayOf` gives the replay of the game that just scored (or "").
+    void setRemoteService(std::unique_ptr<RemoteService> remote,
+                          std::function<std::string(std::uint64_t score)> replayOf);
+    RemoteService* remote() { return m_pRemote.get(); }
+    // Where the page can share (the browser's Web Share API), a post goes
+    // there too.
+    void setShareHook(std::function<void(const std::string&)> share) { m_fnShare = std::move(share); }
+    // Quitting: the remote service's bounded moment to send.
+    void finishRemote();
 
     void setQOVSoundVolume(float volume) override;
     float getQOVSoundVolume() override;
@@ -66,6 +83,9 @@ private:
     HostMusicPlayer m_music;
     HostSoundPlayer m_sounds;
     LocalService m_service;
+    std::unique_ptr<RemoteService> m_pRemote;
+    std::function<std::string(std::uint64_t)> m_fnReplayOf;
+    std::function<void(const std::string&)> m_fnShare;
 };
 
 }  // namespace qhost

@@ -26,6 +26,7 @@ public:
     bool enabled() const { return m_bEnabled; }
     // The language file code games are played in.
     void setLanguage(std::string code) { m_strLanguage = std::move(code); }
+    const std::string& language() const { return m_strLanguage; }
     // A window's frame times are arbitrary: kept to whole ticks.
     void setRoundFrameTimes(bool on) { m_bRoundFrameTimes = on; }
 

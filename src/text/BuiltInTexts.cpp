@@ -56,7 +56,7 @@ constexpr BuiltInText kKoreanTexts[kBuiltInTextCount] = {
 
 constexpr BuiltInText kChineseTexts[kBuiltInTextCount] = {
     glyph(512),         glyph(500),         glyph(494),         glyph(474),          // 1-4
-    glyph(468),         glyph(532),         glyph(546),         glyph(561),          // 5-8
+    glyph(468),         glyph(532),         glyph(546),         glyph(623),          // 5-8
     glyph(531),         glyph(472),         glyph(554),         glyph(555),          // 9-12
     glyph(557),         glyph(556),         glyph(473),         glyph(558),          // 13-16
     text("NULL"),       text("NULL"),       text("NULL"),       text("NULL"),        // 17-20
