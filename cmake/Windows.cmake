@@ -24,7 +24,11 @@ set(QUOVANA_SYSTEM_SDL_LIBS ON)
 set(QUOVANA_SYSTEM_BOX2D OFF)
 set(QUOVANA_LIB_TYPE STATIC)
 # The other system's platform files stay out (the layer globs read this).
-set(QUOVANA_OTHER_PLATFORM_FILES "(Posix\\.cpp|/engine/DataFile\\.cpp|/engine/DataFolderLock\\.cpp|/app/AlsaMessages\\.cpp)$")
+set(QUOVANA_OTHER_PLATFORM_FILES
+    "(Posix\\.cpp|/engine/DataFile\\.cpp|/engine/DataFolderLock\\.cpp|/app/AlsaMessages\\.cpp|/host/CurlTransport\\.cpp|/app/OnlineServiceOpen\\.cpp)$")
+
+# The C library's printf as C99 has it (%zu, %lld), not the system's older one.
+add_compile_definitions(__USE_MINGW_ANSI_STDIO=1)
 
 set(deps ${QUOVANA_WINDOWS_DEPS})
 function(quovana_windows_library name)
@@ -45,6 +49,14 @@ set_target_properties(box2d::box2d PROPERTIES IMPORTED_LOCATION ${deps}/lib/libb
 quovana_windows_library(pugixml::pugixml ${deps}/lib/libpugixml.a)
 add_library(quovana_box2d INTERFACE)
 target_include_directories(quovana_box2d INTERFACE ${deps}/include)
+# nlohmann-json, header-only, the same way.
+set(QUOVANA_JSON_INCLUDE ${CMAKE_BINARY_DIR}/json-include)
+file(MAKE_DIRECTORY ${QUOVANA_JSON_INCLUDE})
+if(NOT EXISTS ${QUOVANA_JSON_INCLUDE}/nlohmann)
+  file(CREATE_LINK /usr/include/nlohmann ${QUOVANA_JSON_INCLUDE}/nlohmann SYMBOLIC)
+endif()
+add_library(nlohmann_json::nlohmann_json INTERFACE IMPORTED GLOBAL)
+set_target_properties(nlohmann_json::nlohmann_json PROPERTIES INTERFACE_INCLUDE_DIRECTORIES ${QUOVANA_JSON_INCLUDE})
 # fast_float is header-only: Debian's headers, and none of the build
 # machine's others beside them.
 set(QUOVANA_FAST_FLOAT_INCLUDE ${CMAKE_BINARY_DIR}/fast_float-include)
@@ -62,6 +74,13 @@ find_package(Threads REQUIRED)
 # through and through so that it runs from any folder, with its icon,
 # version information and manifest in its resources.
 function(quovana_windows_program)
+  # GCC checks printf formats here against Microsoft's printf, while the
+  # game uses mingw's C99 one (above): the Linux build checks them. And
+  # GCC 12 warns of an overlap inside std::string's operator+ that is not
+  # there (its bug 105329), in this target only.
+  foreach(target ${QUOVANA_LIB_LAYERS} quovana_host quovana_app)
+    target_compile_options(${target} PRIVATE -Wno-format -Wno-restrict)
+  endforeach()
   # The two Linux headers our copy of musl's maths includes.
   target_include_directories(quovana_maths BEFORE PRIVATE ${CMAKE_SOURCE_DIR}/packaging/windows/include)
   set(resources ${CMAKE_BINARY_DIR}/generated/windows)
