@@ -72,6 +72,10 @@ SYSTEM_HEADER = [
     (re.compile(r"^emscripten([./])"), "emscripten", {"platform", "web"}, set()),
 ]
 
+# Windows's own headers, only in the Windows files ("...Windows.cpp") that
+# stand beside the other systems' versions: never through shared code.
+WINDOWS_HEADER = re.compile(r"^(windows|io|psapi|winsock2|ws2tcpip|shellapi|shlobj|winhttp)\.h$", re.I)
+
 # What the engine's native handles are (SDL's objects), for the sources
 # that make and use them: those that may use SDL themselves, never a header.
 NATIVE_SDL = "engine/sdl/"
@@ -117,6 +121,9 @@ def system_and_relative(src):
                     yield file, included, "only the sources that use SDL themselves see what the handles are"
                 continue
             if m.group(1) != "<":
+                continue
+            if WINDOWS_HEADER.match(included) and not name.endswith("Windows.cpp"):
+                yield file, included, "Windows's headers only in a Windows file (NameWindows.cpp)"
                 continue
             for pattern, what, layers, in_sources in SYSTEM_HEADER:
                 if not pattern.match(included) or (file, what) in SYSTEM_HEADER_FILES:

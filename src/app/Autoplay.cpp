@@ -1,7 +1,6 @@
 #include "app/Autoplay.h"
 
 #include <box2d/box2d.h>
-#include <sys/resource.h>
 
 #include <algorithm>
 #include <chrono>
@@ -27,6 +26,7 @@
 #include "frontend/TutorialScene.h"
 #include "game/GameApp.h"
 #include "game/GameScene.h"
+#include "platform/ProcessMemory.h"
 #include "results/GameOverScene.h"
 #include "results/HighscoresScene.h"
 
@@ -147,8 +147,6 @@ void Autoplay::printResult(const AutoplayResult& r) {
 
 void Autoplay::printSummary() {
     if (!m_pOut) return;
-    struct rusage usage {};
-    getrusage(RUSAGE_SELF, &usage);
     std::fprintf(
         m_pOut,
         "autoplay: done games=%d quits=%d launches=%d lost=%d catches=%d swipes=%d unsticks=%d hits=%d heals=%d "
@@ -157,7 +155,7 @@ void Autoplay::printSummary() {
         m_iGamesFinished, m_stats.quits, m_stats.launches, m_stats.ballsLost, m_stats.catches, m_stats.swipes,
         m_stats.unsticks, m_stats.hitsTaken, m_stats.heals, m_stats.pickups, m_stats.pauses, m_stats.backgrounds,
         m_stats.flushes, m_llFrames, m_dPlayTime + (m_bInGame ? m_current.playTime : 0.0), wallSeconds() - m_dWallStart,
-        usage.ru_maxrss);
+        qe::peakResidentKilobytes());
     std::fflush(m_pOut);
 }
 

@@ -1,5 +1,7 @@
 #include "app/DesktopRun.h"
 
+#include <SDL.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -69,7 +71,7 @@ int runDesktop(const std::string& executablePath, const CommandLine& options, co
     }
     // Never a real sound card headless; SDL's disk driver (a recording of the mix) is kept.
     const char* driver = std::getenv("SDL_AUDIODRIVER");
-    if (options.headless && !(driver && std::strcmp(driver, "disk") == 0)) setenv("SDL_AUDIODRIVER", "dummy", 1);
+    if (options.headless && !(driver && std::strcmp(driver, "disk") == 0)) SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
     routeAlsaMessagesToLog();
     if (!options.dataDir.empty()) qe::StoredSettings::setDataDirectory(options.dataDir);
     qe::StoredSettings::addKnownKeys(qov::settingsKeys());

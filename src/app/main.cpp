@@ -11,6 +11,7 @@
 #include "app/CommandLine.h"
 #include "app/DesktopRun.h"
 #include "app/ManPage.h"
+#include "app/ParentConsole.h"
 #include "app/ThirdPartyNotices.h"
 
 namespace {
@@ -51,4 +52,7 @@ int run(int argc, char** argv) {
 
 }  // namespace
 
-int main(int argc, char** argv) { return outputWritten(run(argc, argv)); }
+int main(int argc, char** argv) {
+    app::useParentConsole();
+    return outputWritten(run(argc, argv));
+}

@@ -13,8 +13,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <pugixml.hpp>
-#include <sstream>
 #include <vector>
 
 #include "engine/Log.h"
@@ -215,15 +213,6 @@ bool dataFolderWritable(const std::string& path, std::string& why) {
     ::close(fd);
     ::unlink(name.data());
     return true;
-}
-
-std::string dataFileXml(pugi::xml_document& document) {
-    pugi::xml_node declaration = document.prepend_child(pugi::node_declaration);
-    declaration.append_attribute("version") = "1.0";
-    declaration.append_attribute("encoding") = "UTF-8";
-    std::ostringstream out;
-    document.save(out, "  ", pugi::format_default, pugi::encoding_utf8);
-    return out.str();
 }
 
 }  // namespace qe

@@ -7,6 +7,7 @@
 #include <pugixml.hpp>
 
 #include "engine/DataFile.h"
+#include "engine/DataFolder.h"
 #include "engine/DataFolderLock.h"
 #include "engine/FloatChars.h"
 #include "engine/Log.h"
@@ -79,9 +80,7 @@ void StoredSettings::addKnownKeys(const std::vector<std::string>& keys) {
 
 std::string StoredSettings::dataDirectory() {
     if (!dataDirectoryOverride().empty()) return dataDirectoryOverride();
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg == '/') return std::string(xdg) + "/quovana";
-    if (const char* home = std::getenv("HOME"); home && *home) return std::string(home) + "/.local/share/quovana";
-    return "quovana-data";
+    return defaultDataDirectory();
 }
 
 StoredSettings* StoredSettings::inst() {

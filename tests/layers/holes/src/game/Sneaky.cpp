@@ -3,6 +3,7 @@
 #include <SDL2/SDL.h>
 #include <emscripten.h>
 #include <jni.h>
+#include <windows.h>
 #include "../app/ManPage.h"
 #include "engine/Node.h"
 #include "engine/sdl/NativeSdl.h"

@@ -1,0 +1,13 @@
+#include "engine/DataFolder.h"
+
+#include <cstdlib>
+
+namespace qe {
+
+std::string defaultDataDirectory() {
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg == '/') return std::string(xdg) + "/quovana";
+    if (const char* home = std::getenv("HOME"); home && *home) return std::string(home) + "/.local/share/quovana";
+    return "quovana-data";
+}
+
+}  // namespace qe
