@@ -174,9 +174,11 @@ struct GameStage {
         const size_t children = game->children().size();
         const long long before = bench::allocations();
         const auto start = bench::Clock::now();
+        // The tick's call sites, and the rest too when the caller records.
+        const bool recording = bench::recordingSites();
         bench::recordSites(true);
         game->tick(kDt);
-        bench::recordSites(false);
+        bench::recordSites(recording);
         const Tick tick{bench::millisecondsSince(start), bench::allocations() - before,
                         tags == game->score().tagTotal() && popups >= game->m_sPopups.size() &&
                             bodies == game->playfield().world()->GetBodyCount() && children == game->children().size()};
@@ -259,7 +261,7 @@ void BM_GameTickBusiestDrawn(benchmark::State& state) {
 // The whole frame of the ordinary (0) or busiest (1) game, drawn at
 // 960 x 640 headless; in a window (range 1: 1 the renderer SDL picks, 2
 // its software one) when there is a display.
-void reportDrawnFrames(benchmark::State& state, Surface surface) {
+void reportDrawnFrames(benchmark::State& state, Surface surface, bool draw = true) {
     GameStage stage(960, 640, state.range(0) != 0, surface);
     if (!stage.game) {
         state.SkipWithError(surface == Surface::Headless ? "no game" : "no window (no display)");
@@ -271,7 +273,7 @@ void reportDrawnFrames(benchmark::State& state, Surface surface) {
     for (auto _ : state) {
         const long long before = bench::allocations();
         const auto start = bench::Clock::now();
-        stage.frame(true);
+        stage.frame(draw);
         stats.add(bench::millisecondsSince(start));
         allocations += bench::allocations() - before;
         copies += stage.renderer->stats().tintedCopiesMade;
@@ -287,6 +289,9 @@ void reportDrawnFrames(benchmark::State& state, Surface surface) {
 }
 
 void BM_GameFrameDrawn960x640(benchmark::State& state) { reportDrawnFrames(state, Surface::Headless); }
+// The same frames with nothing drawn: what the tick and the director's
+// frame allocate on their own.
+void BM_GameFrameUndrawn(benchmark::State& state) { reportDrawnFrames(state, Surface::Headless, false); }
 
 void BM_GameFrameInWindow960x640(benchmark::State& state) {
     const char* driver = SDL_getenv("SDL_VIDEODRIVER");
@@ -344,6 +349,7 @@ BENCHMARK(BM_GameTickBusiestDrawn)
     ->Iterations(1500)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GameFrameDrawn960x640)->Arg(0)->Arg(1)->Iterations(1200)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GameFrameUndrawn)->Arg(0)->Arg(1)->Iterations(1200)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GameFrameInWindow960x640)
     ->Args({0, 1})
     ->Args({0, 2})
