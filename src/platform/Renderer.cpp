@@ -26,6 +26,8 @@ constexpr long long kMaxTintedPixels = 1536 * 1024;
 // Enlarged copies: up to this factor, and this many pixels in the copy.
 constexpr int kMaxCopyScale = 4;
 constexpr long long kMaxScaledPixels = 4096 * 1024;
+// The largest stretched copy drawn through the kept surface.
+constexpr int kMaxStretchSide = 2048;
 
 // The whole factor dst is larger than src by, or 1.
 int wholeScale(const SDL_Rect& src, const SDL_FRect& dst) {
@@ -36,6 +38,10 @@ int wholeScale(const SDL_Rect& src, const SDL_FRect& dst) {
 }
 
 }  // namespace
+
+Renderer::~Renderer() {
+    if (m_pStretch) SDL_DestroyTexture(m_pStretch);
+}
 
 Renderer::Renderer(SDL_Renderer* renderer) : m_pRenderer(renderer) {
     SDL_RendererInfo info;
@@ -220,6 +226,23 @@ void Renderer::drawTexturedQuad(Texture2D* texture, const PixelRect& pixels, Poi
     const float det = world.a * world.d - world.b * world.c;
     const bool skewed = std::fabs(world.a * world.c + world.b * world.d) > 1e-4f * (1.0f + std::fabs(det));
 
+    if (!world.isAxisAligned() && !skewed && sx > 0.0f && m_bDirectCopies) {
+        // SDL's rotated copy makes, rotates and frees surfaces for every
+        // call on the software renderer; its textured triangles keep
+        // nothing and are faster at linear filtering.
+        flush();
+        ++m_stats.drawCalls;
+        SDL_Texture* t = qe::sdl(texture->nativeTexture());
+        if (!m_bSubmit || !m_pRenderer || !t) return;
+        untracked();
+        setCopyState(t, {}, toSdl(blend));
+        SDL_Vertex quadVertices[4];
+        quadVertex(quadVertices, src, texW, texH, offset, quad, world, color, flipX, flipY);
+        static constexpr int kQuadIndices[6] = {0, 1, 2, 0, 2, 3};
+        SDL_RenderGeometry(m_pRenderer, t, quadVertices, 4, kQuadIndices, 6);
+        return;
+    }
+
     if (!world.isAxisAligned() && !skewed && sx > 0.0f) {
         flush();
         const float sy = det / sx;  // negative when mirrored
@@ -237,10 +260,7 @@ void Renderer::drawTexturedQuad(Texture2D* texture, const PixelRect& pixels, Poi
         SDL_Texture* t = qe::sdl(texture->nativeTexture());
         if (!m_bSubmit || !m_pRenderer || !t) return;
         untracked();
-        Color4B c = color;
-        SDL_BlendMode mode = toSdl(blend);
-        if (m_bDirectCopies) t = copySource(texture, c, mode, false, 1);
-        setCopyState(t, c, mode);
+        setCopyState(t, color, toSdl(blend));
         SDL_RenderCopyExF(m_pRenderer, t, &src, &dst, angle, nullptr, static_cast<SDL_RendererFlip>(flip));
         return;
     }
@@ -276,6 +296,8 @@ void Renderer::drawTexturedQuad(Texture2D* texture, const PixelRect& pixels, Poi
         if (flip == SDL_FLIP_NONE && whole && !texture->visiblePieces().empty() && dst.w == static_cast<float>(src.w) &&
             dst.h == static_cast<float>(src.h))
             copyPieces(t, texture, dst);
+        else if (flip == SDL_FLIP_NONE && (from.w != static_cast<int>(dst.w) || from.h != static_cast<int>(dst.h)))
+            copyStretched(t, from, dst, c, mode);
         else if (flip == SDL_FLIP_NONE)
             SDL_RenderCopyF(m_pRenderer, t, &from, &dst);
         else
@@ -284,8 +306,16 @@ void Renderer::drawTexturedQuad(Texture2D* texture, const PixelRect& pixels, Poi
     }
 
     setBatch(texture, blend);
-    float u0 = src.x / texW, u1 = (src.x + src.w) / texW;
-    float v0 = src.y / texH, v1 = (src.y + src.h) / texH;  // v0 is the top edge
+    const int base = static_cast<int>(m_vVertices.size());
+    m_vVertices.resize(m_vVertices.size() + 4);
+    quadVertex(&m_vVertices[static_cast<size_t>(base)], src, texW, texH, offset, quad, world, color, flipX, flipY);
+    for (int i : {0, 1, 2, 0, 2, 3}) m_vIndices.push_back(base + i);
+}
+
+void Renderer::quadVertex(SDL_Vertex* out, const SDL_Rect& src, float texW, float texH, Point offset, Size quad,
+                          const AffineTransform& world, Color4B color, bool flipX, bool flipY) const {
+    float u0 = static_cast<float>(src.x) / texW, u1 = static_cast<float>(src.x + src.w) / texW;
+    float v0 = static_cast<float>(src.y) / texH, v1 = static_cast<float>(src.y + src.h) / texH;  // v0: top edge
     if (flipX) std::swap(u0, u1);
     if (flipY) std::swap(v0, v1);
     const SDL_Color c = toSdl(color);
@@ -294,9 +324,52 @@ void Renderer::drawTexturedQuad(Texture2D* texture, const PixelRect& pixels, Poi
                               {offset.x + quad.width, offset.y + quad.height},
                               {offset.x, offset.y + quad.height}};
     const SDL_FPoint uv[4] = {{u0, v1}, {u1, v1}, {u1, v0}, {u0, v0}};
-    const int base = static_cast<int>(m_vVertices.size());
-    for (int i = 0; i < 4; ++i) m_vVertices.push_back({toPixels(world.apply(corners[i])), c, uv[i]});
-    for (int i : {0, 1, 2, 0, 2, 3}) m_vIndices.push_back(base + i);
+    for (int i = 0; i < 4; ++i) out[i] = {toPixels(world.apply(corners[i])), c, uv[i]};
+}
+
+void Renderer::copyStretched(SDL_Texture* source, const SDL_Rect& from, const SDL_FRect& dst, Color4B color,
+                             SDL_BlendMode blend) {
+    // SDL's software renderer stretches a blended or tinted copy with
+    // linear filtering through surfaces it makes and frees per copy. The
+    // same two steps through a kept surface: the plain stretch (in the
+    // source's own format, where SDL stretches in place), then the 1:1
+    // blended, tinted copy of it.
+    Uint32 format = 0;
+    SDL_ScaleMode filter = SDL_ScaleModeNearest;
+    const int w = static_cast<int>(dst.w), h = static_cast<int>(dst.h);
+    const bool linear = SDL_GetTextureScaleMode(source, &filter) == 0 && filter != SDL_ScaleModeNearest;
+    if (!linear || SDL_QueryTexture(source, &format, nullptr, nullptr, nullptr) != 0 || format != kTexturePixelFormat ||
+        w > kMaxStretchSide || h > kMaxStretchSide || !stretchRoom(w, h)) {
+        setCopyState(source, color, blend);
+        SDL_RenderCopyF(m_pRenderer, source, &from, &dst);
+        return;
+    }
+    SDL_Texture* target = SDL_GetRenderTarget(m_pRenderer);
+    SDL_SetRenderTarget(m_pRenderer, m_pStretch);
+    setCopyState(source, {}, SDL_BLENDMODE_NONE);
+    const SDL_Rect into{0, 0, w, h};
+    SDL_RenderCopy(m_pRenderer, source, &from, &into);
+    SDL_SetRenderTarget(m_pRenderer, target);
+    const SDL_Rect clip = viewport();
+    SDL_RenderSetClipRect(m_pRenderer, &clip);
+    setCopyState(m_pStretch, color, blend);
+    SDL_RenderCopyF(m_pRenderer, m_pStretch, &into, &dst);
+}
+
+bool Renderer::stretchRoom(int w, int h) {
+    if (m_pStretch && w <= m_iStretchW && h <= m_iStretchH) return true;
+    // Grown by whole steps, so a particle a pixel larger than the last
+    // does not make a new one.
+    const int wantW = std::max(m_iStretchW, std::min(kMaxStretchSide, (w + 127) / 128 * 128));
+    const int wantH = std::max(m_iStretchH, std::min(kMaxStretchSide, (h + 127) / 128 * 128));
+    SDL_Texture* made = SDL_CreateTexture(m_pRenderer, kTexturePixelFormat, SDL_TEXTUREACCESS_TARGET, wantW, wantH);
+    if (!made) return false;
+    if (m_pStretch) SDL_DestroyTexture(m_pStretch);
+    m_pStretch = made;
+    m_iStretchW = wantW;
+    m_iStretchH = wantH;
+    SDL_SetTextureScaleMode(m_pStretch, SDL_ScaleModeNearest);
+    return true;
 }
 
 void Renderer::drawSolidQuad(Size quad, const AffineTransform& world, Color4B color) {

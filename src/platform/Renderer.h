@@ -30,6 +30,9 @@ namespace qe {
 class Renderer : public Canvas {
 public:
     explicit Renderer(SDL_Renderer* renderer);
+    ~Renderer() override;
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
     SDL_Renderer* sdl() const { return m_pRenderer; }
 
     // The logical window in points (480 x 320).
@@ -91,6 +94,15 @@ private:
     bool landsOnClear(const SDL_FRect& dst);
     void untracked() { m_iDrawnSinceClear = kClearTracking + 1; }
     void copyPieces(SDL_Texture* source, Texture2D* texture, const SDL_FRect& dst);
+    // A stretched copy on the software renderer, through m_pStretch.
+    void copyStretched(SDL_Texture* source, const SDL_Rect& from, const SDL_FRect& dst, Color4B color,
+                       SDL_BlendMode blend);
+    // Makes m_pStretch at least w x h; false when it cannot be.
+    bool stretchRoom(int w, int h);
+    // A textured quad's four corners (output pixels, colour, texture
+    // coordinates), counter-clockwise from the bottom left.
+    void quadVertex(SDL_Vertex* out, const SDL_Rect& src, float texW, float texH, Point offset, Size quad,
+                    const AffineTransform& world, Color4B color, bool flipX, bool flipY) const;
 
     SDL_Renderer* m_pRenderer;
     Size m_logicalSize{480.0f, 320.0f};
@@ -111,6 +123,9 @@ private:
     std::vector<int> m_vIndices;
     std::vector<SDL_FRect> m_vPointRects;
     SDL_Texture* m_pCopyTexture = nullptr;
+    SDL_Texture* m_pStretch = nullptr;  // software renderer: kept for stretched copies
+    int m_iStretchW = 0;
+    int m_iStretchH = 0;
     Color4B m_copyColor;
     SDL_BlendMode m_eCopyBlend = SDL_BLENDMODE_BLEND;
     Stats m_stats;
