@@ -27,10 +27,20 @@ inline std::atomic<long long> g_allocations{0};
 inline std::atomic<long long> g_frees{0};
 inline long long allocations() { return g_allocations.load(std::memory_order_relaxed); }
 inline long long frees() { return g_frees.load(std::memory_order_relaxed); }
+// Those made on the thread that called markThisThread(): the frame's own,
+// apart from a driver's worker threads (a software GL rasterises in its own).
+inline std::atomic<long long> g_marked{0};
+inline thread_local bool t_marked = false;
+inline void markThisThread() { t_marked = true; }
+inline long long markedThreadAllocations() { return g_marked.load(std::memory_order_relaxed); }
+inline void counted() {
+    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    if (t_marked) g_marked.fetch_add(1, std::memory_order_relaxed);
+}
 
 namespace sites {
 constexpr int kDepth = 14;
-constexpr int kSites = 512;
+constexpr int kSites = 8192;
 struct Site {
     void* frames[kDepth];
     int depth;
@@ -106,18 +116,18 @@ void* __libc_realloc(void* p, std::size_t size) noexcept;
 void __libc_free(void* p) noexcept;
 
 void* malloc(std::size_t size) noexcept {
-    bench::g_allocations.fetch_add(1, std::memory_order_relaxed);
+    bench::counted();
     bench::sites::record();
     return __libc_malloc(size);
 }
 void* calloc(std::size_t count, std::size_t size) noexcept {
-    bench::g_allocations.fetch_add(1, std::memory_order_relaxed);
+    bench::counted();
     bench::sites::record();
     return __libc_calloc(count, size);
 }
 // A realloc moves or grows a block: counted as an allocation like any other.
 void* realloc(void* p, std::size_t size) noexcept {
-    bench::g_allocations.fetch_add(1, std::memory_order_relaxed);
+    bench::counted();
     bench::sites::record();
     return __libc_realloc(p, size);
 }

@@ -108,6 +108,7 @@ struct GameStage {
     std::unique_ptr<app::Autoplay> bot;
     GameScene* game = nullptr;
     bool busiest = false;
+    long long presentAllocations = 0;  // SDL_RenderPresent's, the driver's
 
     GameStage(int width, int height, bool busy, Surface surface = Surface::Headless) : busiest(busy) {
         if (surface == Surface::Headless) {
@@ -186,7 +187,11 @@ struct GameStage {
         director->setRenderer(draw ? renderer : nullptr);
         director->mainLoop(kDt);
         director->setRenderer(renderer);
-        if (draw && window) SDL_RenderPresent(window->sdl);
+        if (draw && window) {
+            const long long presentBefore = bench::allocations();
+            SDL_RenderPresent(window->sdl);
+            presentAllocations += bench::allocations() - presentBefore;
+        }
         return tick;
     }
 
@@ -268,14 +273,16 @@ void reportDrawnFrames(benchmark::State& state, Surface surface, bool draw = tru
         return;
     }
     bench::FrameStats stats;
-    long long allocations = 0, copies = 0;
+    long long allocations = 0, own = 0, copies = 0;
     bench::recordSites(true);
+    stage.presentAllocations = 0;
     for (auto _ : state) {
-        const long long before = bench::allocations();
+        const long long before = bench::allocations(), ownBefore = bench::markedThreadAllocations();
         const auto start = bench::Clock::now();
         stage.frame(draw);
         stats.add(bench::millisecondsSince(start));
         allocations += bench::allocations() - before;
+        own += bench::markedThreadAllocations() - ownBefore;
         copies += stage.renderer->stats().tintedCopiesMade;
     }
     bench::recordSites(false);
@@ -283,6 +290,9 @@ void reportDrawnFrames(benchmark::State& state, Surface surface, bool draw = tru
     state.counters["median_ms"] = stats.percentile(50);
     state.counters["p99_ms"] = stats.percentile(99);
     state.counters["allocs_per_frame"] = static_cast<double>(allocations) / static_cast<double>(stats.count());
+    state.counters["present_allocs_per_frame"] =
+        static_cast<double>(stage.presentAllocations) / static_cast<double>(stats.count());
+    state.counters["main_thread_allocs_per_frame"] = static_cast<double>(own) / static_cast<double>(stats.count());
     state.counters["draw_calls"] = stage.renderer->stats().drawCalls;
     if (stage.window) state.SetLabel(stage.window->name);
     bench::printSites(state.range(0) != 0 ? "busiest frame" : "ordinary frame");
@@ -360,6 +370,7 @@ BENCHMARK(BM_GameFrameInWindow960x640)
 BENCHMARK(BM_LoadingScreen)->Arg(0)->Arg(1)->Iterations(5)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
+    bench::markThisThread();
     qe::setLogLevel(qe::LogPriority::Error);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     SDL_Init(SDL_INIT_EVENTS);

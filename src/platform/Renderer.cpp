@@ -28,6 +28,8 @@ constexpr int kMaxCopyScale = 4;
 constexpr long long kMaxScaledPixels = 4096 * 1024;
 // The largest stretched copy drawn through the kept surface.
 constexpr int kMaxStretchSide = 2048;
+// Rectangles SDL_RenderFillRectsF copies on its stack (under 128 bytes).
+constexpr int kPointsAtOnce = 7;
 
 // The whole factor dst is larger than src by, or 1.
 int wholeScale(const SDL_Rect& src, const SDL_FRect& dst) {
@@ -40,7 +42,8 @@ int wholeScale(const SDL_Rect& src, const SDL_FRect& dst) {
 }  // namespace
 
 Renderer::~Renderer() {
-    if (m_pStretch) SDL_DestroyTexture(m_pStretch);
+    for (Stretch& room : m_aStretch)
+        if (room.texture) SDL_DestroyTexture(room.texture);
 }
 
 Renderer::Renderer(SDL_Renderer* renderer) : m_pRenderer(renderer) {
@@ -339,37 +342,47 @@ void Renderer::copyStretched(SDL_Texture* source, const SDL_Rect& from, const SD
     const int w = static_cast<int>(dst.w), h = static_cast<int>(dst.h);
     const bool linear = SDL_GetTextureScaleMode(source, &filter) == 0 && filter != SDL_ScaleModeNearest;
     if (!linear || SDL_QueryTexture(source, &format, nullptr, nullptr, nullptr) != 0 || format != kTexturePixelFormat ||
-        w > kMaxStretchSide || h > kMaxStretchSide || !stretchRoom(w, h)) {
+        w > kMaxStretchSide || h > kMaxStretchSide) {
+        setCopyState(source, color, blend);
+        SDL_RenderCopyF(m_pRenderer, source, &from, &dst);
+        return;
+    }
+    SDL_Texture* room = stretchRoom(w, h, color, blend);
+    if (!room) {
         setCopyState(source, color, blend);
         SDL_RenderCopyF(m_pRenderer, source, &from, &dst);
         return;
     }
     SDL_Texture* target = SDL_GetRenderTarget(m_pRenderer);
-    SDL_SetRenderTarget(m_pRenderer, m_pStretch);
+    SDL_SetRenderTarget(m_pRenderer, room);
     setCopyState(source, {}, SDL_BLENDMODE_NONE);
     const SDL_Rect into{0, 0, w, h};
     SDL_RenderCopy(m_pRenderer, source, &from, &into);
     SDL_SetRenderTarget(m_pRenderer, target);
     const SDL_Rect clip = viewport();
     SDL_RenderSetClipRect(m_pRenderer, &clip);
-    setCopyState(m_pStretch, color, blend);
-    SDL_RenderCopyF(m_pRenderer, m_pStretch, &into, &dst);
+    setCopyState(room, color, blend);
+    SDL_RenderCopyF(m_pRenderer, room, &into, &dst);
 }
 
-bool Renderer::stretchRoom(int w, int h) {
-    if (m_pStretch && w <= m_iStretchW && h <= m_iStretchH) return true;
+SDL_Texture* Renderer::stretchRoom(int w, int h, Color4B color, SDL_BlendMode blend) {
+    // One kept surface for each way it is drawn (tinted or not, faded or
+    // not, the blend mode): SDL remakes a surface's blit, allocating, each
+    // time those change.
+    const int mode = blend == SDL_BLENDMODE_NONE ? 0 : blend == SDL_BLENDMODE_ADD ? 2 : 1;
+    const bool tinted = color.r != 255 || color.g != 255 || color.b != 255;
+    Stretch& room = m_aStretch[static_cast<size_t>((tinted ? 1 : 0) + (color.a != 255 ? 2 : 0) + 4 * mode)];
+    if (room.texture && w <= room.w && h <= room.h) return room.texture;
     // Grown by whole steps, so a particle a pixel larger than the last
     // does not make a new one.
-    const int wantW = std::max(m_iStretchW, std::min(kMaxStretchSide, (w + 127) / 128 * 128));
-    const int wantH = std::max(m_iStretchH, std::min(kMaxStretchSide, (h + 127) / 128 * 128));
+    const int wantW = std::max(room.w, std::min(kMaxStretchSide, (w + 127) / 128 * 128));
+    const int wantH = std::max(room.h, std::min(kMaxStretchSide, (h + 127) / 128 * 128));
     SDL_Texture* made = SDL_CreateTexture(m_pRenderer, kTexturePixelFormat, SDL_TEXTUREACCESS_TARGET, wantW, wantH);
-    if (!made) return false;
-    if (m_pStretch) SDL_DestroyTexture(m_pStretch);
-    m_pStretch = made;
-    m_iStretchW = wantW;
-    m_iStretchH = wantH;
-    SDL_SetTextureScaleMode(m_pStretch, SDL_ScaleModeNearest);
-    return true;
+    if (!made) return nullptr;
+    if (room.texture) SDL_DestroyTexture(room.texture);
+    room = {made, wantW, wantH};
+    SDL_SetTextureScaleMode(made, SDL_ScaleModeNearest);
+    return made;
 }
 
 void Renderer::drawSolidQuad(Size quad, const AffineTransform& world, Color4B color) {
@@ -386,9 +399,26 @@ void Renderer::drawSolidQuad(Size quad, const AffineTransform& world, Color4B co
 
 void Renderer::drawPoints(const Point* points, int count, float pointSize, Color4B color) {
     if (count <= 0 || color.a == 0) return;
+    const float size = std::max(1.0f, pointSize * m_fScale);
+    if (!m_bDirectCopies) {
+        // Into the batch as solid quads: SDL's rectangle fill turns them
+        // into triangles itself, through arrays it allocates per call.
+        untracked();
+        setBatch(nullptr, BlendMode::Normal);
+        const SDL_Color c = toSdl(color);
+        for (int i = 0; i < count; ++i) {
+            const SDL_FPoint p = toPixels(points[i]);
+            const float x0 = p.x - size * 0.5f, y0 = p.y - size * 0.5f, x1 = x0 + size, y1 = y0 + size;
+            const int base = static_cast<int>(m_vVertices.size());
+            for (const SDL_FPoint corner :
+                 {SDL_FPoint{x0, y1}, SDL_FPoint{x1, y1}, SDL_FPoint{x1, y0}, SDL_FPoint{x0, y0}})
+                m_vVertices.push_back({corner, c, {0, 0}});
+            for (int k : {0, 1, 2, 0, 2, 3}) m_vIndices.push_back(base + k);
+        }
+        return;
+    }
     flush();
     if (!m_bSubmit || !m_pRenderer) return;
-    const float size = std::max(1.0f, pointSize * m_fScale);
     m_vPointRects.clear();
     for (int i = 0; i < count; ++i) {
         const SDL_FPoint p = toPixels(points[i]);
@@ -397,7 +427,10 @@ void Renderer::drawPoints(const Point* points, int count, float pointSize, Color
     untracked();
     SDL_SetRenderDrawBlendMode(m_pRenderer, SDL_BLENDMODE_BLEND);
     SDL_SetRenderDrawColor(m_pRenderer, color.r, color.g, color.b, color.a);
-    SDL_RenderFillRectsF(m_pRenderer, m_vPointRects.data(), count);
+    // SDL copies the rectangles it is given, on the heap past a few: handed
+    // over a few at a time, they stay on its stack.
+    for (int i = 0; i < count; i += kPointsAtOnce)
+        SDL_RenderFillRectsF(m_pRenderer, m_vPointRects.data() + i, std::min(kPointsAtOnce, count - i));
     ++m_stats.drawCalls;
 }
 

@@ -19,6 +19,7 @@
 
 #include <SDL.h>
 
+#include <array>
 #include <vector>
 
 #include "engine/Canvas.h"
@@ -97,8 +98,9 @@ private:
     // A stretched copy on the software renderer, through m_pStretch.
     void copyStretched(SDL_Texture* source, const SDL_Rect& from, const SDL_FRect& dst, Color4B color,
                        SDL_BlendMode blend);
-    // Makes m_pStretch at least w x h; false when it cannot be.
-    bool stretchRoom(int w, int h);
+    // The kept surface for a stretched copy drawn with color and blend, at
+    // least w x h (made or grown); null when it cannot be made.
+    SDL_Texture* stretchRoom(int w, int h, Color4B color, SDL_BlendMode blend);
     // A textured quad's four corners (output pixels, colour, texture
     // coordinates), counter-clockwise from the bottom left.
     void quadVertex(SDL_Vertex* out, const SDL_Rect& src, float texW, float texH, Point offset, Size quad,
@@ -123,9 +125,12 @@ private:
     std::vector<int> m_vIndices;
     std::vector<SDL_FRect> m_vPointRects;
     SDL_Texture* m_pCopyTexture = nullptr;
-    SDL_Texture* m_pStretch = nullptr;  // software renderer: kept for stretched copies
-    int m_iStretchW = 0;
-    int m_iStretchH = 0;
+    struct Stretch {
+        SDL_Texture* texture = nullptr;
+        int w = 0;
+        int h = 0;
+    };
+    std::array<Stretch, 12> m_aStretch{};  // software renderer: kept for stretched copies
     Color4B m_copyColor;
     SDL_BlendMode m_eCopyBlend = SDL_BLENDMODE_BLEND;
     Stats m_stats;
