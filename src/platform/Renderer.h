@@ -1,12 +1,15 @@
 #pragma once
 // Draws textured quads, solid quads and points in the logical window's
 // points (origin bottom left) onto an SDL renderer, scaled and letterboxed
-// to its output. The paths are chosen by measurement (bench_engine_frame):
-// rotated quads go through SDL_RenderCopyExF, which the software renderer
-// rasterises far faster than rotated triangles; axis-aligned quads are
-// gathered into geometry batches per texture and blend mode on a GPU
-// renderer, and drawn as plain copies on the software renderer, where a
-// batch is only turned back into copies at extra cost.
+// to its output. The paths are chosen by measurement (bench_engine_frame,
+// bench_game, whose counter sees every allocation SDL makes): on a GPU
+// renderer quads and points are gathered into geometry batches per texture
+// and blend mode; on the software renderer axis-aligned quads are drawn as
+// plain copies (a batch is only turned back into copies at extra cost) and
+// rotated ones as textured triangles, since SDL's rotated copy makes and
+// frees surfaces on every call. A copy that stretches goes through a
+// surface kept for it, the two steps SDL's own stretch takes through
+// surfaces it makes per copy.
 //
 // The software renderer also spends most of a frame in colour-modulated
 // blits of the full-screen layers, so there a tinted texture is drawn from
