@@ -21,6 +21,7 @@
 #include "engine/Director.h"
 #include "engine/Layer.h"
 #include "engine/Log.h"
+#include "engine/Maths.h"
 #include "engine/Menu.h"
 #include "engine/ParticleSystem.h"
 #include "engine/Resources.h"
@@ -46,7 +47,7 @@ qe::Texture2D* makeTexture(Uint8 r, Uint8 g, Uint8 b) {
     auto* pixels = static_cast<Uint8*>(surface->pixels);
     for (int y = 0; y < 32; ++y)
         for (int x = 0; x < 32; ++x) {
-            const float d = std::hypot(x - 15.5f, y - 15.5f) / 16.0f;
+            const float d = qe::maths::hypot(x - 15.5f, y - 15.5f) / 16.0f;
             Uint8* p = pixels + y * surface->pitch + x * 4;
             p[0] = r, p[1] = g, p[2] = b;
             p[3] = static_cast<Uint8>(d >= 1.0f ? 0 : 255 * (1.0f - d * d));
@@ -146,13 +147,12 @@ void reportFrames(benchmark::State& state, int width, int height, bool submit, b
     int n = 100;
     for (auto _ : state) {
         const long long before = bench::allocations();
-        const auto start = bench::Clock::now();
+        const bench::Stopwatch start;
         stage.frame(n++);
-        stats.add(bench::millisecondsSince(start));
+        stats.add(start);
         allocations += bench::allocations() - before;
     }
-    state.counters["median_ms"] = stats.percentile(50);
-    state.counters["p99_ms"] = stats.percentile(99);
+    stats.report(state);
     state.counters["allocs_per_frame"] = static_cast<double>(allocations) / static_cast<double>(stats.count());
     state.counters["draw_calls"] = stage.renderer->stats().drawCalls;
     state.counters["labels"] = stage.labels.empty() || !stage.labels[0]->hasFont() ? 0 : kLabels;
@@ -179,7 +179,7 @@ void BM_PlainSdlSprites(benchmark::State& state) {
     bench::FrameStats stats;
     double angle = 0.0;
     for (auto _ : state) {
-        const auto start = bench::Clock::now();
+        const bench::Stopwatch start;
         SDL_SetRenderDrawColor(stage.sdl, 0, 0, 0, 255);
         SDL_RenderClear(stage.sdl);
         for (int batch = 0; batch < 3; ++batch) {
@@ -193,10 +193,9 @@ void BM_PlainSdlSprites(benchmark::State& state) {
             }
         }
         angle += 3.0;
-        stats.add(bench::millisecondsSince(start));
+        stats.add(start);
     }
-    state.counters["median_ms"] = stats.percentile(50);
-    state.counters["p99_ms"] = stats.percentile(99);
+    stats.report(state);
 }
 
 // A touch's began, moved and ended handed to a menu and a layer on stage,

@@ -162,7 +162,7 @@ struct GameStage {
     // One frame: the bot, the tick (timed, its allocations counted), then
     // the rest of the director's frame, drawn or not.
     struct Tick {
-        double milliseconds;
+        bench::Timing time;
         long long allocations;
         bool quiet;  // nothing tagged, made or popped up in it
     };
@@ -174,13 +174,13 @@ struct GameStage {
         const int bodies = game->playfield().world()->GetBodyCount();
         const size_t children = game->children().size();
         const long long before = bench::allocations();
-        const auto start = bench::Clock::now();
+        const bench::Stopwatch start;
         // The tick's call sites, and the rest too when the caller records.
         const bool recording = bench::recordingSites();
         bench::recordSites(true);
         game->tick(kDt);
         bench::recordSites(recording);
-        const Tick tick{bench::millisecondsSince(start), bench::allocations() - before,
+        const Tick tick{bench::timingSince(start), bench::allocations() - before,
                         tags == game->score().tagTotal() && popups >= game->m_sPopups.size() &&
                             bodies == game->playfield().world()->GetBodyCount() && children == game->children().size()};
         qe::Director* director = qe::Director::inst();
@@ -217,7 +217,7 @@ void reportTicks(benchmark::State& state, bool busiest, bool draw = false, int w
     long long quiet = 0, quietAllocations = 0;
     for (auto _ : state) {
         const GameStage::Tick tick = stage.frame(draw);
-        stats.add(tick.milliseconds);
+        stats.add(tick.time);
         allocations += tick.allocations;
         quiet += tick.quiet;
         if (tick.quiet) quietAllocations += tick.allocations;
@@ -227,8 +227,7 @@ void reportTicks(benchmark::State& state, bool busiest, bool draw = false, int w
         chainFrames += stage.game->score().chain() > 0;
     }
     const double n = static_cast<double>(stats.count());
-    state.counters["median_ms"] = stats.percentile(50);
-    state.counters["p99_ms"] = stats.percentile(99);
+    stats.report(state);
     state.counters["allocs_per_tick"] = static_cast<double>(allocations) / n;
     state.counters["ticks_allocating_pct"] = 100.0 * static_cast<double>(framesWithAllocations) / n;
     state.counters["max_allocs_in_a_tick"] = static_cast<double>(peak);
@@ -278,17 +277,16 @@ void reportDrawnFrames(benchmark::State& state, Surface surface, bool draw = tru
     stage.presentAllocations = 0;
     for (auto _ : state) {
         const long long before = bench::allocations(), ownBefore = bench::markedThreadAllocations();
-        const auto start = bench::Clock::now();
+        const bench::Stopwatch start;
         stage.frame(draw);
-        stats.add(bench::millisecondsSince(start));
+        stats.add(start);
         allocations += bench::allocations() - before;
         own += bench::markedThreadAllocations() - ownBefore;
         copies += stage.renderer->stats().tintedCopiesMade;
     }
     bench::recordSites(false);
     state.counters["tinted_copies_made"] = static_cast<double>(copies);
-    state.counters["median_ms"] = stats.percentile(50);
-    state.counters["p99_ms"] = stats.percentile(99);
+    stats.report(state);
     state.counters["allocs_per_frame"] = static_cast<double>(allocations) / static_cast<double>(stats.count());
     state.counters["present_allocs_per_frame"] =
         static_cast<double>(stage.presentAllocations) / static_cast<double>(stats.count());
@@ -335,14 +333,14 @@ void BM_LoadingScreen(benchmark::State& state) {
             qe::AutoreleasePool::inst().drain();
         }
         state.ResumeTiming();
-        const auto start = bench::Clock::now();
+        const bench::Stopwatch start;
         director->runWithScene(LoadingScene::scene());
         long long n = 0;
         for (; n < 100000 && !(gameOnStage() && gameOnStage()->music().started()); ++n) director->mainLoop(kDt);
-        stats.add(bench::millisecondsSince(start));
+        stats.add(start);
         frames += n;
     }
-    state.counters["median_ms"] = stats.percentile(50);
+    stats.report(state, false);
     state.counters["frames"] = static_cast<double>(frames) / static_cast<double>(stats.count());
     qov::installHost(nullptr);
 }

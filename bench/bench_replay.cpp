@@ -10,6 +10,7 @@
 
 #include "AllocationCounter.h"
 #include "engine/InputTap.h"
+#include "engine/Maths.h"
 #include "replay/ReplayFile.h"
 #include "replay/ReplayRecorder.h"
 
@@ -28,7 +29,7 @@ void BM_RecordFrame(benchmark::State& state) {
     long long frame = 0;
     const long long before = bench::allocations();
     for (auto _ : state) {
-        finger.location.x = 240.0f + 200.0f * std::sin(static_cast<float>(frame++) * 0.02f);
+        finger.location.x = 240.0f + 200.0f * qe::maths::sin(static_cast<float>(frame++) * 0.02f);
         recorder.touches(qe::TouchPhase::Moved, set);
         float dt = 0.0166f + 0.0002f * static_cast<float>(frame % 7);
         recorder.frameStarting(dt);
@@ -53,7 +54,7 @@ void BM_ReadReplay(benchmark::State& state) {
     set.add(&finger);
     const int frames = 35 * 60 * 60;
     for (int i = 0; i < frames; ++i) {
-        finger.location.x = 240.0f + 200.0f * std::sin(static_cast<float>(i) * 0.02f);
+        finger.location.x = 240.0f + 200.0f * qe::maths::sin(static_cast<float>(i) * 0.02f);
         writer.touches(qe::TouchPhase::Moved, set);
         writer.frame(1.0f / 60.0f);
     }

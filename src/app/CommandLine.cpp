@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "engine/FloatChars.h"
 #include "game/GameScene.h"
 
 using namespace qov;
@@ -25,9 +26,11 @@ bool parseLong(const char* text, long long minimum, long long maximum, long long
 
 bool parseFloat(const char* text, float minimum, float maximum, float& out) {
     if (!text || !*text) return false;
-    char* end = nullptr;
-    const float value = std::strtof(text, &end);
-    if (*end != '\0' || !std::isfinite(value) || value < minimum || value > maximum) return false;
+    // The one float reader of every build: a time step feeds the game.
+    const char* last = text + std::strlen(text);
+    float value = 0.0f;
+    const auto [ptr, ec] = qe::fromChars(text, last, value);
+    if (ec != std::errc() || ptr != last || !std::isfinite(value) || value < minimum || value > maximum) return false;
     out = value;
     return true;
 }
@@ -91,9 +94,11 @@ std::string usageText() {
            "  --flush-every N        autoplay: flush the stored settings every N frames\n"
            "  --calm M               autoplay: the first M minutes of each game with short flights and rests\n"
            "  --give-up              autoplay: launch, then neither catch the ball nor dodge (a short game)\n"
-           "  --replay FILE          watch a recorded game (Space pauses, Tab or F plays it four times as fast)\n"
+           "  --replay FILE          watch a recorded game (Space or P pauses, Right or D plays it four times\n"
+           "                         as fast)\n"
            "  --verify               with --headless --replay: re-run the game as fast as it goes and check\n"
-           "                         its score, tags and best chain against the recorded ones (exit 0 if equal)\n";
+           "                         its score, tags and best chain against the recorded ones (exit 0 if equal,\n"
+           "                         1 if not, 2 if the replay cannot be played back)\n";
 }
 
 bool parseCommandLine(int argc, const char* const* argv, CommandLine& out, std::string& error) {
@@ -106,6 +111,13 @@ bool parseCommandLine(int argc, const char* const* argv, CommandLine& out, std::
             }
             v = argv[++i];
             return true;
+        };
+        // A file or folder: an empty name would quietly mean none.
+        auto path = [&](const char*& v) {
+            if (!value(v)) return false;
+            if (*v) return true;
+            error = arg + " needs a name, not an empty one";
+            return false;
         };
         const char* v = nullptr;
         if (arg == "--help" || arg == "-h") {
@@ -165,10 +177,10 @@ bool parseCommandLine(int argc, const char* const* argv, CommandLine& out, std::
             }
             out.track = static_cast<int>(n);
         } else if (arg == "--screenshot") {
-            if (!value(v)) return false;
+            if (!path(v)) return false;
             out.screenshot = v;
         } else if (arg == "--data-dir") {
-            if (!value(v)) return false;
+            if (!path(v)) return false;
             out.dataDir = v;
         } else if (arg == "--scene") {
             if (!value(v)) return false;
@@ -205,7 +217,7 @@ bool parseCommandLine(int argc, const char* const* argv, CommandLine& out, std::
         } else if (arg == "--give-up") {
             out.giveUp = true;
         } else if (arg == "--replay") {
-            if (!value(v)) return false;
+            if (!path(v)) return false;
             out.replay = v;
         } else if (arg == "--verify") {
             out.verify = true;

@@ -11,11 +11,14 @@
 #include "app/AlsaMessages.h"
 #include "app/Autoplay.h"
 #include "app/DesktopControls.h"
+#include "app/NoDisplay.h"
 #include "app/ReplayRun.h"
 #include "app/ServiceOverlay.h"
 #include "app/StartAssets.h"
 #include "app/WindowSettings.h"
+#include "config/SettingsKeys.h"
 #include "engine/AudioPlayer.h"
+#include "engine/DataFile.h"
 #include "engine/Director.h"
 #include "engine/Log.h"
 #include "engine/Resources.h"
@@ -65,14 +68,23 @@ int runDesktop(const std::string& executablePath, const CommandLine& options, co
     if (options.headless && !(driver && std::strcmp(driver, "disk") == 0)) setenv("SDL_AUDIODRIVER", "dummy", 1);
     routeAlsaMessagesToLog();
     if (!options.dataDir.empty()) qe::StoredSettings::setDataDirectory(options.dataDir);
+    qe::StoredSettings::addKnownKeys(qov::settingsKeys());
+    qe::StoredSettings::addKnownKeys(
+        {kWindowWidthKey, kWindowHeightKey, kWindowXKey, kWindowYKey, kFullscreenKey, Autoplay::kFlushCountKey});
     if (!options.scene.empty() && !qov::hasScreen(options.scene)) {
-        std::fprintf(stderr, "quovana: no scene named %s\n", options.scene.c_str());
+        std::string names;
+        for (const std::string& name : qov::screenNames()) names += (names.empty() ? "" : ", ") + name;
+        std::fprintf(stderr, "quovana: no scene named %s; the scenes are: %s\n", options.scene.c_str(), names.c_str());
         return 2;
     }
     qe::Resources& resources = qe::Resources::inst();
     resources.useDefaultSearchPaths(qe::Resources::runningExecutable(executablePath));
     if (!startAssetsFound(resources)) {
         std::fprintf(stderr, "quovana: %s\n", missingAssetsMessage(resources).c_str());
+        return 1;
+    }
+    if (const std::string problem = playAssetsProblem(resources); !problem.empty()) {
+        std::fprintf(stderr, "quovana: %s\n", problem.c_str());
         return 1;
     }
     if (const std::string warning = assetsVariableWarning(resources); !warning.empty())
@@ -86,6 +98,23 @@ int runDesktop(const std::string& executablePath, const CommandLine& options, co
                 qe::LogPriority::Info, qe::kDefaultLogTag,
                 "Viewing the %s screen: settings and scores stay as they are (--data-dir DIR keeps them in DIR)",
                 options.scene.c_str());
+    }
+    // A data folder that cannot keep anything is said once, here, and the
+    // game plays on keeping nothing; a headless run told where to keep its
+    // data stops instead, as what it was run for cannot be done.
+    qe::StoredSettings* settings = qe::StoredSettings::inst();
+    if (!viewOnly(options)) {
+        std::string why;
+        if (!qe::dataFolderWritable(settings->filePath(), why)) {
+            if (options.headless && !options.dataDir.empty()) {
+                std::fprintf(stderr, "quovana: %s: nothing this run stores could be kept\n", why.c_str());
+                return 1;
+            }
+            qe::logPrint(qe::LogPriority::Warn, qe::kDefaultLogTag, "Scores and settings will not be kept: %s",
+                         why.c_str());
+            settings->setMemoryOnly(true);
+            settings->setNotKeptReason(why);
+        }
     }
     // Every game is recorded (and kept only where the settings are stored).
     replay::ReplayRecorder& recorder = replay::ReplayRecorder::inst();
@@ -114,7 +143,10 @@ int runDesktop(const std::string& executablePath, const CommandLine& options, co
         qe::TextureCache::inst()->decodeAhead(images);
     }
     // The window as the player left it, unless the command line says otherwise.
-    if (!options.headless) useStoredWindow(runnerOptions, options.windowGiven, options.fullscreen);
+    if (!options.headless) {
+        if (!findDisplay(executablePath)) return 1;
+        useStoredWindow(runnerOptions, options.windowGiven, options.fullscreen);
+    }
 
     // A seed makes a run repeat itself exactly.
     if (options.haveSeed) GameScene::setSeedOverride(options.seed);
@@ -129,11 +161,14 @@ int runDesktop(const std::string& executablePath, const CommandLine& options, co
     // No Java VM on the desktop: this host plays the music and keeps the
     // leaderboard and achievements.
     qhost::DesktopHost host;
-    host.service().setMemoryOnly(viewOnly(options));
+    host.service().setMemoryOnly(settings->isMemoryOnly());
     host.install();
     // Headless runs go by frames, not by the clock: their music is ready on
-    // the same frame every time.
+    // the same frame every time, and so are the loading screen's pictures
+    // (decoded one a frame on the main thread, as the browser always does,
+    // not on a worker that finishes whenever it does).
     qhost::MusicDecoder::setSynchronous(options.headless);
+    if (options.headless) qe::TextureCache::setInFrameDecoding(true);
     qhost::HostMusicPlayer::setSkipUnheard(options.headless);
     host.service().setDashboardHook([&host](qhost::DashboardPage) { DashboardOverlay::open(host.service()); });
     host.service().setPostNoticeHook([](const std::string& text, bool copied) {
@@ -176,8 +211,10 @@ int runDesktop(const std::string& executablePath, const CommandLine& options, co
     // A replay chosen on the high-score screen plays in this window, then
     // that screen comes back.
     ChosenReplay chosen(runner, options.replay.empty());
+    // A recorded mix keeps the game's pace; a window keeps real time and does not wait for it.
+    qe::MixOutput::inst().setWaitsForMix(options.headless);
     runner.beforeFrame = [&](float dt) {
-        qe::MixOutput::inst().advance(dt);  // a recorded mix keeps the game's pace
+        qe::MixOutput::inst().advance(dt);
         if (!chosen.beforeFrame()) controls.beforeFrame(dt);
         if (bot) {
             bot->beforeFrame(dt);

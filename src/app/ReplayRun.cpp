@@ -2,23 +2,63 @@
 
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
+#include <system_error>
 
+#include "app/CommandLine.h"
+#include "app/ServiceOverlay.h"
 #include "engine/Director.h"
+#include "engine/OnStage.h"
+#include "game/GameScene.h"
+#include "game/MusicSequencer.h"
 #include "platform/Runner.h"
 #include "results/HighscoresScene.h"
+#include "text/GameText.h"
 
 using namespace qov;
 
 namespace app {
 
 namespace {
+
 constexpr int kFastSteps = 4;
+
+// A game is played back in the language it was played in: one this game
+// has no texts for cannot be shown as it was. None named: English.
+bool knownLanguage(const std::string& code, std::string& error) {
+    if (code.empty() || languageFileCode(code) == code) return true;
+    error = "it was played in a language this game does not know (\"" + code + "\")";
+    return false;
 }
+
+// Over everything the game draws, the dashboard included.
+constexpr int kTagZ = 20000;
+constexpr qe::Color3B kTagColour{63, 224, 255};  // the Blaster's cyan
+constexpr qe::Color3B kSignColour{255, 255, 255};
+constexpr int kPausedText = 64;
+constexpr int kGameOverText = 51;
+
+// A label of ours on the running scene (moved there when the scene changed).
+void keepOnScene(qe::BitmapLabel* label) {
+    qe::Node* scene = qe::Director::inst()->runningScene();
+    if (!label || !scene || label->parent() == scene) return;
+    if (label->parent()) label->removeFromParent(false);
+    scene->addChild(label, kTagZ);
+}
+
+}  // namespace
 
 bool ReplayRun::load(const std::string& path) {
     m_strPath = path;
-    std::string error;
-    if (!replay::readReplayFile(path, m_replay, error) || !replay::compatible(m_replay.header, error)) {
+    std::string& error = m_strError;
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) {
+        error = "it is a folder; a replay is a file in one (" + (std::filesystem::path(path) / "*.qovr").string() + ")";
+        std::fprintf(stderr, "quovana: cannot play the replay %s: %s\n", path.c_str(), error.c_str());
+        return false;
+    }
+    if (!replay::readReplayFile(path, m_replay, error) || !replay::compatible(m_replay.header, error) ||
+        !knownLanguage(m_replay.header.language, error)) {
         std::fprintf(stderr, "quovana: cannot play the replay %s: %s\n", path.c_str(), error.c_str());
         return false;
     }
@@ -36,6 +76,8 @@ void ReplayRun::detach(qe::Runner& runner) {
     runner.runFrame = nullptr;
     runner.onKey = m_savedKeys;
     ignoreWindowInput(false);
+    for (qe::BitmapLabel* label : {m_pTag.get(), m_pSign.get()})
+        if (label && label->parent()) label->removeFromParent(false);
 }
 
 void ReplayRun::attach(qe::Runner& runner) {
@@ -50,7 +92,43 @@ void ReplayRun::attach(qe::Runner& runner) {
     };
 }
 
+void ReplayRun::showState() {
+    const qe::Size view = qe::Director::inst()->winSize();
+    if (!m_pTag) {
+        m_pTag = qe::BitmapLabel::create("REPLAY", "MoxaOnePage.fnt");
+        m_pSign = qe::BitmapLabel::create("", "MoxaOnePage.fnt");
+        if (!m_pTag || !m_pSign) {
+            m_pTag.reset();
+            m_pSign.reset();
+            return;
+        }
+        // Top middle: the pause button has the left corner, the chain the right.
+        m_pTag->setColor(kTagColour);
+        m_pTag->setScale(0.6f);
+        m_pTag->setPosition(view.width * 0.5f, view.height - 16.0f);
+        m_pSign->setColor(kSignColour);
+        m_pSign->setPosition(view.width * 0.5f, view.height * 0.5f + 40.0f);
+    }
+    keepOnScene(m_pTag.get());
+    keepOnScene(m_pSign.get());
+    const bool ended = m_bReported;
+    m_pTag->setString(m_bFast && !ended && !m_bPaused ? "REPLAY 4x" : "REPLAY");
+    const char* sign = "";
+    if (ended) {
+        sign = qov::GameText::sharedManager()->GetText(kGameOverText);
+    } else if (m_bPaused) {
+        sign = qov::GameText::sharedManager()->GetText(kPausedText);
+    }
+    m_pSign->setString(sign);
+    m_pSign->setVisible(*sign != '\0' && (!ended || m_fEndShown < kEndSeconds));
+}
+
 void ReplayRun::frame(float dt) {
+    playFrame(dt);
+    showState();  // on the scene the frame left running
+}
+
+void ReplayRun::playFrame(float dt) {
     qe::Director* director = qe::Director::inst();
     if (!m_bStarted) {
         m_bStarted = true;
@@ -64,10 +142,12 @@ void ReplayRun::frame(float dt) {
             if (!m_pPlayer->error().empty()) std::fprintf(stderr, "quovana: %s\n", m_pPlayer->error().c_str());
             std::printf("replay: %s\n", differs.empty() ? "played back as recorded" : differs.c_str());
         }
+        m_fEndShown += dt;
         director->mainLoop(dt);  // the screens after the game go on as usual
         return;
     }
     if (m_bPaused) {
+        showState();  // the sign drawn with the frame held
         director->drawScene();
         return;
     }
@@ -87,7 +167,19 @@ int ReplayRun::verify() {
     director->setRenderer(nullptr);  // drawing changes nothing the game keeps
     const auto begin = std::chrono::steady_clock::now();
     bool ran = m_pPlayer->start();
+    // What the game went through, for whoever chooses replays to keep.
+    int tracks = 0, lastTrack = 0, bugBlasters = 0;
+    bool inBugBlaster = false;
     while (ran && m_pPlayer->step()) {
+        const GameScene* game = qe::onStage<GameScene>();
+        if (!game) continue;
+        if (const int track = MusicSequencer::trackNumber(); track != lastTrack && track > 0) {
+            lastTrack = track;
+            ++tracks;
+        }
+        const bool bugBlaster = game->powerUps().bugBlasterTime() > 0.0f;
+        if (bugBlaster && !inBugBlaster) ++bugBlasters;
+        inBugBlaster = bugBlaster;
     }
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
     director->setRenderer(renderer);
@@ -105,6 +197,8 @@ int ReplayRun::verify() {
         std::printf("replay: does not verify: %s\n", differs.c_str());
         return 1;
     }
+    std::printf("replay: the game played %d track%s and %d Bug Blaster%s\n", tracks, tracks == 1 ? "" : "s",
+                bugBlasters, bugBlasters == 1 ? "" : "s");
     std::printf("replay: verified: the result is the recorded one\n");
     return 0;
 }
@@ -128,10 +222,13 @@ bool ChosenReplay::beforeFrame() {
     const std::string path = replay::ReplayPlayer::takePlaybackRequest();
     if (!path.empty() && !m_pRun && m_bAllowed) {
         m_pRun = std::make_unique<ReplayRun>();
-        if (m_pRun->load(path))
+        if (m_pRun->load(path)) {
             m_pRun->attach(m_runner);
-        else
+        } else {
+            // The player chose it on a screen: the screen says why nothing plays.
+            showNotice("This replay cannot be played: " + m_pRun->error());
             m_pRun.reset();
+        }
     }
     return m_pRun != nullptr;
 }

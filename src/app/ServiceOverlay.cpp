@@ -136,7 +136,10 @@ void showNotice(const std::string& text) {
     qe::LayerColor* strip = qe::LayerColor::create({14, 26, 58, 220}, {win.width, 26});
     strip->setPosition(0, win.height - 26);
     qe::BitmapLabel* label = qe::BitmapLabel::create(text, kFont);
-    label->setScale(0.45f);
+    if (!label) return;
+    // One line, narrowed to fit a long reason.
+    const float width = label->contentSize().width;
+    label->setScale(width * 0.45f > win.width - 16.0f ? (win.width - 16.0f) / width : 0.45f);
     label->setPosition(win.width * 0.5f, 13);
     strip->addChild(label);
     scene->addChild(strip, DashboardOverlay::kZOrder + 1);

@@ -14,6 +14,9 @@
 
 namespace qov {
 
+// The stored settings keep every key the game writes.
+static_assert(Highscores::kNumHighscores == kHighscoreKeys);
+
 namespace {
 
 // A stored score text as a number: decimal digits only, the whole text, in

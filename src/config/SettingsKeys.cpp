@@ -18,4 +18,12 @@ std::string highscoreKey(int position) { return formatKey(kKeyHighscoreFormat, p
 
 std::string achievementKey(int index) { return formatKey(kKeyAchievementFormat, index); }
 
+std::vector<std::string> settingsKeys() {
+    std::vector<std::string> keys = {kKeyBGMVol, kKeySFXVol,        kKeyPlayedOnce,
+                                     kKeyRated,  kKeyPlaysUntilAsk, kKeyRateDeclined};
+    for (int position = 1; position <= kHighscoreKeys; ++position) keys.push_back(highscoreKey(position));
+    for (int index = 0; index < kAchievementKeys; ++index) keys.push_back(achievementKey(index));
+    return keys;
+}
+
 }  // namespace qov

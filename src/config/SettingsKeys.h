@@ -3,6 +3,7 @@
 // settings, with the defaults used when a key is absent.
 
 #include <string>
+#include <vector>
 
 namespace qov {
 
@@ -32,10 +33,15 @@ inline constexpr const char* kDefaultHighscore = "0";
 
 // "Achv0" to "Achv29": booleans, one per achievement.
 inline constexpr const char* kKeyAchievementFormat = "Achv%d";
+inline constexpr int kAchievementKeys = 30;
+inline constexpr int kHighscoreKeys = 5;
 inline constexpr bool kDefaultAchievement = false;
 
 // The keys above with their number filled in.
 std::string highscoreKey(int position);  // 1 to 5
 std::string achievementKey(int index);   // 0 to 29
+
+// Every key above, the numbered ones filled in.
+std::vector<std::string> settingsKeys();
 
 }  // namespace qov

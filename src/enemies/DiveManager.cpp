@@ -5,6 +5,7 @@
 
 #include "enemies/Enemy.h"
 #include "enemies/RandomDraw.h"
+#include "engine/Maths.h"
 
 namespace qov {
 
@@ -105,7 +106,7 @@ void DiveManager::Shake(float dt) {
         return;
     }
     if (m_pEnemy && m_pEnemy->m_pBody)
-        setAngle(m_pEnemy->m_pBody, std::cos(kShakeRate * m_fShakeElapsed) * kShakeAmplitude);
+        setAngle(m_pEnemy->m_pBody, qe::maths::cos(kShakeRate * m_fShakeElapsed) * kShakeAmplitude);
 }
 
 void DiveManager::Dive(float dt) {
@@ -152,7 +153,8 @@ void DiveManager::LookAtEnemy(float) {
     const float a = t.x / t.y;
     const float b = e.x / e.y;
     const float denominator = a * b + 1.0f;
-    const float angle = denominator == 0.0f ? std::copysign(0.5f * b2_pi, a - b) : std::atan((a - b) / denominator);
+    const float angle =
+        denominator == 0.0f ? std::copysign(0.5f * b2_pi, a - b) : qe::maths::atan((a - b) / denominator);
     setAngle(body, angle);
 }
 

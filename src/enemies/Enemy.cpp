@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 #include "config/GameGlobal.h"
@@ -11,8 +12,10 @@
 #include "enemies/RandomDraw.h"
 #include "engine/Animation.h"
 #include "engine/Director.h"
+#include "engine/Maths.h"
 #include "engine/Sprite.h"
 #include "engine/SpriteFrameCache.h"
+#include "entities/CollisionCategories.h"
 #include "entities/Projectile.h"
 #include "entities/TagDisplayCache.h"
 #include "entities/TextPopup.h"
@@ -43,10 +46,17 @@ Enemy::Enemy(b2World* world, qe::Node* parent, qe::Node* spriteParent, EnemyType
 }
 
 void Enemy::spawn(b2World* world, qe::Node* parent, qe::Node* spriteParent, EnemyTypeData* type, bool boss,
-                  PhysicsEntity* target, TagDisplayCache* cache) {
+                  PhysicsEntity* target, TagDisplayCache* cache, std::span<const RestingPlace> occupied) {
     leave();
     enterWorld(world, parent, spriteParent);
-    enter(type, boss, target, cache);
+    enter(type, boss, target, cache, occupied);
+}
+
+Enemy::RestingPlace Enemy::restingPlace() const {
+    if (!m_pSprite) return {m_landing, 0.0f};
+    const qe::Size size = m_pSprite->contentSize();
+    const float radius = 0.5f * std::max(size.width, size.height) * std::fabs(m_pSprite->scale());
+    return {m_bEntering ? m_landing : m_pSprite->position(), radius};
 }
 
 void Enemy::resetState() {
@@ -68,6 +78,7 @@ void Enemy::resetState() {
     m_fDiveChance = 0.0f;
     m_fDiveTimer = -0.5f;
     m_fHoverHeight = 0.0f;
+    m_landing = qe::Point();
     m_sWinSize = qe::Size();
     m_bTagged = false;
     m_bEntering = true;
@@ -80,7 +91,8 @@ void Enemy::resetState() {
     m_pAnimAction.reset();
 }
 
-void Enemy::enter(EnemyTypeData* type, bool boss, PhysicsEntity* target, TagDisplayCache* cache) {
+void Enemy::enter(EnemyTypeData* type, bool boss, PhysicsEntity* target, TagDisplayCache* cache,
+                  std::span<const RestingPlace> occupied) {
     resetState();
     m_pTarget = target;
     m_bBoss = boss;
@@ -97,10 +109,37 @@ void Enemy::enter(EnemyTypeData* type, bool boss, PhysicsEntity* target, TagDisp
     if (m_pTypeData && m_pSpriteOwner) m_pSprite = spriteOfType();
 
     // Somewhere across the field between the edge offsets, in a band a third
-    // of the screen high above its top. Two draws, x first.
+    // of the screen high above its top, and a hover height: x, then y, then
+    // the hover draw. With other ships about, the best of several draws.
     const float edge = tuning.kEnemy_Edge_Offset.m_fValue;
-    const float x = edge + static_cast<float>(drawPick(static_cast<long>(w - 2.0f * edge)));
-    const float y = h - static_cast<float>(drawPick(static_cast<long>(h / 3.0f))) + kSpawnHeightAbove;
+    // The drop's impulse over the box's mass, spent against the damping:
+    // the distance it falls before it comes to rest (pixels).
+    const qe::Size box = m_pSprite ? m_pSprite->contentSize() : qe::Size();
+    const float mass = toMetres(box.width) * toMetres(box.height) * fixtureKindInfo(FixtureKind::Enemy).m_fDensity;
+    const float fall = mass > 0.0f ? -kDropImpulse / mass / kLinearDamping * kPTM_Ratio : 0.0f;
+    const float radius = 0.5f * std::max(box.width, box.height) * (m_bBoss ? tuning.Boss_Scale.m_fValue : 1.0f);
+    float x = 0.0f;
+    float y = 0.0f;
+    float bestGap = -std::numeric_limits<float>::max();
+    const int draws = occupied.empty() ? 1 : kPlacementDraws;
+    for (int i = 0; i < draws; ++i) {
+        const float cx = edge + static_cast<float>(drawPick(static_cast<long>(w - 2.0f * edge)));
+        const float cy = h - static_cast<float>(drawPick(static_cast<long>(h / 3.0f))) + kSpawnHeightAbove;
+        const float hover = static_cast<float>(0.9 * h - 0.3 * h * drawUniform());
+        const qe::Point rest(cx, std::max(hover, cy - fall));
+        // The room left to the nearest ship, edge to edge (negative: they
+        // would cover each other).
+        float gap = std::numeric_limits<float>::max();
+        for (const RestingPlace& other : occupied)
+            gap = std::min(gap, qe::maths::hypot(other.at.x - rest.x, other.at.y - rest.y) - other.radius - radius);
+        if (gap > bestGap) {
+            bestGap = gap;
+            x = cx;
+            y = cy;
+            m_fHoverHeight = hover;
+            m_landing = rest;
+        }
+    }
 
     if (m_bBoss) m_fInvincibleTime = tuning.Boss_Invincibility_Time.m_fValue;
     if (m_pSprite) {
@@ -117,7 +156,6 @@ void Enemy::enter(EnemyTypeData* type, bool boss, PhysicsEntity* target, TagDisp
     }
 
     if (m_pTagDisplayCache) m_pTagPopup = m_pTagDisplayCache->getInst();
-    m_fHoverHeight = static_cast<float>(0.9 * h - 0.3 * h * drawUniform());
     m_bInPlay = true;
 }
 

@@ -8,6 +8,7 @@
 #include <box2d/box2d.h>
 
 #include <cstdint>
+#include <span>
 
 #include "enemies/DiveManager.h"
 #include "engine/Action.h"
@@ -46,10 +47,24 @@ public:
     Enemy();
     ~Enemy() override;
 
+    // Where a ship rests (points): where its drop will end while it enters,
+    // else where it is; and half its drawn size, so a boss keeps more room.
+    struct RestingPlace {
+        qe::Point at;
+        float radius = 0.0f;
+    };
+
     // Into play as the constructor above puts a new enemy: every field as
-    // a new one has it, the same random draws in the same order.
+    // a new one has it. With the places other ships rest at (or will come
+    // to rest at), `occupied`, it draws its start and hover height
+    // kPlacementDraws times by the same rules and takes the draw that
+    // leaves the most room between it and them, so that ships do not land
+    // on each other; alone it draws once, as the constructor does.
     void spawn(b2World* world, qe::Node* parent, qe::Node* spriteParent, EnemyTypeData* type, bool boss,
-               PhysicsEntity* target, TagDisplayCache* cache);
+               PhysicsEntity* target, TagDisplayCache* cache, std::span<const RestingPlace> occupied = {});
+    RestingPlace restingPlace() const;
+
+    static constexpr int kPlacementDraws = 10;
     bool inPlay() const { return m_bInPlay; }
 
     void tick(float dt) override;
@@ -96,6 +111,7 @@ public:
     float m_fDiveChance = 0.0f;   // per frame, once rested
     float m_fDiveTimer = -0.5f;   // seconds
     float m_fHoverHeight = 0.0f;  // pixels: where the entry descent stops
+    qe::Point m_landing;          // pixels: where the drop will end
     qe::Size m_sWinSize;          // pixels
     bool m_bTagged = false;
     bool m_bEntering = true;
@@ -113,7 +129,8 @@ private:
     // Every field back to what a new enemy starts with.
     void resetState();
     // Into play: every field as new, then sprite, body and the drop.
-    void enter(EnemyTypeData* type, bool boss, PhysicsEntity* target, TagDisplayCache* cache);
+    void enter(EnemyTypeData* type, bool boss, PhysicsEntity* target, TagDisplayCache* cache,
+               std::span<const RestingPlace> occupied = {});
     // Out of play: bullet, tag popup, sprite and body go.
     void leave();
     // The sprite of the type's first frame: made in the first life, the

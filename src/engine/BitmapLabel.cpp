@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/Canvas.h"
+#include "engine/Maths.h"
 #include "engine/Resources.h"
 #include "engine/TextureCache.h"
 
@@ -128,7 +129,7 @@ bool BitmapLabel::useFace(Face face) {
 
 void BitmapLabel::draw(Canvas& renderer, const AffineTransform& world) {
     if (!m_pFont || m_vQuads.empty()) return;
-    const float drawScale = std::max(std::hypot(world.a, world.b), std::hypot(world.c, world.d));
+    const float drawScale = std::max(qe::maths::hypot(world.a, world.b), qe::maths::hypot(world.c, world.d));
     const Face wanted = faceFor(drawScale, color());
     if (!useFace(wanted)) useFace(Face::Base);
     m_eDrawnFace = m_eLaidOut;

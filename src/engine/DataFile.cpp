@@ -56,18 +56,22 @@ std::string directoryOf(const std::string& path) {
 
 }  // namespace
 
-// Names are "<file>.tmp-<pid>" or "<file>.tmp-<pid>.<suffix>". unlink
-// removes a link itself, never what it points at, and never a directory.
-void removeStaleTemporaries(const std::string& path) {
-    const std::string directory = directoryOf(path);
-    const std::string prefix = std::filesystem::path(path).filename().string() + ".tmp-";
+namespace {
+
+// Clears in `directory` the temporary files "<name>.tmp-<pid>" and
+// "<name>.tmp-<pid>.<suffix>" of writers that are gone, for each name that
+// `ours` accepts. unlink removes a link itself, never what it points at,
+// and never a directory.
+template <typename Ours>
+void removeStaleIn(const std::string& directory, Ours ours) {
     DIR* dir = ::opendir(directory.c_str());
     if (!dir) return;
     std::vector<std::string> stale;
     while (const dirent* entry = ::readdir(dir)) {
         const std::string name = entry->d_name;
-        if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) continue;
-        const std::string rest = name.substr(prefix.size());
+        const std::size_t mark = name.rfind(".tmp-");
+        if (mark == std::string::npos || mark == 0 || !ours(name.substr(0, mark))) continue;
+        const std::string rest = name.substr(mark + 5);
         const std::string digits = rest.substr(0, rest.find('.'));
         if (digits.empty() || digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string::npos)
             continue;
@@ -80,12 +84,27 @@ void removeStaleTemporaries(const std::string& path) {
     for (const std::string& file : stale) ::unlink(file.c_str());
 }
 
+}  // namespace
+
+void removeStaleTemporaries(const std::string& path) {
+    const std::string file = std::filesystem::path(path).filename().string();
+    removeStaleIn(directoryOf(path), [&file](const std::string& name) { return name == file; });
+}
+
+void removeStaleTemporaries(const std::string& directory, const std::string& prefix, const std::string& suffix) {
+    removeStaleIn(directory, [&](const std::string& name) {
+        return name.size() >= prefix.size() + suffix.size() && name.compare(0, prefix.size(), prefix) == 0 &&
+               name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0;
+    });
+}
+
 DataFileStatus readDataFile(const std::string& path, std::string& contents, std::string& why) {
     contents.clear();
     why.clear();
     const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
-        if (errno == ENOENT) return DataFileStatus::Absent;
+        // Not there, or a folder on its way is not one: either way no file.
+        if (errno == ENOENT || errno == ENOTDIR) return DataFileStatus::Absent;
         why = errno == ELOOP ? "a symbolic link" : std::strerror(errno);
         return DataFileStatus::Unusable;
     }
@@ -168,6 +187,33 @@ bool replaceDataFile(const std::string& path, const std::string& contents) {
         if (Module.quovanaPersist) Module.quovanaPersist();
     });
 #endif
+    return true;
+}
+
+bool dataFolderWritable(const std::string& path, std::string& why) {
+    const std::string directory = directoryOf(path);
+    std::error_code ec;
+    std::filesystem::create_directories(directory, ec);
+    if (ec) {
+        why = "the data folder " + directory + " could not be made (" + ec.message() + ")";
+        return false;
+    }
+    if (!std::filesystem::is_directory(directory, ec)) {
+        why = "the data folder " + directory + " could not be made (something else is at its name)";
+        return false;
+    }
+    // Named as a writer's temporary file is, so one left by a kill here is
+    // cleared by the next write.
+    const std::string probe = path + ".tmp-" + std::to_string(::getpid()) + ".XXXXXX";
+    std::vector<char> name(probe.begin(), probe.end());
+    name.push_back('\0');
+    const int fd = ::mkostemp(name.data(), O_CLOEXEC);
+    if (fd < 0) {
+        why = "the data folder " + directory + " cannot be written (" + std::strerror(errno) + ")";
+        return false;
+    }
+    ::close(fd);
+    ::unlink(name.data());
     return true;
 }
 

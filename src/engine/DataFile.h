@@ -34,6 +34,15 @@ bool replaceDataFile(const std::string& path, const std::string& contents);
 // A writer killed half-way leaves its temporary file beside `path`: clears
 // those of processes that are gone (a live writer's file is left alone).
 void removeStaleTemporaries(const std::string& path);
+// The same for every file in `directory` named "<prefix>...<suffix>" (a
+// folder of files with names of their own, as the replays are).
+void removeStaleTemporaries(const std::string& directory, const std::string& prefix, const std::string& suffix);
+
+// Whether the file at `path` can be replaced: its folder made (with its
+// parents) when missing, and a temporary file made and removed beside it as
+// replaceDataFile makes one. False with a line for the player in `why` that
+// names the folder and the cause.
+bool dataFolderWritable(const std::string& path, std::string& why);
 
 // The text of an XML data file: the declaration (version 1.0, UTF-8) put
 // before `document`'s nodes, indented by two spaces.

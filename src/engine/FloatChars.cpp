@@ -9,12 +9,21 @@
 #include <limits>
 #include <string>
 
+#include <fast_float/fast_float.h>
+
 namespace qe {
 
 namespace {
 
-// strtod reads the C locale's decimal point; the game never changes the
-// locale, so that is '.'.
+bool startsWithInfinity(const char* p, const char* last) { return p != last && (*p == 'i' || *p == 'I'); }
+
+// Whether the digits before the exponent hold anything but zeros.
+bool anyDigitButZero(const char* p, const char* last) {
+    for (; p != last && *p != 'e' && *p != 'E'; ++p)
+        if (*p >= '1' && *p <= '9') return true;
+    return false;
+}
+
 template <typename T>
 FloatChars parse(const char* first, const char* last, T& value) {
     const char* p = first;
@@ -23,19 +32,15 @@ FloatChars parse(const char* first, const char* last, T& value) {
     if (p == last || *p == '+' || std::isspace(static_cast<unsigned char>(*p)))
         return {first, std::errc::invalid_argument};
     if (last - p >= 2 && p[0] == '0' && (p[1] == 'x' || p[1] == 'X')) last = p + 1;
-    const std::string text(first, last);  // strtod needs the end marked
-    char* end = nullptr;
-    errno = 0;
-    const double read = std::strtod(text.c_str(), &end);
-    if (end == text.c_str()) return {first, std::errc::invalid_argument};
-    const char* ptr = first + (end - text.c_str());
-    if (errno == ERANGE) return {ptr, std::errc::result_out_of_range};
-    if constexpr (sizeof(T) < sizeof(double)) {
-        if (std::isfinite(read) && std::fabs(read) > static_cast<double>(std::numeric_limits<T>::max()))
-            return {ptr, std::errc::result_out_of_range};
-    }
-    value = static_cast<T>(read);
-    return {ptr, std::errc()};
+    T read = 0;
+    const auto result = fast_float::from_chars(first, last, read);
+    if (result.ec != std::errc()) return {first, std::errc::invalid_argument};
+    // fast_float gives infinity or zero for a number beyond the type's
+    // range; from_chars calls that out of range and leaves the value.
+    if ((std::isinf(read) && !startsWithInfinity(p, result.ptr)) || (read == 0 && anyDigitButZero(p, result.ptr)))
+        return {result.ptr, std::errc::result_out_of_range};
+    value = read;
+    return {result.ptr, std::errc()};
 }
 
 }  // namespace
@@ -54,7 +59,8 @@ FloatChars portableToChars(char* first, char* last, double value) {
         // The fewest significant digits that read back as the same number.
         for (int digits = 1; digits <= 17; ++digits) {
             length = std::snprintf(buffer, sizeof buffer, "%.*g", digits, value);
-            if (std::strtod(buffer, nullptr) == value) break;
+            double back = 0.0;
+            if (parse(buffer, buffer + length, back).ec == std::errc() && back == value) break;
         }
     }
     if (length <= 0 || length > last - first) return {last, std::errc::value_too_large};

@@ -1,8 +1,12 @@
 #pragma once
-// Floating-point std::from_chars / std::to_chars where the standard library
-// has them (libstdc++), and a stand-in with the same rules where it does
-// not (the browser build's libc++): a number alone, no leading spaces, no
-// '+', no hexadecimal; written back in as few digits as read back exactly.
+// Reading numbers from text as std::from_chars does (a number alone, no
+// leading spaces, no '+', no hexadecimal), through one implementation in
+// every build: fast_float, the algorithm libstdc++ itself uses, compiled
+// into each target the same. Stored tuning values and property lists feed
+// the game; another library's reader (the browser's libc++ has none, a
+// Windows runtime's strtod rounds otherwise) could give another bit.
+// Writing: in as few digits as read back exactly (std::to_chars where the
+// standard library has it; any such text reads back to the same number).
 
 #include <charconv>
 #include <system_error>
@@ -15,19 +19,14 @@ struct FloatChars {
     std::errc ec;
 };
 
-// The stand-in, built everywhere so it is tested against the real one.
 FloatChars portableFromChars(const char* first, const char* last, double& value);
 FloatChars portableFromChars(const char* first, const char* last, float& value);
+// The writer where the standard library has none.
 FloatChars portableToChars(char* first, char* last, double value);
 
 template <typename T>
 FloatChars fromChars(const char* first, const char* last, T& value) {
-#ifdef __cpp_lib_to_chars
-    const auto [ptr, ec] = std::from_chars(first, last, value);
-    return {ptr, ec};
-#else
     return portableFromChars(first, last, value);
-#endif
 }
 
 inline FloatChars toChars(char* first, char* last, double value) {

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <vector>
 
 #include "engine/sdl/NativeSdl.h"
@@ -89,8 +90,12 @@ NativeImage* loadImage(NativeStream* file, std::string& error) {
                       static_cast<long long>(fileBytes), static_cast<unsigned long long>(kMaxImageFileBytes >> 20));
         error = text;
     } else {
-        bytes.resize(static_cast<std::size_t>(fileBytes));
-        if (!bytes.empty() && SDL_RWread(stream, bytes.data(), bytes.size(), 1) != 1) {
+        try {
+            bytes.resize(static_cast<std::size_t>(fileBytes));
+        } catch (const std::bad_alloc&) {
+            error = "out of memory";
+        }
+        if (error.empty() && !bytes.empty() && SDL_RWread(stream, bytes.data(), bytes.size(), 1) != 1) {
             error = SDL_GetError();
             bytes.clear();
         }

@@ -5,6 +5,8 @@
 
 #include "engine/Canvas.h"
 #include "engine/Director.h"
+#include "engine/Maths.h"
+#include "engine/TextureCache.h"
 #include "engine/TouchDispatcher.h"
 
 namespace qe {
@@ -161,14 +163,26 @@ void Menu::visit(Canvas& renderer, const AffineTransform& parentWorld) {
 }
 
 void Menu::drawHighlight(Canvas& renderer, const AffineTransform& world) {
-    // Rings of the player's cyan around a white core line, fading outwards,
-    // with round corners (buttons are pills) and a slow pulse so the eye
-    // finds it.
     const Size size = m_pHighlighted->contentSize();
     const float w = size.width, h = size.height;
-    const float radius = std::min(std::min(w, h) * 0.5f, 14.0f);
-    const float pulse = 0.75f + 0.25f * std::sin(static_cast<float>(m_uHighlightFrames++) * 0.1f);
+    // A slow pulse so the eye finds it.
+    const float pulse = 0.75f + 0.25f * qe::maths::sin(static_cast<float>(m_uHighlightFrames++) * 0.1f);
     const float fade = pulse * static_cast<float>(m_pHighlighted->opacity()) / 255.0f;
+
+    // The ring picture, drawn as smooth as the buttons it goes round (made
+    // for a button; stretched over any other item).
+    if (Texture2D* ring = TextureCache::inst()->addImage(kFocusRingImage)) {
+        const PixelRect all{0, 0, ring->pixelsWide(), ring->pixelsHigh()};
+        const auto alpha = static_cast<std::uint8_t>(255.0f * fade);
+        renderer.drawTexturedQuad(ring, all, {-kFocusRingMargin, -kFocusRingMargin},
+                                  {w + 2.0f * kFocusRingMargin, h + 2.0f * kFocusRingMargin}, world,
+                                  {255, 255, 255, alpha}, BlendMode::Normal);
+        return;
+    }
+
+    // Without the picture: rings of the player's cyan around a white core
+    // line, fading outwards, with round corners (buttons are pills).
+    const float radius = std::min(std::min(w, h) * 0.5f, 14.0f);
     struct Ring {
         float gap;  // beyond the item's edge, points
         float pointSize;
@@ -186,7 +200,7 @@ void Menu::drawHighlight(Canvas& renderer, const AffineTransform& world) {
         const float r = radius + ring.gap;
         m_vHighlightPoints.clear();
         auto line = [&](Point from, Point to) {
-            const float length = std::hypot(to.x - from.x, to.y - from.y);
+            const float length = qe::maths::hypot(to.x - from.x, to.y - from.y);
             const int n = std::max(1, static_cast<int>(length / kSpacing));
             for (int i = 0; i < n; ++i) {
                 const float t = static_cast<float>(i) / static_cast<float>(n);
@@ -199,13 +213,13 @@ void Menu::drawHighlight(Canvas& renderer, const AffineTransform& world) {
             const int n = std::max(2, static_cast<int>(r * kPi * 0.5f / kSpacing));
             for (int i = 0; i < n; ++i) {
                 const float a = start + kPi * 0.5f * static_cast<float>(i) / static_cast<float>(n);
-                m_vHighlightPoints.push_back(
-                    world.apply({centres[corner].x + r * std::cos(a), centres[corner].y + r * std::sin(a)}));
+                m_vHighlightPoints.push_back(world.apply(
+                    {centres[corner].x + r * qe::maths::cos(a), centres[corner].y + r * qe::maths::sin(a)}));
             }
             const float end = start + kPi * 0.5f;
             const Point next = centres[(corner + 1) % 4];
-            line({centres[corner].x + r * std::cos(end), centres[corner].y + r * std::sin(end)},
-                 {next.x + r * std::cos(end), next.y + r * std::sin(end)});
+            line({centres[corner].x + r * qe::maths::cos(end), centres[corner].y + r * qe::maths::sin(end)},
+                 {next.x + r * qe::maths::cos(end), next.y + r * qe::maths::sin(end)});
         }
         Color4B c = ring.colour;
         c.a = static_cast<std::uint8_t>(static_cast<float>(c.a) * fade);

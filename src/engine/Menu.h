@@ -98,8 +98,10 @@ protected:
     void drawHighlight(Canvas& renderer, const AffineTransform& world);
 
     RefPtr<MenuItem> m_pHighlighted;
-    unsigned m_uHighlightFrames = 0;        // drives the glow's pulse
-    std::vector<Point> m_vHighlightPoints;  // reused every frame
+    unsigned m_uHighlightFrames = 0;  // drives the glow's pulse
+    static constexpr const char* kFocusRingImage = "FocusRing.png";
+    static constexpr float kFocusRingMargin = 6.0f;  // points the picture reaches beyond its item
+    std::vector<Point> m_vHighlightPoints;           // reused every frame
     MenuItem* m_pSelectedItem = nullptr;
     bool m_bTracking = false;
     int m_iTrackedTouch = -1;

@@ -6,6 +6,7 @@
 #include "engine/ActionManager.h"
 #include "engine/Assert.h"
 #include "engine/Director.h"
+#include "engine/Maths.h"
 
 namespace qe {
 
@@ -272,8 +273,8 @@ void Node::resumeSchedulerAndActions() {
 AffineTransform Node::nodeToParentTransform() const {
     if (!m_bTransformDirty) return m_transform;
     const float radians = -degreesToRadians(m_fRotation);  // clockwise
-    const float cosR = std::cos(radians);
-    const float sinR = std::sin(radians);
+    const float cosR = qe::maths::cos(radians);
+    const float sinR = qe::maths::sin(radians);
     AffineTransform t;
     t.a = cosR * m_fScaleX;
     t.b = sinR * m_fScaleX;

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/Log.h"
+#include "engine/Maths.h"
 #include "engine/TextureCache.h"
 
 namespace qe {
@@ -106,7 +107,7 @@ void ParticleSystem::emitOne() {
     const float angle = degreesToRadians(c.angle + c.angleVariance * randomMinus1To1());
     if (c.emitterType == EmitterType::Gravity) {
         const float speed = c.speed + c.speedVariance * randomMinus1To1();
-        p.direction = {std::cos(angle) * speed, std::sin(angle) * speed};
+        p.direction = {qe::maths::cos(angle) * speed, qe::maths::sin(angle) * speed};
         p.radialAccel = c.radialAcceleration + c.radialAccelVariance * randomMinus1To1();
         p.tangentialAccel = c.tangentialAcceleration + c.tangentialAccelVariance * randomMinus1To1();
     } else {
@@ -152,7 +153,8 @@ void ParticleSystem::update(float dt) {
         } else {
             p.angle += p.degreesPerSecond * dt;
             p.radius += p.deltaRadius * dt;
-            p.position = {p.start.x - std::cos(p.angle) * p.radius, p.start.y - std::sin(p.angle) * p.radius};
+            p.position = {p.start.x - qe::maths::cos(p.angle) * p.radius,
+                          p.start.y - qe::maths::sin(p.angle) * p.radius};
         }
         p.r += p.dr * dt, p.g += p.dg * dt, p.b += p.db * dt, p.a += p.da * dt;
         p.size = std::max(0.0f, p.size + p.deltaSize * dt);
@@ -177,7 +179,8 @@ void ParticleSystem::draw(Canvas& renderer, const AffineTransform& world) {
         at.ty = parentWorld.b * p.position.x + parentWorld.d * p.position.y + parentWorld.ty;
         if (p.rotation != 0.0f) {
             const float r = -degreesToRadians(p.rotation);
-            const AffineTransform turn{std::cos(r), std::sin(r), -std::sin(r), std::cos(r), 0, 0};
+            const AffineTransform turn{
+                qe::maths::cos(r), qe::maths::sin(r), -qe::maths::sin(r), qe::maths::cos(r), 0, 0};
             at = at * turn;
         }
         const float half = p.size * 0.5f;

@@ -1,4 +1,5 @@
 #include "engine/PeakLimiter.h"
+#include "engine/Maths.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,14 +11,14 @@ namespace {
 constexpr int kMaxChannels = 8;
 
 float coefficient(float seconds, int sampleRate) {
-    return std::exp(-1.0f / (seconds * static_cast<float>(sampleRate)));
+    return qe::maths::exp(-1.0f / (seconds * static_cast<float>(sampleRate)));
 }
 
 }  // namespace
 
 PeakLimiter::PeakLimiter(int sampleRate, int channels)
     : m_iChannels(std::clamp(channels, 1, kMaxChannels)),
-      m_fCeiling(std::pow(10.0f, kCeilingDb / 20.0f)),
+      m_fCeiling(qe::maths::pow(10.0f, kCeilingDb / 20.0f)),
       m_fAttack(1.0f - coefficient(kAttackSeconds, std::max(1, sampleRate))),
       m_fRelease(coefficient(kReleaseSeconds, std::max(1, sampleRate))) {}
 

@@ -8,6 +8,7 @@
 
 #include "engine/DataFile.h"
 #include "engine/DataFolderLock.h"
+#include "engine/FloatChars.h"
 #include "engine/Log.h"
 
 namespace qe {
@@ -19,9 +20,16 @@ std::string& dataDirectoryOverride() {
     return directory;
 }
 
+std::set<std::string>& knownKeys() {
+    static std::set<std::string> keys;
+    return keys;
+}
+
 // The file's values; false (with the reason) when it is not a settings
-// document.
-bool parseSettings(const std::string& text, StoredSettings::Values& out, std::string& why) {
+// document. Keys past the other keys' allowance are left out, counted in
+// `dropped`.
+bool parseSettings(const std::string& text, StoredSettings::Values& out, std::string& why,
+                   std::size_t* dropped = nullptr) {
     out.clear();
     pugi::xml_document doc;
     // Values come back exactly as stored: white-space-only texts are kept
@@ -37,6 +45,16 @@ bool parseSettings(const std::string& text, StoredSettings::Values& out, std::st
         const char* key = value.attribute("key").value();
         if (*key) out[key] = value.text().get();
     }
+    std::size_t others = 0, left = 0;
+    for (auto it = out.begin(); it != out.end();) {
+        if (knownKeys().count(it->first) || ++others <= StoredSettings::kMaxOtherKeys) {
+            ++it;
+        } else {
+            it = out.erase(it);
+            ++left;
+        }
+    }
+    if (dropped) *dropped = left;
     return true;
 }
 
@@ -54,6 +72,10 @@ std::string formatSettings(const StoredSettings::Values& values) {
 }  // namespace
 
 void StoredSettings::setDataDirectory(const std::string& directory) { dataDirectoryOverride() = directory; }
+
+void StoredSettings::addKnownKeys(const std::vector<std::string>& keys) {
+    knownKeys().insert(keys.begin(), keys.end());
+}
 
 std::string StoredSettings::dataDirectory() {
     if (!dataDirectoryOverride().empty()) return dataDirectoryOverride();
@@ -84,12 +106,18 @@ void StoredSettings::load() {
     std::string text, why;
     const DataFileStatus status = readDataFile(m_strPath, text, why);
     if (status == DataFileStatus::Absent) return;
-    if (status != DataFileStatus::Read || !parseSettings(text, m_values, why)) {
+    std::size_t dropped = 0;
+    if (status != DataFileStatus::Read || !parseSettings(text, m_values, why, &dropped)) {
         logPrint(LogPriority::Warn, kDefaultLogTag, "Settings file %s is unreadable (%s); starting with no settings",
                  m_strPath.c_str(), why.c_str());
         m_values.clear();
         return;
     }
+    if (dropped > 0)
+        logPrint(LogPriority::Warn, kDefaultLogTag,
+                 "Settings file %s holds %zu keys more than this game keeps of keys it does not know; they are "
+                 "left out (and gone from the file at the next save)",
+                 m_strPath.c_str(), dropped);
     m_base = m_values;
 }
 
@@ -124,10 +152,15 @@ void StoredSettings::setIntegerForKey(const std::string& key, int value) { set(k
 float StoredSettings::getFloatForKey(const std::string& key, float defaultValue) const {
     auto it = m_values.find(key);
     if (it == m_values.end()) return defaultValue;
-    const char* text = it->second.c_str();
-    char* end = nullptr;
-    const float value = std::strtof(text, &end);
-    if (end == text) return defaultValue;
+    // Through the one float reader every build has (stored tuning values
+    // feed the game). A number may be followed by anything, as strtof allows.
+    const std::string& text = it->second;
+    const char* first = text.data();
+    while (first != text.data() + text.size() && (*first == ' ' || *first == '\t')) ++first;
+    if (first != text.data() + text.size() && *first == '+') ++first;
+    float value = 0.0f;
+    const auto [ptr, ec] = fromChars(first, text.data() + text.size(), value);
+    if (ptr == first || ec != std::errc()) return defaultValue;
     return value;
 }
 

@@ -9,6 +9,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace qe {
 
@@ -59,6 +60,12 @@ public:
     void setMemoryOnly(bool memoryOnly) { m_bMemoryOnly = memoryOnly; }
     bool isMemoryOnly() const { return m_bMemoryOnly; }
 
+    // Why nothing stored lasts past this run ("" while it does): the data
+    // folder cannot be written, or a browser keeps nothing. The main menu
+    // tells the player.
+    void setNotKeptReason(const std::string& why) { m_strNotKept = why; }
+    const std::string& notKeptReason() const { return m_strNotKept; }
+
     // A merge rule for keys whose values combine rather than replace each
     // other (the best scores of both copies, a flag set in either). It gets
     // the values as last read or flushed (base), this copy's (mine), the
@@ -66,6 +73,14 @@ public:
     // kept by name; setting one again replaces it.
     using MergeRule = std::function<void(const Values& base, const Values& mine, const Values& disk, Values& merged)>;
     void setMergeRule(const std::string& name, MergeRule rule);
+
+    // The keys this game writes: always kept. Any other key in the file (one
+    // a newer copy of the game may write) is kept too, up to kMaxOtherKeys
+    // of them (the first in key order); a file stuffed with keys no copy of
+    // the game wrote would cost every start its parse and every flush its
+    // rewrite. Give them before the first use of inst().
+    static void addKnownKeys(const std::vector<std::string>& keys);
+    static constexpr std::size_t kMaxOtherKeys = 64;
 
     // Forgets everything in memory and reads the file again (tests, and a
     // change of data directory).
@@ -86,6 +101,7 @@ private:
     std::set<std::string> m_sChanged;  // keys set since then
     std::map<std::string, MergeRule> m_mergeRules;
     std::string m_strPath;
+    std::string m_strNotKept;
     bool m_bMemoryOnly = false;
 };
 

@@ -3,6 +3,8 @@
 #include <SDL_image.h>
 
 #include <memory>
+#include <new>
+#include <system_error>
 
 #include "engine/ImageFile.h"
 #include "engine/Log.h"
@@ -90,16 +92,27 @@ void TextureCache::decodeAhead(const std::vector<std::string>& names) {
         if (name.empty() || textureForKey(name) || hasFailed(name) || m_ahead.count(name)) continue;
         const std::string path = Resources::inst().fullPath(name);
         if (path.empty()) continue;  // reported when it is asked for
-        m_ahead[name] = std::async(std::launch::async, [path] {
-            Decoded decoded;
-            decoded.path = path;
-            decoded.surface = decodeForUpload(path, decoded.error);
-            // Read here, beside the main thread, not as it uploads: the
-            // renderer is not made yet, and a GL one leaves the survey unused.
-            if (decoded.surface) decoded.survey = surveyPixels(decoded.surface);
-            SDL_TLSCleanup();  // as the worker does: a thread SDL did not start
-            return decoded;
-        });
+        // No room for a thread: it decodes when it is asked for.
+        try {
+            m_ahead[name] = std::async(std::launch::async, [path] {
+                Decoded decoded;
+                decoded.path = path;
+                try {
+                    decoded.surface = decodeForUpload(path, decoded.error);
+                    // Read here, beside the main thread, not as it uploads: the
+                    // renderer is not made yet, and a GL one leaves the survey unused.
+                    if (decoded.surface) decoded.survey = surveyPixels(decoded.surface);
+                } catch (const std::bad_alloc&) {
+                    if (decoded.surface) SDL_FreeSurface(sdl(decoded.surface));
+                    decoded.surface = nullptr;
+                    decoded.error = "out of memory";
+                }
+                SDL_TLSCleanup();  // as the worker does: a thread SDL did not start
+                return decoded;
+            });
+        } catch (const std::system_error&) {
+            continue;
+        }
     }
 }
 
@@ -196,11 +209,21 @@ void TextureCache::addImageAsync(const std::string& name, Ref* target, LoadedCal
 }
 
 void TextureCache::decodeJob(Job job) {
-    // Decoding is the slow part and touches no renderer state.
-    if (s_decodeHook) s_decodeHook(job.name);
+    // Decoding is the slow part and touches no renderer state. In a tight
+    // address space it may run out of memory: that picture fails, as a
+    // damaged one does, and the loader goes on with the next.
     std::string error;
-    auto decoded =
-        std::make_shared<DecodedSurface>(job.path.empty() ? nullptr : decodeForUpload(job.path, error), job.survey);
+    NativeImage* surface = nullptr;
+    std::shared_ptr<DecodedSurface> decoded;
+    try {
+        if (s_decodeHook) s_decodeHook(job.name);
+        if (!job.path.empty()) surface = decodeForUpload(job.path, error);
+        decoded = std::make_shared<DecodedSurface>(surface, job.survey);
+    } catch (const std::bad_alloc&) {
+        if (surface) SDL_FreeSurface(sdl(surface));  // nothing owns it yet
+        error = "out of memory";
+    }
+    if (!decoded) decoded = std::make_shared<DecodedSurface>(nullptr, false);
     std::string label = "texture:" + job.name;
     postToMainThread(std::move(label), [this, job = std::move(job), decoded, error = std::move(error)]() mutable {
         if (m_iPending > 0) --m_iPending;
@@ -216,26 +239,43 @@ void TextureCache::decodeJob(Job job) {
 
 void TextureCache::decodeNextInFrame() {
     m_bInFrameQueued = false;
-    if (m_jobs.empty()) return;
-    Job job = std::move(m_jobs.front());
-    m_jobs.pop_front();
-    decodeJob(std::move(job));
-    if (!m_jobs.empty()) {
-        m_bInFrameQueued = true;
-        postToMainThread([this] { decodeNextInFrame(); });
+    Job job;
+    bool more = false;
+    {
+        // A worker may have started since (one that could not be made at first).
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_jobs.empty()) return;
+        job = std::move(m_jobs.front());
+        m_jobs.pop_front();
+        more = !m_jobs.empty();
     }
+    decodeJob(std::move(job));
+    if (more) queueInFrame();
+}
+
+void TextureCache::queueInFrame() {
+    if (m_bInFrameQueued) return;
+    m_bInFrameQueued = true;
+    postToMainThread([this] { decodeNextInFrame(); });
 }
 
 void TextureCache::startWorker() {
     if (s_bInFrame) {
-        if (!m_bInFrameQueued) {
-            m_bInFrameQueued = true;
-            postToMainThread([this] { decodeNextInFrame(); });
-        }
+        queueInFrame();
         return;
     }
     if (m_worker.joinable()) return;
-    m_worker = std::thread([this] { workerLoop(); });
+    try {
+        m_worker = std::thread([this] { workerLoop(); });
+    } catch (const std::system_error& e) {
+        // No room for a thread (a tight address space, a process limit):
+        // the pictures decode between frames, as where there are no threads.
+        if (!m_bSaidNoWorker)
+            logPrint(LogPriority::Warn, kDefaultLogTag, "No thread to load pictures on (%s); they load between frames",
+                     e.what());
+        m_bSaidNoWorker = true;
+        queueInFrame();
+    }
 }
 
 void TextureCache::workerLoop() {

@@ -106,6 +106,7 @@ private:
     void decodeJob(Job job);
     // Main thread: decodes the oldest queued job and comes back next frame for the rest.
     void decodeNextInFrame();
+    void queueInFrame();  // a decodeNextInFrame posted, unless one is
     // Main thread: the texture made from a decoded picture (which it takes),
     // or nullptr with the failure logged and remembered.
     Texture2D* finishLoad(const std::string& name, const std::string& path, NativeImage* surface,
@@ -122,6 +123,7 @@ private:
     std::deque<Job> m_jobs;
     bool m_bStopping = false;
     bool m_bInFrameQueued = false;  // a decodeNextInFrame is posted
+    bool m_bSaidNoWorker = false;   // a worker could not be made, and the log says so
     static inline DecodeHook s_decodeHook;
 #ifdef __EMSCRIPTEN__
     static inline bool s_bInFrame = true;

@@ -15,15 +15,10 @@ constexpr float kParkedDamping = 100.0f;
 
 }  // namespace
 
-const char* const PowerUp::m_strNames[PowerUp::kTypeCount] = {
-    "DART_PICKUP_1.png",   "BULLETS_PICKUP_1.png",     "LASER_PICKUP_1.png",
-    "SPREAD_PICKUP_1.png", "MULTISPHERE_PICKUP_1.png",
-};
-
 std::string PowerUp::GetFileForType(ePowerUpTypes type) {
     const int index = static_cast<int>(type);
     if (index < 0 || index >= kTypeCount) return {};
-    return m_strNames[index];
+    return m_strNames[static_cast<std::size_t>(index)];
 }
 
 PowerUp::PowerUp(ePowerUpTypes type, b2World* world, qe::Node* parent) : PhysicsEntity(world, parent), m_eType(type) {

@@ -5,10 +5,12 @@
 
 #include <box2d/box2d.h>
 
+#include <array>
 #include <string>
 
 #include "engine/Node.h"
 #include "entities/PhysicsEntity.h"
+#include "entities/PowerUpKinds.h"
 
 namespace qov {
 
@@ -21,10 +23,16 @@ public:
         kType_Spread = 3,
         kType_MultiSphere = 4,
     };
-    static constexpr int kTypeCount = 5;
+    // One type per row of the kinds' table, named here in the same order.
+    static constexpr int kTypeCount = kPowerUpKindCount;
+    static_assert(kType_MultiSphere + 1 == kTypeCount, "a type for every row of kPowerUpKinds, and no more");
 
     // The frame name of each type.
-    static const char* const m_strNames[kTypeCount];
+    static constexpr std::array<const char*, kTypeCount> m_strNames = [] {
+        std::array<const char*, kTypeCount> names{};
+        for (int type = 0; type < kTypeCount; ++type) names[type] = kPowerUpKinds[type].frame;
+        return names;
+    }();
     // The frame name of `type` ("" for a type outside 0..4).
     static std::string GetFileForType(ePowerUpTypes type);
 

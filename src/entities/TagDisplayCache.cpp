@@ -7,7 +7,7 @@ namespace qov {
 
 namespace {
 
-constexpr int kTagTextId = 42;
+constexpr TextId kTagTextId = TextId::TagDisplay;
 constexpr float kTagDuration = 0.7f;  // seconds: 0.4 s on screen
 constexpr qe::Color3B kTagColour{255, 255, 0};
 constexpr float kTagStartScale = 0.75f;

@@ -1,4 +1,5 @@
 #include "entities/TetherSurround.h"
+#include "engine/Maths.h"
 
 #include <cmath>
 
@@ -21,8 +22,8 @@ void TetherSurround::CalculateSurround(qe::Point a, qe::Point b, Blaster::eState
     float theta = m_fPhase;
     float y = a.y;
     for (int i = 0; i < kPoints; ++i) {
-        const float s = std::sin(theta) * kBehindSwing;
-        const float t = std::cos(theta) * kInFrontSwing;
+        const float s = qe::maths::sin(theta) * kBehindSwing;
+        const float t = qe::maths::cos(theta) * kInFrontSwing;
         // Slope 0 stands for a vertical or a level tether: both stay on the Blaster's x.
         const float x = slope != 0.0f ? (y - intercept) / slope : a.x;
         m_aBehind[static_cast<size_t>(i)] = qe::Point(x + s, y);

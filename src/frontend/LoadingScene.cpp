@@ -9,6 +9,7 @@
 #include "engine/Sprite.h"
 #include "engine/SpriteFrameCache.h"
 #include "engine/TextureCache.h"
+#include "entities/PowerUpKinds.h"
 #include "frontend/ScreenFlow.h"
 #include "frontend/ScreenParts.h"
 
@@ -16,7 +17,7 @@ namespace qov {
 
 namespace {
 
-constexpr int kLoadingText = 88;
+constexpr TextId kLoadingText = TextId::Loading;
 constexpr const char* kBackdropTexture = "TILE_1.png";
 // The label's centre: its descenders stay 16 points above the bottom edge.
 constexpr float kLabelY = 32.0f;
@@ -41,10 +42,14 @@ const std::vector<std::string>& LoadingScene::textureNames() {
 }
 
 const std::vector<std::string>& LoadingScene::soundNames() {
-    static const std::vector<std::string> s_names = {
-        "Explosion.ogg",          "Zapper_voc.ogg",        "Mox-Zapper_voc.ogg",       "Phaser_voc.ogg",
-        "Master-Blaster_voc.ogg", "Ghost_Blaster_voc.ogg", "QOV_blaster_BLAST_v3.ogg", "T1_Explosion.ogg",
-    };
+    // The power-ups' voices between the first explosion and the blast.
+    static const std::vector<std::string> s_names = [] {
+        std::vector<std::string> names = {"Explosion.ogg"};
+        for (const PowerUpKind& kind : kPowerUpKinds) names.emplace_back(kind.voice);
+        names.emplace_back("QOV_blaster_BLAST_v3.ogg");
+        names.emplace_back("T1_Explosion.ogg");
+        return names;
+    }();
     return s_names;
 }
 

@@ -4,9 +4,12 @@
 #include "config/GameGlobal.h"
 #include "engine/Actions.h"
 #include "engine/AudioPlayer.h"
+#include "engine/BitmapLabel.h"
 #include "engine/Director.h"
+#include "engine/Layer.h"
 #include "engine/Log.h"
 #include "engine/Scene.h"
+#include "engine/StoredSettings.h"
 #include "frontend/CreditsScene.h"
 #include "frontend/LoadingScene.h"
 #include "frontend/OptionsScene.h"
@@ -22,13 +25,29 @@ constexpr float kCaptionScale = 0.6f;
 constexpr const char* kMenuMusic = "main_menu_v1.ogg";
 
 // Text ids of the four captions.
-constexpr int kStartText = 1;
-constexpr int kOptionsText = 2;
-constexpr int kHighscoresText = 3;
-constexpr int kCreditsText = 4;
+constexpr TextId kStartText = TextId::Start;
+constexpr TextId kOptionsText = TextId::Options;
+constexpr TextId kHighscoresText = TextId::HighScores;
+constexpr TextId kCreditsText = TextId::Credits;
 
 // Button targets beside the window's centre line, computed in double.
 float besideCentre(float width, double offset) { return static_cast<float>(static_cast<double>(width) * 0.5 + offset); }
+
+// A strip along the bottom edge saying that nothing will be kept, and why,
+// in one line that fits the width.
+void addNotKeptNotice(qe::Node* parent, const qe::Size& win, const std::string& why) {
+    constexpr float kHeight = 26.0f;
+    qe::LayerColor* strip = qe::LayerColor::create({14, 26, 58, 225}, {win.width, kHeight});
+    qe::BitmapLabel* label =
+        qe::BitmapLabel::create("Scores and settings will not be kept: " + why, screen::kLabelFont);
+    if (!strip || !label) return;
+    const float width = label->contentSize().width;
+    const float room = win.width - 16.0f;
+    label->setScale(width * 0.45f > room ? room / width : 0.45f);
+    label->setPosition(win.width * 0.5f, kHeight * 0.5f);
+    strip->addChild(label);
+    parent->addChild(strip, 100);
+}
 
 }  // namespace
 
@@ -82,6 +101,11 @@ bool MainMenuScene::init() {
         // Played once, not looped: a later visit after it has ended starts it again.
         qe::AudioPlayer* audio = qe::AudioPlayer::inst();
         if (!audio->isBackgroundMusicPlaying()) audio->playBackgroundMusic(kMenuMusic, false);
+
+        // Nothing will be kept (the data folder cannot be written, or the
+        // browser keeps nothing): said here, before a game is played.
+        if (const std::string& why = qe::StoredSettings::inst()->notKeptReason(); !why.empty())
+            addNotKeptNotice(this, m_sWinSize, why);
 
         screen::slideThen(title, {w * 0.5f, h - 60.0f}, [this] { logoMoveDone(); });
         screen::playSlideSound();

@@ -21,10 +21,10 @@ namespace qov {
 namespace {
 
 constexpr float kCaptionScale = 0.7f;
-constexpr int kMusicText = 7;
-constexpr int kEffectsText = 8;
-constexpr int kBackText = 5;
-constexpr int kTutorialText = 6;
+constexpr TextId kMusicText = TextId::MusicVolume;
+constexpr TextId kEffectsText = TextId::EffectsVolume;
+constexpr TextId kBackText = TextId::Back;
+constexpr TextId kTutorialText = TextId::Tutorial;
 
 // The value of the thumb that was released.
 float thumbValue(qe::Node* sender) {
@@ -59,7 +59,7 @@ bool OptionsScene::init() {
 
     // Both sliders start below the screen, just right of the centre.
     const float sliderStartX = static_cast<float>(static_cast<double>(w) * 0.5 + 40.0);
-    auto makeSlider = [this](void (OptionsScene::*handler)(qe::Node*), float value, float x, float y, int textId) {
+    auto makeSlider = [this](void (OptionsScene::*handler)(qe::Node*), float value, float x, float y, TextId textId) {
         Slider* slider = Slider::create([this, handler](qe::Node* sender) { (this->*handler)(sender); });
         if (!slider) return slider;
         slider->setValue(value);

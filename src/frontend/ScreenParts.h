@@ -10,6 +10,7 @@
 #include "engine/Menu.h"
 #include "engine/Scene.h"
 #include "engine/Sprite.h"
+#include "text/TextId.h"
 
 namespace qov {
 
@@ -43,6 +44,7 @@ inline constexpr qe::Color3B kPanelHint{150, 175, 215};
 
 // A label in the game's font showing text `textId` of the chosen language.
 qe::BitmapLabel* makeTextLabel(int textId);
+inline qe::BitmapLabel* makeTextLabel(TextId textId) { return makeTextLabel(static_cast<int>(textId)); }
 
 // A "Button_Off" / "Button_On" item with a black caption of text
 // `textId` centred on it at `captionScale`, or smaller where a long text
@@ -50,6 +52,10 @@ qe::BitmapLabel* makeTextLabel(int textId);
 // caption goes to *caption when asked for.
 qe::MenuItemImage* makeCaptionButton(int textId, float captionScale, qe::MenuItem::Callback callback,
                                      qe::BitmapLabel** caption = nullptr);
+inline qe::MenuItemImage* makeCaptionButton(TextId textId, float captionScale, qe::MenuItem::Callback callback,
+                                            qe::BitmapLabel** caption = nullptr) {
+    return makeCaptionButton(static_cast<int>(textId), captionScale, std::move(callback), caption);
+}
 
 // Makes `label` (at its current scale) no wider than `width` points.
 void fitWidth(qe::BitmapLabel* label, float width);

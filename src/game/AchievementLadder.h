@@ -8,7 +8,7 @@
 #include <bitset>
 #include <cstdint>
 
-#include "results/AchievementId.h"
+#include "config/AchievementId.h"
 #include "results/Achievements.h"
 
 namespace qov {

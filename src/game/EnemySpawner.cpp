@@ -6,6 +6,7 @@
 #include "config/GameGlobal.h"
 #include "enemies/Enemy.h"
 #include "enemies/EnemyPool.h"
+#include "enemies/EnemySet.h"
 #include "engine/Log.h"
 #include "game/GameRandom.h"
 #include "game/MusicSequencer.h"
@@ -15,15 +16,10 @@ namespace qov {
 
 namespace {
 
-constexpr int kMaxEnemyLevel = 15;
+// A level per enemy look: past the last one the levels start again.
+constexpr int kMaxEnemyLevel = kEnemyTypeCount - 1;
 constexpr float kBossHitpoints = 3.0f;
 constexpr float kDiveChance = 0.5f;
-
-const char* const kEnemyBaseNames[kEnemyTypeCount] = {
-    "32x32Blue_1_a",  "32x32Blue_2_b",  "32x32Blue_3_c",   "32x32Blue_4_d",   "32x32Green_1_a",  "32x32Green_2_b",
-    "32x32Green_3_c", "32x32Green_4_d", "32x32Yellow_1_a", "32x32Yellow_2_b", "32x32Yellow_3_c", "32x32Yellow_4_d",
-    "32x32Red_1_a",   "32x32Red_2_b",   "32x32Red_3_c",    "32x32Red_4_d",
-};
 
 }  // namespace
 
@@ -151,9 +147,15 @@ void EnemySpawner::bind(qe::Node* scene, TagDisplayCache* tags, MusicSequencer* 
     m_pMusic = music;
 }
 
+void EnemySpawner::watchField(const EnemySet* field) {
+    m_pField = field;
+    // The field holds its ships and the tagged ones waiting for the smash.
+    m_vOccupied.reserve(2 * static_cast<std::size_t>(std::max(0, GameGlobal::inst().MaxEnemies.m_iValue)));
+}
+
 void EnemySpawner::reset() {
     for (int type = 0; type < kEnemyTypeCount; ++type)
-        m_enemySprites.addType(static_cast<ENEMY_TYPE>(type), kEnemyBaseNames[type], 5);
+        m_enemySprites.addType(static_cast<ENEMY_TYPE>(type), kEnemyLooks[type].baseName, kEnemyTaggedFrames);
 
     GameGlobal& g = GameGlobal::inst();
     Template& t = m_template;
@@ -180,8 +182,12 @@ void EnemySpawner::reset() {
 Enemy* EnemySpawner::makeEnemy(b2World* world, qe::Node* node, PhysicsEntity* target, bool boss) {
     if (!m_pPool) return nullptr;
     EnemyTypeData* type = m_enemySprites.getDataForType(m_template.m_eEnemyType);
+    m_vOccupied.clear();
+    if (m_pField)
+        for (const Enemy* other : *m_pField)
+            if (other) m_vOccupied.push_back(other->restingPlace());
     Enemy* enemy = m_pPool->take();
-    enemy->spawn(world, m_pScene, node, type, boss, target, m_pTagDisplayCache);
+    enemy->spawn(world, m_pScene, node, type, boss, target, m_pTagDisplayCache, m_vOccupied);
     setEnemyData(enemy);
     return enemy;
 }

@@ -6,7 +6,9 @@
 // the music that the next layer is due.
 
 #include <cstdint>
+#include <vector>
 
+#include "enemies/Enemy.h"
 #include "enemies/EnemySprites.h"
 #include "engine/Geometry.h"
 
@@ -19,6 +21,7 @@ namespace qov {
 
 class Enemy;
 class EnemyPool;
+class EnemySet;
 class MusicSequencer;
 class PhysicsEntity;
 class TagDisplayCache;
@@ -53,6 +56,9 @@ public:
     // tag popups they share, the music they tell and the pool they are
     // taken from.
     void bind(qe::Node* scene, TagDisplayCache* tags, MusicSequencer* music, EnemyPool* pool);
+    // The ships on the field, which new ones keep clear of where they can
+    // (null: none are looked at).
+    void watchField(const EnemySet* field);
     // The sixteen looks, and the template from the tuning values.
     void reset();
 
@@ -79,6 +85,8 @@ private:
     TagDisplayCache* m_pTagDisplayCache = nullptr;
     MusicSequencer* m_pMusic = nullptr;
     EnemyPool* m_pPool = nullptr;
+    const EnemySet* m_pField = nullptr;            // not owned
+    std::vector<Enemy::RestingPlace> m_vOccupied;  // where the field's ships rest, for the next spawn
 };
 
 }  // namespace qov

@@ -1,7 +1,8 @@
 #include "game/GameRandom.h"
 
-#include <cstdlib>
 #include <ctime>
+
+#include "engine/Rand48.h"
 
 namespace qov {
 
@@ -14,12 +15,12 @@ long s_lLastSeed = 0;
 
 void seedRandom() {
     s_lLastSeed = s_bHaveOverride ? s_lOverride : static_cast<long>(std::time(nullptr));
-    srand48(s_lLastSeed);
+    qe::rand48::seed(s_lLastSeed);
 }
 
 long lastSeed() { return s_lLastSeed; }
 
-void reseedRandom() { srand48(s_lLastSeed); }
+void reseedRandom() { qe::rand48::seed(s_lLastSeed); }
 
 void setSeedOverride(long seed) {
     s_bHaveOverride = true;
@@ -32,7 +33,7 @@ bool hasSeedOverride() { return s_bHaveOverride; }
 
 long seedOverride() { return s_bHaveOverride ? s_lOverride : 0; }
 
-double rand01() { return static_cast<double>(lrand48()) * (1.0 / 2147483648.0); }
+double rand01() { return static_cast<double>(qe::rand48::next()) * (1.0 / 2147483648.0); }
 
 }  // namespace game
 

@@ -46,6 +46,9 @@ namespace qov {
 
 namespace {
 
+// The pause panel's centre, in the overlay's own points (it covers the view).
+constexpr qe::Point kPausePanelCentre{240.0f, 208.0f};
+
 // The sheets and textures the loading screen prepares before a game.
 const char* const kSheets[] = {"BlasterSheet.plist", "EnemySheet.plist", "Achievements.plist"};
 const char* const kTextures[] = {"fps_images.png",   "TILE_1.png",     "IN_GAME_HUD_EMPTY.png",
@@ -152,6 +155,12 @@ bool GameScene::init() {
         overlay->setVisible(false);
         addChild(overlay, 100);
         m_pause.setOverlay(overlay);
+        // The panel over the dim, at its own full strength: it hides the
+        // field behind the pause menu as every other panel does.
+        if (qe::Sprite* panel = qe::Sprite::create("IN_GAME_PAUSE_PANEL.png")) {
+            panel->setPosition(kPausePanelCentre);
+            overlay->addChild(panel, 0);
+        }
     }
     qe::Texture2D::setDefaultAlphaPixelFormat(qe::PixelFormat::RGBA4444);
 
@@ -212,12 +221,13 @@ void GameScene::buildLabels() {
     m_labels.build(this, m_winSize, m_score.score());
     m_hints.build(this, m_winSize);
 
-    qe::BitmapLabel* paused = game::addLabel(this, texts->GetText(64), {w * 0.5f, h - 32.0f}, 101);
+    qe::BitmapLabel* paused = game::addLabel(this, texts->GetText(TextId::Paused), {w * 0.5f, h - 32.0f}, 101);
     paused->setOpacity(pauseOpacity);
     paused->setScale(1.0f);
     paused->setVisible(false);
 
-    qe::BitmapLabel* pausedBelow = game::addLabel(this, texts->GetText(65), {w * 0.5f, h - 64.0f}, 101);
+    qe::BitmapLabel* pausedBelow =
+        game::addLabel(this, texts->GetText(TextId::PausedBelow), {w * 0.5f, h - 64.0f}, 101);
     pausedBelow->setOpacity(pauseOpacity);
     pausedBelow->setScale(0.75f);
     pausedBelow->setVisible(false);
@@ -251,9 +261,9 @@ void GameScene::buildPauseControls() {
         return item;
     };
     qe::MenuItemImage* resume =
-        button(texts->GetText(86), {w * 0.5f, 200.0f}, [this](qe::Node* sender) { resumeGame(sender); });
-    qe::MenuItemImage* menu =
-        button(texts->GetText(87), {w * 0.5f, 140.0f}, [this](qe::Node* sender) { mainMenu(sender); });
+        button(texts->GetText(TextId::Resume), {w * 0.5f, 200.0f}, [this](qe::Node* sender) { resumeGame(sender); });
+    qe::MenuItemImage* menu = button(texts->GetText(TextId::PauseMainMenu), {w * 0.5f, 140.0f},
+                                     [this](qe::Node* sender) { mainMenu(sender); });
     qe::Menu* pauseMenu = qe::Menu::create({resume, menu});
     pauseMenu->setPosition(0.0f, 0.0f);
     pauseMenu->setVisible(false);
@@ -294,6 +304,7 @@ void GameScene::buildEnemies() {
     constexpr std::size_t kOtherActionTargets = 64;
     qe::Director::inst()->actionManager().reserve(pool + kPopupsAtStart + kOtherActionTargets);
     m_spawner.bind(this, m_pTagDisplayCache.get(), &m_music, m_playfield.enemyPool());
+    m_spawner.watchField(&m_playfield.enemies());
     m_spawner.reset();
     for (int i = 0; i < count; ++i)
         m_playfield.enemies().insert(
@@ -324,6 +335,7 @@ GameScene::~GameScene() {
     m_pHud = nullptr;
     delete m_pBackground;
     m_pBackground = nullptr;
+    m_popupStack.clear();
     m_sPopups.clear();
     m_fade.free();
 

@@ -25,6 +25,7 @@
 #include "engine/Touch.h"
 #include "entities/PhysicsEntity.h"
 #include "entities/PopupPool.h"
+#include "entities/PopupStack.h"
 #include "entities/TetherSurround.h"
 #include "game/AchievementLadder.h"
 #include "game/ChainScore.h"
@@ -192,12 +193,18 @@ public:
     void onBallLost(FrameEvents& events);
     void onBallHome();
     void onPowerUpPickedUp(PowerUp* powerUp);
+    void giveWeapon(const PowerUpWeapon& weapon);
     void startBugBlaster();
     void showDamageWarnings();
     void beginGameOver();
     void runGameOverSequence(float dt);
+    // A message of one line, kept clear of the others showing.
     void addPopup(const qe::Point& at, const char* text, float duration, const qe::Color3B& colour, float startScale,
                   float endScale, float delay, int z, bool sink);
+    // One line of a message of several, placed with the others by
+    // m_popupStack.place once all are shown.
+    TextPopup* showPopup(const qe::Point& at, const char* text, float duration, const qe::Color3B& colour,
+                         float startScale, float endScale, float delay, int z, bool sink);
     unsigned int playEffect(const char* name);
     unsigned int playEffect(const std::string& name);
     unsigned int playEffect(qe::SoundId id);
@@ -207,6 +214,7 @@ public:
     // floating messages. Public in the manner of the game's other objects.
     AchievementNotification* m_pNotification = nullptr;  // owned
     PopupPool m_sPopups;                                 // the floating messages showing, from a pool
+    PopupStack m_popupStack;                             // keeps them apart
 
 private:
     // The tag popups the enemies borrow, then the play field: the field and

@@ -12,8 +12,8 @@ namespace qov {
 
 void GameScene::startBugBlaster() {
     const float fireTime = GameGlobal::inst().BugBlaster_Fire_Time.m_fValue;
-    addPopup({m_winSize.width * 0.5f, m_winSize.height * 0.5f}, GameText::sharedManager()->GetText(85), 1.0f,
-             kPickUpColour, 1.0f, 3.0f, 0.0f, 9, false);
+    addPopup({m_winSize.width * 0.5f, m_winSize.height * 0.5f}, GameText::sharedManager()->GetText(TextId::BugBlaster),
+             1.0f, kPickUpColour, 1.0f, 3.0f, 0.0f, 9, false);
     m_achievements.unlock(AchievementId::BugBlaster);
     for (LaserManager* lasers : m_playfield.laserManagers())
         if (lasers) lasers->Fire(fireTime);

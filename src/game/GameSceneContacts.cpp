@@ -153,12 +153,16 @@ void GameScene::showDamageWarnings() {
     const float hp = m_playfield.blaster()->m_fHitPoints;
     const qe::Point centre(m_winSize.width * 0.5f, m_winSize.height * 0.5f);
     const qe::Point below(centre.x, centre.y - 40.0f);
+    const auto warn = [&](TextId title, TextId detail, const qe::Color3B& colour) {
+        const PopupStack::Line lines[] = {
+            {showPopup(centre, texts->GetText(title), 1.5f, colour, 1.0f, 2.0f, 0.0f, 11, false), centre},
+            {showPopup(below, texts->GetText(detail), 1.5f, colour, 0.75f, 1.5f, 0.0f, 11, false), below}};
+        m_popupStack.place(lines);
+    };
     if (hp <= g.BlasterDownState2Health.m_fValue) {
-        addPopup(centre, texts->GetText(81), 1.5f, qe::colors::kRed, 1.0f, 2.0f, 0.0f, 11, false);
-        addPopup(below, texts->GetText(82), 1.5f, qe::colors::kRed, 0.75f, 1.5f, 0.0f, 11, false);
+        warn(TextId::Danger, TextId::HullCritical, qe::colors::kRed);
     } else if (hp <= g.BlasterDownState1Health.m_fValue) {
-        addPopup(centre, texts->GetText(83), 1.5f, qe::colors::kYellow, 1.0f, 2.0f, 0.0f, 11, false);
-        addPopup(below, texts->GetText(84), 1.5f, qe::colors::kYellow, 0.75f, 1.5f, 0.0f, 11, false);
+        warn(TextId::Warning, TextId::HullDamaged, qe::colors::kYellow);
     }
 }
 

@@ -4,6 +4,8 @@
 // start of a loop, counts down and smashes the tagged enemies on beats 12
 // and 28, and tells the spawner when enemies are due to upgrade.
 
+#include <optional>
+
 #include "game/GameScene.h"
 #include "text/GameText.h"
 
@@ -12,17 +14,18 @@ namespace qov {
 namespace {
 
 // The countdown texts before the smash, by beat of the loop.
-int countdownText(int beat) {
+// The countdown's word on this beat; nothing on the others.
+std::optional<TextId> countdownText(int beat) {
     switch (beat) {
         case 9:
-        case 25: return 58;
+        case 25: return TextId::CountdownThree;
         case 10:
-        case 26: return 59;
+        case 26: return TextId::CountdownTwo;
         case 11:
-        case 27: return 60;
+        case 27: return TextId::CountdownOne;
         case 12:
-        case 28: return 46;
-        default: return 0;
+        case 28: return TextId::Smash;
+        default: return std::nullopt;
     }
 }
 
@@ -54,9 +57,9 @@ void GameScene::backgroundMusicManager() {
 
     // Countdown to the smash, shown only while something is tagged.
     const int beat = m_music.beat();
-    const int text = countdownText(beat);
-    if (!m_playfield.tagged().empty() && text != 0)
-        m_labels.showCountdown(GameText::sharedManager()->GetText(text));
+    const std::optional<TextId> text = countdownText(beat);
+    if (!m_playfield.tagged().empty() && text)
+        m_labels.showCountdown(GameText::sharedManager()->GetText(*text));
     else
         m_labels.hideCountdown();
 

@@ -15,26 +15,21 @@ namespace qov {
 
 namespace {
 
-// What each power-up type gives: achievement, text and voice.
-struct PickUp {
-    AchievementId achievement;
-    int text;
-    const char* voice;
-};
-constexpr PickUp kPickUps[GameScene::kPowerUpCount] = {
-    {AchievementId::Zapper, 67, "Zapper_voc.ogg"},
-    {AchievementId::MoxZapper, 68, "Mox-Zapper_voc.ogg"},
-    {AchievementId::Phaser, 69, "Phaser_voc.ogg"},
-    {AchievementId::MasterBlaster, 70, "Master-Blaster_voc.ogg"},
-    {AchievementId::GhostBlaster, 80, "Ghost_Blaster_voc.ogg"},
-};
+// Every laser a pick-up gives has its pool in the play field.
+constexpr bool everyLaserHasItsPool() {
+    for (const PowerUpKind& kind : kPowerUpKinds)
+        if (kind.weapon.kind == PowerUpWeapon::Kind::Laser &&
+            (kind.weapon.pattern < 0 || kind.weapon.pattern >= Playfield::kLaserManagerCount))
+            return false;
+    return true;
+}
+static_assert(everyLaserHasItsPool(), "a power-up's laser pattern without a pool");
 
 // The voices, named once for the run.
 qe::SoundId pickUpVoice(int type) {
     static const auto s_ids = [] {
-        std::array<qe::SoundId, GameScene::kPowerUpCount> ids;
-        for (int i = 0; i < GameScene::kPowerUpCount; ++i)
-            ids[i] = qe::AudioPlayer::inst()->effectId(kPickUps[i].voice);
+        std::array<qe::SoundId, kPowerUpKindCount> ids;
+        for (int i = 0; i < kPowerUpKindCount; ++i) ids[i] = qe::AudioPlayer::inst()->effectId(kPowerUpKinds[i].voice);
         return ids;
     }();
     return s_ids[type];
@@ -47,24 +42,26 @@ void GameScene::onPowerUpPickedUp(PowerUp* powerUp) {
     m_powerUps.endBugBlaster();
 
     const int type = static_cast<int>(powerUp->m_eType);
-    QE_ASSERT(type >= 0 && type < kPowerUpCount, "power-up type out of range");
-    if (type < 0 || type >= kPowerUpCount) return;
-    switch (type) {
-        case 0: m_playfield.laserManager(0)->Fire(); break;
-        case 1:
-            m_playfield.laserManager(0)->Fire();
-            m_playfield.laserManager(0)->Upgrade();
-            break;
-        case 2: m_playfield.laserManager(1)->Fire(); break;
-        case 3: m_playfield.laserManager(2)->Fire(); break;
-        case 4: m_playfield.ballManager()->Fire(); break;
-    }
-    const PickUp& pickUp = kPickUps[type];
-    m_achievements.unlock(pickUp.achievement);
+    const PowerUpKind* kind = powerUpKind(type);
+    QE_ASSERT(kind, "power-up type out of range");
+    if (!kind) return;
+    giveWeapon(kind->weapon);
+    m_achievements.unlock(kind->achievement);
     m_powerUps.pickedUp(type);
-    addPopup({m_winSize.width * 0.5f, m_winSize.height * 0.5f}, GameText::sharedManager()->GetText(pickUp.text), 1.0f,
+    addPopup({m_winSize.width * 0.5f, m_winSize.height * 0.5f}, GameText::sharedManager()->GetText(kind->name), 1.0f,
              kPickUpColour, 1.0f, 3.0f, 0.0f, 9, false);
     playEffect(pickUpVoice(type));
+}
+
+void GameScene::giveWeapon(const PowerUpWeapon& weapon) {
+    if (weapon.kind == PowerUpWeapon::Kind::Ball) {
+        m_playfield.ballManager()->Fire();
+        return;
+    }
+    LaserManager* lasers = m_playfield.laserManager(weapon.pattern);
+    if (!lasers) return;
+    lasers->Fire();
+    if (weapon.upgraded) lasers->Upgrade();
 }
 
 void GameScene::ClearWeaponsAndPowerUps() {

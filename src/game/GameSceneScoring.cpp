@@ -26,9 +26,15 @@ namespace {
 constexpr qe::Color3B kGreen{0, 255, 0};
 }  // namespace
 
+TextPopup* GameScene::showPopup(const qe::Point& at, const char* text, float duration, const qe::Color3B& colour,
+                                float startScale, float endScale, float delay, int z, bool sink) {
+    return m_sPopups.show(at, text, duration, colour, startScale, endScale, delay, z, sink);
+}
+
 void GameScene::addPopup(const qe::Point& at, const char* text, float duration, const qe::Color3B& colour,
                          float startScale, float endScale, float delay, int z, bool sink) {
-    m_sPopups.show(at, text, duration, colour, startScale, endScale, delay, z, sink);
+    const PopupStack::Line line{showPopup(at, text, duration, colour, startScale, endScale, delay, z, sink), at};
+    m_popupStack.place({&line, 1});
 }
 
 void GameScene::tagHitEnemies(const FrameEvents& events) {
@@ -60,7 +66,8 @@ void GameScene::onBallLost(FrameEvents& events) {
         const qe::Point ball = m_playfield.ball()->m_pSprite->position();
         qe::Point at(ball.x + 40.0f, ball.y + 60.0f);
         if (ball.x > m_winSize.width * 0.5f) at.x -= 80.0f;
-        addPopup(at, GameText::sharedManager()->GetText(72), 1.5f, qe::colors::kRed, 0.75f, 2.0f, 0.0f, 9, false);
+        addPopup(at, GameText::sharedManager()->GetText(TextId::ChainLost), 1.5f, qe::colors::kRed, 0.75f, 2.0f, 0.0f,
+                 9, false);
     }
 
     if (m_powerUps.anyNear(m_playfield.blaster()->m_pBody->GetWorldCenter())) events.nearPowerUp = true;
@@ -82,29 +89,29 @@ void GameScene::onBallHome() {
     const int r3 = g.ComboRange3.m_iValue;
     const int r4 = g.ComboRange4.m_iValue;
 
-    int textId;
+    TextId textId;
     float secondDuration;
     if (n >= r1 && n < r2) {
         if (m_playfield.blaster()->m_fHitPoints < g.BlasterHitPoints.m_fValue) {
             qe::log("Awarding :%f points", static_cast<double>(g.ComboAward1.m_fValue));
             m_playfield.blaster()->ProjectileHit(-g.ComboAward1.m_fValue);
         }
-        textId = 73;
+        textId = TextId::GoodChain;
         secondDuration = 1.0f;
     } else if (n >= r2 && n < r3) {
         m_playfield.blaster()->awardHitpoint(g.ComboAward2.m_fValue);
-        textId = 74;
+        textId = TextId::GreatChain;
         secondDuration = 1.0f;
     } else if (n >= r3 && n < r4) {
         m_playfield.blaster()->awardHitpoint(g.ComboAward3.m_fValue);
-        textId = 75;
+        textId = TextId::SuperChain;
         secondDuration = 1.5f;
     } else if (n < r4) {
-        textId = 77;
+        textId = TextId::ChainPayout;
         secondDuration = 1.5f;
     } else {
         m_playfield.blaster()->awardHitpoint(g.ComboAward4.m_fValue);
-        textId = 76;
+        textId = TextId::MegaChain;
         secondDuration = 1.5f;
     }
 
@@ -113,10 +120,14 @@ void GameScene::onBallHome() {
     const qe::Point below(centre.x, centre.y - 30.0f);
     char text[160];
     std::snprintf(text, sizeof text, "%s x%u", texts->GetText(textId), static_cast<unsigned>(n));
-    addPopup(centre, text, 1.5f, qe::colors::kYellow, 1.2f, 0.2f, 0.0f, 9, true);
-    std::snprintf(text, sizeof text, "(+%llu %s)", payout, texts->GetText(79));
-    addPopup(below, text, secondDuration, qe::colors::kYellow, 1.2f, 0.2f, 0.0f, 9, true);
-    if (n >= r1) addPopup(below, texts->GetText(78), 1.5f, kGreen, 0.75f, 2.0f, 0.8f, 9, false);
+    PopupStack::Line lines[3] = {};
+    lines[0] = {showPopup(centre, text, 1.5f, qe::colors::kYellow, 1.2f, 0.2f, 0.0f, 9, true), centre};
+    std::snprintf(text, sizeof text, "(+%llu %s)", payout, texts->GetText(TextId::Points));
+    lines[1] = {showPopup(below, text, secondDuration, qe::colors::kYellow, 1.2f, 0.2f, 0.0f, 9, true), below};
+    if (n >= r1)
+        lines[2] = {showPopup(below, texts->GetText(TextId::HullRepaired), 1.5f, kGreen, 0.75f, 2.0f, 0.8f, 9, false),
+                    below};
+    m_popupStack.place(lines);
 
     m_score.payHome();
     m_labels.showScore(m_score.score(), false);

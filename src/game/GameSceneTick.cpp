@@ -42,14 +42,6 @@ constexpr EffectColours kBallEffectColours[3] = {
     {{0.54f, 0.04f, 0.0f, 1.0f}, {0.50f, 0.10f, 0.14f, 1.0f}},
 };
 
-// Background tint of each group of four enemy levels.
-qe::Color3B levelColour(int level) {
-    if (level < 4) return {0, 0, 255};
-    if (level < 8) return {0, 255, 0};
-    if (level < 12) return {255, 255, 0};
-    return {255, 0, 0};
-}
-
 }  // namespace
 
 void GameScene::tick(float dt) {
@@ -170,8 +162,8 @@ void GameScene::advance(float dt) {
 void GameScene::tintBackground() {
     if (!m_music.tintBackground() || !m_pBackground) return;
     const int level = m_spawner.enemyTemplate().m_iEnemyLevel;
-    if (level < 0 || level > 15) return;
-    m_pBackground->SetColour(levelColour(level));
+    if (level < 0 || level >= kEnemyTypeCount) return;
+    m_pBackground->SetColour(kEnemyLooks[level].family);  // a level shows the look of the same number
 }
 
 void GameScene::tickPopups(float dt) { m_sPopups.tick(dt); }

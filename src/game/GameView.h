@@ -10,6 +10,7 @@
 
 #include "enemies/EnemySet.h"
 #include "engine/Geometry.h"
+#include "entities/PowerUpKinds.h"
 
 class b2World;
 namespace qe {
@@ -24,7 +25,7 @@ class Enemy;
 class PowerUp;
 
 struct GameView {
-    static constexpr int kPowerUpCount = 5;
+    static constexpr int kPowerUpCount = kPowerUpKindCount;
 
     const Blaster* blaster = nullptr;
     const Ball* ball = nullptr;

@@ -32,20 +32,20 @@ void IntroHints::build(qe::Node* scene, const qe::Size& win) {
 
     // Two lines in the bottom left corner, small enough to stay apart and
     // 16 points clear of the window's edges.
-    m_pHintLabel1 = game::addLabel(scene, texts->GetText(62), {60.0f, 54.0f}, 9);
+    m_pHintLabel1 = game::addLabel(scene, texts->GetText(TextId::Finale), {60.0f, 54.0f}, 9);
     m_pHintLabel1->setAnchorPoint({0.5f, 0.5f});
     fitHint(m_pHintLabel1);
     m_pHintLabel1->setOpacity(scoreOpacity);
     m_pHintLabel1->setColor(qe::colors::kRed);
 
-    m_pHintLabel2 = game::addLabel(scene, texts->GetText(89), {60.0f, 34.0f}, 9);
+    m_pHintLabel2 = game::addLabel(scene, texts->GetText(TextId::FullMix), {60.0f, 34.0f}, 9);
     m_pHintLabel2->setAnchorPoint({0.5f, 0.5f});
     fitHint(m_pHintLabel2);
     m_pHintLabel2->setOpacity(scoreOpacity);
     m_pHintLabel2->setColor(qe::colors::kRed);
 
     m_pLaunchHint =
-        game::addLabel(scene, texts->GetText(63),
+        game::addLabel(scene, texts->GetText(TextId::LaunchHint),
                        {win.width * 0.5f, g.BlasterElevation.m_fValue + g.BlasterBallOffset.m_fValue + 40.0f}, 10);
     m_pLaunchHint->setScale(0.7f);
 
@@ -56,9 +56,9 @@ void IntroHints::build(qe::Node* scene, const qe::Size& win) {
 void IntroHints::buildDragHints(qe::Node* scene, float blasterX) {
     GameText* texts = GameText::sharedManager();
     const float y = GameGlobal::inst().BlasterElevation.m_fValue;
-    m_pDragHintLeft = game::addLabel(scene, texts->GetText(66), {blasterX - kDragHintOffset, y}, 10);
+    m_pDragHintLeft = game::addLabel(scene, texts->GetText(TextId::DragHint), {blasterX - kDragHintOffset, y}, 10);
     m_pDragHintLeft->setScale(0.7f);
-    m_pDragHintRight = game::addLabel(scene, texts->GetText(66), {blasterX + kDragHintOffset, y}, 10);
+    m_pDragHintRight = game::addLabel(scene, texts->GetText(TextId::DragHint), {blasterX + kDragHintOffset, y}, 10);
     m_pDragHintRight->setScale(0.7f);
 }
 

@@ -28,9 +28,9 @@ void PowerUpBoard::buildPowerUps(b2World* world, qe::Node* sheet) {
         m_vPowerUps.push_back(powerUp);
     }
     m_iNextPowerUp = 0;
-    GameGlobal& g = GameGlobal::inst();
-    m_sPowerUpTags = {g.kPowerUp1.m_iValue, g.kPowerUp2.m_iValue, g.kPowerUp3.m_iValue, g.kPowerUp4.m_iValue,
-                      g.kPowerUp5.m_iValue};
+    const GameGlobal& g = GameGlobal::inst();
+    m_sPowerUpTags.clear();
+    for (const PowerUpKind& kind : kPowerUpKinds) m_sPowerUpTags.insert((g.*kind.releaseTag).m_iValue);
 }
 
 void PowerUpBoard::buildIcons(qe::Node* sheet) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/Geometry.h"
+#include "entities/PowerUpKinds.h"
 
 class b2World;
 struct b2Vec2;
@@ -22,7 +23,7 @@ class PowerUp;
 
 class PowerUpBoard {
 public:
-    static constexpr int kPowerUpCount = 5;
+    static constexpr int kPowerUpCount = kPowerUpKindCount;
 
     PowerUpBoard() = default;
     ~PowerUpBoard() { free(); }

@@ -15,6 +15,7 @@ namespace {
 
 // HUD texts keep this far from the window's edges (points).
 constexpr float kHudMargin = 16.0f;
+constexpr std::uint8_t kBigLabelOpacity = 64;
 
 // A language text that asks for the score ("%llu") gets it; any other text
 // is shown as it stands. Texts come from files, so they are never formats.
@@ -49,14 +50,16 @@ void ScoreLabels::build(qe::Node* scene, const qe::Size& win, unsigned long long
     // The caption over the tag counter. Both stand with their right edges
     // 16 points in from the window's, so a long word or a growing count
     // keeps clear of the frame.
-    qe::BitmapLabel* caption =
-        game::addLabel(scene, fillScore(GameText::sharedManager()->GetText(61), score), {w - kHudMargin, 64.0f}, 9);
+    qe::BitmapLabel* caption = game::addLabel(
+        scene, fillScore(GameText::sharedManager()->GetText(TextId::ScoreTags), score), {w - kHudMargin, 64.0f}, 9);
     caption->setAnchorPoint({1.0f, 0.5f});
     caption->setOpacity(scoreOpacity);
     caption->setScale(0.7f);
 
+    // The countdown and SMASH! stand over the ball's path: faint enough
+    // (a quarter) that the ball and the ships read through them.
     m_pBigLabel = game::addLabel(scene, std::string(25, ' '), {w * 0.5f, h * 0.5f + 10.0f}, 9);
-    m_pBigLabel->setOpacity(96);
+    m_pBigLabel->setOpacity(kBigLabelOpacity);
     m_pBigLabel->setScale(5.0f);
     m_pBigLabel->setVisible(false);
 

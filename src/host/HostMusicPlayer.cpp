@@ -10,6 +10,7 @@
 #include "engine/MainThread.h"
 #include "engine/Resources.h"
 #include "host/HostLog.h"
+#include "host/LayerFadeIn.h"
 #include "host/MixerDevice.h"
 #ifdef __EMSCRIPTEN__
 #include "platform/RemoteAssets.h"
@@ -205,6 +206,7 @@ void HostMusicPlayer::startChannel(const std::string& name, Track& track) {
         return;
     }
     Mix_Volume(channel, MIX_MAX_VOLUME);  // the volume is the chunk's
+    fadeInChannel(channel);               // no click where the layer comes in
     // A chunk looped by the mixer repeats sample for sample: no gap, no seam.
     if (Mix_PlayChannel(channel, track.pChunk, track.bLoop ? -1 : 0) < 0) {
         qe::logPrint(qe::LogPriority::Warn, kHostLogTag, "Cannot play music %s: %s", name.c_str(), Mix_GetError());
@@ -255,6 +257,7 @@ void HostMusicPlayer::rewind(const std::string& name) {
     if (!track || !channelStillPlays(*track)) return;
     const int channel = track->iChannel;
     Mix_HaltChannel(channel);
+    fadeInChannel(channel);
     Mix_PlayChannel(channel, track->pChunk, track->bLoop ? -1 : 0);
     if (track->bPaused) Mix_Pause(channel);
 }

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "engine/MainThread.h"
+#include "platform/SoundBank.h"
 #ifdef __EMSCRIPTEN__
 #include "platform/RemoteAssets.h"
 #endif
@@ -31,7 +32,7 @@ struct PendingChunk {
 // decode was posted) still frees it. The mixer's error is per thread: read
 // here, on the decoding thread.
 void decodeAndPost(const std::string& path, MusicDecoder::Done done, std::string label) {
-    auto pending = std::make_shared<PendingChunk>(Mix_LoadWAV(path.c_str()));
+    auto pending = std::make_shared<PendingChunk>(qe::decodeSoundFile(path));
     std::string error = pending->chunk ? std::string() : std::string(Mix_GetError());
     qe::postToMainThread(std::move(label), [done = std::move(done), pending, error = std::move(error)] {
         Mix_Chunk* chunk = pending->chunk;

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "engine/AudioPlayer.h"
+#include "engine/Maths.h"
 #include "platform/SoundBank.h"
 
 namespace qe {
@@ -55,7 +56,7 @@ int EffectVoices::play(Mix_Chunk* chunk, int loops) {
         if (!Mix_Playing(channel)) free = channel;
     if (free < 0) return -1;
     static const int kOlderVolume =
-        static_cast<int>(std::lround(MIX_MAX_VOLUME * std::pow(10.0f, kOlderCopyDb / 20.0f)));
+        static_cast<int>(std::lround(MIX_MAX_VOLUME * qe::maths::pow(10.0f, kOlderCopyDb / 20.0f)));
     for (int channel = 0; channel < channels; ++channel) {
         if (channel == free || !sounding(channel) || m_voices[channel].pChunk != chunk) continue;
         Mix_Volume(channel, Mix_Volume(channel, -1) * kOlderVolume / MIX_MAX_VOLUME);

@@ -4,20 +4,21 @@
 // its overshoot, not a sum already clipped).
 //
 // Recording: with SDL's disk driver the mix is a file, not a sound card, and
-// nothing paces it. Then the mixer is held to the game's clock: the main
-// thread keeps the device locked while a frame runs and lets the mixer go
-// only until it has mixed as much time as the game has played, so a
-// headless game with a fixed step records as it would sound, faster than
-// real time (set SDL_DISKAUDIODELAY=1: the driver's pause between buffers
-// is where the main thread takes the lock back).
+// nothing paces it. Then the mixer is held to the game's clock: it never
+// mixes further than a few kilobytes past the time the game has played
+// (DiskRecording holds it back), and a headless game waits each frame until
+// the frame's sound is in the file, so a game with a fixed step records as it
+// would sound, faster than real time (set SDL_DISKAUDIODELAY=1: the driver's
+// own pause between buffers is then short). A game in a window runs on the
+// clock and does not wait: the recording follows it.
 
 #include <atomic>
-#include <condition_variable>
 #include <cstdint>
 #include <memory>
 #include <mutex>
 
 #include "engine/PeakLimiter.h"
+#include "platform/DiskRecording.h"
 
 namespace qe {
 
@@ -25,17 +26,29 @@ class MixOutput {
 public:
     static MixOutput& inst();
 
-    // Called by the AudioPlayer when the device has opened, and before it closes.
+    // Called by the AudioPlayer as the device opens (before, and after it
+    // opened or failed to), before it closes and once it has closed.
+    void beforeOpen();
     void attach();
+    void openFailed();
     void detach();
+    void closed();
+
+    // Whether advance() waits for the mixer (headless runs) or only lets it
+    // go on (a window, which keeps real time).
+    void setWaitsForMix(bool waits) { m_bWaits = waits; }
 
     bool paced() const { return m_bPaced; }
     // Main thread, once per frame with the frame's time step: lets the mixer
-    // catch up with the game. Does nothing unless paced.
+    // catch up with the game, and waits for it unless told not to. Does
+    // nothing unless paced.
     void advance(float seconds);
 
-    // Frames mixed since the device opened (paced runs only).
+    // Frames mixed since the device opened, and frames in the recording's
+    // file (recordings only; the file also holds the silence the device
+    // writes before the mixer starts).
     unsigned long long mixedFrames() const;
+    unsigned long long recordedFrames() const;
     // The limiter's lowest gain since the device opened (1: never limited).
     float lowestGain() const;
 
@@ -52,13 +65,15 @@ private:
     int m_iChannels = 2;
     int m_iRate = 44100;
 
-    std::atomic<bool> m_bPaced{false};  // read by the mixer's thread too
-    bool m_bLocked = false;             // the main thread holds the device
+    std::atomic<bool> m_bPaced{false};
+    bool m_bWaits = true;
+    bool m_bHooked = false;
     unsigned int m_uDevice = 0;
+    // Set before the device opens and cleared after it closed: the mixer's thread reads it too.
+    std::unique_ptr<DiskRecording> m_pRecording;
     double m_dGameFrames = 0.0;
     mutable std::mutex m_mutex;
-    std::condition_variable m_cvMixed;
-    unsigned long long m_ullMixed = 0;
+    unsigned long long m_ullMixedBytes = 0;
 };
 
 }  // namespace qe

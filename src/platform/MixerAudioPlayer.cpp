@@ -41,7 +41,9 @@ bool MixerAudioPlayer::open() {
         return false;
     }
     // Float: the mixer's sum keeps what goes over full scale for the limiter to bring back.
+    MixOutput::inst().beforeOpen();
     if (Mix_OpenAudio(44100, AUDIO_F32SYS, 2, 1024) != 0) {
+        MixOutput::inst().openFailed();
         logPrint(LogPriority::Warn, kDefaultLogTag, "No audio device (%s); sound is off", Mix_GetError());
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return false;
@@ -64,6 +66,7 @@ void MixerAudioPlayer::close() {
     if (m_bOpen) {
         MixOutput::inst().detach();
         Mix_CloseAudio();
+        MixOutput::inst().closed();
         Mix_Quit();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }

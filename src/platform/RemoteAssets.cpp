@@ -52,7 +52,11 @@ void fetchRemoteAsset(const std::string& path, std::function<void(bool ok)> done
             new Fetch{path, std::move(done)}, 0);
         return;
     }
-    const std::string url = kUrlFolder + path.substr(std::string(kFolder).size());
+    // With the page's build in the URL, as its other files: a cached layer
+    // of another build is never played with this one.
+    std::string url = kUrlFolder + path.substr(std::string(kFolder).size());
+    if (const char* build = emscripten_run_script_string("Module.quovanaVersion || ''"); *build)
+        url += std::string("?v=") + build;
     emscripten_async_wget2(
         url.c_str(), path.c_str(), "GET", "", new Fetch{path, std::move(done)},
         [](unsigned, void* arg, const char*) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/Maths.h"
 #include "engine/Texture2D.h"
 #include "engine/sdl/NativeSdl.h"
 
@@ -255,7 +256,7 @@ void Renderer::drawTexturedQuad(Texture2D* texture, const PixelRect& pixels, Poi
         const float h = quad.height * std::fabs(sy) * m_fScale;
         const SDL_FRect dst{centre.x - w * 0.5f, centre.y - h * 0.5f, w, h};
         // Clockwise on screen, as our rotations are.
-        const double angle = radiansToDegrees(std::atan2(-world.b, world.a));
+        const double angle = radiansToDegrees(qe::maths::atan2(-world.b, world.a));
         int flip = SDL_FLIP_NONE;
         if (flipX) flip ^= SDL_FLIP_HORIZONTAL;
         if (flipY != (sy < 0.0f)) flip ^= SDL_FLIP_VERTICAL;

@@ -12,6 +12,14 @@ namespace {
 int toMixVolume(float volume) { return static_cast<int>(std::lround(volume * MIX_MAX_VOLUME)); }
 }  // namespace
 
+Mix_Chunk* decodeSoundFile(const std::string& path) {
+    SDL_RWops* file = SDL_RWFromFile(path.c_str(), "rb");
+    if (!file) return nullptr;
+    Mix_Chunk* chunk = Mix_LoadWAV_RW(file, 0);
+    SDL_RWclose(file);
+    return chunk;
+}
+
 SoundBank& SoundBank::inst() {
     static SoundBank s_bank;
     return s_bank;
@@ -22,7 +30,7 @@ Mix_Chunk* SoundBank::acquire(const std::string& name, const std::string& path, 
         it->second.uUsers |= user;
         return it->second.pChunk;
     }
-    Mix_Chunk* chunk = Mix_LoadWAV(path.c_str());
+    Mix_Chunk* chunk = decodeSoundFile(path);
     if (!chunk) {
         error = Mix_GetError();
         return nullptr;

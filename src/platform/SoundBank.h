@@ -12,6 +12,12 @@ struct Mix_Chunk;
 
 namespace qe {
 
+// Decodes a whole sound file (WAV, Ogg Vorbis) into a chunk for the mixer;
+// nullptr with the mixer's reason in its error. Any thread. The file is
+// closed here: SDL_mixer 2.6 leaves it open (and its SDL_RWops allocated)
+// when it does not recognise the format, as for a damaged file.
+Mix_Chunk* decodeSoundFile(const std::string& path);
+
 class SoundBank {
 public:
     // Who holds a sound.

@@ -3,6 +3,7 @@
 #include <zlib.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -33,7 +34,6 @@ enum Tag : std::uint8_t {
 };
 
 constexpr std::size_t kMaxString = 256;
-constexpr std::uint64_t kMaxFrames = 1ull << 32;
 constexpr float kPointsGrid = 16.0f;
 constexpr float kCoordinateLimit = 1.0e6f;
 
@@ -64,10 +64,11 @@ std::uint32_t crc(const std::string& bytes, std::size_t length) {
         crc32(0L, reinterpret_cast<const Bytef*>(bytes.data()), static_cast<uInt>(length)));
 }
 
+// Reads the first `size` bytes (the body before the checksum).
 class Reader {
 public:
-    explicit Reader(const std::string& bytes) : m_bytes(bytes) {}
-    bool atEnd() const { return m_pos >= m_bytes.size(); }
+    Reader(const std::string& bytes, std::size_t size) : m_bytes(bytes), m_size(size) {}
+    bool atEnd() const { return m_pos >= m_size; }
     std::size_t position() const { return m_pos; }
     bool byte(std::uint8_t& out) {
         if (atEnd()) return false;
@@ -91,7 +92,7 @@ public:
         return true;
     }
     bool f32(float& out) {
-        if (m_bytes.size() - m_pos < 4 || atEnd()) return false;
+        if (atEnd() || m_size - m_pos < 4) return false;
         std::uint32_t bits = 0;
         for (int i = 0; i < 4; ++i)
             bits |= static_cast<std::uint32_t>(static_cast<std::uint8_t>(m_bytes[m_pos++])) << (8 * i);
@@ -100,7 +101,7 @@ public:
     }
     bool string(std::string& out) {
         std::uint64_t length;
-        if (!varint(length) || length > kMaxString || length > m_bytes.size() - m_pos) return false;
+        if (!varint(length) || length > kMaxString || length > m_size - m_pos) return false;
         out.assign(m_bytes, m_pos, static_cast<std::size_t>(length));
         m_pos += static_cast<std::size_t>(length);
         return true;
@@ -108,6 +109,7 @@ public:
 
 private:
     const std::string& m_bytes;
+    std::size_t m_size;
     std::size_t m_pos = 0;
 };
 
@@ -178,6 +180,8 @@ void ReplayWriter::begin(const Header& header) {
     m_strBytes.append(kMagic, sizeof kMagic);
     putByte(kFormatVersion);
     putString(header.gameVersion);
+    putString(header.physicsBuild);
+    putString(header.platform);
     putSigned(header.seed);
     putVarint(static_cast<std::uint64_t>(header.track < 0 ? 0 : header.track));
     putString(header.language);
@@ -288,57 +292,50 @@ const std::string& ReplayWriter::finish(const Trailer& trailer) {
 
 // --- Reading
 
-bool readReplay(const std::string& bytes, Replay& out, std::string& error) {
-    out = Replay{};
-    if (bytes.size() < sizeof kMagic + 1 || std::memcmp(bytes.data(), kMagic, sizeof kMagic) != 0)
-        return fail(error, "not a Quovana replay");
-    const auto format = static_cast<std::uint8_t>(bytes[sizeof kMagic]);
-    if (format != kFormatVersion) {
-        error = "replay format " + std::to_string(format) + " is not one this game reads (it reads format " +
-                std::to_string(kFormatVersion) + ")";
-        return false;
+namespace {
+
+// What the records hold, counted or kept.
+struct Tables {
+    std::size_t steps = 0, touches = 0, labels = 0;
+    void step(Replay* out, const Step& step) {
+        ++steps;
+        if (out) out->steps.push_back(step);
     }
-    if (bytes.size() < 4 + 5) return fail(error, "the replay is truncated");
-    // The sum comes first: a damaged file is refused before anything in it is believed.
-    const std::size_t body = bytes.size() - 4;
-    std::uint32_t stored = 0;
-    for (int i = 0; i < 4; ++i)
-        stored |= static_cast<std::uint32_t>(static_cast<std::uint8_t>(bytes[body + i])) << (8 * i);
-    if (stored != crc(bytes, body))
-        return fail(error, "the replay is damaged or truncated (its checksum does not match)");
+    void touch(Replay* out, const RecordedTouch& touch) {
+        ++touches;
+        if (out) out->touches.push_back(touch);
+    }
+    void label(Replay* out, std::string label) {
+        ++labels;
+        if (out) out->labels.push_back(std::move(label));
+    }
+};
 
-    const std::string content(bytes, 0, body);
-    Reader in(content);
-    std::uint8_t skip;
-    for (std::size_t i = 0; i < sizeof kMagic + 1; ++i) in.byte(skip);
-    Header& h = out.header;
-    std::int64_t seed = 0, startTime = 0;
-    std::uint64_t track = 0;
-    std::uint8_t entered = 0;
-    if (!in.string(h.gameVersion) || !in.signedVarint(seed) || !in.varint(track) || !in.string(h.language) ||
-        !in.signedVarint(startTime) || !in.f32(h.lastTouchTime) || !in.byte(entered) || !in.f32(h.entryDt))
-        return fail(error, "the replay's header is damaged");
-    if (track > 64 || entered > 7 || !std::isfinite(h.lastTouchTime) || !std::isfinite(h.entryDt))
-        return fail(error, "the replay's header is damaged");
-    h.seed = static_cast<long>(seed);
-    h.track = static_cast<int>(track);
-    h.startTime = startTime;
-    h.enteredInFrame = (entered & 1) != 0;
-    h.colourMade = (entered & 2) != 0;
-    h.afterUpdate = (entered & 4) != 0;
-
+// The records after the header, up to and with the trailer. Without `out`
+// only counts what they hold (in `table`).
+bool readRecords(Reader& in, Replay* out, Tables& table, std::string& error) {
     TouchMemory memory;
     float dt = -1.0f;
     std::int64_t ticks = 0;
     std::uint64_t frames = 0;
+    double seconds = 0.0;
+    const char* tooLong = nullptr;
     auto addFrames = [&](std::uint64_t n) {
-        if (dt < 0.0f || n == 0 || n > kMaxFrames - frames) return false;
+        if (dt < 0.0f || n == 0) return false;
+        // Refused here, before anything is played: a few bytes may claim
+        // more frames than a day of play.
+        seconds += static_cast<double>(n) * static_cast<double>(dt);
+        if (n > kMaxFrames - frames || seconds > kMaxPlaySeconds) {
+            tooLong = n > kMaxFrames - frames ? "the replay holds more frames than any game could"
+                                              : "the replay holds more play time than any game could";
+            return false;
+        }
         frames += n;
         Step step;
         step.kind = Step::Kind::Frames;
         step.dt = dt;
         step.count = static_cast<std::uint32_t>(n);
-        out.steps.push_back(step);
+        table.step(out, step);
         return true;
     };
     // Points never leave the writer's limits; a delta that would is damage.
@@ -350,7 +347,7 @@ bool readReplay(const std::string& bytes, Replay& out, std::string& error) {
         if (x < -limit || x > limit || y < -limit || y > limit) return false;
         last[0] = x;
         last[1] = y;
-        out.touches.push_back({static_cast<int>(id), fromGrid(x), fromGrid(y)});
+        table.touch(out, {static_cast<int>(id), fromGrid(x), fromGrid(y)});
         return true;
     };
     bool setupSeen = false;
@@ -365,9 +362,9 @@ bool readReplay(const std::string& bytes, Replay& out, std::string& error) {
             step.kind = Step::Kind::Touches;
             step.phase = static_cast<qe::TouchPhase>((tag >> 5) & 3);
             step.count = 1;
-            step.first = static_cast<std::uint32_t>(out.touches.size());
+            step.first = static_cast<std::uint32_t>(table.touches);
             if (!readTouch(tag & 0x0f, !sameY, dx, dy)) return fail(error, "a touch is damaged");
-            out.steps.push_back(step);
+            table.step(out, step);
             continue;
         }
         if (tag >= kTagShortDt && tag < kTagShortFrames) {
@@ -377,13 +374,15 @@ bool readReplay(const std::string& bytes, Replay& out, std::string& error) {
             continue;
         }
         if (tag >= kTagShortFrames) {
-            if (!addFrames(tag - kTagShortFrames)) return fail(error, "frames come before their time step");
+            if (!addFrames(tag - kTagShortFrames))
+                return fail(error, tooLong ? tooLong : "frames come before their time step");
             continue;
         }
         switch (tag) {
             case kTagFrames: {
                 std::uint64_t n;
-                if (!in.varint(n) || !addFrames(n)) return fail(error, "a run of frames is damaged");
+                if (!in.varint(n) || !addFrames(n))
+                    return fail(error, tooLong ? tooLong : "a run of frames is damaged");
                 break;
             }
             case kTagDtRaw:
@@ -407,7 +406,7 @@ bool readReplay(const std::string& bytes, Replay& out, std::string& error) {
                 step.kind = Step::Kind::Touches;
                 step.phase = static_cast<qe::TouchPhase>(phase);
                 step.count = count;
-                step.first = static_cast<std::uint32_t>(out.touches.size());
+                step.first = static_cast<std::uint32_t>(table.touches);
                 for (int i = 0; i < count; ++i) {
                     std::int64_t id, dx, dy;
                     if (!in.signedVarint(id) || !in.signedVarint(dx) || !in.signedVarint(dy) || id < -1000000 ||
@@ -415,7 +414,7 @@ bool readReplay(const std::string& bytes, Replay& out, std::string& error) {
                         return fail(error, "a touch set is damaged");
                     if (!readTouch(id, true, dx, dy)) return fail(error, "a touch set is damaged");
                 }
-                out.steps.push_back(step);
+                table.step(out, step);
                 break;
             }
             case kTagOutside: {
@@ -425,7 +424,7 @@ bool readReplay(const std::string& bytes, Replay& out, std::string& error) {
                 Step step;
                 step.kind = Step::Kind::Outside;
                 step.event = static_cast<qe::OutsideEvent>(event);
-                out.steps.push_back(step);
+                table.step(out, step);
                 break;
             }
             case kTagTask: {
@@ -433,9 +432,9 @@ bool readReplay(const std::string& bytes, Replay& out, std::string& error) {
                 if (!in.string(label) || label.empty()) return fail(error, "a completion is damaged");
                 Step step;
                 step.kind = Step::Kind::Task;
-                step.first = static_cast<std::uint32_t>(out.labels.size());
-                out.labels.push_back(std::move(label));
-                out.steps.push_back(step);
+                step.first = static_cast<std::uint32_t>(table.labels);
+                table.label(out, std::move(label));
+                table.step(out, step);
                 break;
             }
             case kTagSetupDone: {
@@ -443,11 +442,11 @@ bool readReplay(const std::string& bytes, Replay& out, std::string& error) {
                 setupSeen = true;
                 Step step;
                 step.kind = Step::Kind::SetupDone;
-                out.steps.push_back(step);
+                table.step(out, step);
                 break;
             }
             case kTagEnd: {
-                Trailer& t = out.trailer;
+                Trailer t;
                 std::uint64_t score, tags, chain;
                 if (!in.varint(score) || !in.varint(tags) || !in.varint(chain) || !in.f32(t.blasterX) ||
                     !in.f32(t.blasterY) || !in.f32(t.ballX) || !in.f32(t.ballY) || !in.varint(t.frames) ||
@@ -459,6 +458,7 @@ bool readReplay(const std::string& bytes, Replay& out, std::string& error) {
                 if (!in.atEnd()) return fail(error, "the replay has bytes after its end");
                 if (t.frames != frames) return fail(error, "the replay's frame count does not match its frames");
                 if (!setupSeen) return fail(error, "the replay's start is damaged");
+                if (out) out->trailer = t;
                 return true;
             }
             default: return fail(error, "the replay holds an unknown record");
@@ -466,19 +466,94 @@ bool readReplay(const std::string& bytes, Replay& out, std::string& error) {
     }
 }
 
+}  // namespace
+
+bool readReplay(const std::string& bytes, Replay& out, std::string& error) {
+    out = Replay{};
+    if (bytes.size() < sizeof kMagic + 1 || std::memcmp(bytes.data(), kMagic, sizeof kMagic) != 0)
+        return fail(error, "not a Quovana replay");
+    const auto format = static_cast<std::uint8_t>(bytes[sizeof kMagic]);
+    if (format == 1) {
+        error =
+            "the replay was recorded before replays named the physics build that computed them (format 1); "
+            "this game reads format " +
+            std::to_string(kFormatVersion) + " only";
+        return false;
+    }
+    if (format != kFormatVersion) {
+        error = "replay format " + std::to_string(format) + " is not one this game reads (it reads format " +
+                std::to_string(kFormatVersion) + ")";
+        return false;
+    }
+    if (bytes.size() < 4 + 5) return fail(error, "the replay is truncated");
+    // The sum comes first: a damaged file is refused before anything in it is believed.
+    const std::size_t body = bytes.size() - 4;
+    std::uint32_t stored = 0;
+    for (int i = 0; i < 4; ++i)
+        stored |= static_cast<std::uint32_t>(static_cast<std::uint8_t>(bytes[body + i])) << (8 * i);
+    if (stored != crc(bytes, body))
+        return fail(error, "the replay is damaged or truncated (its checksum does not match)");
+
+    Reader in(bytes, body);
+    std::uint8_t skip;
+    for (std::size_t i = 0; i < sizeof kMagic + 1; ++i) in.byte(skip);
+    Header& h = out.header;
+    std::int64_t seed = 0, startTime = 0;
+    std::uint64_t track = 0;
+    std::uint8_t entered = 0;
+    if (!in.string(h.gameVersion) || !in.string(h.physicsBuild) || !in.string(h.platform) || !in.signedVarint(seed) ||
+        !in.varint(track) || !in.string(h.language) || !in.signedVarint(startTime) || !in.f32(h.lastTouchTime) ||
+        !in.byte(entered) || !in.f32(h.entryDt))
+        return fail(error, "the replay's header is damaged");
+    if (track > 64 || entered > 7 || !std::isfinite(h.lastTouchTime) || !std::isfinite(h.entryDt))
+        return fail(error, "the replay's header is damaged");
+    h.seed = static_cast<long>(seed);
+    h.track = static_cast<int>(track);
+    h.startTime = startTime;
+    h.enteredInFrame = (entered & 1) != 0;
+    h.colourMade = (entered & 2) != 0;
+    h.afterUpdate = (entered & 4) != 0;
+
+    // Twice over the records: once to count what they hold, then, the
+    // tables made to that size, to keep it. A replay's memory is what its
+    // bytes hold (a few times the file), never what it claims.
+    Reader counting = in;
+    Tables sizes;
+    if (!readRecords(counting, nullptr, sizes, error)) return false;
+    out.steps.reserve(sizes.steps);
+    out.touches.reserve(sizes.touches);
+    out.labels.reserve(sizes.labels);
+    Tables kept;
+    return readRecords(in, &out, kept, error);
+}
+
 bool readReplayFile(const std::string& path, Replay& out, std::string& error) {
     std::ifstream file(path, std::ios::binary);
     if (!file) return fail(error, "cannot be opened");
     file.seekg(0, std::ios::end);
     const std::streamoff size = file.tellg();
-    if (size < 0 || static_cast<std::uint64_t>(size) > kMaxFileSize) return fail(error, "is too large to be a replay");
+    if (size < 0) return fail(error, "cannot be read");
+    if (static_cast<std::uint64_t>(size) > kMaxFileSize) {
+        char line[128];
+        std::snprintf(line, sizeof line, "is too large to be a replay (%lld bytes; a replay is at most %zu)",
+                      static_cast<long long>(size), kMaxFileSize);
+        return fail(error, line);
+    }
     file.seekg(0, std::ios::beg);
     std::string bytes(static_cast<std::size_t>(size), '\0');
     if (!file.read(bytes.data(), size)) return fail(error, "cannot be read");
     return readReplay(bytes, out, error);
 }
 
+const char* thisPhysicsBuild() { return QUOVANA_PHYSICS_BUILD; }
+const char* thisPlatform() { return QUOVANA_PLATFORM; }
+
 bool compatible(const Header& header, std::string& error) {
+    if (header.physicsBuild != thisPhysicsBuild()) {
+        error = "this replay was computed by physics build " + header.physicsBuild + " (" + header.platform +
+                "); this is physics build " QUOVANA_PHYSICS_BUILD ", which cannot play it back the same";
+        return false;
+    }
     if (header.gameVersion != QUOVANA_VERSION) {
         error = "this replay was recorded by Quovana " + header.gameVersion +
                 "; this is Quovana " QUOVANA_VERSION ", which cannot play it back the same";

@@ -1,6 +1,6 @@
 #pragma once
-// A recorded game as bytes: a header (format and game version, seed, track,
-// language, start time), then per frame its time step and every outside
+// A recorded game as bytes: a header (format and game version, physics
+// build, platform, seed, track, language, start time), then per frame its time step and every outside
 // event that frame delivered, then a trailer with what the game ended with,
 // then a CRC-32 of everything before it. Steps, touches and time steps are
 // stored as deltas in variable-length integers, so a long game stays small.
@@ -16,11 +16,18 @@ namespace qov {
 
 namespace replay {
 
-constexpr std::uint8_t kFormatVersion = 1;
+// 2: the header names the physics build and the platform.
+constexpr std::uint8_t kFormatVersion = 2;
 constexpr const char* kFileSuffix = ".qovr";
 
 struct Header {
     std::string gameVersion;
+    // What computed the game: a hash of the maths, Box2D's source and
+    // settings and the floating-point rules (thisPhysicsBuild()); another
+    // build's games play out differently here. And where it was recorded
+    // ("linux-x86_64", "web", ...).
+    std::string physicsBuild;
+    std::string platform;
     long seed = 0;
     int track = 0;               // the track the game started on, 1 .. 11
     std::string language;        // language file code ("en", "ge", ...)
@@ -132,13 +139,26 @@ private:
 // anything but a complete, undamaged replay of a known format.
 bool readReplay(const std::string& bytes, Replay& out, std::string& error);
 
-// Reads a replay file (a replay is never larger than kMaxFileSize).
+// What a replay may hold, set from real games: a 35-minute game is about
+// 200 KB, the largest recorded about 500 KB. Anything past a limit is
+// refused before it is kept or played. A replay read takes memory in
+// proportion to its file (at most 18 bytes per byte of it: a moved finger
+// is two bytes).
+constexpr std::size_t kMaxFileSize = 4u << 20;
+constexpr double kMaxPlaySeconds = 4.0 * 3600.0;  // the game time its frames add up to
+constexpr std::uint64_t kMaxFrames = 4'000'000;   // four hours at over 270 frames a second
+
+// Reads a replay file (none larger than kMaxFileSize is read).
 bool readReplayFile(const std::string& path, Replay& out, std::string& error);
-constexpr std::size_t kMaxFileSize = 64u << 20;
 
 // Whether this build plays the replay back the same: false, with a line for
-// the player, when another version of the game recorded it.
+// the player, when another physics build (checked first) or another version
+// of the game recorded it.
 bool compatible(const Header& header, std::string& error);
+
+// This build's physics build id and platform, as its replays carry them.
+const char* thisPhysicsBuild();
+const char* thisPlatform();
 
 }  // namespace replay
 

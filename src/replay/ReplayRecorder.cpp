@@ -27,6 +27,8 @@ void ReplayRecorder::gameStarting(long seed, int track, float lastTouchTime) {
     if (!m_bEnabled || qe::inputTap() != this) return;
     Header header;
     header.gameVersion = QUOVANA_VERSION;
+    header.physicsBuild = thisPhysicsBuild();
+    header.platform = thisPlatform();
     header.seed = seed;
     header.track = track;
     header.language = m_strLanguage;

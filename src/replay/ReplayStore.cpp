@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "engine/DataFile.h"
 #include "engine/Log.h"
 #include "engine/StoredSettings.h"
 #include "replay/ReplayFile.h"
@@ -64,6 +65,12 @@ std::vector<StoredReplay> storedReplays() {
     return found;
 }
 
+bool playableHere(const std::string& path) {
+    Replay replay;
+    std::string error;
+    return readReplayFile(path, replay, error) && compatible(replay.header, error);
+}
+
 std::string replayForScore(unsigned long long score) {
     for (const StoredReplay& replay : storedReplays())
         if (replay.score == score) return replay.path;
@@ -89,7 +96,11 @@ std::string storeReplay(const std::string& bytes, unsigned long long score) {
         path = (fs::path(dir) / name).string();
         if (!fs::exists(path, error)) break;
     }
-    if (!qe::StoredSettings::writeFileAtomically(path, bytes)) {
+    const bool written = qe::StoredSettings::writeFileAtomically(path, bytes);
+    // Each replay has a name of its own: a writer killed half-way leaves a
+    // temporary file no later replay's write would clear.
+    qe::removeStaleTemporaries(dir, "replay-", kFileSuffix);
+    if (!written) {
         qe::logPrint(qe::LogPriority::Warn, qe::kDefaultLogTag, "Cannot write the replay %s", path.c_str());
         return {};
     }

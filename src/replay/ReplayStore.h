@@ -29,6 +29,12 @@ std::string storeReplay(const std::string& bytes, unsigned long long score);
 // The replays in the folder, best score first (newer first on a tie).
 std::vector<StoredReplay> storedReplays();
 
+// Whether this build can play the stored replay back: false for one it
+// cannot read (damaged, an older format) or that another physics build or
+// version of the game recorded. Such a game's score stays in the table; it
+// only has no replay to show.
+bool playableHere(const std::string& path);
+
 // The stored replay of a game with this score, or "".
 std::string replayForScore(unsigned long long score);
 

@@ -1,5 +1,7 @@
 #include "results/Achievements.h"
 
+#include <iterator>
+
 #include "bridge/QOVOpenFeint.h"
 #include "config/SettingsKeys.h"
 #include "engine/Assert.h"
@@ -11,49 +13,59 @@
 
 namespace qov {
 
+// The stored settings keep every key the game writes.
+static_assert(Achievements::kAchievementCount == kAchievementKeys);
+
 namespace {
 
 struct AchievementRow {
     const char* name;
     const char* id;  // the leaderboard service's identifier
     const char* image;
-    int textId;
     int points;
 };
 
-// Row i is achievement i; its flag is stored under "Achv<i>".
-constexpr AchievementRow kRows[Achievements::kAchievementCount] = {
-    {"Score Million", "788232", "ACH_1.png", 92, 10},
-    {"Score Billion", "797432", "ACH_2.png", 93, 50},
-    {"Score Trillion", "797472", "ACH_3.png", 94, 100},
-    {"Collect 20 trill", "797492", "ACH_4.png", 95, 10},
-    {"Collect 40 trill", "797502", "ACH_5.png", 96, 50},
-    {"Collect 100 trill", "797512", "ACH_6.png", 97, 100},
-    {"Zapper", "797522", "ACH_7.png", 98, 5},
-    {"Mox Zapper", "797532", "ACH_8.png", 99, 5},
-    {"Phaser", "797542", "ACH_9.png", 100, 5},
-    {"Master Blaster", "797552", "ACH_10.png", 101, 5},
-    {"Ghost Blaster", "797562", "ACH_11.png", 102, 10},
-    {"Bug Blaster", "797572", "ACH_12.png", 103, 50},
-    {"All Weapons", "797582", "ACH_13.png", 104, 30},
-    {"Set a Score", "797592", "ACH_14.png", 105, 5},
-    {"Post a Score", "797602", "ACH_15.png", 106, 5},
-    {"15 minutes", "797612", "ACH_16.png", 107, 10},
-    {"30 minutes", "797622", "ACH_17.png", 108, 20},
-    {"Tag 100", "797632", "ACH_18.png", 109, 5},
-    {"Tag 200", "797642", "ACH_19.png", 110, 10},
-    {"Tag 300", "797652", "ACH_20.png", 111, 20},
-    {"Tag 400", "797662", "ACH_21.png", 112, 20},
-    {"Tag 500", "797672", "ACH_22.png", 113, 50},
-    {"Smash 1000", "797682", "ACH_23.png", 114, 5},
-    {"Smash 2000", "797692", "ACH_24.png", 115, 5},
-    {"Smash 5000", "797702", "ACH_25.png", 116, 10},
-    {"Smash 10000", "797712", "ACH_26.png", 117, 20},
-    {"Smash 15000", "797722", "ACH_27.png", 118, 30},
-    {"Smash 20000", "797732", "ACH_28.png", 119, 50},
-    {"Smash single enemy", "797742", "ACH_29.png", 120, 10},
-    {"Credits", "797752", "ACH_30.png", 121, 5},
+// Row i is achievement i; its flag is stored under "Achv<i>" and its text
+// is the i-th of the achievements' texts.
+constexpr AchievementRow kRows[] = {
+    {"Score Million", "788232", "ACH_1.png", 10},
+    {"Score Billion", "797432", "ACH_2.png", 50},
+    {"Score Trillion", "797472", "ACH_3.png", 100},
+    {"Collect 20 trill", "797492", "ACH_4.png", 10},
+    {"Collect 40 trill", "797502", "ACH_5.png", 50},
+    {"Collect 100 trill", "797512", "ACH_6.png", 100},
+    {"Zapper", "797522", "ACH_7.png", 5},
+    {"Mox Zapper", "797532", "ACH_8.png", 5},
+    {"Phaser", "797542", "ACH_9.png", 5},
+    {"Master Blaster", "797552", "ACH_10.png", 5},
+    {"Ghost Blaster", "797562", "ACH_11.png", 10},
+    {"Bug Blaster", "797572", "ACH_12.png", 50},
+    {"All Weapons", "797582", "ACH_13.png", 30},
+    {"Set a Score", "797592", "ACH_14.png", 5},
+    {"Post a Score", "797602", "ACH_15.png", 5},
+    {"15 minutes", "797612", "ACH_16.png", 10},
+    {"30 minutes", "797622", "ACH_17.png", 20},
+    {"Tag 100", "797632", "ACH_18.png", 5},
+    {"Tag 200", "797642", "ACH_19.png", 10},
+    {"Tag 300", "797652", "ACH_20.png", 20},
+    {"Tag 400", "797662", "ACH_21.png", 20},
+    {"Tag 500", "797672", "ACH_22.png", 50},
+    {"Smash 1000", "797682", "ACH_23.png", 5},
+    {"Smash 2000", "797692", "ACH_24.png", 5},
+    {"Smash 5000", "797702", "ACH_25.png", 10},
+    {"Smash 10000", "797712", "ACH_26.png", 20},
+    {"Smash 15000", "797722", "ACH_27.png", 30},
+    {"Smash 20000", "797732", "ACH_28.png", 50},
+    {"Smash single enemy", "797742", "ACH_29.png", 10},
+    {"Credits", "797752", "ACH_30.png", 5},
 };
+
+static_assert(std::size(kRows) == Achievements::kAchievementCount, "one row per achievement");
+static_assert(static_cast<int>(TextId::AchievementLast) - static_cast<int>(TextId::AchievementFirst) + 1 ==
+                  Achievements::kAchievementCount,
+              "one text per achievement");
+
+TextId textOf(int row) { return static_cast<TextId>(static_cast<int>(TextId::AchievementFirst) + row); }
 
 QOVOpenFeint& service() { return *QOVOpenFeint::sharedEngine(); }
 
@@ -84,7 +96,7 @@ void Achievements::Initialise() {
         achvEntry entry;
         entry.m_strId = row.id;
         entry.m_strImage = row.image;
-        entry.m_strText = texts->GetText(row.textId);
+        entry.m_strText = texts->GetText(textOf(i));
         entry.m_iPoints = row.points;
         entry.m_bUnlocked = false;
         m_aEntries[i] = entry;

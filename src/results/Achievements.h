@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "results/AchievementId.h"
+#include "config/AchievementId.h"
 
 namespace qov {
 

@@ -34,14 +34,14 @@ constexpr float kButtonSpacing = 148.0f;
 constexpr double kProgressDivisor = 10000000000.0;
 
 // Text ids.
-constexpr int kTitleText = 51;
-constexpr int kTagsText = 52;
-constexpr int kChainText = 53;
-constexpr int kScoreText = 54;
-constexpr int kNewHighText = 55;
-constexpr int kQuitText = 56;
-constexpr int kRetryText = 57;
-constexpr int kPostText = 124;
+constexpr TextId kTitleText = TextId::GameOver;
+constexpr TextId kTagsText = TextId::GameOverTags;
+constexpr TextId kChainText = TextId::GameOverBestChain;
+constexpr TextId kScoreText = TextId::GameOverScore;
+constexpr TextId kNewHighText = TextId::NewHighScore;
+constexpr TextId kQuitText = TextId::GameOverMainMenu;
+constexpr TextId kRetryText = TextId::PlayAgain;
+constexpr TextId kPostText = TextId::PostScore;
 
 qe::BitmapLabel* makeLabel(const char* text, qe::Point position, qe::Color3B colour) {
     qe::BitmapLabel* label = qe::BitmapLabel::create(text, screen::kLabelFont);

@@ -17,15 +17,19 @@
 namespace qov {
 
 namespace {
-constexpr int kHintText = 9;
-constexpr int kTitleText = 3;
+constexpr TextId kHintText = TextId::TapToContinue;
+constexpr TextId kTitleText = TextId::HighScores;
 constexpr qe::Color3B kTitleColour{255, 0, 0};
 constexpr float kHighlightScale = 1.1f;
+constexpr const char* kEmptyRow = "\xE2\x80\x94";  // U+2014, an em dash
 // The title stands out large (drawn from the font's large face).
 constexpr float kTitleScale = 1.3f;
-// The replay mark: a small pill with a play sign, right of the score.
-constexpr float kMarkScale = 0.22f;
+// The replay mark: a button like the others, right of the score, with a
+// play sign for its caption; its pill (32 of the picture's 40 points) is
+// 24 points high, a target a finger can hit.
+constexpr float kMarkScale = 0.75f;
 constexpr float kMarkOffset = 160.0f;  // points right of the row's centre
+constexpr float kCaptionScale = 0.7f;  // as every button's caption
 }  // namespace
 
 qe::Scene* HighscoresScene::scene(unsigned long long latest) {
@@ -63,13 +67,16 @@ void HighscoresScene::latestScore(unsigned long long latest) {
     bool highlighted = false;
     int position = 1;
     std::vector<qe::MenuItem*> marks;
-    // Each stored replay marks one row with its score.
+    // Each stored replay this build can play back marks one row with its
+    // score (the games of another physics build keep their scores, unmarked).
     std::vector<replay::StoredReplay> replays = replay::storedReplays();
+    std::erase_if(replays, [](const replay::StoredReplay& r) { return !replay::playableHere(r.path); });
     for (unsigned long long score : Highscores::inst().m_lScores) {
         char number[16];
         std::snprintf(number, sizeof number, "%d. ", position);
         char text[64];
-        std::snprintf(text, sizeof text, "%s%s", number, scoreWithCommas(score).c_str());
+        // A place no game has taken yet shows a dash, not a score of 0.
+        std::snprintf(text, sizeof text, "%s%s", number, score == 0 ? kEmptyRow : scoreWithCommas(score).c_str());
         qe::BitmapLabel* row = qe::BitmapLabel::create(text, screen::kLabelFont);
         row->setPosition(win.width * 0.5f, win.height - 40.0f * static_cast<float>(position + 1));
         row->setColor(screen::kPanelText);
@@ -102,7 +109,7 @@ qe::MenuItem* HighscoresScene::makeReplayMark(const std::string& path) {
     qe::BitmapLabel* sign = qe::BitmapLabel::create(">", screen::kLabelFont);
     const qe::Size size = mark->contentSize();
     sign->setPosition(size.width * 0.5f, size.height * 0.5f);
-    sign->setScale(1.0f / kMarkScale * 0.9f);
+    sign->setScale(kCaptionScale / kMarkScale);
     sign->setColor({0, 0, 0});
     mark->addChild(sign);
     return mark;

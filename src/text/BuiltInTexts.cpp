@@ -20,7 +20,7 @@ constexpr const char* kCreditLine5 = "Sound: the Quovana team";
 }  // namespace
 
 // Four entries a row; the comment gives the text ids of the row.
-const BuiltInText kKoreanTexts[kBuiltInTextCount] = {
+constexpr BuiltInText kKoreanTexts[kBuiltInTextCount] = {
     glyph(428),         glyph(426),         glyph(420),         glyph(398),          // 1-4
     glyph(392),         glyph(452),         text("BGM"),        text("SFX"),         // 5-8
     glyph(451),         glyph(396),         glyph(549),         glyph(551),          // 9-12
@@ -54,9 +54,9 @@ const BuiltInText kKoreanTexts[kBuiltInTextCount] = {
     glyph(398),         glyph(430),         glyph(457),         glyph(461),          // 121-124
 };
 
-const BuiltInText kChineseTexts[kBuiltInTextCount] = {
+constexpr BuiltInText kChineseTexts[kBuiltInTextCount] = {
     glyph(512),         glyph(500),         glyph(494),         glyph(474),          // 1-4
-    glyph(468),         glyph(532),         glyph(546),         text("SFX"),         // 5-8
+    glyph(468),         glyph(532),         glyph(546),         glyph(561),          // 5-8
     glyph(531),         glyph(472),         glyph(554),         glyph(555),          // 9-12
     glyph(557),         glyph(556),         glyph(473),         glyph(558),          // 13-16
     text("NULL"),       text("NULL"),       text("NULL"),       text("NULL"),        // 17-20
@@ -87,5 +87,10 @@ const BuiltInText kChineseTexts[kBuiltInTextCount] = {
     glyph(518),         glyph(519),         glyph(520),         glyph(522),          // 117-120
     glyph(474),         glyph(503),         glyph(541),         glyph(502),          // 121-124
 };
+
+// A list one entry short would compile, its last id silently blank.
+constexpr bool filled(const BuiltInText& entry) { return entry.m_code != 0 || entry.m_strText != nullptr; }
+static_assert(filled(kKoreanTexts[kBuiltInTextCount - 1]), "the Korean list has an entry for every id");
+static_assert(filled(kChineseTexts[kBuiltInTextCount - 1]), "the Chinese list has an entry for every id");
 
 }  // namespace qov

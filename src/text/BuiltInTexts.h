@@ -4,6 +4,8 @@
 
 #include <cstddef>
 
+#include "text/TextId.h"
+
 namespace qov {
 
 struct BuiltInText {
@@ -11,7 +13,7 @@ struct BuiltInText {
     const char* m_strText;  // plain text (ASCII) when m_code is 0
 };
 
-inline constexpr std::size_t kBuiltInTextCount = 124;
+inline constexpr std::size_t kBuiltInTextCount = kTextCount;
 
 // Codes 386..461, 548..553 and 559.
 extern const BuiltInText kKoreanTexts[kBuiltInTextCount];

@@ -24,17 +24,41 @@ const char* GameText::GetText(int id) const {
     return m_vTexts[static_cast<std::size_t>(id) - 1].c_str();
 }
 
+namespace {
+
+// Counted from the file name's language code.
+const char* separatorOf(const char* name) {
+    struct Grouping {
+        const char* file;
+        const char* separator;
+    };
+    static constexpr Grouping kGroupings[] = {
+        {"GameText_ge.txt", "."},
+        {"GameText_it.txt", "."},
+        {"GameText_sp.txt", "."},
+        {"GameText_fr.txt", "\xC2\xA0"},  // U+00A0
+    };
+    for (const Grouping& g : kGroupings)
+        if (std::strcmp(name, g.file) == 0) return g.separator;
+    return ",";
+}
+
+}  // namespace
+
 bool GameText::readLanguageFile(const char* name) {
     if (!name) name = "";
     qe::log("Processing GameText: %s", name);
+
     if (std::strcmp(name, "GameText_ko.txt") == 0) {
         qe::log("Building Korean Text List");
         AddBuiltInList(kKoreanTexts);
+        m_pDigitSeparator = separatorOf(name);
         return true;
     }
     if (std::strcmp(name, "GameText_ch.txt") == 0) {
         qe::log("Building Chinese Text List");
         AddBuiltInList(kChineseTexts);
+        m_pDigitSeparator = separatorOf(name);
         return true;
     }
 
@@ -45,6 +69,7 @@ bool GameText::readLanguageFile(const char* name) {
         return false;
     }
     AddLanguageData(data.data(), data.size());
+    m_pDigitSeparator = separatorOf(name);
     return true;
 }
 

@@ -6,6 +6,8 @@
 #include <deque>
 #include <string>
 
+#include "text/TextId.h"
+
 namespace qov {
 
 struct BuiltInText;
@@ -23,6 +25,7 @@ public:
     // The text of id, valid until the table changes; "" (never null) for an
     // id below 1 or past the last entry.
     const char* GetText(int id) const;
+    const char* GetText(TextId id) const { return GetText(static_cast<int>(id)); }
     int GetCount() const { return static_cast<int>(m_vTexts.size()); }
 
     // Appends one language: "GameText_ko.txt" and "GameText_ch.txt" are the
@@ -30,6 +33,12 @@ public:
     // resources. False (and the table unchanged) when the file is missing
     // or empty.
     bool readLanguageFile(const char* name);
+
+    // How this language writes the groups of three digits of a number
+    // (UTF-8): "," in English, Korean and Chinese (and before any language
+    // is read); "." in German, Italian and Spanish; a no-break space in
+    // French (the font's is as narrow as its comma).
+    const char* digitGroupSeparator() const { return m_pDigitSeparator; }
 
     // Appends one entry made of the single character code.
     void AddStringCode(wchar_t code);
@@ -56,6 +65,7 @@ private:
 
     // A deque, so that a pointer from GetText survives later appends.
     std::deque<std::string> m_vTexts;
+    const char* m_pDigitSeparator = ",";  // of the last language read
 };
 
 }  // namespace qov

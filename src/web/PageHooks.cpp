@@ -8,6 +8,7 @@
 #include "engine/BitmapLabel.h"
 #include "engine/Director.h"
 #include "engine/Node.h"
+#include "engine/StoredSettings.h"
 
 namespace {
 
@@ -43,3 +44,14 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* quovana_stage_texts() {
     if (qe::Node* scene = qe::Director::inst()->runningScene()) addVisibleTexts(*scene, s_texts);
     return s_texts.c_str();
 }
+
+// The page cannot keep the data folder in the browser's storage (why:
+// "this browser's storage for this site is full", ...): the main menu says
+// so from now on.
+extern "C" EMSCRIPTEN_KEEPALIVE void quovana_storage_not_kept(const char* why) {
+    qe::StoredSettings::inst()->setNotKeptReason(why);
+}
+
+// The tab is hidden or closing (closing it is how people quit a game in a
+// browser): the settings are saved now, a volume just chosen among them.
+extern "C" EMSCRIPTEN_KEEPALIVE void quovana_page_hidden() { qe::StoredSettings::inst()->flush(); }

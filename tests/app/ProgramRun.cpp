@@ -30,7 +30,7 @@ std::vector<std::string> ProgramResult::errLines(const std::string& text) const 
     return lines;
 }
 
-ProgramResult runProgram(const std::vector<std::string>& args, const EnvChanges& env) {
+ProgramResult runProgram(const std::vector<std::string>& args, const EnvChanges& env, const std::string& stdoutTo) {
     const std::string dir = qt::makeTempDirectory("program");
     const std::string outPath = dir + "/out.txt", errPath = dir + "/err.txt";
     const pid_t pid = ::fork();
@@ -41,7 +41,7 @@ ProgramResult runProgram(const std::vector<std::string>& args, const EnvChanges&
             else
                 ::setenv(name.c_str(), value.c_str(), 1);
         }
-        const int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int out = ::open((stdoutTo.empty() ? outPath : stdoutTo).c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         ::dup2(out, 1);
         ::dup2(err, 2);
@@ -57,7 +57,7 @@ ProgramResult runProgram(const std::vector<std::string>& args, const EnvChanges&
     ProgramResult result;
     int status = 0;
     if (pid > 0 && ::waitpid(pid, &status, 0) == pid && WIFEXITED(status)) result.exitCode = WEXITSTATUS(status);
-    result.out = readAll(outPath);
+    if (stdoutTo.empty()) result.out = readAll(outPath);
     result.err = readAll(errPath);
     return result;
 }

@@ -19,6 +19,8 @@ struct ProgramResult {
 // Environment changes: a value sets the variable, an empty value removes it.
 using EnvChanges = std::vector<std::pair<std::string, std::string>>;
 
-ProgramResult runProgram(const std::vector<std::string>& args, const EnvChanges& env = {});
+// `stdoutTo` names a file standard output goes to instead (out is then empty).
+ProgramResult runProgram(const std::vector<std::string>& args, const EnvChanges& env = {},
+                         const std::string& stdoutTo = "");
 
 }  // namespace dt

@@ -5,7 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "app/CommandLine.h"
 #include "app/ProgramRun.h"
@@ -66,11 +69,118 @@ TEST(MissingAssets, OneFileMissingIsLoggedAndTheGameGoesOn) {
     EXPECT_FALSE(run.errLines("Default.png").empty()) << run.err;
 }
 
+// The assets with one file missing, cut to half its length or replaced by
+// a few words.
+std::string assetsWithDamaged(const std::string& file, const std::string& damage) {
+    const std::string dir = assetsWithout({file.c_str()});
+    const fs::path source = fs::path(QUOVANA_SOURCE_ASSETS) / file;
+    if (damage == "half") {
+        std::ifstream in(source, std::ios::binary);
+        const std::string whole((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::ofstream(fs::path(dir) / file, std::ios::binary) << whole.substr(0, whole.size() / 2);
+    } else if (damage == "garbage") {
+        std::ofstream(fs::path(dir) / file, std::ios::binary) << "<plist><dict><key>frames";
+    }
+    return dir;
+}
+
+TEST(DamagedInstall, SheetsPlayCannotDoWithoutAreNamedAtStartAndTheRunFails) {
+    struct Case {
+        const char* file;
+        const char* damage;  // missing, half, garbage
+        const char* said;
+    };
+    const Case cases[] = {
+        {"EnemySheet.png", "missing", "EnemySheet.png is missing"},
+        {"BlasterSheet.png", "half", "BlasterSheet.png: truncated PNG"},
+        {"EnemySheet.plist", "garbage", "EnemySheet.plist: "},
+        {"EnemySheet.plist", "missing", "EnemySheet.plist is missing"},
+    };
+    for (const Case& c : cases) {
+        const std::string dir = assetsWithDamaged(c.file, c.damage);
+        const dt::ProgramResult run = dt::runProgram(
+            {"--headless", "--frames", "30"}, headlessEnv({{"QUOVANA_ASSETS", dir}, {"QUOVANA_ASSETS_ONLY", "1"}}));
+        SCOPED_TRACE(std::string(c.file) + " " + c.damage);
+        EXPECT_EQ(run.exitCode, 1) << run.err;
+        const auto lines = run.errLines("cannot be played");
+        ASSERT_EQ(lines.size(), 1u) << run.err;
+        EXPECT_NE(lines[0].find(c.said), std::string::npos) << lines[0];
+        EXPECT_EQ(run.errLines("First frame drawn").size(), 0u) << "it went on to draw";
+    }
+    // Whole sheets pass, from the same kind of copy.
+    const dt::ProgramResult whole =
+        dt::runProgram({"--headless", "--frames", "5"},
+                       headlessEnv({{"QUOVANA_ASSETS", assetsWithout({})}, {"QUOVANA_ASSETS_ONLY", "1"}}));
+    EXPECT_EQ(whole.exitCode, 0) << whole.err;
+}
+
+TEST(CommandLine, WhatCannotBeDoneIsRefusedSayingWhy) {
+    const std::string folder = qt::makeTempDirectory("replay-folder");
+    struct Case {
+        std::vector<std::string> args;
+        std::vector<std::string> said;  // all on the one line
+    };
+    const Case cases[] = {
+        {{"--screenshot", ""}, {"--screenshot needs a name"}},
+        {{"--data-dir", ""}, {"--data-dir needs a name"}},
+        {{"--scene", "nosuch"}, {"no scene named nosuch", "the scenes are: ", "menu", "gameover", "credits2"}},
+        {{"--replay", folder}, {"cannot play the replay " + folder + ": it is a folder"}},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args = {"--headless", "--frames", "5"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const dt::ProgramResult run = dt::runProgram(args, headlessEnv());
+        SCOPED_TRACE(c.said.front());
+        EXPECT_EQ(run.exitCode, 2) << run.err;
+        const auto lines = run.errLines(c.said.front());
+        ASSERT_EQ(lines.size(), 1u) << run.err;
+        for (const std::string& text : c.said) EXPECT_NE(lines[0].find(text), std::string::npos) << lines[0];
+    }
+}
+
+// With no display the game's own line comes first (before what the video
+// drivers print as they are tried) and names a command that can be run:
+// the program as it was started, headless.
+TEST(NoDisplay, TheFirstLineSaysWhatToRunInstead) {
+    const dt::ProgramResult run = dt::runProgram({"--frames", "5"}, headlessEnv({{"DISPLAY", ""},
+                                                                                 {"WAYLAND_DISPLAY", ""},
+                                                                                 {"XDG_RUNTIME_DIR", ""},
+                                                                                 {"SDL_VIDEODRIVER", ""},
+                                                                                 {"QUOVANA_LAUNCHER", ""}}));
+    EXPECT_EQ(run.exitCode, 1) << run.err;
+    const std::string first = run.err.substr(0, run.err.find('\n'));
+    EXPECT_EQ(first.rfind("quovana: there is no display to open a window on", 0), 0u) << run.err;
+    EXPECT_NE(first.find(std::string(QUOVANA_EXE) + " --headless"), std::string::npos) << first;
+}
+
 TEST(Screenshot, OneThatCannotBeWrittenIsOneErrorAndAFailedRun) {
     const std::string path = qt::makeTempDirectory("shot") + "/no-such-dir/shot.png";
     const dt::ProgramResult run = dt::runProgram({"--headless", "--frames", "5", "--screenshot", path}, headlessEnv());
     EXPECT_NE(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.errLines("Cannot write screenshot").size(), 1u) << run.err;
+}
+
+TEST(DataFolder, OneThatCannotBeMadeIsSaidOnceAndAHeadlessRunToldToKeepDataFails) {
+    const std::string root = qt::makeTempDirectory("unmakeable");
+    std::ofstream(root + "/a-file") << "not a folder";
+    const std::string folder = root + "/a-file/quovana";
+    // The default folder: the game plays (and says so once).
+    const dt::ProgramResult played = dt::runProgram({"--headless", "--autoplay", "--frames", "300"},
+                                                    headlessEnv({{"XDG_DATA_HOME", root + "/a-file"}}));
+    EXPECT_EQ(played.exitCode, 0) << played.err;
+    const auto lines = played.errLines(folder);
+    ASSERT_EQ(lines.size(), 1u) << played.err;
+    EXPECT_NE(lines[0].find("Scores and settings will not be kept: the data folder " + folder +
+                            " could not be made (Not a directory)"),
+              std::string::npos)
+        << lines[0];
+    EXPECT_TRUE(played.errLines(".tmp-").empty()) << played.err;
+    // Named on the command line: nothing it was asked to keep can be.
+    const dt::ProgramResult asked =
+        dt::runProgram({"--headless", "--autoplay", "--frames", "300", "--data-dir", folder}, headlessEnv());
+    EXPECT_EQ(asked.exitCode, 1) << asked.err;
+    EXPECT_EQ(asked.errLines("quovana: the data folder " + folder + " could not be made").size(), 1u) << asked.err;
+    EXPECT_TRUE(asked.errLines("First frame drawn").empty()) << "it went on to play";
 }
 
 TEST(LogLevel, QuietByDefaultAndEveryLineWithDebug) {

@@ -22,13 +22,16 @@ cmake --install "$build" --prefix "$prefix" >/dev/null
 for f in bin/quovana lib/quovana/libquovana.so share/quovana/assets/GameText_en.txt share/quovana/assets/BlasterSheet.png \
          share/quovana/assets/quovana_icon.png share/applications/quovana.desktop \
          share/icons/hicolor/256x256/apps/quovana.png share/man/man6/quovana.6.gz share/doc/quovana/copyright \
+         share/metainfo/invalid.quovana.quovana.metainfo.xml \
          share/doc/quovana/changelog.Debian.gz; do
   [ -e "$prefix/$f" ] || fail "not installed: $f"
 done
 # The library is the program's own: nothing of it in the public library path.
 [ -z "$(find "$prefix/lib" -maxdepth 1 -name 'libquovana*' -print -quit)" ] || fail "libquovana is in $prefix/lib"
 
-# The library comes from the prefix, not from the build tree.
+# Nothing from the current directory, and the library from the prefix, not
+# from the build tree.
+"$(dirname "$0")/check_runpath.sh" "$prefix/bin/quovana" || fail "the installed program's RUNPATH"
 lib=$(ldd "$prefix/bin/quovana" | awk '/libquovana\.so/ {print $3}')
 [ "$(readlink -f "$lib")" = "$(readlink -f "$prefix/lib/quovana/libquovana.so")" ] || fail "libquovana resolves to '$lib'"
 
@@ -36,13 +39,20 @@ lib=$(ldd "$prefix/bin/quovana" | awk '/libquovana\.so/ {print $3}')
 gzip -dc "$prefix/share/man/man6/quovana.6.gz" | grep -q 'data\\-dir' || fail "the manual page has no --data-dir"
 "$prefix/bin/quovana" --licenses | cmp -s - "$prefix/share/doc/quovana/copyright" ||
   fail "--licenses differs from the installed copyright file"
-# Every library the game links, but the C and C++ runtime, has its notice.
+# Every library the game links, but the C and C++ runtime, is named in it.
+copyright=$prefix/share/doc/quovana/copyright
 for needed in $(readelf -d "$prefix/lib/quovana/libquovana.so" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p'); do
   case $needed in
     libc.so.* | libm.so.* | libstdc++.so.* | libgcc_s.so.* | ld-linux*) continue ;;
   esac
-  grep -qE "^Files:.*(^| )$needed( |$)" "$prefix/share/doc/quovana/copyright" ||
-    fail "the copyright file has no notice for $needed"
+  grep -qF " $needed" "$copyright" || fail "the copyright file does not name $needed"
+done
+# Its Files: paragraphs name what is installed (the package's usr/ is the prefix).
+read -ra patterns <<<"$(awk '/^Files:/ {sub(/^Files:/, ""); on = 1} /^[^ ]/ && !/^Files:/ {on = 0} on {printf "%s ", $0}' "$copyright")"
+for pattern in "${patterns[@]}"; do
+  [ "$pattern" = "*" ] && continue
+  matched=$(cd "$prefix" && compgen -G "${pattern#usr/}" || true)
+  [ -n "$matched" ] || fail "the copyright file names $pattern, which is not installed"
 done
 
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy QUOVANA_ASSETS_FALLBACK=0

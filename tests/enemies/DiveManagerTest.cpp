@@ -9,6 +9,8 @@
 #include "enemies/DiveManager.h"
 #include "enemies/Enemy.h"
 #include "enemies/EnemySprites.h"
+#include "engine/Maths.h"
+#include "engine/Rand48.h"
 #include "support/PlayfieldFixture.h"
 
 using namespace qov;
@@ -43,7 +45,7 @@ TEST_F(DiveManagerTest, ShakeWobblesThenAttacksOnTheFrameItRunsOut) {
         ++frames;
         if (dive.m_eState == DiveManager::kDiveShake) {
             EXPECT_GT(dive.m_fShakeTime, 0.0f);
-            EXPECT_FLOAT_EQ(enemy->m_pBody->GetAngle(), std::cos(20.0f * dive.m_fShakeElapsed) * 0.785398f);
+            EXPECT_FLOAT_EQ(enemy->m_pBody->GetAngle(), qe::maths::cos(20.0f * dive.m_fShakeElapsed) * 0.785398f);
         }
     }
     // 0.15 less nine frames of 1/60 is still a hair above 0 in floats.
@@ -61,10 +63,10 @@ TEST_F(DiveManagerTest, AttackEntryDrawsTheSpeedAndAimsAtTheTarget) {
     for (const auto& c : cases) {
         auto enemy = makeEnemy(c.m_iMode, b2Vec2(5.0f, 8.0f));
         DiveManager& dive = *enemy->m_pDiveManager;
-        srand48(42);
+        qe::rand48::seed(42);
         std::vector<double> u;
-        for (int i = 0; i < 4; ++i) u.push_back(static_cast<double>(lrand48()) * 0x1p-31);
-        srand48(42);
+        for (int i = 0; i < 4; ++i) u.push_back(static_cast<double>(qe::rand48::next()) * 0x1p-31);
+        qe::rand48::seed(42);
         dive.SetState(DiveManager::kDiveAttack);
         SCOPED_TRACE(c.m_iMode);
         EXPECT_NEAR(dive.m_fSpeed, 2.0 + u[0] * 2.0, 1e-5);
@@ -81,11 +83,11 @@ TEST_F(DiveManagerTest, AttackEntryDrawsTheSpeedAndAimsAtTheTarget) {
             EXPECT_EQ(dive.m_vOffset, b2Vec2(0.0f, 0.0f));
         }
         long next = 0;
-        srand48(42);
-        for (int i = 0; i <= c.m_iDraws; ++i) next = lrand48();
-        srand48(42);
-        for (int i = 0; i < c.m_iDraws; ++i) lrand48();
-        EXPECT_EQ(lrand48(), next);
+        qe::rand48::seed(42);
+        for (int i = 0; i <= c.m_iDraws; ++i) next = qe::rand48::next();
+        qe::rand48::seed(42);
+        for (int i = 0; i < c.m_iDraws; ++i) qe::rand48::next();
+        EXPECT_EQ(qe::rand48::next(), next);
     }
 }
 
@@ -201,7 +203,7 @@ TEST_F(DiveManagerTest, LookAtEnemyAngles) {
         bool m_bKeeps;
     } cases[] = {
         {{4.0f, 8.0f}, {2.0f, 4.0f}, 0.0f, false},  // the same x/y ratio
-        {{4.0f, 8.0f}, {7.5f, 2.5f}, std::atan((3.0f - 0.5f) / (3.0f * 0.5f + 1.0f)), false},
+        {{4.0f, 8.0f}, {7.5f, 2.5f}, qe::maths::atan((3.0f - 0.5f) / (3.0f * 0.5f + 1.0f)), false},
         {{4.0f, 8.0f}, {7.5f, 0.0f}, 0.3f, true},  // target on y = 0: the angle stays
         {{4.0f, 0.0f}, {7.5f, 2.5f}, 0.3f, true},
     };

@@ -14,6 +14,7 @@
 #include "enemies/Enemy.h"
 #include "enemies/EnemyPool.h"
 #include "enemies/EnemySet.h"
+#include "engine/Rand48.h"
 #include "engine/Sprite.h"
 #include "entities/Projectile.h"
 #include "support/AllocationCounter.h"
@@ -140,7 +141,7 @@ TEST_F(EnemyPoolTest, AnEnemyTakenAgainLivesTheSameLifeAsANewlyMadeOne) {
     constexpr int kFrames = 240;
     constexpr long kSeed = 77;
 
-    srand48(kSeed);
+    qe::rand48::seed(kSeed);
     std::vector<State> made;
     {
         Enemy enemy(&m_world, m_pLayer.get(), m_pLayer.get(), m_sprites.getDataForType(kBlue1), false, m_pTarget.get(),
@@ -166,7 +167,7 @@ TEST_F(EnemyPoolTest, AnEnemyTakenAgainLivesTheSameLifeAsANewlyMadeOne) {
     const qe::Sprite* sprite = enemy->m_pSprite;
     enemy->destroy();
 
-    srand48(kSeed);
+    qe::rand48::seed(kSeed);
     Enemy* again = spawnFrom(pool);
     ASSERT_EQ(again, enemy);
     EXPECT_EQ(again->m_pSprite, sprite) << "the sprite is kept from life to life";

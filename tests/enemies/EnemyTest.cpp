@@ -6,11 +6,13 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <vector>
 
 #include "config/GameGlobal.h"
 #include "enemies/DiveManager.h"
 #include "enemies/Enemy.h"
 #include "enemies/EnemySprites.h"
+#include "engine/Rand48.h"
 #include "entities/Projectile.h"
 #include "entities/TagDisplayCache.h"
 #include "entities/TextPopup.h"
@@ -33,15 +35,15 @@ protected:
 };
 
 TEST_F(EnemyTest, ConstructionDrawsPositionThenHoverHeight) {
-    srand48(1234);
-    const long rx = lrand48();
-    const long ry = lrand48();
-    const double u = static_cast<double>(lrand48()) * 0x1p-31;
-    const long after = lrand48();
+    qe::rand48::seed(1234);
+    const long rx = qe::rand48::next();
+    const long ry = qe::rand48::next();
+    const double u = static_cast<double>(qe::rand48::next()) * 0x1p-31;
+    const long after = qe::rand48::next();
     const float x = 60.0f + static_cast<float>(rx % 360);
     const float y = kH - static_cast<float>(ry % 106) + 160.0f;
 
-    srand48(1234);
+    qe::rand48::seed(1234);
     auto enemy = makeEnemy();
     EXPECT_EQ(pf::peekDraw(), after) << "construction makes exactly three draws";
 
@@ -72,6 +74,43 @@ TEST_F(EnemyTest, ConstructionDrawsPositionThenHoverHeight) {
     EXPECT_FLOAT_EQ(enemy->m_fDiveTimer, -0.5f);
     EXPECT_FLOAT_EQ(enemy->m_fInvincibleTime, 0.0f);
     EXPECT_EQ(enemy->m_vAimPoint, m_pTarget->m_pBody->GetWorldCenter());
+}
+
+// Among other ships a new one keeps clear of where they rest: every draw
+// follows the rules of a lone ship's, and it comes to rest where it said.
+TEST_F(EnemyTest, ANewShipRestsClearOfTheOthersWithinTheSameRanges) {
+    srand48(77);
+    std::vector<std::unique_ptr<Enemy>> field;
+    std::vector<Enemy::RestingPlace> resting;
+    for (int i = 0; i < 30; ++i) {
+        auto enemy = std::make_unique<Enemy>();
+        enemy->spawn(&m_world, m_pLayer.get(), m_pLayer.get(), m_sprites.getDataForType(kBlue1), false, m_pTarget.get(),
+                     nullptr, resting);
+        enemy->m_iMoveMode = -1;  // no sideways moves: each stays where it lands
+        const qe::Point start = enemy->m_pSprite->position();
+        EXPECT_GE(start.x, 60.0f);
+        EXPECT_LT(start.x, 420.0f);
+        EXPECT_GT(start.y, kH - 106.0f + 160.0f);
+        EXPECT_LE(start.y, kH + 160.0f);
+        EXPECT_GE(enemy->m_fHoverHeight, 0.6f * kH);
+        EXPECT_LE(enemy->m_fHoverHeight, 0.9f * kH);
+        resting.push_back(enemy->restingPlace());
+        field.push_back(std::move(enemy));
+    }
+    float closest = 1e9f;
+    for (std::size_t i = 0; i < resting.size(); ++i)
+        for (std::size_t j = i + 1; j < resting.size(); ++j)
+            closest =
+                std::min(closest, std::hypot(resting[i].at.x - resting[j].at.x, resting[i].at.y - resting[j].at.y));
+    EXPECT_GE(closest, 16.0f) << "two of thirty ships were set to rest on each other";
+
+    step(240);
+    for (std::size_t i = 0; i < field.size(); ++i) {
+        const qe::Point at = field[i]->m_pSprite->position();
+        EXPECT_NEAR(at.x, resting[i].at.x, 0.01f) << i;
+        // Give or take the frame on which the descent is seen to pass its hover height.
+        EXPECT_NEAR(at.y, resting[i].at.y, 5.0f) << i << " came to rest elsewhere than foreseen";
+    }
 }
 
 TEST_F(EnemyTest, EntryStopsBelowTheHoverHeight) {
@@ -117,10 +156,10 @@ TEST_F(EnemyTest, ShotDecisionFiresWhenTheDrawIsBelowTheChance) {
         enemy->m_fShootTimer = 1.0f;  // the next frame passes one second
         long seed = 1;
         for (;; ++seed) {
-            srand48(seed);
-            if (lrand48() % 100 == c.m_lDraw) break;
+            qe::rand48::seed(seed);
+            if (qe::rand48::next() % 100 == c.m_lDraw) break;
         }
-        srand48(seed);
+        qe::rand48::seed(seed);
         enemy->tick(kDt);
         EXPECT_FLOAT_EQ(enemy->m_fShootTimer, 0.0f);
         EXPECT_EQ(enemy->m_pProjectile != nullptr, c.m_bFires) << "chance " << c.m_fChance << " draw " << c.m_lDraw;
@@ -193,10 +232,10 @@ TEST_F(EnemyTest, SidewaysMovesFollowTheCentreLineRule) {
         enemy->m_pBody->SetTransform(b2Vec2(mid + c.m_fDx, 6.0f), 0.0f);
         enemy->m_pBody->SetLinearVelocity(b2Vec2(c.m_fVx, c.m_fVy));
 
-        srand48(99);
-        lrand48();
-        const double u = static_cast<double>(lrand48()) * 0x1p-31;
-        srand48(99);
+        qe::rand48::seed(99);
+        qe::rand48::next();
+        const double u = static_cast<double>(qe::rand48::next()) * 0x1p-31;
+        qe::rand48::seed(99);
         enemy->moveBasic(kDt);
         const b2Vec2 v = enemy->m_pBody->GetLinearVelocity();
         const float speed = static_cast<float>(1.0 + u * 1.0 + 1.0);
@@ -222,12 +261,12 @@ TEST_F(EnemyTest, SidewaysMoveDrawsOnceToDecideAndOnceForTheSpeed) {
         enemy->m_fRestPeriod = 0.0f;
         enemy->m_pBody->SetTransform(b2Vec2(mid - 1.0f, 6.0f), 0.0f);
         enemy->m_pBody->SetLinearVelocity(b2Vec2(c.m_fVx, 0.0f));
-        srand48(5);
+        qe::rand48::seed(5);
         long expected = 0;
-        for (int i = 0; i <= c.m_iDraws; ++i) expected = lrand48();
-        srand48(5);
+        for (int i = 0; i <= c.m_iDraws; ++i) expected = qe::rand48::next();
+        qe::rand48::seed(5);
         enemy->moveBasic(kDt);
-        EXPECT_EQ(lrand48(), expected) << "vx " << c.m_fVx;
+        EXPECT_EQ(qe::rand48::next(), expected) << "vx " << c.m_fVx;
     }
 }
 

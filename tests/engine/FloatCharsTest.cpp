@@ -7,8 +7,8 @@
 
 #include "engine/FloatChars.h"
 
-// The stand-in for floating-point from_chars/to_chars (used where the
-// standard library lacks them) must read and write as the real ones do.
+// Our floating-point reader (every build's, on fast_float) and the stand-in
+// writer (where the standard library has none) read and write as the standard ones do.
 
 TEST(FloatChars, ReadsAsFromCharsDoes) {
     const char* cases[] = {"1.5", "-0.25", "0",  "1e3", "2.5E-3", "12abc", "  1", "+1",    "0x10",   "-0x1p3", "",

@@ -175,6 +175,10 @@ TEST(StoredSettings, FlushKilledHalfWayLeavesAWholeFile) {
     constexpr int kKeys = 3000;
     const std::string padding(40, 'x');
     auto key = [](int i) { return "K" + std::to_string(i); };
+    // A large file of keys this game writes (kept whatever their number).
+    std::vector<std::string> keys = {"Gen", "Sum"};
+    for (int i = 0; i < kKeys; ++i) keys.push_back(key(i));
+    qe::StoredSettings::addKnownKeys(keys);
     auto fnv = [&](qe::StoredSettings* s) {
         std::uint64_t hash = 1469598103934665603ull;
         for (int i = 0; i < kKeys; ++i)
@@ -336,6 +340,33 @@ TEST(StoredSettings, NothingPlantedAtATemporaryNameRedirectsAFlush) {
 
 // Another copy of the game saved between our read and our flush: its
 // values stay unless we set the same key since, and we learn them.
+TEST(StoredSettings, KeysNoCopyOfTheGameWroteAreNotKeptForever) {
+    qe::StoredSettings* store = freshStore("settings-flooded");
+    qe::StoredSettings::addKnownKeys({"KnownVolume", "KnownScore"});
+    std::string text = "<?xml version=\"1.0\"?>\n<settings>\n";
+    for (int i = 0; i < 20000; ++i) text += "  <value key=\"Junk" + std::to_string(100000 + i) + "\">x</value>\n";
+    text += "  <value key=\"KnownVolume\">0.5</value>\n  <value key=\"KnownScore\">77</value>\n</settings>\n";
+    writeBytes(store->filePath(), text);
+    qt::LogCapture log;
+    store->reload();
+    EXPECT_EQ(store->getStringForKey("KnownVolume"), "0.5");
+    EXPECT_EQ(store->getIntegerForKey("KnownScore"), 77);
+    // A newer copy's few keys stay; the flood beyond them goes.
+    EXPECT_TRUE(store->hasKey("Junk100000"));
+    EXPECT_TRUE(store->hasKey("Junk" + std::to_string(100000 + qe::StoredSettings::kMaxOtherKeys - 1)));
+    EXPECT_FALSE(store->hasKey("Junk" + std::to_string(100000 + qe::StoredSettings::kMaxOtherKeys)));
+    EXPECT_TRUE(
+        log.containsSubstring("holds " + std::to_string(20000 - qe::StoredSettings::kMaxOtherKeys) + " keys more"))
+        << log.lines().size();
+    // The next save writes what is kept, and a key this run set.
+    store->setStringForKey("SetThisRun", "yes");
+    ASSERT_TRUE(store->flush());
+    const std::string after = readBytes(store->filePath());
+    EXPECT_LT(after.size(), 8000u);
+    EXPECT_NE(after.find("key=\"SetThisRun\">yes<"), std::string::npos);
+    EXPECT_NE(after.find("key=\"KnownVolume\">0.5<"), std::string::npos);
+}
+
 TEST(StoredSettings, AFlushMergesWithWhatAnotherCopySaved) {
     qe::StoredSettings* store = freshStore("settings-merge");
     store->setStringForKey("BGMVol", "0.100000");

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <new>
 #include <thread>
 #include <vector>
 
@@ -103,6 +104,30 @@ TEST(TextureCache, TheWorkerThreadLeavesNoSdlDataBehindWhenADecodeFails) {
     failOnAWorker("second.png");
     failOnAWorker("third.png");
     EXPECT_EQ(SDL_GetNumAllocations(), before);
+}
+
+TEST(TextureCache, RunningOutOfMemoryOnTheWorkerFailsThatPictureAndTheNextStillLoads) {
+    qt::HeadlessStage stage;
+    const std::string dir = qt::makeTempDirectory("worker-oom");
+    ASSERT_TRUE(qt::writeSolidPng(dir + "/big.png", 64, 64, {0, 0, 255, 255}));
+    ASSERT_TRUE(qt::writeSolidPng(dir + "/next.png", 16, 16, {0, 255, 0, 255}));
+    // As a decode under a tight address-space limit would.
+    qe::TextureCache::setDecodeHook([&](const std::string& name) {
+        if (name == dir + "/big.png") throw std::bad_alloc();
+    });
+    qt::LogCapture log;
+    std::vector<std::string> calls;
+    for (const char* name : {"big.png", "next.png"})
+        qe::TextureCache::inst()->addImageAsync(dir + "/" + name, nullptr, [&, name](qe::Texture2D* texture) {
+            calls.push_back(std::string(name) + (texture ? " loaded" : " failed"));
+        });
+    const bool answered = stage.framesUntil([&] { return calls.size() == 2; }, 600);
+    qe::TextureCache::setDecodeHook(nullptr);
+    ASSERT_TRUE(answered);
+    EXPECT_EQ(calls, (std::vector<std::string>{"big.png failed", "next.png loaded"}));
+    EXPECT_TRUE(log.containsSubstring("big.png: out of memory")) << "the failure is logged with its cause";
+    EXPECT_EQ(qe::TextureCache::inst()->pendingAsyncLoads(), 0);
+    qe::TextureCache::inst()->cancelAsyncLoads();  // the worker ends here, as the other tests leave it
 }
 
 // Where there are no threads the pictures decode on the main thread, one a

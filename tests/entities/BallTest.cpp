@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "engine/Director.h"
+#include "engine/Maths.h"
 #include "entities/Ball.h"
 #include "entities/TetherSurround.h"
 #include "entities/WorldBounds.h"
@@ -242,8 +243,8 @@ TEST(Tether, WalksTheLineInHundredStepsWithTheWiggle) {
             const qe::Point front = tether.m_aInFront[static_cast<size_t>(i)];
             EXPECT_NEAR(behind.y, y, 1e-3f);
             EXPECT_NEAR(front.y, y, 1e-3f);
-            EXPECT_NEAR(behind.x, x + std::sin(theta) * 10.0f, 2e-3f) << i;
-            EXPECT_NEAR(front.x, x + std::cos(theta) * 5.0f, 2e-3f) << i;
+            EXPECT_NEAR(behind.x, x + qe::maths::sin(theta) * 10.0f, 2e-3f) << i;
+            EXPECT_NEAR(front.x, x + qe::maths::cos(theta) * 5.0f, 2e-3f) << i;
         }
         // The last point is one step short of the ball.
         EXPECT_NEAR(tether.m_aBehind[99].y, c.b.y - step, 1e-3f);

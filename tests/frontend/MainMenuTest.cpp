@@ -1,8 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
 #include "config/GameGlobal.h"
 #include "config/StoredTuning.h"
 #include "engine/AudioPlayer.h"
+#include "engine/BitmapLabel.h"
 #include "frontend/CreditsScene.h"
 #include "frontend/LoadingScene.h"
 #include "frontend/MainMenuScene.h"
@@ -129,6 +135,38 @@ TEST_F(MainMenuTest, AButtonWorksWhileItStillSlidesIn) {
     st::tap(now);
     stage.frames(1);
     EXPECT_TRUE(st::onStage<LoadingScene>());
+}
+
+// The labels under `node` whose text starts with `prefix`.
+void findLabels(const qe::Node& node, const std::string& prefix, std::vector<const qe::BitmapLabel*>& out) {
+    if (const auto* label = dynamic_cast<const qe::BitmapLabel*>(&node); label && label->string().rfind(prefix, 0) == 0)
+        out.push_back(label);
+    for (const auto& child : node.children()) findLabels(*child, prefix, out);
+}
+
+TEST_F(MainMenuTest, AStoreThatKeepsNothingIsSaidOnTheMenuInOneLine) {
+    for (const char* name : {"MoxaOnePage.fnt", "MoxaOnePage.png"}) {
+        std::ifstream real(std::string(QUOVANA_SOURCE_ASSETS) + "/" + name, std::ios::binary);
+        assets.file(name, std::string(std::istreambuf_iterator<char>(real), {}));
+    }
+    const std::string prefix = "Scores and settings will not be kept: ";
+    std::vector<const qe::BitmapLabel*> found;
+    findLabels(*openMenu(), prefix, found);
+    EXPECT_TRUE(found.empty()) << "said while everything is kept";
+
+    const std::string why =
+        "the data folder /home/player/.local/share/quovana/with/a/long/path/to/show/it/fits "
+        "cannot be written (Read-only file system)";
+    qe::StoredSettings::inst()->setNotKeptReason(why);
+    found.clear();
+    findLabels(*openMenu(), prefix, found);
+    qe::StoredSettings::inst()->setNotKeptReason("");
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0]->string(), prefix + why);
+    const qe::Point left = found[0]->convertToWorldSpace({0, 0});
+    const qe::Point right = found[0]->convertToWorldSpace({found[0]->contentSize().width, 0});
+    EXPECT_GE(left.x, 0.0f);
+    EXPECT_LE(right.x, qe::Director::inst()->winSize().width);
 }
 
 TEST_F(MainMenuTest, TheMenuMusicStartsOnlyWhenSilentAndPlaysOnce) {

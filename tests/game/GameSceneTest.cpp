@@ -448,6 +448,32 @@ void touchAt(qe::Point at) {
     touches.dispatch(qe::TouchPhase::Ended, set);
 }
 
+// The pause panel hides the field as every panel does: over a white field
+// its fill lets at most 15 % through, while the dim around it leaves the
+// field in sight.
+TEST_F(GameSceneTest, ThePausePanelFillsAtEightyFivePercent) {
+    GameScene* g = newGame();
+    const std::string dir = qt::makeTempDirectory("pause_fill");
+    ASSERT_TRUE(qt::writeSolidPng(dir + "/white.png", 960, 640, {255, 255, 255, 255}));
+    qe::Sprite* white = qe::Sprite::create(dir + "/white.png");
+    ASSERT_NE(white, nullptr);
+    white->setPosition(240.0f, 160.0f);
+    g->addChild(white, 50);  // over the field, under the overlay
+    g->pauseGame(nullptr);
+    frames(1);
+    // Inside the panel, clear of its title and buttons; outside it.
+    for (const qe::Point at : {qe::Point(140.0f, 170.0f), qe::Point(340.0f, 120.0f), qe::Point(240.0f, 290.0f)}) {
+        const SDL_Color c = stage->pixelAt(at);
+        EXPECT_LE(int(c.r), 0x0E + 0.15 * 255 + 2) << at.x << ", " << at.y;
+        EXPECT_LE(int(c.g), 0x1A + 0.15 * 255 + 2) << at.x << ", " << at.y;
+        EXPECT_LE(int(c.b), 0x3A + 0.15 * 255 + 2) << at.x << ", " << at.y;
+    }
+    EXPECT_GT(int(stage->pixelAt({60.0f, 160.0f}).r), 100) << "the dim beside the panel shows the field";
+    g->resumeGame(nullptr);
+    frames(1);
+    EXPECT_EQ(int(stage->pixelAt({140.0f, 170.0f}).r), 255) << "the field shows in full after the pause";
+}
+
 TEST_F(GameSceneTest, ThePauseButtonAndMenuTakeTheirTouchesWhilePaused) {
     GameScene* g = newGame();
     frames(30);

@@ -441,5 +441,102 @@ TEST_F(ScoringTest, BulletsAndRammingEnemiesDamageTheBlasterWithWarnings) {
     EXPECT_TRUE(bullet->isIdle());  // put back to sleep
 }
 
+// --- The messages in the middle of the field stay readable
+
+struct PopupBox {
+    std::string text;
+    qe::Rect box;
+};
+
+// What the player sees of the floating messages now: the labels showing.
+std::vector<PopupBox> visiblePopups(const GameScene& g) {
+    std::vector<PopupBox> seen;
+    for (TextPopup* popup : g.m_sPopups) {
+        const qe::BitmapLabel* label = popup->m_pLabel.get();
+        if (!label || !label->isVisible() || label->opacity() == 0 || label->string().empty()) continue;
+        const qe::Size size = label->contentSize();
+        const float w = size.width * label->scale();
+        const float h = size.height * label->scale();
+        seen.push_back({label->string(), {label->position().x - w / 2, label->position().y - h / 2, w, h}});
+    }
+    return seen;
+}
+
+// Every line of a payout, of a smash that lands on it and of a chain lost
+// near a corner keeps inside the view and off every other line, frame by
+// frame, in every language, with the largest chains and numbers.
+TEST_F(ScoringTest, PayoutLinesNeitherCoverEachOtherNorLeaveTheView) {
+    const struct {
+        const char* what;
+        const char* language;
+        int chain;
+        unsigned long long chainPoints;
+        bool smash;      // the beat smashes right after the catch
+        bool again;      // a second catch 0.3 s after the first
+        qe::Point ball;  // where the ball is lost first (none: x < 0)
+    } cases[] = {
+        {"short chain", "GameText_en.txt", 3, 31377, false, false, {-1, 0}},
+        {"repair line", "GameText_ge.txt", 12, 726656, false, false, {-1, 0}},
+        {"mega chain, huge payout", "GameText_fr.txt", 45, 18446744073709ULL, false, false, {-1, 0}},
+        {"longest number", "GameText_sp.txt", 99, 186328227239550ULL, true, false, {-1, 0}},
+        {"smash on the catch", "GameText_ko.txt", 20, 5000000, true, false, {-1, 0}},
+        {"two catches", "GameText_ch.txt", 8, 90000, false, true, {-1, 0}},
+        {"chain lost in the top left", "GameText_it.txt", 30, 120000, true, true, {4, 316}},
+        {"chain lost in the top right", "GameText_en.txt", 30, 120000, false, true, {476, 300}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        *GameText::sharedManager() = GameText();
+        ASSERT_TRUE(GameText::sharedManager()->readLanguageFile(c.language));
+        GameScene* g = newGame();
+        freeBall();
+        frames(1);
+        ChainScore::Totals totals;
+        totals.chain = c.chain;
+        totals.chainPoints = c.chainPoints;
+        if (c.ball.x >= 0.0f) {
+            g->score().restore(totals);
+            g->playfield().ball()->m_pSprite->setPosition(c.ball);
+            frameWithContacts({ballLost()});
+            freeBall();
+        }
+        g->score().restore(totals);
+        frameWithContacts({ballHome()});
+        if (c.smash) {
+            g->score().restore(totals);
+            tagWithBall(untagged(1));
+            g->music().setBeat(12);
+            g->backgroundMusicManager();
+        }
+        int seenLines = 0;
+        for (int frame = 0; frame < 120; ++frame) {
+            if (c.again && frame == 18) {
+                g->score().restore(totals);
+                frameWithContacts({ballHome()});
+            } else {
+                frames(1);
+            }
+            const std::vector<PopupBox> seen = visiblePopups(*g);
+            seenLines = std::max(seenLines, static_cast<int>(seen.size()));
+            for (std::size_t i = 0; i < seen.size(); ++i) {
+                const qe::Rect& a = seen[i].box;
+                EXPECT_GE(a.minX(), 8.0f - 0.01f) << seen[i].text << " frame " << frame;
+                EXPECT_LE(a.maxX(), 472.0f + 0.01f) << seen[i].text << " frame " << frame;
+                EXPECT_GE(a.minY(), 8.0f - 0.01f) << seen[i].text << " frame " << frame;
+                EXPECT_LE(a.maxY(), 312.0f + 0.01f) << seen[i].text << " frame " << frame;
+                for (std::size_t j = i + 1; j < seen.size(); ++j) {
+                    const qe::Rect& b = seen[j].box;
+                    const bool cover =
+                        a.minX() < b.maxX() && b.minX() < a.maxX() && a.minY() < b.maxY() && b.minY() < a.maxY();
+                    EXPECT_FALSE(cover) << seen[i].text << " covers " << seen[j].text << " at frame " << frame;
+                }
+            }
+        }
+        EXPECT_GE(seenLines, 2) << "the payout showed its lines";
+    }
+    *GameText::sharedManager() = GameText();
+    GameText::sharedManager()->readLanguageFile("GameText_en.txt");
+}
+
 }  // namespace
 }  // namespace gt

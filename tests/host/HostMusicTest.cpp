@@ -7,6 +7,7 @@
 #include <cmath>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 #include "HostTestSupport.h"
 #include "bridge/QOVAudioEngine.h"
@@ -14,6 +15,7 @@
 #include "engine/Resources.h"
 #include "host/DesktopHost.h"
 #include "host/HostMusicPlayer.h"
+#include "host/LayerFadeIn.h"
 #include "host/MusicDecoder.h"
 #include "support/TestSupport.h"
 
@@ -240,9 +242,13 @@ TEST_P(HostMusicOnDevice, ALoopRepeatsSampleForSampleWithoutAGap) {
     Mix_UnregisterAllEffects(channel);  // no more calls once this returns
     ASSERT_TRUE(enough);
 
-    // From the first loop start seen, every frame follows the ramp 1..N, 1..N.
+    // From the first loop start seen past the layer's fade-in (its first
+    // 5 ms are brought up from silence), every frame follows the ramp
+    // 1..N, 1..N.
     const std::vector<int>& frames = capture.frames;
-    const auto start = std::find(frames.begin(), frames.end(), 1);
+    const long fadeIn = std::lround(44100 * qhost::kFadeInSeconds);
+    const auto start =
+        std::find(frames.begin() + std::min<long>(fadeIn, static_cast<long>(frames.size())), frames.end(), 1);
     ASSERT_NE(start, frames.end());
     ASSERT_GE(std::distance(start, frames.end()), 2L * kLayerFrames);
     for (long k = 0; k < 2L * kLayerFrames; ++k)
@@ -281,5 +287,34 @@ TEST_P(HostMusicOnDevice, UnheardHeadlessLayersAreNotDecodedYetReportOnTheSameFr
 
 INSTANTIATE_TEST_SUITE_P(Device, HostMusicOnDevice, ::testing::Values(Audio::Device),
                          [](const auto&) { return "Device"; });
+
+// A layer comes in over its first few milliseconds, however the mixer cuts
+// its buffers, and is left as it is after that.
+TEST(LayerFadeIn, RampsTheStartAcrossBuffersThenLeavesTheSoundAlone) {
+    constexpr int kChannels = 2;
+    constexpr int kLength = 220;  // 5 ms at 44.1 kHz
+    for (const int cut : {1, 37, 220, 512}) {
+        SCOPED_TRACE(cut);
+        qhost::FadeIn fade{0, kLength};
+        std::vector<float> all(600 * kChannels, 1.0f);
+        for (int at = 0; at < 600; at += cut)
+            qhost::applyFadeIn(fade, all.data() + at * kChannels, std::min(cut, 600 - at), kChannels);
+        EXPECT_FLOAT_EQ(all[0], 0.0f) << "from silence";
+        for (int f = 1; f < 600; ++f) {
+            EXPECT_GE(all[f * kChannels], all[(f - 1) * kChannels]) << "frame " << f;
+            EXPECT_EQ(all[f * kChannels], all[f * kChannels + 1]) << "both sides alike, frame " << f;
+            // No step between two frames bigger than the ramp's own.
+            EXPECT_LE(all[f * kChannels] - all[(f - 1) * kChannels], 1.0f / kLength + 1e-6f) << "frame " << f;
+        }
+        EXPECT_FLOAT_EQ(all[kLength * kChannels], 1.0f) << "whole once the ramp is over";
+        EXPECT_FLOAT_EQ(all[599 * kChannels], 1.0f);
+    }
+    std::int16_t loud[4] = {30000, -30000, 30000, -30000};
+    qhost::FadeIn half{0, 4};
+    qhost::applyFadeIn(half, loud, 2, 2);
+    EXPECT_EQ(loud[0], 0);
+    EXPECT_EQ(loud[2], 7500);
+    EXPECT_EQ(loud[3], -7500);
+}
 
 }  // namespace

@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/AudioPlayer.h"
@@ -31,21 +33,26 @@ TEST(MixOutput, ARecordedPileUpOfLoudSoundsStaysUnderMinusOneDbfsAndKeepsTheGame
     const bool opened = audio->open();
     qe::MixOutput& output = qe::MixOutput::inst();
     const bool paced = output.paced();
-    unsigned long long mixed = 0;
+    unsigned long long mixed = 0, recorded = 0;
     if (opened) {
         audio->setEffectsVolume(1.0f);
         for (const char* name : names)
-            for (int copy = 0; copy < 3; ++copy) audio->playEffect(name);       // twelve near full scale
-        for (int frame = 0; frame < 30; ++frame) output.advance(1.0f / 60.0f);  // half a second of play
+            for (int copy = 0; copy < 3; ++copy) audio->playEffect(name);  // twelve near full scale
+        for (int frame = 0; frame < 30; ++frame) {  // half a second of play, each frame slow to come back
+            output.advance(1.0f / 60.0f);
+            std::this_thread::sleep_for(std::chrono::milliseconds(3));
+        }
         mixed = output.mixedFrames();
+        recorded = output.recordedFrames();
     }
     audio->close();
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     qe::Resources::inst().setSearchPaths(saved);
     ASSERT_TRUE(opened) << "SDL's disk driver should open";
     EXPECT_TRUE(paced);
-    // As much mixed as played, give or take the buffers in flight: not run ahead on its own.
-    EXPECT_GE(mixed, 22050u);
+    // Every frame's sound recorded before the next frame, and the mixer never far ahead of
+    // the game (the buffers in flight), however long the main thread takes to come back.
+    EXPECT_EQ(recorded, 22050u);
     EXPECT_LE(mixed, 22050u + 4 * 1024u);
 
     std::ifstream in(recording, std::ios::binary);

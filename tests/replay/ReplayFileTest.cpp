@@ -5,10 +5,15 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <unistd.h>
+
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "replay/ReplayFile.h"
+#include "support/TestSupport.h"
 
 using namespace qov;
 
@@ -29,6 +34,8 @@ struct Written {
 Written smallGame() {
     Written w;
     w.header.gameVersion = QUOVANA_VERSION;
+    w.header.physicsBuild = replay::thisPhysicsBuild();
+    w.header.platform = "web";
     w.header.seed = -12345;
     w.header.track = 3;
     w.header.language = "ge";
@@ -78,6 +85,8 @@ TEST(ReplayFile, WhatIsWrittenReadsBackTheSame) {
     Replay r;
     std::string error;
     ASSERT_TRUE(replay::readReplay(w.bytes, r, error)) << error;
+    EXPECT_EQ(r.header.physicsBuild, replay::thisPhysicsBuild());
+    EXPECT_EQ(r.header.platform, "web");
     EXPECT_EQ(r.header.seed, -12345);
     EXPECT_EQ(r.header.track, 3);
     EXPECT_EQ(r.header.language, "ge");
@@ -145,6 +154,8 @@ TEST(ReplayFile, RefusesWhatItCannotTrust) {
     flipped[good.size() / 2] = static_cast<char>(flipped[good.size() / 2] ^ 0x20);
     std::string otherFormat = good;
     otherFormat[4] = 9;
+    std::string firstFormat = good;
+    firstFormat[4] = 1;
     std::string tail = good;
     tail.insert(tail.size() - 4, "x");
     const struct Case {
@@ -155,6 +166,7 @@ TEST(ReplayFile, RefusesWhatItCannotTrust) {
         {"empty", "", "not a Quovana replay"},
         {"another file", "PK\x03\x04 not a replay at all", "not a Quovana replay"},
         {"another format", otherFormat, "format 9"},
+        {"the format before physics builds", firstFormat, "before replays named the physics build"},
         {"cut short", good.substr(0, good.size() - 9), "checksum"},
         {"the header only", good.substr(0, 40), "checksum"},
         {"a flipped bit", flipped, "checksum"},
@@ -189,8 +201,121 @@ TEST(ReplayFile, ATouchMovedPastAnyWindowIsDamageEvenUnderARightChecksum) {
     EXPECT_NE(error.find("touch"), std::string::npos) << error;
 }
 
+// A writer's game of `frames` frames of `dt` each, finished.
+std::string steadyGame(std::uint64_t frames, float dt) {
+    replay::Header header;
+    header.gameVersion = QUOVANA_VERSION;
+    ReplayWriter writer;
+    writer.begin(header);
+    writer.setupDone();
+    for (std::uint64_t i = 0; i < frames; ++i) writer.frame(dt);
+    replay::Trailer trailer;
+    trailer.frames = writer.frames();
+    return writer.finish(trailer);
+}
+
+void appendChecksum(std::string& bytes) {
+    const auto sum = static_cast<std::uint32_t>(
+        crc32(0L, reinterpret_cast<const Bytef*>(bytes.data()), static_cast<uInt>(bytes.size())));
+    for (int i = 0; i < 4; ++i) bytes += static_cast<char>(sum >> (8 * i));
+}
+
+TEST(ReplayFile, APlayLongerThanAnyGameIsRefusedWhenRead) {
+    // Sixty bytes that claim a billion frames (a run record, then an end
+    // that agrees), under a right checksum.
+    replay::ReplayWriter writer;
+    writer.begin({});
+    writer.setupDone();
+    writer.frame(1.0f / 60.0f);
+    std::string billion = writer.bytes();
+    billion += '\x01';
+    for (std::uint64_t n = 1'000'000'000ull; n; n >>= 7)
+        billion += static_cast<char>((n & 0x7f) | (n >= 0x80 ? 0x80 : 0));
+    billion += std::string("\x08\x00\x00\x00", 4) + std::string(16, '\0');
+    for (std::uint64_t n = 1'000'000'001ull; n; n >>= 7)
+        billion += static_cast<char>((n & 0x7f) | (n >= 0x80 ? 0x80 : 0));
+    appendChecksum(billion);
+
+    const struct Case {
+        const char* what;
+        std::string bytes;
+        const char* says;  // nullptr: read
+    } cases[] = {
+        {"three hours at 60 frames a second", steadyGame(3 * 3600 * 60, 1.0f / 60.0f), nullptr},
+        {"a billion frames claimed in a few bytes", billion, "more frames than any game"},
+        {"more frames than four hours at 270 a second", steadyGame(replay::kMaxFrames + 1, 0.0f),
+         "more frames than any game"},
+        {"five hours of quarter-second steps", steadyGame(5 * 3600 * 4, 0.25f), "more play time than any game"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Replay r;
+        std::string error;
+        EXPECT_EQ(replay::readReplay(c.bytes, r, error), c.says == nullptr) << error;
+        if (c.says) {
+            EXPECT_NE(error.find(c.says), std::string::npos) << error;
+        }
+    }
+}
+
+TEST(ReplayFile, WhatIsReadTakesMemoryByItsBytesNotByGrowing) {
+    // A finger moving every record: the most kept per byte read.
+    replay::Header header;
+    header.gameVersion = QUOVANA_VERSION;
+    ReplayWriter writer;
+    writer.begin(header);
+    writer.setupDone();
+    writer.frame(0.25f);
+    qe::Touch finger{3, {10.0f, 10.0f}, {}, {}};
+    qe::TouchSet set;
+    set.add(&finger);
+    for (int i = 0; i < 300'000; ++i) {
+        finger.location.x = static_cast<float>(i % 2);
+        writer.touches(qe::TouchPhase::Moved, set);
+    }
+    writer.frame(0.5f);
+    replay::Trailer trailer;
+    trailer.frames = writer.frames();
+    const std::string bytes = writer.finish(trailer);
+    Replay r;
+    std::string error;
+    ASSERT_TRUE(replay::readReplay(bytes, r, error)) << error;
+    EXPECT_EQ(r.touches.size(), 300'000u);
+    EXPECT_EQ(r.steps.capacity(), r.steps.size());
+    EXPECT_EQ(r.touches.capacity(), r.touches.size());
+    const std::size_t kept = r.steps.capacity() * sizeof(Step) + r.touches.capacity() * sizeof(replay::RecordedTouch);
+    EXPECT_LE(kept, 18 * bytes.size());
+}
+
+TEST(ReplayFile, AFileLargerThanAnyReplayIsNotRead) {
+    const std::string path = qt::makeTempDirectory("replay-size") + "/large.qovr";
+    std::ofstream(path) << "QOVR";
+    std::filesystem::resize_file(path, replay::kMaxFileSize + 1);  // sparse: nothing is written
+    Replay r;
+    std::string error;
+    EXPECT_FALSE(replay::readReplayFile(path, r, error));
+    EXPECT_NE(error.find("too large to be a replay (4194305 bytes; a replay is at most 4194304)"), std::string::npos)
+        << error;
+}
+
+TEST(ReplayFile, AnotherPhysicsBuildIsRefusedFirstWithBothIds) {
+    replay::Header header;
+    header.gameVersion = "0.0.9";
+    header.physicsBuild = "0123456789ab";
+    header.platform = "windows-x86_64";
+    std::string error;
+    EXPECT_FALSE(replay::compatible(header, error));
+    EXPECT_NE(error.find("physics build 0123456789ab (windows-x86_64)"), std::string::npos) << error;
+    EXPECT_NE(error.find(std::string("physics build ") + replay::thisPhysicsBuild()), std::string::npos) << error;
+    EXPECT_EQ(error.find("0.0.9"), std::string::npos) << error;
+    header.physicsBuild = replay::thisPhysicsBuild();
+    header.gameVersion = QUOVANA_VERSION;
+    EXPECT_TRUE(replay::compatible(header, error));
+}
+
 TEST(ReplayFile, AnotherGameVersionIsRefusedWithBothVersions) {
     replay::Header header;
+    header.physicsBuild = replay::thisPhysicsBuild();
     header.gameVersion = "0.0.9";
     std::string error;
     EXPECT_FALSE(replay::compatible(header, error));

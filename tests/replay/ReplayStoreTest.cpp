@@ -2,6 +2,8 @@
 // as the soak does), and nothing while the settings are kept in memory only.
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 
@@ -44,6 +46,30 @@ TEST(ReplayStore, KeepsTheFiveBestGamesAndFindsEachByItsScore) {
     EXPECT_EQ(replay::storeReplay("bytes of 1000", 1000), "");
     qe::StoredSettings::inst()->setMemoryOnly(false);
     EXPECT_EQ(replay::storedReplays().front().score, 900u);
+}
+
+TEST(ReplayStore, ADeadWritersTemporaryFilesAreClearedByTheNextReplay) {
+    const std::string data = qt::makeTempDirectory("replay-store-stale");
+    qe::StoredSettings::setDataDirectory(data);
+    qe::StoredSettings::inst()->setMemoryOnly(false);
+    const pid_t dead = ::fork();
+    if (dead == 0) ::_exit(0);
+    ::waitpid(dead, nullptr, 0);
+    const std::string folder = data + "/replays";
+    std::filesystem::create_directories(folder);
+    const std::string tmp = ".qovr.tmp-";
+    const struct Planted {
+        std::string name;
+        bool stays;
+    } planted[] = {
+        {"replay-1767225600-4200" + tmp + std::to_string(dead) + ".Ab12Cd", false},
+        {"replay-1767225601-17" + tmp + std::to_string(dead), false},
+        {"replay-1767225602-99" + tmp + "1.Zz00Yy", true},         // pid 1 is alive: a writer at work
+        {"notes" + tmp + std::to_string(dead) + ".Ab12Cd", true},  // not one of ours
+    };
+    for (const Planted& p : planted) std::ofstream(folder + "/" + p.name) << "half a replay";
+    ASSERT_NE(replay::storeReplay("bytes of 5", 5), "");
+    for (const Planted& p : planted) EXPECT_EQ(std::filesystem::exists(folder + "/" + p.name), p.stays) << p.name;
 }
 
 TEST(ReplayStore, KeepsEveryGameWhenTheEnvironmentAsks) {

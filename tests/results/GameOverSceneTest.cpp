@@ -1,12 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "config/GameGlobal.h"
 #include "config/Highscores.h"
 #include "config/SettingsKeys.h"
 #include "engine/AudioPlayer.h"
+#include "engine/Resources.h"
 #include "frontend/LoadingScene.h"
 #include "frontend/MainMenuScene.h"
 #include "frontend/ScreenTestKit.h"
+#include "game/GameScene.h"
 #include "results/Achievements.h"
 #include "results/GameOverScene.h"
 #include "results/HighscoresScene.h"
@@ -25,7 +29,16 @@ void storeTable(const std::vector<unsigned long long>& scores) {
     Highscores::inst().m_lScores = scores;
 }
 
-TEST(ScoreText, CommasGoBeforeEveryGroupOfThreeFromTheRight) {
+// The language files come from the game's assets.
+struct ScoreText : ::testing::Test {
+    static void SetUpTestSuite() {
+        if (qe::Resources::inst().searchPaths().empty()) qe::Resources::inst().useDefaultSearchPaths("");
+    }
+};
+
+TEST_F(ScoreText, CommasGoBeforeEveryGroupOfThreeFromTheRight) {
+    *GameText::sharedManager() = GameText();
+    ASSERT_TRUE(GameText::sharedManager()->readLanguageFile("GameText_en.txt"));
     struct Case {
         unsigned long long score;
         const char* text;
@@ -45,6 +58,40 @@ TEST(ScoreText, CommasGoBeforeEveryGroupOfThreeFromTheRight) {
     EXPECT_EQ(formatScoreWithCommas(1234567, small, sizeof small), 5u);
     EXPECT_STREQ(small, "1,234");  // cut, but terminated
     EXPECT_EQ(formatScoreWithCommas(1, small, 0), 0u);
+}
+
+// Each language groups the digits as it writes them; a language that
+// cannot be read keeps the grouping of the one before.
+TEST_F(ScoreText, DigitsAreGroupedAsTheChosenLanguageWritesThem) {
+    const struct {
+        const char* file;
+        const char* text;
+    } cases[] = {
+        {"GameText_en.txt", "1,234,567"},
+        {"GameText_ge.txt", "1.234.567"},
+        {"GameText_it.txt", "1.234.567"},
+        {"GameText_sp.txt", "1.234.567"},
+        {"GameText_fr.txt",
+         "1\xC2\xA0"
+         "234\xC2\xA0"
+         "567"},
+        {"GameText_ko.txt", "1,234,567"},
+        {"GameText_ch.txt", "1,234,567"},
+    };
+    for (const auto& c : cases) {
+        *GameText::sharedManager() = GameText();
+        ASSERT_TRUE(GameText::sharedManager()->readLanguageFile(c.file));
+        EXPECT_EQ(scoreWithCommas(1234567), c.text) << c.file;
+        char text[kScoreTextSize];
+        const std::size_t length = formatScoreWithCommas(18446744073709551615ULL, text, sizeof text);
+        EXPECT_EQ(length, std::strlen(text)) << c.file;
+        EXPECT_EQ(std::strlen(text) - std::strlen(GameText::sharedManager()->digitGroupSeparator()) * 6, 20u)
+            << "the largest score whole, " << c.file;
+    }
+    EXPECT_FALSE(GameText::sharedManager()->readLanguageFile("GameText_xx.txt"));
+    EXPECT_EQ(scoreWithCommas(1000), "1,000");
+    *GameText::sharedManager() = GameText();
+    GameText::sharedManager()->readLanguageFile("GameText_en.txt");
 }
 
 // Tag total, best chain and score lines rise, the buttons slide in.
@@ -255,7 +302,8 @@ TEST_F(HighscoresTest, RowsRunDownTheScreenWithTheFirstEqualRowHighlighted) {
     ASSERT_TRUE(screen);
     const auto list = rows(screen);
     ASSERT_EQ(list.size(), 5u);
-    const char* texts[] = {"1. 5,000", "2. 1,234", "3. 1,234", "4. 20", "5. 0"};
+    // A place no game has taken shows a dash.
+    const char* texts[] = {"1. 5,000", "2. 1,234", "3. 1,234", "4. 20", "5. \xE2\x80\x94"};
     for (size_t k = 0; k < list.size(); ++k) {
         EXPECT_EQ(list[k]->string(), texts[k]);
         EXPECT_FLOAT_EQ(list[k]->position().y, 320.0f - 40.0f * static_cast<float>(k + 2));

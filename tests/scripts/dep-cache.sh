@@ -65,6 +65,12 @@ rm "$prefix/lib/libb.a"
 grep -q "lacks lib/libb.a: building it again" "$work/err3" || fail "no word of the missing library: $(cat "$work/err3")"
 [ "$(builds)" -eq 2 ] && [ -f "$prefix/lib/libb.a" ] || fail "the rebuilt cache lacks lib/libb.a"
 
+# What a killed build left beside the cache goes with the next build.
+mkdir -p "$FAKE_CACHE/.$(basename "$prefix").build.killed/lib"
+rm -rf "$prefix"
+[ "$(run 2>/dev/null)" = "$prefix" ] || fail "no cache after a killed build's leftovers"
+[ ! -e "$FAKE_CACHE/.$(basename "$prefix").build.killed" ] || fail "a killed build's folder was left"
+
 # A build that leaves a library out fails and makes no cache.
 rm -rf "$prefix"
 if FAKE_OMIT=1 run >"$work/out4" 2>"$work/err4"; then fail "a build without lib/libb.a succeeded"; fi

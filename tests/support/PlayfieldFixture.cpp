@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "engine/Director.h"
+#include "engine/Rand48.h"
 #include "engine/Resources.h"
 #include "engine/Scene.h"
 #include "engine/SpriteFrameCache.h"
@@ -157,12 +158,9 @@ void EnemyFieldTest::TearDown() {
 }
 
 long peekDraw() {
-    unsigned short state[3] = {0, 0, 0};
-    unsigned short* current = seed48(state);  // returns the old state, sets a dummy one
-    unsigned short saved[3] = {current[0], current[1], current[2]};
-    seed48(saved);
-    const long next = lrand48();
-    seed48(saved);
+    const std::uint64_t saved = qe::rand48::state();
+    const long next = qe::rand48::next();
+    qe::rand48::setState(saved);
     return next;
 }
 

@@ -66,11 +66,11 @@ TEST(BuiltInLists, ChineseList) {
     ASSERT_EQ(table.GetCount(), 124);
 
     const std::pair<int, std::string> spots[] = {
-        {1, "\xC8\x80"}, {7, glyph(546)}, {8, "SFX"},        {44, glyph(560)},  {45, glyph(545)},
+        {1, "\xC8\x80"}, {7, glyph(546)}, {8, glyph(561)},   {44, glyph(560)},  {45, glyph(545)},
         {58, "...3..."}, {90, "6"},       {106, glyph(502)}, {107, glyph(462)}, {124, glyph(502)},
     };
     for (const auto& [id, text] : spots) EXPECT_EQ(table.GetText(id), text) << "id " << id;
-    expectGlyphsInRanges(table, {{462, 547}, {554, 558}, {560, 560}});
+    expectGlyphsInRanges(table, {{462, 547}, {554, 558}, {560, 561}});
 }
 
 TEST(BuiltInLists, CreditLinesAreTheSameInBothAndBothListsAppend) {

@@ -1,7 +1,8 @@
 // Plays the browser build in headless Chromium as a player would, and
 // checks what the page promises: it loads, reaches the menus, takes touch
 // (several fingers at once) and keys, plays on with the bot, logs no
-// errors, and keeps the data, a high score among it, across a reload.
+// errors, keeps the data, a high score among it, across a reload, and plays
+// the desktop's recorded games back to the same end.
 // Prints the figures it measured, the start split at its first frame.
 //   node browser-test.mjs SITE_DIR [SCREENSHOT_DIR]
 // CHROMIUM names the browser (default /usr/bin/chromium);
@@ -35,10 +36,16 @@ const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'applic
   '.data': 'application/octet-stream', '.ogg': 'audio/ogg' };
 let bytesSent = 0;
 const requests = [];
+// The replay corpus (recorded by the desktop's release build) is served
+// beside it, for the page's ?verify-replay.
+const corpus = path.resolve(path.dirname(new URL(import.meta.url).pathname), '../../tests/replay/corpus');
 const server = http.createServer((req, res) => {
   const url = new URL(req.url, 'http://localhost');
-  const file = path.join(site, decodeURIComponent(url.pathname === '/' ? '/index.html' : url.pathname));
-  if (!file.startsWith(site + path.sep) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
+  const inCorpus = url.pathname.startsWith('/corpus/');
+  const root = inCorpus ? corpus : site;
+  const name = inCorpus ? url.pathname.slice('/corpus'.length) : url.pathname === '/' ? '/index.html' : url.pathname;
+  const file = path.join(root, decodeURIComponent(name));
+  if (!file.startsWith(root + path.sep) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
     res.writeHead(404);
     res.end();
     requests.push(`404 ${url.pathname}`);
@@ -55,16 +62,18 @@ await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
 const origin = `http://127.0.0.1:${server.address().port}`;
 
 // Chromium refuses to run as root with its sandbox.
-const args = ['--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--window-size=960,640'];
+// The page 48 pixels wider than the game: the fullscreen button's column
+// beside it, the game at 960 x 640 from the page's top left corner.
+const args = ['--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--window-size=1008,640'];
 if (process.getuid?.() === 0) args.push('--no-sandbox');
 const browser = await puppeteer.launch({ executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
   headless: true, args });
 const errors = [];
 
 // The page, a devtools session for its touches, and the lines it logs.
-async function openPage() {
-  const page = await browser.newPage();
-  await page.setViewport({ width: 960, height: 640, hasTouch: true });
+async function openPage(context = browser) {
+  const page = await context.newPage();
+  await page.setViewport({ width: 1008, height: 640, hasTouch: true });
   const lines = [];
   page.on('console', (message) => {
     lines.push(message.text());
@@ -103,7 +112,7 @@ async function waitForScene(page, name, seconds, seen = []) {
   }
 }
 
-// Touches in CSS pixels of the 960 x 640 page (the game's 480 x 320 view at 2x);
+// Touches in CSS pixels of the game at 960 x 640 (its 480 x 320 view at 2x);
 // [x, y] or [x, y, id] (default ids 1, 2, ... by place).
 async function touch(client, type, points) {
   await client.send('Input.dispatchTouchEvent',
@@ -155,6 +164,9 @@ async function stageTexts(page) {
     ? Module.ccall('quovana_stage_texts', 'string', [], []) : '')).then((t) => t.split('\n'));
 }
 const withCommas = (digits) => digits.replace(/\B(?=(\d{3})+(?!\d))/g, ',');
+// The digits grouped as any of the game's languages writes them: a comma,
+// a period (German, Italian, Spanish) or a no-break space (French).
+const groupedAnyWay = (digits) => [',', '.', '\u00a0'].map((sep) => digits.replace(/\B(?=(\d{3})+(?!\d))/g, sep));
 
 // The page's own marks of its start (ms from opening it): the loader, the
 // code and the assets downloaded, the storage read, all ready, main() done,
@@ -163,7 +175,7 @@ async function startMarks(page) {
   return page.evaluate(() => {
     const marks = {};
     for (const entry of performance.getEntriesByType('resource')) {
-      const name = entry.name.split('/').pop();
+      const name = entry.name.split('/').pop().replace(/\?.*$/, '');
       if (/^quovana\.(js|wasm|data)$/.test(name)) marks[name] = Math.round(entry.responseEnd);
     }
     for (const entry of performance.getEntriesByType('mark')) marks[entry.name.replace(/^quovana-/, '')] = Math.round(entry.startTime);
@@ -210,6 +222,11 @@ try {
   const languageShown = await waitForScene(page, 'LanguageScene', 30, seen);
   check(seen.some((s) => s.includes('SplashScene')) && languageShown, 'the splash, then the language screen');
   const firstMarks = await startMarks(page);
+  // The loading bar's last words count both downloads, the code and the assets.
+  const mib = (bytes) => Math.round(bytes / 1048576 * 10) / 10;
+  const bothSizes = mib(fs.statSync(path.join(site, 'quovana.wasm')).size + fs.statSync(path.join(site, 'quovana.data')).size);
+  const lastStatus = await page.evaluate(() => document.getElementById('status').textContent);
+  check(lastStatus === `Loading… ${bothSizes} of ${bothSizes} MB`, `the loading bar counted the code and the assets ("${lastStatus}", ${bothSizes} MB in all)`);
   const toLanguage = await page.evaluate(() => Math.round(performance.now()));
   check(await tapFor(page, client, 150, 110, 'MainMenuScene'), 'English chosen by touch (the British flag): the main menu');
 
@@ -332,7 +349,7 @@ try {
   const score = ended ? ended[2] : '';
   check(ended !== null && Number(score) > 0, `a short game ended with a score (${score || 'none'}, ${ended ? ended[1] : '?'} s of play, ${shortSeconds} s in all)`);
   const overTexts = (await waitForScene(page, 'GameOverScene', 5)) ? await stageTexts(page) : [];
-  check(score !== '' && overTexts.some((t) => t.endsWith(' ' + withCommas(score))),
+  check(score !== '' && overTexts.some((t) => groupedAnyWay(score).some((g) => t.endsWith(' ' + g))),
     `the game-over screen shows the score (${overTexts.filter((t) => /\d/.test(t)).join(' / ')})`);
   await waitForStorage(page);
   const service = await readData(page, 'service.xml');
@@ -340,6 +357,17 @@ try {
   const achievements = unlockedCount(service);
   check(settings !== null, 'the settings are kept');
   check(score !== '' && settingValue(settings, 'HS1') === score, `the score is the stored table's best (HS1 ${settingValue(settings, 'HS1')})`);
+  // The game's replay, for the desktop build to play back (scripts/web-test
+  // hands it over when QUOVANA_WEB_TEST_REPLAYS names a folder).
+  const replays = await page.evaluate(() => {
+    try {
+      return FS.readdir('/data/replays').filter((n) => n.endsWith('.qovr'))
+        .map((n) => [n, Array.from(FS.readFile('/data/replays/' + n))]);
+    } catch (e) { return []; }
+  });
+  check(replays.length === 1, `the game left its replay (${replays.map(([n]) => n).join(', ') || 'none'})`);
+  if (process.env.QUOVANA_WEB_TEST_REPLAYS)
+    for (const [name, bytes] of replays) fs.writeFileSync(path.join(process.env.QUOVANA_WEB_TEST_REPLAYS, name), Buffer.from(bytes));
   await page.close();
 
   // Everything kept survives the reload; the high score is shown on its
@@ -358,7 +386,7 @@ try {
   await sleep(500);
   const rows = scoresOpened ? (await stageTexts(page)).filter((t) => /^\d\. /.test(t)) : [];
   const scoresShot = await screenshot(page, 'high-scores');
-  // Drawn too: the first row's band holds more light text than the fifth's ("5. 0").
+  // Drawn too: the first row's band holds more light text than the fifth's ("5. —", an empty place).
   const ink = (png, y) => brightShare(png, 330, y, 300, 44);
   check(rows[0] === `1. ${withCommas(score)}` && ink(scoresShot, 138) > 1.5 * ink(scoresShot, 458),
     `after the reload the high-score screen shows the score in its first row (${rows.join(' / ')}; light ${ink(scoresShot, 138).toFixed(3)} vs ${ink(scoresShot, 458).toFixed(3)} in the fifth)`);
@@ -377,6 +405,204 @@ try {
   check(torn !== null && torn.trimEnd().endsWith('</settings>') && tornVolume !== undefined && tornVolume !== '',
     `a reload during a write leaves a whole settings file (music volume ${tornVolume})`);
   await page.close();
+
+  // The page around the game. The fullscreen button never covers the game,
+  // whatever the window's shape; a phone held upright is asked to turn.
+  ({ page, client, lines } = await openPage());
+  await page.goto(`${origin}/?language=en`);
+  await waitForScene(page, 'MainMenuScene', 30);
+  const overlaps = (a, b) => a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+  for (const [width, height] of [[960, 640], [390, 260], [1280, 640], [800, 800], [1024, 700]]) {
+    await page.setViewport({ width, height, hasTouch: true });
+    await sleep(300);
+    const [game, button] = await page.evaluate(() => ['canvas', 'fullscreen'].map((id) => {
+      const r = document.getElementById(id).getBoundingClientRect();
+      return { left: r.left, top: r.top, right: r.right, bottom: r.bottom, width: r.width, height: r.height };
+    }));
+    const share = (game.width * game.height) / (Math.min(width, 1.5 * height) * Math.min(height, width / 1.5));
+    check(!overlaps(game, button) && share > 0.8,
+      `at ${width}x${height} the fullscreen button is off the game (game ${Math.round(game.width)}x${Math.round(game.height)}, ${Math.round(100 * share)} % of the largest 3:2; button at ${Math.round(button.left)},${Math.round(button.top)})`);
+  }
+  await page.setViewport({ width: 390, height: 844, hasTouch: true, isMobile: true });
+  await sleep(500);
+  const turnShown = await page.evaluate(() => {
+    const box = document.getElementById('turn');
+    return getComputedStyle(box).display !== 'none' ? box.textContent : '';
+  });
+  await screenshot(page, 'portrait-phone');
+  await page.setViewport({ width: 1008, height: 640, hasTouch: true });
+  await sleep(500);
+  const turnGone = await page.evaluate(() => getComputedStyle(document.getElementById('turn')).display === 'none');
+  check(/Turn your phone/.test(turnShown) && turnGone, `a phone held upright is asked to turn ("${turnShown}"), and the game comes back in landscape`);
+
+  // A volume set on the options screen, the tab then hidden and closed
+  // there (how a browser game is quit): kept.
+  const thumbX = (v) => 280 + 400 * v;  // the music slider's thumb, page pixels
+  const volumeBefore = Number(settingValue(await readData(page, 'settings.xml'), 'BGMVol') ?? 1);
+  const volumeWanted = volumeBefore > 0.5 ? 0.2 : 0.8;
+  check(await tapFor(page, client, 640, 300, 'OptionsScene'), 'the options screen, to close the tab on');
+  await sleep(800);
+  await drag(client, [thumbX(volumeBefore), 280], [thumbX(volumeWanted), 280]);
+  await sleep(300);
+  await setHidden(true);
+  await waitForStorage(page);
+  await page.close();
+  ({ page, client, lines } = await openPage());
+  await page.goto(`${origin}/?language=en`);
+  await waitForScene(page, 'MainMenuScene', 30);
+  const volumeKept = Number(settingValue(await readData(page, 'settings.xml'), 'BGMVol'));
+  check(Math.abs(volumeKept - volumeWanted) < 0.1,
+    `a volume set just before the tab was hidden and closed on the options screen is kept (${volumeBefore} -> ${volumeKept}, aimed at ${volumeWanted})`);
+  await page.close();
+
+  // A download that fails says so, with Retry; Retry then starts the game.
+  const errorsBefore = errors.length;  // the blocked requests' own console lines
+  for (const file of ['quovana.data', 'quovana.wasm']) {
+    ({ page, client, lines } = await openPage());
+    await page.setRequestInterception(true);
+    let blocking = true;
+    page.on('request', (request) => {
+      if (blocking && new URL(request.url()).pathname === '/' + file) request.abort();
+      else request.continue();
+    });
+    await page.goto(`${origin}/?language=en`);
+    const said = await page.waitForFunction(() => {
+      const box = document.getElementById('message');
+      return box.style.display === 'flex' && document.getElementById('retry') && box.textContent;
+    }, { timeout: 20000 }).then((h) => h.jsonValue()).catch(() => '');
+    await screenshot(page, `blocked-${file.replace('.', '-')}`);
+    blocking = false;
+    // Retry reloads the page: its scene is asked once the new one has loaded.
+    if (said) await Promise.all([page.waitForNavigation({ waitUntil: 'load', timeout: 30000 }).catch(() => {}), page.click('#retry')]);
+    const recovered = said ? await waitForScene(page, 'MainMenuScene', 30) : false;
+    check(/could not be loaded/.test(said) && recovered,
+      `${file} blocked: the page says the game could not be loaded, with Retry ("${said.slice(0, 80)}…"), and Retry starts it`);
+    await page.close();
+  }
+  errors.length = errorsBefore;
+
+  // The browser's storage failing under the game. Each copy is started as
+  // the game's own flushes start it (a file changed in the data folder,
+  // then the page's persist hook).
+  const storageState = (p) => p.evaluate(() => Module.quovanaStorageState());
+  async function copyNow(p, name) {
+    await p.evaluate((n) => { FS.writeFile('/data/' + n, String(Date.now())); Module.quovanaPersist(); }, name);
+    return p.waitForFunction(() => Module.quovanaStorageIdle(), { timeout: 20000 }).then(() => storageState(p))
+      .catch(async () => `still copying (${await storageState(p)})`);
+  }
+  const noticeText = (p) => p.evaluate(() => {
+    const box = document.getElementById('storage-notice');
+    return box.style.display === 'flex' ? box.textContent : '';
+  });
+  const notKeptLines = (lines) => lines.filter((l) => l.includes("this browser is not keeping the game's data")).length;
+
+  // The quota used up: the copy ends, the page says so once, and the game
+  // plays on. In a context of its own: its storage is opened afresh, under
+  // the quota set for it.
+  const quotaContext = await browser.createBrowserContext();
+  ({ page, client, lines } = await openPage(quotaContext));
+  await page.goto(`${origin}/?language=en`);
+  check(await waitForScene(page, 'MainMenuScene', 30), 'storage: the main menu');
+  await client.send('Storage.overrideQuotaForOrigin', { origin, quotaSize: 1 });
+  const quota = await client.send('Storage.getUsageAndQuota', { origin });  // also waits for the override to hold
+  check(quota.overrideActive && quota.quota === 1, `storage: the quota overridden (${quota.usage} bytes used of ${quota.quota})`);
+  // The page's own view of it, which is what its writes are held to.
+  await page.evaluate(() => navigator.storage.estimate());
+  await sleep(500);
+  const full = await copyNow(page, 'quota-probe');
+  await copyNow(page, 'quota-probe-again');
+  const fullNotice = await noticeText(page);
+  await screenshot(page, 'storage-full');
+  check(/^not kept: its storage for this site is full/.test(full) && /not keeping Quovana's scores and settings/.test(fullNotice) &&
+    notKeptLines(lines) === 1, `storage full: the copy ends and the page says so once (${full}; "${fullNotice}")`);
+  check(await tapFor(page, client, 640, 300, 'OptionsScene') && await tapFor(page, client, 640, 560, 'MainMenuScene'),
+    'storage full: the game plays on (the options screen and back)');
+  const menuSays = (await stageTexts(page)).filter((t) => t.startsWith('Scores and settings will not be kept'));
+  check(menuSays.length === 1 && menuSays[0].includes('full'), `storage full: the main menu says so (${menuSays[0]})`);
+  await client.send('Storage.overrideQuotaForOrigin', { origin });
+  await quotaContext.close();
+
+  // The site's data cleared mid-session: the database is opened again and
+  // what the game holds is written to it, with nothing to tell the player.
+  ({ page, client, lines } = await openPage());
+  await page.goto(`${origin}/?language=en`);
+  await waitForScene(page, 'MainMenuScene', 30);
+  const keptSettings = await readData(page, 'settings.xml');
+  check(await copyNow(page, 'clear-probe') === 'saved', 'storage: a copy before the clearing is saved');
+  await client.send('Storage.clearDataForOrigin', { origin, storageTypes: 'indexeddb' });
+  await sleep(1500);
+  const afterClear = await copyNow(page, 'clear-probe-again');
+  // What the browser's database holds now (opened beside the page's own
+  // connection; never made here).
+  const stored = await page.evaluate(() => new Promise((resolve) => {
+    const open = indexedDB.open('/data');
+    open.onupgradeneeded = () => open.transaction.abort();
+    open.onsuccess = () => {
+      const db = open.result;
+      try {
+        const get = db.transaction('FILE_DATA').objectStore('FILE_DATA').get('/data/settings.xml');
+        get.onsuccess = () => { resolve(get.result ? new TextDecoder().decode(get.result.contents) : null); db.close(); };
+        get.onerror = () => { resolve(null); db.close(); };
+      } catch (e) {
+        resolve(null);
+        db.close();
+      }
+    };
+    open.onerror = () => resolve(null);
+  }));
+  check(afterClear === 'saved' && stored === keptSettings && await noticeText(page) === '' && notKeptLines(lines) === 0,
+    `storage cleared: reopened and written again (${afterClear}; settings.xml ${stored === keptSettings ? 'as the game holds it' : 'missing or different'})`);
+  await page.reload();
+  await waitForScene(page, 'MainMenuScene', 30);
+  check(await readData(page, 'settings.xml') === keptSettings, 'storage cleared: the settings survive a reload after it');
+  await page.close();
+
+  // No IndexedDB at all: the game starts and says once that nothing is kept.
+  ({ page, client, lines } = await openPage());
+  await page.evaluateOnNewDocument(() => {
+    Object.defineProperty(window, 'indexedDB', { configurable: true, get: () => undefined });
+  });
+  await page.goto(`${origin}/?language=en`);
+  const startedWithout = await waitForScene(page, 'MainMenuScene', 30);
+  const withoutNotice = await noticeText(page);
+  const withoutMenu = startedWithout ? (await stageTexts(page)).filter((t) => t.startsWith('Scores and settings will not be kept')) : [];
+  check(startedWithout && /no IndexedDB/.test(withoutNotice) && withoutMenu.length === 1 && notKeptLines(lines) === 1,
+    `no IndexedDB: the game starts and says so once ("${withoutNotice}"; the menu: ${withoutMenu[0]})`);
+  await page.close();
+
+  // Every game of the replay corpus, recorded by the desktop's release
+  // build, plays back here to its recorded end: one maths, one physics.
+  for (const file of fs.readdirSync(corpus).filter((f) => f.endsWith('.qovr')).sort()) {
+    const name = file.slice(0, -'.qovr'.length);
+    ({ page, lines } = await openPage());
+    const started = Date.now();
+    await page.goto(`${origin}/?verify-replay=${name}&log-level=warn`);
+    const verdict = await waitForLine(lines, /^(replay: verified|replay: does not verify|quovana: cannot play).*$/, 120);
+    const played = lines.find((l) => l.startsWith('replay: score')) || '';
+    check(verdict !== null && verdict[1] === 'replay: verified',
+      `the corpus game ${name} plays back as the desktop recorded it (${verdict ? verdict[0] : 'no verdict'}; ` +
+      `${played.replace(/^replay: /, '')}; ${Math.round((Date.now() - started) / 1000)} s in all)`);
+    await page.close();
+  }
+
+  // The seeded bot games print here what they printed on the desktop: the
+  // options each was played with, as the page's address passes them.
+  for (const line of fs.readFileSync(path.join(corpus, 'summaries.txt'), 'utf8').split('\n')) {
+    if (!line || line.startsWith('#')) continue;
+    const [options, want] = line.split('\t');
+    const words = options.split(' ');
+    const query = ['autoplay', 'headless', 'scene=game', 'games=1', 'render-every=997', 'log-level=warn'];
+    for (let i = 0; i < words.length; i++) {
+      const key = words[i].replace(/^--/, '');
+      if (i + 1 < words.length && !words[i + 1].startsWith('--')) query.push(`${key}=${encodeURIComponent(words[++i])}`);
+      else query.push(key);
+    }
+    ({ page, lines } = await openPage());
+    await page.goto(`${origin}/?${query.join('&')}`);
+    const got = await waitForLine(lines, /^autoplay: seed=.*$/, 180);
+    check(got !== null && got[0] === want, `the seeded bot game ${options} prints what the desktop printed (${got ? got[0] : 'nothing'})`);
+    await page.close();
+  }
 
   // Without WebGL the page says so, and the game does not start.
   const plain = await puppeteer.launch({ executablePath: process.env.CHROMIUM || '/usr/bin/chromium', headless: true,

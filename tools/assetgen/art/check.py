@@ -36,7 +36,7 @@ KO_CODES = {1: 428, 2: 426, 3: 420, 4: 398, 5: 392, 6: 452, 9: 451, 10: 396, 11:
             103: 394, 104: 389, 105: 429, 106: 461, 107: 386, 108: 387, 109: 445, 110: 446, 111: 447,
             112: 448, 113: 449, 114: 434, 115: 435, 116: 436, 117: 437, 118: 438, 119: 439, 120: 441,
             121: 398, 122: 430, 123: 457, 124: 461}
-ZH_CODES = {1: 512, 2: 500, 3: 494, 4: 474, 5: 468, 6: 532, 7: 546, 9: 531, 10: 472, 11: 554, 12: 555,
+ZH_CODES = {1: 512, 2: 500, 3: 494, 4: 474, 5: 468, 6: 532, 7: 546, 8: 561, 9: 531, 10: 472, 11: 554, 12: 555,
             13: 557, 14: 556, 15: 473, 16: 558, 35: 523, 36: 478, 37: 469, 38: 487, 39: 479, 41: 524,
             42: 524, 43: 530, 44: 560, 45: 545, 46: 514, 48: 514, 49: 540, 51: 485, 52: 543, 53: 493,
             54: 481, 55: 499, 56: 496, 57: 505, 61: 521, 62: 535, 63: 477, 64: 486, 66: 478, 67: 542,
@@ -207,8 +207,8 @@ def expected_frames():
     return need
 
 
-PLAIN_IMAGES = ["TILE_1.png", "IN_GAME_HUD_EMPTY.png", "IN_GAME_PAUSE_GRAPHIC.png", "BLACK_SCREEN.png",
-                "Pause.png", "Button_Off.png", "Button_On.png", "Default.png", "LOADING_SCREEN.png",
+PLAIN_IMAGES = ["TILE_1.png", "IN_GAME_HUD_EMPTY.png", "IN_GAME_PAUSE_GRAPHIC.png", "IN_GAME_PAUSE_PANEL.png", "BLACK_SCREEN.png",
+                "Pause.png", "Button_Off.png", "Button_On.png", "FocusRing.png", "Default.png", "LOADING_SCREEN.png",
                 "FE_UPDATE.png", "TITLE_GRAPHIC.png", "OPENFEINT_IDLE.png", "OPENFEINT_PRESSED.png",
                 "Flag_British.png", "Flag_French.png", "Flag_Italian.png", "Flag_German.png", "Flag_Spanish.png",
                 "Flag_Korean.png", "Flag_China.png", "GAME_OVER_SCREEN_1_1.png", "TUTORIAL_GRAPHIC_3_1.png",
@@ -613,6 +613,7 @@ def mockups(assets, texts, fnt, sheets, out_dir, lang="en"):
     m.label("5", 163 + 105, 40)
     out.append(m.save(os.path.join(out_dir, "mock_%s_game.png" % lang)))
     m.sprite("IN_GAME_PAUSE_GRAPHIC.png", W / 2, H / 2, opacity=128)
+    m.sprite("IN_GAME_PAUSE_PANEL.png", W / 2, 208)
     m.label(T(64), W / 2, H - 32, 1.0)
     for tid, y in ((86, 200), (87, 140)):
         m.sprite("Button_Off.png", W / 2, y)

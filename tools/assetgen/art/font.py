@@ -16,11 +16,14 @@ from pack import shelf_pack
 
 FACE = "Dosis ExtraBold"
 EM_PX = 50          # Latin em size in texture pixels (25 points)
-CJK_EM_PX = 43      # Hangul and Han sit a little smaller so they match the Latin cap height
+CJK_EM_PX = 45      # Hangul and Han about as tall as the Latin digits beside them
 LINE_HEIGHT = 60    # 30 points
 BASE = 48
 STROKE_PX = 3       # dark outline
-CJK_STROKE_PX = 2   # dense Hangul and Han strokes keep their counters open with a thinner one
+CJK_STROKE_PX = 2   # round the widened fill: as far out as the Latin outline goes
+# Hangul and Han faces are lighter than Dosis ExtraBold: their fill is
+# widened by this much so a line of mixed script reads in one weight.
+CJK_EMBOLDEN_PX = 1
 TRACKING_PX = 1     # keeps neighbouring outlines off the fill
 OUTLINE = (5, 7, 15)
 OUTLINE_ALPHA = 0.72  # black captions keep their shape; white ones still read on light ground
@@ -39,20 +42,23 @@ LARGE_IDS = {46, 48, 51} | set(range(58, 61)) | set(range(67, 86))
 # memory; the in-game messages in those languages draw from the base face.
 LARGE_CJK_IDS = {46, 48, 51, 67, 68, 69, 70, 80}
 
-LATIN = list(range(32, 127)) + list(range(160, 256))
+# The em dash marks an empty high-score row.
+LATIN = list(range(32, 127)) + list(range(160, 256)) + [0x2014]
 DIGITS = [ord(c) for c in "0123456789"]
 
 
-def _render(text, path, size, index=0, stroke=STROKE_PX):
-    """Return (rgba uint8 image, left, top) with the glyph origin at (0, baseline)."""
+def _render(text, path, size, index=0, stroke=STROKE_PX, embolden=0):
+    """Return (rgba uint8 image, left, top) with the glyph origin at (0, baseline).
+    `embolden` widens the fill by that many pixels, the outline goes round it."""
     f = gfx.font(path, size, index)
-    l, t, r, b = f.getbbox(text, anchor="ls", stroke_width=stroke)
+    l, t, r, b = f.getbbox(text, anchor="ls", stroke_width=stroke + embolden)
     w, h = max(1, r - l), max(1, b - t)
     fill = Image.new("L", (w, h), 0)
     strk = Image.new("L", (w, h), 0)
-    ImageDraw.Draw(fill).text((-l, -t), text, font=f, fill=255, anchor="ls")
+    ImageDraw.Draw(fill).text((-l, -t), text, font=f, fill=255, anchor="ls",
+                              stroke_width=embolden, stroke_fill=255)
     ImageDraw.Draw(strk).text((-l, -t), text, font=f, fill=255, anchor="ls",
-                              stroke_width=stroke, stroke_fill=255)
+                              stroke_width=stroke + embolden, stroke_fill=255)
     fa = np.asarray(fill, np.float32) / 255.0
     sa = np.maximum(np.asarray(strk, np.float32) / 255.0, fa)
     # Straight-alpha colour: white where the fill is, the outline colour elsewhere.
@@ -111,10 +117,12 @@ def _glyphs(cjk_rows, scale, codes=None):
             continue
         lang, _ids, phrase = cjk_rows[code]
         path = gfx.FONT_KOREAN if lang == "ko" else gfx.FONT_CHINESE
-        img, l, t, adv, plain = _render(phrase, path, CJK_EM_PX * scale, stroke=CJK_STROKE_PX * scale)
+        img, l, t, adv, plain = _render(phrase, path, CJK_EM_PX * scale, stroke=CJK_STROKE_PX * scale,
+                                        embolden=CJK_EMBOLDEN_PX * scale)
         # The advance of the base face, scaled, so both faces measure alike.
         base_adv = gfx.font(path, CJK_EM_PX).getlength(phrase)
-        glyphs[code] = (img, plain, l, BASE * scale + t, (int(round(base_adv)) + TRACKING_PX) * scale)
+        glyphs[code] = (img, plain, l, BASE * scale + t,
+                        (int(round(base_adv)) + 2 * CJK_EMBOLDEN_PX + TRACKING_PX) * scale)
     return glyphs
 
 
@@ -159,7 +167,7 @@ def large_codes(cjk_rows, texts):
     """The characters of the texts shown large in every language, the digits and
     signs of payouts and scores, and the Korean and Chinese phrases of those texts.
     A label whose text needs anything else draws from the base face."""
-    codes = {ord(c) for c in " 0123456789+-,.!?:"}
+    codes = {ord(c) for c in " \u00a00123456789+-,.!?:"}
     for tid in LARGE_IDS:
         for lang, text in texts[tid].items():
             if lang != "role":

@@ -338,6 +338,8 @@ def hud_frame():
 
 
 def pause_graphic():
+    # The dim over the whole field; the panel is its own picture, drawn at
+    # full strength over it (the dim is shown at half opacity).
     def fn(ctx):
         rgba(ctx, (0.02, 0.03, 0.08, 0.85))
         ctx.paint()
@@ -347,13 +349,23 @@ def pause_graphic():
             ctx.move_to(0, y)
             ctx.line_to(SW, y)
             ctx.stroke()
-        gfx.rounded_rect(ctx, 120, 12, 240, 200, 18)
-        rgba(ctx, (0.055, 0.1, 0.23, 0.9))
+    return gfx.clamp(draw(SW, SH, fn))
+
+
+PAUSE_PANEL_W, PAUSE_PANEL_H, PAUSE_PANEL_GLOW = 240, 200, 8
+
+
+def pause_panel():
+    W, H, G = PAUSE_PANEL_W, PAUSE_PANEL_H, PAUSE_PANEL_GLOW
+
+    def fn(ctx):
+        gfx.rounded_rect(ctx, G, G, W, H, 18)
+        rgba(ctx, gfx.PANEL)
         ctx.fill_preserve()
         rgba(ctx, CYAN)
         ctx.set_line_width(2)
         ctx.stroke()
-    return gfx.clamp(glow(draw(SW, SH, fn), 1.5, 0.6, colour=CYAN))
+    return gfx.clamp(glow(draw(W + 2 * G, H + 2 * G, fn), 1.5, 0.6, colour=CYAN))
 
 
 def black_screen():
@@ -377,6 +389,25 @@ def pause_button():
             gfx.rounded_rect(ctx, x, S / 2 - 5, 2.5, 10, 1)
             ctx.fill()
     return gfx.clamp(glow(draw(S, S, fn), 1.0, 1.0, colour=CYAN))
+
+
+FOCUS_MARGIN = 6  # points the keyboard's focus ring reaches beyond a button
+
+
+def focus_ring():
+    """The keyboard's focus ring: drawn round the chosen button, just outside
+    its pill, smooth as the pill itself (the game stretches it to other items)."""
+    M = FOCUS_MARGIN
+    W, H = BUTTON_W + 2 * M, BUTTON_H + 2 * M
+
+    def fn(ctx):
+        # the pill lies 4 points inside the button's picture
+        h = BUTTON_H - 8 + 5
+        gfx.rounded_rect(ctx, M + 1.5, M + 1.5, BUTTON_W - 8 + 5, h, h / 2)
+        rgba(ctx, WHITE)
+        ctx.set_line_width(1.4)
+        ctx.stroke()
+    return gfx.clamp(glow(draw(W, H, fn), 1.6, 1.8, colour=CYAN))
 
 
 def button(on):
@@ -762,7 +793,8 @@ def tutorial_2():
         ctx.set_line_width(1.6)
         _arrow(ctx, 241, _g(131), 258, _g(124), 4.5)
         # chain counter chip behind captions 43 and 90
-        gfx.rounded_rect(ctx, 352, _g(184), 118, 32, 12)
+        # 16 points in from the panel's rim, as every screen keeps its margin
+        gfx.rounded_rect(ctx, 346, _g(184), 110, 32, 12)
         rgba(ctx, gfx.PANEL)
         ctx.fill_preserve()
         rgba(ctx, CYAN)
