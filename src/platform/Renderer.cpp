@@ -27,8 +27,10 @@ constexpr long long kMaxTintedPixels = 1536 * 1024;
 // Enlarged copies: up to this factor, and this many pixels in the copy.
 constexpr int kMaxCopyScale = 4;
 constexpr long long kMaxScaledPixels = 4096 * 1024;
-// The largest stretched copy drawn through the kept surface.
-constexpr int kMaxStretchSide = 2048;
+// The largest stretched copy drawn through a kept surface (one per way of
+// drawing, twelve at most: a megabyte each at most); larger ones, rare, go
+// through SDL's own stretch.
+constexpr int kMaxStretchSide = 512;
 // Rectangles SDL_RenderFillRectsF copies on its stack (under 128 bytes).
 constexpr int kPointsAtOnce = 7;
 

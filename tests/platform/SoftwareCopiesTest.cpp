@@ -90,6 +90,7 @@ TEST(SoftwareCopies, StretchedCopiesGiveWhatSdlsOwnStretchGives) {
         {"faded, additive", {{{40, 30, 37, 29}, tintFaded, qe::BlendMode::Additive}}},
         {"over the output's corner", {{{-7, -5, 30, 21}, faded, qe::BlendMode::Normal}}},
         {"past the kept surface's first size", {{{100, 60, 300, 200}, tint, qe::BlendMode::Normal}}},
+        {"larger than is kept", {{{-20, 10, 520, 300}, faded, qe::BlendMode::Normal}}},
         // One kept surface after another in a frame: a smaller copy after a
         // larger one must not show what the larger left behind.
         {"in a row, overlapping",
