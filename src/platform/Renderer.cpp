@@ -27,6 +27,8 @@ constexpr long long kMaxTintedPixels = 1536 * 1024;
 // Enlarged copies: up to this factor, and this many pixels in the copy.
 constexpr int kMaxCopyScale = 4;
 constexpr long long kMaxScaledPixels = 4096 * 1024;
+// Copies larger than this are kept two to a texture.
+constexpr long long kLargeCopyPixels = 1024 * 1024;
 // The largest stretched copy drawn through a kept surface (one per way of
 // drawing, twelve at most: a megabyte each at most); larger ones, rare, go
 // through SDL's own stretch.
@@ -152,7 +154,11 @@ SDL_Texture* Renderer::copySource(Texture2D* texture, Color4B& color, SDL_BlendM
     SDL_Texture* copy = qe::sdl(tints.find(key, m_uFrame));
     if (!copy && tints.wantsCopy(key, m_uFrame)) {
         copy = makeTintedCopy(texture, key, blend);
-        tints.add(key, native(copy), m_uFrame);
+        // A large texture keeps two copies (the colour now and the one
+        // before): a level's background colour would otherwise hold four
+        // full-screen copies.
+        const int room = pixels * scale * scale > kLargeCopyPixels ? 2 : TintCache::kCopies;
+        tints.add(key, native(copy), m_uFrame, room);
     }
     if (!copy) return own;
     color = {};
