@@ -1,7 +1,11 @@
 #pragma once
-// Counts heap allocations made through operator new in this process, for
-// benchmarks that report allocations per frame. Include in exactly one
-// source file of a benchmark program.
+// Counts every heap allocation this process makes, for benchmarks that
+// report allocations per frame: malloc, calloc and realloc (and operator
+// new, which comes through malloc), in our code and in the shared libraries
+// alike (SDL, the GL driver). The program defines the C allocator's entry
+// points itself, which the dynamic linker then binds every library to, and
+// hands each call on to glibc's own. Include in exactly one source file of
+// a benchmark program.
 //
 // With QUOVANA_BENCH_ALLOCATION_SITES=N in the environment, allocations made
 // while bench::recordSites(true) is on also have their call stacks kept
@@ -17,18 +21,26 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <new>
-
-// These operators are the allocator: malloc and free pair up here.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 
 namespace bench {
 inline std::atomic<long long> g_allocations{0};
+inline std::atomic<long long> g_frees{0};
 inline long long allocations() { return g_allocations.load(std::memory_order_relaxed); }
+inline long long frees() { return g_frees.load(std::memory_order_relaxed); }
+// Those made on the thread that called markThisThread(): the frame's own,
+// apart from a driver's worker threads (a software GL rasterises in its own).
+inline std::atomic<long long> g_marked{0};
+inline thread_local bool t_marked = false;
+inline void markThisThread() { t_marked = true; }
+inline long long markedThreadAllocations() { return g_marked.load(std::memory_order_relaxed); }
+inline void counted() {
+    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    if (t_marked) g_marked.fetch_add(1, std::memory_order_relaxed);
+}
 
 namespace sites {
 constexpr int kDepth = 14;
-constexpr int kSites = 512;
+constexpr int kSites = 8192;
 struct Site {
     void* frames[kDepth];
     int depth;
@@ -65,6 +77,7 @@ inline int sitesWanted() {
 inline void recordSites(bool on) {
     if (sitesWanted() > 0) sites::g_recording = on;
 }
+inline bool recordingSites() { return sites::g_recording; }
 
 // The most frequent call stacks, one frame a line ("function at file:line").
 inline void printSites(const char* title) {
@@ -77,7 +90,7 @@ inline void printSites(const char* title) {
     for (int i = 0; i < std::min(wanted, sites::g_used); ++i) {
         const sites::Site& site = sites::g_table[i];
         std::fprintf(stderr, "-- %lld allocations\n", site.count);
-        for (int f = 2; f < site.depth; ++f) {  // past record() and operator new
+        for (int f = 2; f < site.depth; ++f) {  // past record() and malloc
             Dl_info info;
             if (!dladdr(site.frames[f], &info) || !info.dli_fname) continue;
             const auto offset = static_cast<char*>(site.frames[f]) - static_cast<char*>(info.dli_fbase) - 1;
@@ -94,19 +107,32 @@ inline void printSites(const char* title) {
 }
 }  // namespace bench
 
-void* operator new(std::size_t size) {
-    bench::g_allocations.fetch_add(1, std::memory_order_relaxed);
+// glibc's allocator under its own names, which the definitions below hand
+// on to (its memalign and the like stay glibc's, freed through free here).
+extern "C" {
+void* __libc_malloc(std::size_t size) noexcept;
+void* __libc_calloc(std::size_t count, std::size_t size) noexcept;
+void* __libc_realloc(void* p, std::size_t size) noexcept;
+void __libc_free(void* p) noexcept;
+
+void* malloc(std::size_t size) noexcept {
+    bench::counted();
     bench::sites::record();
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
+    return __libc_malloc(size);
 }
-void* operator new[](std::size_t size) {
-    bench::g_allocations.fetch_add(1, std::memory_order_relaxed);
+void* calloc(std::size_t count, std::size_t size) noexcept {
+    bench::counted();
     bench::sites::record();
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
+    return __libc_calloc(count, size);
 }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+// A realloc moves or grows a block: counted as an allocation like any other.
+void* realloc(void* p, std::size_t size) noexcept {
+    bench::counted();
+    bench::sites::record();
+    return __libc_realloc(p, size);
+}
+void free(void* p) noexcept {
+    if (p) bench::g_frees.fetch_add(1, std::memory_order_relaxed);
+    __libc_free(p);
+}
+}

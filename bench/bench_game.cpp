@@ -108,6 +108,7 @@ struct GameStage {
     std::unique_ptr<app::Autoplay> bot;
     GameScene* game = nullptr;
     bool busiest = false;
+    long long presentAllocations = 0;  // SDL_RenderPresent's, the driver's
 
     GameStage(int width, int height, bool busy, Surface surface = Surface::Headless) : busiest(busy) {
         if (surface == Surface::Headless) {
@@ -174,9 +175,11 @@ struct GameStage {
         const size_t children = game->children().size();
         const long long before = bench::allocations();
         const bench::Stopwatch start;
+        // The tick's call sites, and the rest too when the caller records.
+        const bool recording = bench::recordingSites();
         bench::recordSites(true);
         game->tick(kDt);
-        bench::recordSites(false);
+        bench::recordSites(recording);
         const Tick tick{bench::timingSince(start), bench::allocations() - before,
                         tags == game->score().tagTotal() && popups >= game->m_sPopups.size() &&
                             bodies == game->playfield().world()->GetBodyCount() && children == game->children().size()};
@@ -184,7 +187,11 @@ struct GameStage {
         director->setRenderer(draw ? renderer : nullptr);
         director->mainLoop(kDt);
         director->setRenderer(renderer);
-        if (draw && window) SDL_RenderPresent(window->sdl);
+        if (draw && window) {
+            const long long presentBefore = bench::allocations();
+            SDL_RenderPresent(window->sdl);
+            presentAllocations += bench::allocations() - presentBefore;
+        }
         return tick;
     }
 
@@ -258,33 +265,41 @@ void BM_GameTickBusiestDrawn(benchmark::State& state) {
 // The whole frame of the ordinary (0) or busiest (1) game, drawn at
 // 960 x 640 headless; in a window (range 1: 1 the renderer SDL picks, 2
 // its software one) when there is a display.
-void reportDrawnFrames(benchmark::State& state, Surface surface) {
+void reportDrawnFrames(benchmark::State& state, Surface surface, bool draw = true) {
     GameStage stage(960, 640, state.range(0) != 0, surface);
     if (!stage.game) {
         state.SkipWithError(surface == Surface::Headless ? "no game" : "no window (no display)");
         return;
     }
     bench::FrameStats stats;
-    long long allocations = 0, copies = 0;
+    long long allocations = 0, own = 0, copies = 0;
     bench::recordSites(true);
+    stage.presentAllocations = 0;
     for (auto _ : state) {
-        const long long before = bench::allocations();
+        const long long before = bench::allocations(), ownBefore = bench::markedThreadAllocations();
         const bench::Stopwatch start;
-        stage.frame(true);
+        stage.frame(draw);
         stats.add(start);
         allocations += bench::allocations() - before;
+        own += bench::markedThreadAllocations() - ownBefore;
         copies += stage.renderer->stats().tintedCopiesMade;
     }
     bench::recordSites(false);
     state.counters["tinted_copies_made"] = static_cast<double>(copies);
     stats.report(state);
     state.counters["allocs_per_frame"] = static_cast<double>(allocations) / static_cast<double>(stats.count());
+    state.counters["present_allocs_per_frame"] =
+        static_cast<double>(stage.presentAllocations) / static_cast<double>(stats.count());
+    state.counters["main_thread_allocs_per_frame"] = static_cast<double>(own) / static_cast<double>(stats.count());
     state.counters["draw_calls"] = stage.renderer->stats().drawCalls;
     if (stage.window) state.SetLabel(stage.window->name);
     bench::printSites(state.range(0) != 0 ? "busiest frame" : "ordinary frame");
 }
 
 void BM_GameFrameDrawn960x640(benchmark::State& state) { reportDrawnFrames(state, Surface::Headless); }
+// The same frames with nothing drawn: what the tick and the director's
+// frame allocate on their own.
+void BM_GameFrameUndrawn(benchmark::State& state) { reportDrawnFrames(state, Surface::Headless, false); }
 
 void BM_GameFrameInWindow960x640(benchmark::State& state) {
     const char* driver = SDL_getenv("SDL_VIDEODRIVER");
@@ -342,6 +357,7 @@ BENCHMARK(BM_GameTickBusiestDrawn)
     ->Iterations(1500)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GameFrameDrawn960x640)->Arg(0)->Arg(1)->Iterations(1200)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GameFrameUndrawn)->Arg(0)->Arg(1)->Iterations(1200)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GameFrameInWindow960x640)
     ->Args({0, 1})
     ->Args({0, 2})
@@ -352,6 +368,7 @@ BENCHMARK(BM_GameFrameInWindow960x640)
 BENCHMARK(BM_LoadingScreen)->Arg(0)->Arg(1)->Iterations(5)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
+    bench::markThisThread();
     qe::setLogLevel(qe::LogPriority::Error);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     SDL_Init(SDL_INIT_EVENTS);

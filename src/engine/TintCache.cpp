@@ -1,5 +1,7 @@
 #include "engine/TintCache.h"
 
+#include <algorithm>
+
 #include "engine/sdl/NativeSdl.h"
 
 namespace qe {
@@ -44,10 +46,16 @@ bool TintCache::wantsCopy(const Key& key, unsigned frame) {
     return slot->frames >= kFramesBeforeCopy;
 }
 
-void TintCache::add(const Key& key, NativeTexture* copy, unsigned frame) {
+void TintCache::add(const Key& key, NativeTexture* copy, unsigned frame, int room) {
     if (!copy) return;
+    const size_t kept = static_cast<size_t>(std::clamp(room, 1, kCopies));
+    for (size_t i = kept; i < m_entries.size(); ++i) {
+        if (m_entries[i].copy) SDL_DestroyTexture(sdl(m_entries[i].copy));
+        m_entries[i] = {};
+    }
     Entry* slot = &m_entries[0];
-    for (Entry& entry : m_entries) {
+    for (size_t i = 0; i < kept; ++i) {
+        Entry& entry = m_entries[i];
         if (!entry.copy) {
             slot = &entry;
             break;

@@ -42,7 +42,9 @@ public:
     // copy should be made and added.
     bool wantsCopy(const Key& key, unsigned frame);
     // Takes ownership of copy; the least recently used copy makes room.
-    void add(const Key& key, NativeTexture* copy, unsigned frame);
+    // room: how many copies this texture may keep (at most kCopies), fewer
+    // for a large one, whose every copy is megabytes.
+    void add(const Key& key, NativeTexture* copy, unsigned frame, int room = kCopies);
     // Destroys every copy (the texture changed or is going).
     void clear();
     // Forgets the copies without destroying them: their renderer has gone

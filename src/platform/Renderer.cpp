@@ -27,6 +27,14 @@ constexpr long long kMaxTintedPixels = 1536 * 1024;
 // Enlarged copies: up to this factor, and this many pixels in the copy.
 constexpr int kMaxCopyScale = 4;
 constexpr long long kMaxScaledPixels = 4096 * 1024;
+// Copies larger than this are kept two to a texture.
+constexpr long long kLargeCopyPixels = 1024 * 1024;
+// The largest stretched copy drawn through a kept surface (one per way of
+// drawing, twelve at most: a megabyte each at most); larger ones, rare, go
+// through SDL's own stretch.
+constexpr int kMaxStretchSide = 512;
+// Rectangles SDL_RenderFillRectsF copies on its stack (under 128 bytes).
+constexpr int kPointsAtOnce = 7;
 
 // The whole factor dst is larger than src by, or 1.
 int wholeScale(const SDL_Rect& src, const SDL_FRect& dst) {
@@ -37,6 +45,11 @@ int wholeScale(const SDL_Rect& src, const SDL_FRect& dst) {
 }
 
 }  // namespace
+
+Renderer::~Renderer() {
+    for (Stretch& room : m_aStretch)
+        if (room.texture) SDL_DestroyTexture(room.texture);
+}
 
 Renderer::Renderer(SDL_Renderer* renderer) : m_pRenderer(renderer) {
     SDL_RendererInfo info;
@@ -141,7 +154,11 @@ SDL_Texture* Renderer::copySource(Texture2D* texture, Color4B& color, SDL_BlendM
     SDL_Texture* copy = qe::sdl(tints.find(key, m_uFrame));
     if (!copy && tints.wantsCopy(key, m_uFrame)) {
         copy = makeTintedCopy(texture, key, blend);
-        tints.add(key, native(copy), m_uFrame);
+        // A large texture keeps two copies (the colour now and the one
+        // before): a level's background colour would otherwise hold four
+        // full-screen copies.
+        const int room = pixels * scale * scale > kLargeCopyPixels ? 2 : TintCache::kCopies;
+        tints.add(key, native(copy), m_uFrame, room);
     }
     if (!copy) return own;
     color = {};
@@ -221,6 +238,23 @@ void Renderer::drawTexturedQuad(Texture2D* texture, const PixelRect& pixels, Poi
     const float det = world.a * world.d - world.b * world.c;
     const bool skewed = std::fabs(world.a * world.c + world.b * world.d) > 1e-4f * (1.0f + std::fabs(det));
 
+    if (!world.isAxisAligned() && !skewed && sx > 0.0f && m_bDirectCopies) {
+        // SDL's rotated copy makes, rotates and frees surfaces for every
+        // call on the software renderer; its textured triangles keep
+        // nothing and are faster at linear filtering.
+        flush();
+        ++m_stats.drawCalls;
+        SDL_Texture* t = qe::sdl(texture->nativeTexture());
+        if (!m_bSubmit || !m_pRenderer || !t) return;
+        untracked();
+        setCopyState(t, {}, toSdl(blend));
+        SDL_Vertex quadVertices[4];
+        quadVertex(quadVertices, src, texW, texH, offset, quad, world, color, flipX, flipY);
+        static constexpr int kQuadIndices[6] = {0, 1, 2, 0, 2, 3};
+        SDL_RenderGeometry(m_pRenderer, t, quadVertices, 4, kQuadIndices, 6);
+        return;
+    }
+
     if (!world.isAxisAligned() && !skewed && sx > 0.0f) {
         flush();
         const float sy = det / sx;  // negative when mirrored
@@ -238,10 +272,7 @@ void Renderer::drawTexturedQuad(Texture2D* texture, const PixelRect& pixels, Poi
         SDL_Texture* t = qe::sdl(texture->nativeTexture());
         if (!m_bSubmit || !m_pRenderer || !t) return;
         untracked();
-        Color4B c = color;
-        SDL_BlendMode mode = toSdl(blend);
-        if (m_bDirectCopies) t = copySource(texture, c, mode, false, 1);
-        setCopyState(t, c, mode);
+        setCopyState(t, color, toSdl(blend));
         SDL_RenderCopyExF(m_pRenderer, t, &src, &dst, angle, nullptr, static_cast<SDL_RendererFlip>(flip));
         return;
     }
@@ -277,6 +308,8 @@ void Renderer::drawTexturedQuad(Texture2D* texture, const PixelRect& pixels, Poi
         if (flip == SDL_FLIP_NONE && whole && !texture->visiblePieces().empty() && dst.w == static_cast<float>(src.w) &&
             dst.h == static_cast<float>(src.h))
             copyPieces(t, texture, dst);
+        else if (flip == SDL_FLIP_NONE && (from.w != static_cast<int>(dst.w) || from.h != static_cast<int>(dst.h)))
+            copyStretched(t, from, dst, c, mode);
         else if (flip == SDL_FLIP_NONE)
             SDL_RenderCopyF(m_pRenderer, t, &from, &dst);
         else
@@ -285,8 +318,16 @@ void Renderer::drawTexturedQuad(Texture2D* texture, const PixelRect& pixels, Poi
     }
 
     setBatch(texture, blend);
-    float u0 = src.x / texW, u1 = (src.x + src.w) / texW;
-    float v0 = src.y / texH, v1 = (src.y + src.h) / texH;  // v0 is the top edge
+    const int base = static_cast<int>(m_vVertices.size());
+    m_vVertices.resize(m_vVertices.size() + 4);
+    quadVertex(&m_vVertices[static_cast<size_t>(base)], src, texW, texH, offset, quad, world, color, flipX, flipY);
+    for (int i : {0, 1, 2, 0, 2, 3}) m_vIndices.push_back(base + i);
+}
+
+void Renderer::quadVertex(SDL_Vertex* out, const SDL_Rect& src, float texW, float texH, Point offset, Size quad,
+                          const AffineTransform& world, Color4B color, bool flipX, bool flipY) const {
+    float u0 = static_cast<float>(src.x) / texW, u1 = static_cast<float>(src.x + src.w) / texW;
+    float v0 = static_cast<float>(src.y) / texH, v1 = static_cast<float>(src.y + src.h) / texH;  // v0: top edge
     if (flipX) std::swap(u0, u1);
     if (flipY) std::swap(v0, v1);
     const SDL_Color c = toSdl(color);
@@ -295,9 +336,62 @@ void Renderer::drawTexturedQuad(Texture2D* texture, const PixelRect& pixels, Poi
                               {offset.x + quad.width, offset.y + quad.height},
                               {offset.x, offset.y + quad.height}};
     const SDL_FPoint uv[4] = {{u0, v1}, {u1, v1}, {u1, v0}, {u0, v0}};
-    const int base = static_cast<int>(m_vVertices.size());
-    for (int i = 0; i < 4; ++i) m_vVertices.push_back({toPixels(world.apply(corners[i])), c, uv[i]});
-    for (int i : {0, 1, 2, 0, 2, 3}) m_vIndices.push_back(base + i);
+    for (int i = 0; i < 4; ++i) out[i] = {toPixels(world.apply(corners[i])), c, uv[i]};
+}
+
+void Renderer::copyStretched(SDL_Texture* source, const SDL_Rect& from, const SDL_FRect& dst, Color4B color,
+                             SDL_BlendMode blend) {
+    // SDL's software renderer stretches a blended or tinted copy with
+    // linear filtering through surfaces it makes and frees per copy. The
+    // same two steps through a kept surface: the plain stretch (in the
+    // source's own format, where SDL stretches in place), then the 1:1
+    // blended, tinted copy of it.
+    Uint32 format = 0;
+    SDL_ScaleMode filter = SDL_ScaleModeNearest;
+    const int w = static_cast<int>(dst.w), h = static_cast<int>(dst.h);
+    const bool linear = SDL_GetTextureScaleMode(source, &filter) == 0 && filter != SDL_ScaleModeNearest;
+    if (!linear || SDL_QueryTexture(source, &format, nullptr, nullptr, nullptr) != 0 || format != kTexturePixelFormat ||
+        w > kMaxStretchSide || h > kMaxStretchSide) {
+        setCopyState(source, color, blend);
+        SDL_RenderCopyF(m_pRenderer, source, &from, &dst);
+        return;
+    }
+    SDL_Texture* room = stretchRoom(w, h, color, blend);
+    if (!room) {
+        setCopyState(source, color, blend);
+        SDL_RenderCopyF(m_pRenderer, source, &from, &dst);
+        return;
+    }
+    SDL_Texture* target = SDL_GetRenderTarget(m_pRenderer);
+    SDL_SetRenderTarget(m_pRenderer, room);
+    setCopyState(source, {}, SDL_BLENDMODE_NONE);
+    const SDL_Rect into{0, 0, w, h};
+    SDL_RenderCopy(m_pRenderer, source, &from, &into);
+    SDL_SetRenderTarget(m_pRenderer, target);
+    const SDL_Rect clip = viewport();
+    SDL_RenderSetClipRect(m_pRenderer, &clip);
+    setCopyState(room, color, blend);
+    SDL_RenderCopyF(m_pRenderer, room, &into, &dst);
+}
+
+SDL_Texture* Renderer::stretchRoom(int w, int h, Color4B color, SDL_BlendMode blend) {
+    // One kept surface for each way it is drawn (tinted or not, faded or
+    // not, the blend mode): SDL remakes a surface's blit, allocating, each
+    // time those change.
+    const int mode = blend == SDL_BLENDMODE_NONE ? 0 : blend == SDL_BLENDMODE_ADD ? 2 : 1;
+    const bool tinted = color.r != 255 || color.g != 255 || color.b != 255;
+    Stretch& room = m_aStretch[static_cast<size_t>((tinted ? 1 : 0) + (color.a != 255 ? 2 : 0) + 4 * mode)];
+    if (room.texture && w <= room.w && h <= room.h) return room.texture;
+    // Grown by whole steps, so a particle a pixel larger than the last
+    // does not make a new one.
+    const int wantW = std::max(room.w, std::min(kMaxStretchSide, (w + 127) / 128 * 128));
+    const int wantH = std::max(room.h, std::min(kMaxStretchSide, (h + 127) / 128 * 128));
+    SDL_Texture* made = SDL_CreateTexture(m_pRenderer, kTexturePixelFormat, SDL_TEXTUREACCESS_TARGET, wantW, wantH);
+    if (!made) return nullptr;
+    if (room.texture) SDL_DestroyTexture(room.texture);
+    room = {made, wantW, wantH};
+    SDL_SetTextureScaleMode(made, SDL_ScaleModeNearest);
+    return made;
 }
 
 void Renderer::drawSolidQuad(Size quad, const AffineTransform& world, Color4B color) {
@@ -314,9 +408,26 @@ void Renderer::drawSolidQuad(Size quad, const AffineTransform& world, Color4B co
 
 void Renderer::drawPoints(const Point* points, int count, float pointSize, Color4B color) {
     if (count <= 0 || color.a == 0) return;
+    const float size = std::max(1.0f, pointSize * m_fScale);
+    if (!m_bDirectCopies) {
+        // Into the batch as solid quads: SDL's rectangle fill turns them
+        // into triangles itself, through arrays it allocates per call.
+        untracked();
+        setBatch(nullptr, BlendMode::Normal);
+        const SDL_Color c = toSdl(color);
+        for (int i = 0; i < count; ++i) {
+            const SDL_FPoint p = toPixels(points[i]);
+            const float x0 = p.x - size * 0.5f, y0 = p.y - size * 0.5f, x1 = x0 + size, y1 = y0 + size;
+            const int base = static_cast<int>(m_vVertices.size());
+            for (const SDL_FPoint corner :
+                 {SDL_FPoint{x0, y1}, SDL_FPoint{x1, y1}, SDL_FPoint{x1, y0}, SDL_FPoint{x0, y0}})
+                m_vVertices.push_back({corner, c, {0, 0}});
+            for (int k : {0, 1, 2, 0, 2, 3}) m_vIndices.push_back(base + k);
+        }
+        return;
+    }
     flush();
     if (!m_bSubmit || !m_pRenderer) return;
-    const float size = std::max(1.0f, pointSize * m_fScale);
     m_vPointRects.clear();
     for (int i = 0; i < count; ++i) {
         const SDL_FPoint p = toPixels(points[i]);
@@ -325,7 +436,10 @@ void Renderer::drawPoints(const Point* points, int count, float pointSize, Color
     untracked();
     SDL_SetRenderDrawBlendMode(m_pRenderer, SDL_BLENDMODE_BLEND);
     SDL_SetRenderDrawColor(m_pRenderer, color.r, color.g, color.b, color.a);
-    SDL_RenderFillRectsF(m_pRenderer, m_vPointRects.data(), count);
+    // SDL copies the rectangles it is given, on the heap past a few: handed
+    // over a few at a time, they stay on its stack.
+    for (int i = 0; i < count; i += kPointsAtOnce)
+        SDL_RenderFillRectsF(m_pRenderer, m_vPointRects.data() + i, std::min(kPointsAtOnce, count - i));
     ++m_stats.drawCalls;
 }
 

@@ -1,12 +1,15 @@
 #pragma once
 // Draws textured quads, solid quads and points in the logical window's
 // points (origin bottom left) onto an SDL renderer, scaled and letterboxed
-// to its output. The paths are chosen by measurement (bench_engine_frame):
-// rotated quads go through SDL_RenderCopyExF, which the software renderer
-// rasterises far faster than rotated triangles; axis-aligned quads are
-// gathered into geometry batches per texture and blend mode on a GPU
-// renderer, and drawn as plain copies on the software renderer, where a
-// batch is only turned back into copies at extra cost.
+// to its output. The paths are chosen by measurement (bench_engine_frame,
+// bench_game, whose counter sees every allocation SDL makes): on a GPU
+// renderer quads and points are gathered into geometry batches per texture
+// and blend mode; on the software renderer axis-aligned quads are drawn as
+// plain copies (a batch is only turned back into copies at extra cost) and
+// rotated ones as textured triangles, since SDL's rotated copy makes and
+// frees surfaces on every call. A copy that stretches goes through a
+// surface kept for it, the two steps SDL's own stretch takes through
+// surfaces it makes per copy.
 //
 // The software renderer also spends most of a frame in colour-modulated
 // blits of the full-screen layers, so there a tinted texture is drawn from
@@ -19,6 +22,7 @@
 
 #include <SDL.h>
 
+#include <array>
 #include <vector>
 
 #include "engine/Canvas.h"
@@ -30,6 +34,9 @@ namespace qe {
 class Renderer : public Canvas {
 public:
     explicit Renderer(SDL_Renderer* renderer);
+    ~Renderer() override;
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
     SDL_Renderer* sdl() const { return m_pRenderer; }
 
     // The logical window in points (480 x 320).
@@ -91,6 +98,16 @@ private:
     bool landsOnClear(const SDL_FRect& dst);
     void untracked() { m_iDrawnSinceClear = kClearTracking + 1; }
     void copyPieces(SDL_Texture* source, Texture2D* texture, const SDL_FRect& dst);
+    // A stretched copy on the software renderer, through m_pStretch.
+    void copyStretched(SDL_Texture* source, const SDL_Rect& from, const SDL_FRect& dst, Color4B color,
+                       SDL_BlendMode blend);
+    // The kept surface for a stretched copy drawn with color and blend, at
+    // least w x h (made or grown); null when it cannot be made.
+    SDL_Texture* stretchRoom(int w, int h, Color4B color, SDL_BlendMode blend);
+    // A textured quad's four corners (output pixels, colour, texture
+    // coordinates), counter-clockwise from the bottom left.
+    void quadVertex(SDL_Vertex* out, const SDL_Rect& src, float texW, float texH, Point offset, Size quad,
+                    const AffineTransform& world, Color4B color, bool flipX, bool flipY) const;
 
     SDL_Renderer* m_pRenderer;
     Size m_logicalSize{480.0f, 320.0f};
@@ -111,6 +128,12 @@ private:
     std::vector<int> m_vIndices;
     std::vector<SDL_FRect> m_vPointRects;
     SDL_Texture* m_pCopyTexture = nullptr;
+    struct Stretch {
+        SDL_Texture* texture = nullptr;
+        int w = 0;
+        int h = 0;
+    };
+    std::array<Stretch, 12> m_aStretch{};  // software renderer: kept for stretched copies
     Color4B m_copyColor;
     SDL_BlendMode m_eCopyBlend = SDL_BLENDMODE_BLEND;
     Stats m_stats;

@@ -1,0 +1,148 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "engine/Texture2D.h"
+#include "engine/sdl/NativeSdl.h"
+#include "support/HeadlessStage.h"
+
+// The software renderer draws stretched copies through a surface it keeps
+// (SDL's own stretch makes and frees one per copy) and points a few at a
+// time: what lands in the frame must be what SDL's own copy and fill give.
+
+namespace {
+
+constexpr int kW = 480;
+constexpr int kH = 320;
+
+// 16 x 16, every pixel its own colour and opacity, so a stretch read from
+// the wrong place or a wrong size shows.
+SDL_Surface* pattern() {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 16, 16, 32, qe::kTexturePixelFormat);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x) {
+            auto* row = static_cast<Uint32*>(s->pixels) + y * (s->pitch / 4);
+            row[x] = SDL_MapRGBA(s->format, static_cast<Uint8>(x * 16), static_cast<Uint8>(y * 16),
+                                 static_cast<Uint8>(255 - x * 8), static_cast<Uint8>(64 + (x + y) * 6));
+        }
+    return s;
+}
+
+struct Copy {
+    SDL_Rect dst;  // output pixels
+    qe::Color4B color;
+    qe::BlendMode blend;
+};
+
+// The same copies drawn by SDL alone, on a software renderer of its own.
+std::vector<Uint32> drawnBySdl(const std::vector<Copy>& copies) {
+    SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, qe::kTexturePixelFormat);
+    SDL_Renderer* r = SDL_CreateSoftwareRenderer(out);
+    SDL_Surface* image = pattern();
+    SDL_Texture* t = SDL_CreateTextureFromSurface(r, image);
+    SDL_FreeSurface(image);
+    SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+    SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
+    SDL_RenderClear(r);
+    const SDL_Rect clip{0, 0, kW, kH};
+    SDL_RenderSetClipRect(r, &clip);
+    for (const Copy& c : copies) {
+        SDL_SetTextureColorMod(t, c.color.r, c.color.g, c.color.b);
+        SDL_SetTextureAlphaMod(t, c.color.a);
+        SDL_SetTextureBlendMode(t, c.blend == qe::BlendMode::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
+        const SDL_FRect dst{static_cast<float>(c.dst.x), static_cast<float>(c.dst.y), static_cast<float>(c.dst.w),
+                            static_cast<float>(c.dst.h)};
+        SDL_RenderCopyF(r, t, nullptr, &dst);
+    }
+    SDL_RenderFlush(r);
+    std::vector<Uint32> pixels(static_cast<size_t>(kW * kH));
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x)
+            pixels[static_cast<size_t>(y * kW + x)] =
+                (static_cast<const Uint32*>(out->pixels) + y * (out->pitch / 4))[x] | 0xff000000u;
+    SDL_DestroyTexture(t);
+    SDL_DestroyRenderer(r);
+    SDL_FreeSurface(out);
+    return pixels;
+}
+
+Uint32 packed(SDL_Color c) {
+    SDL_PixelFormat* f = SDL_AllocFormat(qe::kTexturePixelFormat);
+    const Uint32 p = SDL_MapRGBA(f, c.r, c.g, c.b, 255);
+    SDL_FreeFormat(f);
+    return p | 0xff000000u;
+}
+
+}  // namespace
+
+TEST(SoftwareCopies, StretchedCopiesGiveWhatSdlsOwnStretchGives) {
+    const qe::Color4B plain{};
+    const qe::Color4B tint{200, 100, 50, 255};
+    const qe::Color4B faded{255, 255, 255, 128};
+    const qe::Color4B tintFaded{90, 255, 160, 200};
+    struct Case {
+        const char* name;
+        std::vector<Copy> copies;
+    };
+    const std::vector<Case> cases = {
+        {"enlarged, not by a whole factor", {{{40, 30, 23, 23}, plain, qe::BlendMode::Normal}}},
+        {"shrunk and tinted", {{{40, 30, 11, 9}, tint, qe::BlendMode::Normal}}},
+        {"faded, additive", {{{40, 30, 37, 29}, tintFaded, qe::BlendMode::Additive}}},
+        {"over the output's corner", {{{-7, -5, 30, 21}, faded, qe::BlendMode::Normal}}},
+        {"past the kept surface's first size", {{{100, 60, 300, 200}, tint, qe::BlendMode::Normal}}},
+        {"larger than is kept", {{{-20, 10, 520, 300}, faded, qe::BlendMode::Normal}}},
+        // One kept surface after another in a frame: a smaller copy after a
+        // larger one must not show what the larger left behind.
+        {"in a row, overlapping",
+         {{{20, 20, 150, 90}, faded, qe::BlendMode::Normal},
+          {{30, 30, 25, 19}, faded, qe::BlendMode::Normal},
+          {{60, 40, 150, 90}, tint, qe::BlendMode::Additive},
+          {{70, 50, 25, 19}, plain, qe::BlendMode::Normal}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        qt::HeadlessStage stage(kW, kH);
+        qe::Texture2D* texture = qe::Texture2D::createFromSurface(qe::native(pattern()), "pattern");
+        ASSERT_NE(texture, nullptr);
+        qe::Renderer& renderer = stage.renderer();
+        renderer.beginFrame();
+        for (const Copy& copy : c.copies) {
+            // Points, origin bottom left, at one pixel a point.
+            const qe::AffineTransform world{
+                1, 0, 0, 1, static_cast<float>(copy.dst.x), static_cast<float>(kH - copy.dst.y - copy.dst.h)};
+            renderer.drawTexturedQuad(texture, {0, 0, 16, 16}, {0, 0},
+                                      {static_cast<float>(copy.dst.w), static_cast<float>(copy.dst.h)}, world,
+                                      copy.color, copy.blend);
+        }
+        renderer.endFrame();
+        SDL_RenderFlush(renderer.sdl());
+        const std::vector<Uint32> expected = drawnBySdl(c.copies);
+        int differing = 0;
+        for (int y = 0; y < kH; ++y)
+            for (int x = 0; x < kW; ++x) {
+                const SDL_Color got = stage.pixelAt({static_cast<float>(x) + 0.5f, kH - static_cast<float>(y) - 0.5f});
+                differing += packed(got) != expected[static_cast<size_t>(y * kW + x)];
+            }
+        EXPECT_EQ(differing, 0);
+        texture->release();
+    }
+}
+
+TEST(SoftwareCopies, EveryPointOfALongRunIsDrawn) {
+    qt::HeadlessStage stage(kW, kH);
+    // More points than go to SDL at once, and not a multiple of them.
+    std::vector<qe::Point> points;
+    for (int i = 0; i < 23; ++i) points.push_back({10.0f + 12.0f * static_cast<float>(i), 100.0f});
+    qe::Renderer& renderer = stage.renderer();
+    renderer.beginFrame();
+    renderer.drawPoints(points.data(), static_cast<int>(points.size()), 4.0f, {0, 255, 0, 255});
+    renderer.endFrame();
+    SDL_RenderFlush(renderer.sdl());
+    for (const qe::Point& p : points) {
+        SCOPED_TRACE(p.x);
+        const SDL_Color c = stage.pixelAt(p);
+        EXPECT_EQ(c.g, 255);
+        EXPECT_EQ(c.r, 0);
+    }
+    EXPECT_EQ(stage.pixelAt({16.0f, 100.0f}).g, 0);  // between two points
+}
