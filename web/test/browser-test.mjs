@@ -581,7 +581,8 @@ try {
     const played = lines.find((l) => l.startsWith('replay: score')) || '';
     check(verdict !== null && verdict[1] === 'replay: verified',
       `the corpus game ${name} plays back as the desktop recorded it (${verdict ? verdict[0] : 'no verdict'}; ` +
-      `${played.replace(/^replay: /, '')}; ${Math.round((Date.now() - started) / 1000)} s in all)`);
+      `${played.replace(/^replay: /, '')}; ${Math.round((Date.now() - started) / 1000)} s in all)` +
+      (verdict !== null && verdict[1] === 'replay: verified' ? '' : `; the page said: ${lines.slice(-6).join(' | ')}`));
     await page.close();
   }
 
