@@ -290,6 +290,39 @@ const std::string& ReplayWriter::finish(const Trailer& trailer) {
     return m_strBytes;
 }
 
+std::string writeReplay(const Replay& replay, std::uint64_t frames) {
+    std::uint64_t total = 0;
+    for (const Step& s : replay.steps)
+        if (s.kind == Step::Kind::Frames) total += s.count;
+    const bool cut = frames < total;
+    ReplayWriter writer;
+    writer.begin(replay.header);
+    qe::Touch touches[qe::TouchSet::kMaxTouches];
+    for (const Step& s : replay.steps) {
+        switch (s.kind) {
+            case Step::Kind::Frames:
+                for (std::uint32_t i = 0; i < s.count && writer.frames() < frames; ++i) writer.frame(s.dt);
+                break;
+            case Step::Kind::Touches: {
+                if (cut && writer.frames() >= frames) break;
+                qe::TouchSet set;
+                for (std::uint32_t i = 0; i < s.count && i < qe::TouchSet::kMaxTouches; ++i) {
+                    const RecordedTouch& t = replay.touches[s.first + i];
+                    touches[i].id = t.id;
+                    touches[i].location = {t.x, t.y};
+                    set.add(&touches[i]);
+                }
+                writer.touches(s.phase, set);
+                break;
+            }
+            case Step::Kind::Outside: writer.outside(s.event); break;
+            case Step::Kind::Task: writer.task(replay.labels[s.first]); break;
+            case Step::Kind::SetupDone: writer.setupDone(); break;
+        }
+    }
+    return writer.finish(replay.trailer);
+}
+
 // --- Reading
 
 namespace {

@@ -139,6 +139,11 @@ private:
 // anything but a complete, undamaged replay of a known format.
 bool readReplay(const std::string& bytes, Replay& out, std::string& error);
 
+// A read replay written again as bytes (its checksum the writer's own), with
+// at most `frames` of its frames: what a tool that edits a replay's header or
+// trailer writes. Touches after the last frame kept go with a cut.
+std::string writeReplay(const Replay& replay, std::uint64_t frames = UINT64_MAX);
+
 // What a replay may hold, set from real games: a 35-minute game is about
 // 200 KB, the largest recorded about 500 KB. Anything past a limit is
 // refused before it is kept or played. A replay read takes memory in

@@ -44,33 +44,7 @@ int main(int argc, char** argv) {
     std::uint64_t total = 0;
     for (const Step& s : replay.steps)
         if (s.kind == Step::Kind::Frames) total += s.count;
-    const std::uint64_t keep = total > cut ? total - cut : 0;
-    ReplayWriter writer;
-    writer.begin(replay.header);
-    qe::Touch touches[qe::TouchSet::kMaxTouches];
-    for (const Step& s : replay.steps) {
-        switch (s.kind) {
-            case Step::Kind::Frames:
-                for (std::uint32_t i = 0; i < s.count && writer.frames() < keep; ++i) writer.frame(s.dt);
-                break;
-            case Step::Kind::Touches: {
-                if (writer.frames() >= keep && cut) break;
-                qe::TouchSet set;
-                for (std::uint32_t i = 0; i < s.count && i < qe::TouchSet::kMaxTouches; ++i) {
-                    const RecordedTouch& t = replay.touches[s.first + i];
-                    touches[i].id = t.id;
-                    touches[i].location = {t.x, t.y};
-                    set.add(&touches[i]);
-                }
-                writer.touches(s.phase, set);
-                break;
-            }
-            case Step::Kind::Outside: writer.outside(s.event); break;
-            case Step::Kind::Task: writer.task(replay.labels[s.first]); break;
-            case Step::Kind::SetupDone: writer.setupDone(); break;
-        }
-    }
-    const std::string& out = writer.finish(replay.trailer);
+    const std::string out = writeReplay(replay, total > cut ? total - cut : 0);
     std::ofstream(argv[2], std::ios::binary).write(out.data(), static_cast<std::streamsize>(out.size()));
     return 0;
 }

@@ -94,37 +94,6 @@ pid_t startGame(const std::string& url, const std::string& dataDir, int seed, in
                  dataDir + ".log");
 }
 
-// The same game written again (the checksum the writer's own), with the
-// trailer as `replay` has it now.
-std::string rewritten(const qov::replay::Replay& replay) {
-    using qov::replay::Step;
-    qov::replay::ReplayWriter writer;
-    writer.begin(replay.header);
-    qe::Touch touches[qe::TouchSet::kMaxTouches];
-    for (const Step& s : replay.steps) {
-        switch (s.kind) {
-            case Step::Kind::Frames:
-                for (std::uint32_t i = 0; i < s.count; ++i) writer.frame(s.dt);
-                break;
-            case Step::Kind::Touches: {
-                qe::TouchSet set;
-                for (std::uint32_t i = 0; i < s.count && i < qe::TouchSet::kMaxTouches; ++i) {
-                    const qov::replay::RecordedTouch& t = replay.touches[s.first + i];
-                    touches[i].id = t.id;
-                    touches[i].location = {t.x, t.y};
-                    set.add(&touches[i]);
-                }
-                writer.touches(s.phase, set);
-                break;
-            }
-            case Step::Kind::Outside: writer.outside(s.event); break;
-            case Step::Kind::Task: writer.task(replay.labels[s.first]); break;
-            case Step::Kind::SetupDone: writer.setupDone(); break;
-        }
-    }
-    return writer.finish(replay.trailer);
-}
-
 class RealServerTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -251,7 +220,7 @@ TEST_F(RealServerTest, AReplayThatDoesNotPlayToItsScoreShowsTheReason) {
     qov::replay::Replay replay;
     ASSERT_TRUE(qov::replay::readReplay(bytes, replay, why)) << why;
     replay.trailer.score += 1000;
-    const std::string forged = rewritten(replay);
+    const std::string forged = qov::replay::writeReplay(replay);
     const std::string data = m_strWork + "/game";
     auto game = client(server.url(), data);
     game->postScore(replay.trailer.score, forged);
