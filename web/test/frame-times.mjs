@@ -76,7 +76,11 @@ function recordFrames() {
     get: () => module,
     set(m) {
       module = m;
-      m.preMainLoop = () => { started = performance.now(); };
+      const before = m.preMainLoop;  // the page's own
+      m.preMainLoop = () => {
+        if (before) before();
+        started = performance.now();
+      };
       m.postMainLoop = () => { frames.push(started, performance.now() - started); };
     },
   });
@@ -85,7 +89,7 @@ function recordFrames() {
 const categories = ['devtools.timeline', 'disabled-by-default-devtools.timeline', 'v8.gc'];
 const profilerCategories = ['disabled-by-default-v8.cpu_profiler'];
 
-async function measure(browser, site, origin, viewportName, run) {
+async function measure(browser, index, origin, viewportName, run) {
   const context = await browser.createBrowserContext();  // its own storage: every run starts the same
   const page = await context.newPage();
   await page.setViewport(viewports[viewportName]);
@@ -108,7 +112,7 @@ async function measure(browser, site, origin, viewportName, run) {
   await context.close();
   if (options.traceDir) {
     fs.mkdirSync(options.traceDir, { recursive: true });
-    fs.writeFileSync(path.join(options.traceDir, `${path.basename(path.dirname(site))}-${viewportName}-${run}.json`), traceData);
+    fs.writeFileSync(path.join(options.traceDir, `site${index + 1}-${viewportName}-${run}.json`), traceData);
   }
   const frames = [];
   for (let i = 0; i + 1 < log.length; i += 2) frames.push({ start: log[i], js: log[i + 1] });
@@ -134,7 +138,7 @@ function causeOfCall(event) {
   if (/onaudioprocess/.test(name)) return 'sound output (SDL mixing, ScriptProcessorNode)';
   if (/^http_onload|^onload$/.test(name) && /quovana\.js/.test(url)) return 'fetched file handled (music layer decoded)';
   if (/IDBFS|reconcile|Remote|syncfs|persist|copyEnded|oncomplete|onsuccess/i.test(name)) return 'storage copy (IDBFS)';
-  if (name === 'onFrame') return null;  // the page's own frame-time log, not the game's
+  if (name === 'onFrame') return null;  // the page's own frame-time log (before it moved into the frame)
   return `other JavaScript (${name || 'anonymous'})`;
 }
 
@@ -278,7 +282,7 @@ try {
   for (let run = 1; run <= options.runs; run++) {
     for (const viewportName of options.viewports.split(',')) {
       for (let i = 0; i < sites.length; i++) {
-        const got = await measure(browser, sites[i], served[i].origin, viewportName, run);
+        const got = await measure(browser, i, served[i].origin, viewportName, run);
         const perFrame = analyseTrace(got.trace);
         const js = quantiles(got.frames.map((f) => f.js));
         const all = quantiles(perFrame.map((f) => f.all));
