@@ -200,7 +200,7 @@ function analyseTrace(trace) {
   const main = events.filter((e) => e.tid === tid && e.ph === 'X' && e.dur !== undefined).sort((a, b) => a.ts - b.ts);
   const calls = main.filter((e) => e.name === 'FunctionCall');
   const frames = calls.filter((e) => causeOfCall(e) === 'frame');
-  const gcs = main.filter((e) => e.name === 'MinorGC' || e.name === 'MajorGC' || e.name === 'V8.GCFinalizeMC');
+  const gcs = main.filter((e) => e.name === 'MinorGC' || e.name === 'MajorGC');
   const samples = profileSamples(events);
   // Per frame: the frame's own call, plus the game's other calls that
   // started since the frame before (nested calls counted once).
@@ -242,16 +242,23 @@ function analyseTrace(trace) {
     else parts['frame: its own work'] = own;
     perFrame.push({ js: frame.dur / 1000, cpu: (frame.tdur ?? frame.dur) / 1000, all: frame.dur / 1000 + extra, parts });
   }
+  perFrame.collections = { count: gcs.length, ms: gcs.reduce((sum, e) => sum + e.dur / 1000, 0) };
   return perFrame;
 }
 
 // The causes of the slow frames (all the game's JavaScript since the frame
 // before over 16.7 ms): each cause's share of their time, and in how many
 // it was the largest part.
-function causesTable(perFrames) {
+// Every cause looked for is listed, those not seen at 0.
+const kCauses = ['frame: game tick (simulation)', 'frame: drawing: the scene visited', 'frame: GL: SDL queue to WebGL',
+  'frame: texture upload', 'frame: label layout', 'frame: the bot (not the game)', 'frame: other', 'garbage collection',
+  'sound output (SDL mixing, ScriptProcessorNode)', 'fetched file handled (music layer decoded)', 'storage copy (IDBFS)'];
+function causesTable(perFrames, profiled) {
   const slow = perFrames.flat().filter((f) => f.all > kSlow);
   const time = {};
   const largest = {};
+  for (const cause of profiled ? kCauses : ['frame: its own work', ...kCauses.filter((c) => !c.startsWith('frame: '))])
+    time[cause] = 0;
   let total = 0;
   for (const f of slow) {
     let top = '';
@@ -263,7 +270,7 @@ function causesTable(perFrames) {
     largest[top] = (largest[top] || 0) + 1;
   }
   const rows = Object.entries(time).sort((a, b) => b[1] - a[1])
-    .map(([cause, ms]) => `  ${(100 * ms / total).toFixed(1).padStart(5)} %  ${String(largest[cause] || 0).padStart(5)}   ${cause}`);
+    .map(([cause, ms]) => `  ${(100 * ms / Math.max(total, 1e-9)).toFixed(1).padStart(5)} %  ${String(largest[cause] || 0).padStart(5)}   ${cause}`);
   return { count: slow.length, of: perFrames.flat().length, rows };
 }
 
@@ -295,6 +302,7 @@ try {
         say(`  all the game's JavaScript per frame:     ${fmt(all)}, ${all.over(kSlow).toFixed(1)} % over 16.7 ms`);
         say(`  the frame's thread CPU time:             ${fmt(cpu)}`);
         say(`  frame interval:                          ${fmt(interval)}, ${interval.over(20).toFixed(1)} % over 20 ms`);
+        say(`  garbage collections on the main thread: ${perFrame.collections.count} (${perFrame.collections.ms.toFixed(1)} ms in all)`);
         if (got.errors.length) say(`  the page logged errors: ${got.errors.slice(0, 3).join(' | ')}`);
       }
     }
@@ -308,7 +316,7 @@ try {
     say(`${String(r.site + 1).padStart(4)}  ${r.viewportName.padEnd(8)} ${String(r.run).padStart(3)} |        ${n(r.js.p50)} ${n(r.js.p95)} ${n(r.js.p99)} ${n(r.js.max)} ${n(r.js.over(kSlow))}% |           ${n(r.all.p50)} ${n(r.all.p99)} ${n(r.all.over(kSlow))}% |        ${n(r.interval.p50)} ${n(r.interval.p99)} ${n(r.interval.over(20))}%`);
   }
   for (let i = 0; i < sites.length; i++) {
-    const table = causesTable(results.filter((r) => r.site === i).map((r) => r.perFrame));
+    const table = causesTable(results.filter((r) => r.site === i).map((r) => r.perFrame), options.profile);
     say('');
     say(`site ${i + 1} (${sites[i]}): the slow frames' causes, ${table.count} slow frames of ${table.of} (the game's JavaScript since the frame before over 16.7 ms)`);
     say('  share  largest in  cause');
