@@ -19,9 +19,9 @@
 // CHROMIUM names the browser (default /usr/bin/chromium).
 
 import fs from 'node:fs';
-import http from 'node:http';
 import path from 'node:path';
 import puppeteer from 'puppeteer-core';
+import { serveSite } from './site-server.mjs';
 
 const options = { seconds: 40, warmup: 30, rate: 4, seed: 7, runs: 2, viewports: 'desktop,phone', profile: false,
   traceDir: '' };
@@ -45,24 +45,6 @@ const viewports = {
   desktop: { width: 1008, height: 640, hasTouch: true },
   phone: { width: 891, height: 411, deviceScaleFactor: 2.625, isMobile: true, hasTouch: true },
 };
-
-// One static server per site, on 127.0.0.1.
-const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm', '.ogg': 'audio/ogg' };
-async function serve(site) {
-  const server = http.createServer((req, res) => {
-    const url = new URL(req.url, 'http://localhost');
-    const file = path.join(site, decodeURIComponent(url.pathname === '/' ? '/index.html' : url.pathname));
-    if (!file.startsWith(site + path.sep) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
-      res.writeHead(404);
-      res.end();
-      return;
-    }
-    res.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream', 'Cache-Control': 'no-cache' });
-    res.end(fs.readFileSync(file));
-  });
-  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
-  return { server, origin: `http://127.0.0.1:${server.address().port}` };
-}
 
 // Each frame's start and length as the page sees them: emscripten's main
 // loop calls Module.preMainLoop and postMainLoop around every frame.
@@ -282,7 +264,7 @@ const args = ['--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--windo
 if (process.getuid?.() === 0) args.push('--no-sandbox');
 const browser = await puppeteer.launch({ executablePath: process.env.CHROMIUM || '/usr/bin/chromium', headless: true, args });
 const served = [];
-for (const site of sites) served.push(await serve(site));
+for (const site of sites) served.push(await serveSite(site));  // one server per site
 const results = [];  // [site][viewport] -> runs
 say(`${sites.length} site(s), CPU ${options.rate}x slower, seed ${options.seed}, ${options.seconds} s measured after ${options.warmup} s of play, ${options.runs} run(s) each`);
 try {
