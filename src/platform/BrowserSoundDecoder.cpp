@@ -33,8 +33,9 @@ EM_JS(int, quovana_decode_sound, (const char* path, int rate, int channels, void
         return 0;
     }
     var failed = function() { _quovana_sound_decoded(decode, 0, 0); };
-    // decodeAudioData takes the buffer it is given: a copy of the file's.
-    context.decodeAudioData(bytes.slice().buffer)
+    // decodeAudioData takes the buffer it is given: the file's own copy.
+    var whole = bytes.byteOffset == 0 && bytes.byteLength == bytes.buffer.byteLength;
+    context.decodeAudioData(whole ? bytes.buffer : bytes.slice().buffer)
         .then(
             function(audio) {
                 var frames = audio.length;
@@ -52,10 +53,12 @@ EM_JS(int, quovana_decode_sound, (const char* path, int rate, int channels, void
                     for (var i = first; i < last; ++i)
                         for (var k = 0; k < channels; ++k) out[at++] = sources[k][i];
                     first = last;
-                    if (first < frames)
+                    if (first < frames) {
                         setTimeout(step, 0);
-                    else
+                    } else {
+                        sources = null;  // the decoded buffer can go now
                         _quovana_sound_decoded(decode, samples, frames * channels * 4);
+                    }
                 };
                 step();
             },
