@@ -155,7 +155,7 @@ function profileSamples(events) {
     ['GL: SDL queue to WebGL', /WindowPlatform::present|GLES2_RunCommandQueue|RenderPresent/],
     ['drawing: the scene visited', /Node::visit|::draw\(/],
     ['game tick (simulation)', /GameScene::tick|Director::mainLoop|b2World/],
-    ['garbage collection', /^\(garbage collector\)$/],
+    ['garbage collector (sampled)', /^\(garbage collector\)$/],
   ];
   const memo = new Map();
   const partOf = (id) => {
@@ -233,7 +233,8 @@ function analyseTrace(trace) {
 // it was the largest part.
 // Every cause looked for is listed, those not seen at 0.
 const kCauses = ['frame: game tick (simulation)', 'frame: drawing: the scene visited', 'frame: GL: SDL queue to WebGL',
-  'frame: texture upload', 'frame: label layout', 'frame: the bot (not the game)', 'frame: other', 'garbage collection',
+  'frame: texture upload', 'frame: label layout', 'frame: the bot (not the game)', 'frame: garbage collector (sampled)',
+  'frame: other', 'garbage collection',
   'sound output (SDL mixing, ScriptProcessorNode)', 'fetched file handled (music layer decoded)', 'storage copy (IDBFS)'];
 function causesTable(perFrames, profiled) {
   const slow = perFrames.flat().filter((f) => f.all > kSlow);
