@@ -71,11 +71,11 @@ StepWindow bugBlasterWindow(const Blaster& blaster, const PowerUp& powerUp, floa
     const b2Vec2 fall = kPTM_Ratio * powerUp.m_pBody->GetLinearVelocity();
     if (fall.y > -1.0f || std::fabs(fall.x) > 0.5f) return none;
     // Heights over the Blaster's centre; the boxes include Box2D's skins,
-    // so they touch when they overlap.
+    // so they touch when they overlap. One touching now is picked up at the
+    // next look, which still counts.
     const float above = kPTM_Ratio * (powerUp.m_pBody->GetWorldCenter().y - blaster.m_pBody->GetWorldCenter().y);
     const float gap =
         kPTM_Ratio * (powerUp.m_pFixture->GetAABB(0).lowerBound.y - blaster.m_pFixture->GetAABB(0).upperBound.y);
-    if (gap < 0.0f) return none;
     return reachWindow(above, above - gap, -fall.y * dt, kPTM_Ratio * std::sqrt(PowerUpBoard::kReach2), across);
 }
 

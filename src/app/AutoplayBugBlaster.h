@@ -15,8 +15,7 @@ namespace app {
 
 // The steps at whose look a lost ball would start a Bug Blaster with
 // `powerUp`, if the Blaster stood still under it (`across` points off its
-// line). Empty unless the power-up is in play, falls straight down and has
-// not reached the hull.
+// line). Empty unless the power-up is in play and falls straight down.
 StepWindow bugBlasterWindow(const qov::Blaster& blaster, const qov::PowerUp& powerUp, float dt, float across);
 
 // The step at whose look the free ball, falling on its present course past

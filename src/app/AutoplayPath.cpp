@@ -60,6 +60,8 @@ StepWindow reachWindow(float height, float touchHeight, float fallPerStep, float
     // look of step k: at step 1 always; later, not touching after step k - 2.
     window.first = std::max(1, static_cast<int>(std::floor((height - within) / fallPerStep)) + 1);
     window.last = std::max(1, static_cast<int>(std::floor((height - touchHeight - kMargin) / fallPerStep)) + 2);
+    // And not yet fallen out of reach below (one that went past the hull).
+    window.last = std::min(window.last, static_cast<int>(std::ceil((height + within) / fallPerStep)) - 1);
     return window;
 }
 
