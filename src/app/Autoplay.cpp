@@ -150,12 +150,13 @@ void Autoplay::printSummary() {
     std::fprintf(
         m_pOut,
         "autoplay: done games=%d quits=%d launches=%d lost=%d catches=%d swipes=%d unsticks=%d hits=%d heals=%d "
-        "pickups=%d bug_blasters=%d pauses=%d "
+        "pickups=%d bug_blasters=%d bug_blaster_tries=%d pauses=%d "
         "backgrounds=%d flushes=%d frames=%lld playtime=%.1f wall=%.2f maxrss_kb=%ld\n",
         m_iGamesFinished, m_stats.quits, m_stats.launches, m_stats.ballsLost, m_stats.catches, m_stats.swipes,
-        m_stats.unsticks, m_stats.hitsTaken, m_stats.heals, m_stats.pickups, m_stats.bugBlasters, m_stats.pauses,
-        m_stats.backgrounds, m_stats.flushes, m_llFrames, m_dPlayTime + (m_bInGame ? m_current.playTime : 0.0),
-        wallSeconds() - m_dWallStart, qe::peakResidentKilobytes());
+        m_stats.unsticks, m_stats.hitsTaken, m_stats.heals, m_stats.pickups, m_stats.bugBlasters,
+        m_stats.bugBlasterTries, m_stats.pauses, m_stats.backgrounds, m_stats.flushes, m_llFrames,
+        m_dPlayTime + (m_bInGame ? m_current.playTime : 0.0), wallSeconds() - m_dWallStart,
+        qe::peakResidentKilobytes());
     std::fflush(m_pOut);
 }
 
