@@ -41,9 +41,6 @@ constexpr int kTapFinger = 2;
 // Where the dragging finger rests: well below the play field and away from
 // the pause button in the top left corner (the Blaster takes only x).
 constexpr float kFingerY = 40.0f;
-// How fast the Blaster follows the finger, roughly (points per second),
-// for deciding what can be reached in time.
-constexpr float kBlasterSpeed = 300.0f;
 // Radius of the Blaster's hit circle (points), and the room kept from it.
 constexpr float kHitRadius = 8.0f;
 constexpr float kDodgeMargin = 14.0f;
@@ -51,11 +48,6 @@ constexpr float kDodgeMargin = 14.0f;
 constexpr float kHoverThreatTime = 0.4f;
 // Threats further off than this (seconds) are not looked at yet.
 constexpr float kThreatHorizon = 1.5f;
-// The ship's moves: unhurried ones stay below the speed at which the game
-// starts steering the ball (2 m/s); a dash covers about this much per
-// second once the drag has taken up the slack.
-constexpr float kCalmSpeed = 55.0f;
-constexpr float kDashSpeed = 450.0f;
 constexpr float kDragLag = 0.06f;
 // Swipes that bend the ball's course (points per second, seconds).
 constexpr float kMinSwipeSpeed = 90.0f;

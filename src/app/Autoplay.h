@@ -125,6 +125,15 @@ public:
     static constexpr const char* kFlushCountKey = "AutoplayFlushes";
 
 private:
+    // How fast the Blaster follows the finger, roughly (points per second),
+    // for deciding what can be reached in time.
+    static constexpr float kBlasterSpeed = 300.0f;
+    // The ship's moves: unhurried ones stay below the speed at which the
+    // game starts steering the ball (2 m/s); a dash covers about this much
+    // per second once the drag has taken up the slack.
+    static constexpr float kCalmSpeed = 55.0f;
+    static constexpr float kDashSpeed = 450.0f;
+
     // A small, fast generator of our own: the game's lrand48 sequence is
     // left alone, so the bot does not change the game it plays.
     class Random {

@@ -45,13 +45,9 @@ constexpr float kAcross = 2.0f;
 // settles sooner.
 constexpr float kNear = 20.0f;
 constexpr float kLookAhead = 0.1f;
-// Travel speed counted on for getting there (points per second).
-constexpr float kTravelSpeed = 300.0f;
-// How fast the finger takes the ship there (points per second), and how
-// fast when that is away from the ball: below the 2 m/s at which the game
-// starts pulling the ball after the ship.
-constexpr float kApproachSpeed = 450.0f;
-constexpr float kCalmSpeed = 55.0f;
+// The ship goes there at a dash, or unhurried when that is away from the
+// ball (Autoplay's kDashSpeed and kCalmSpeed), and is counted on to travel
+// at kBlasterSpeed or, unhurried, at this (points per second).
 constexpr float kCalmTravelSpeed = 50.0f;
 // The ship runs from the ball to hurry it down until it is due this few
 // steps after the last good one (the ship's own run carries on a little
@@ -149,14 +145,14 @@ bool Autoplay::playForBugBlaster(const GameView& game, float dt) {
             wait = v.x < 0.0f ? high + pass : low - pass;
             if (wait < hullHalf || wait > width - hullHalf) continue;
             const float late = static_cast<float>(lost) * dt - underHull.time;
-            if (std::fabs(wait - at.x) / kTravelSpeed + kLateSettleTime > late) continue;
+            if (std::fabs(wait - at.x) / kBlasterSpeed + kLateSettleTime > late) continue;
         }
         // Going there away from the ball would hurry it too: unhurried then.
         const bool towardBall = (wait - shipX) * away <= 0.0f;
-        const float travel = std::fabs(wait - shipX) / (towardBall ? kTravelSpeed : kCalmTravelSpeed);
+        const float travel = std::fabs(wait - shipX) / (towardBall ? kBlasterSpeed : kCalmTravelSpeed);
         if (inBand && travel > (overHullAhead ? overHull.time : 0.0f)) {
             // Still on its way while the ball passes: never under it.
-            const float speed = towardBall ? kTravelSpeed : kCalmTravelSpeed;
+            const float speed = towardBall ? kBlasterSpeed : kCalmTravelSpeed;
             const float from = overHullAhead ? overHull.time : 0.0f;
             const float fromX = overHullAhead ? overHull.x : p.x;
             bool meets = false;
@@ -181,7 +177,7 @@ bool Autoplay::playForBugBlaster(const GameView& game, float dt) {
             if (!towardBall && std::fabs(wait - shipX) > kAcross) continue;
             const float turn = shipX + away * kHastenRoom;
             if (turn < hullHalf || turn > width - hullHalf) continue;
-            const float back = (std::fabs(wait - shipX) + kHastenRoom) / kTravelSpeed;
+            const float back = (std::fabs(wait - shipX) + kHastenRoom) / kBlasterSpeed;
             if (back + kSettleTime > static_cast<float>(window.first) * dt) continue;
             plan = Plan::Hasten;
         }
@@ -200,7 +196,7 @@ bool Autoplay::playForBugBlaster(const GameView& game, float dt) {
         m_fCommandX = std::clamp(m_fCommandX + away * run * dt, hullHalf, width - hullHalf);
     } else {
         const bool towardBall = (standX - shipX) * away <= 0.0f;
-        const float speed = towardBall ? kApproachSpeed : kCalmSpeed;
+        const float speed = towardBall ? kDashSpeed : kCalmSpeed;
         m_fCommandX += std::clamp(standX - m_fCommandX, -speed * dt, speed * dt);
     }
     dragTo(game, m_fCommandX);
