@@ -52,7 +52,7 @@ constexpr float kCalmTravelSpeed = 50.0f;
 // The ship runs from the ball to hurry it down until it is due this few
 // steps after the last good one (the ship's own run carries on a little
 // after the finger stops), and needs this much room to run (points).
-constexpr int kCoastSteps = 3;
+constexpr int kCoastSteps = 1;
 constexpr float kHastenRoom = 60.0f;
 // The run's speed: at least past the game's 2 m/s, and 2.5 m/s slower than
 // the ball goes sideways (points per second).
