@@ -63,9 +63,11 @@ void MusicDecoder::decode(std::string path, Done done, std::string label) {
 #ifdef __EMSCRIPTEN__
     // No threads in the page: the file (fetched first if it is not here)
     // is decoded by the browser, off the main thread, where it can be; else
-    // here. A run that must take the same frames every time decodes here.
+    // here. A run that must take the same frames every time decodes here,
+    // and so does a playback: it may wait for the completion on its
+    // recorded frame, holding the page, whose browser decode then never ends.
     qe::fetchRemoteAsset(path, [path, done = std::move(done), label = std::move(label)](bool) mutable {
-        if (s_bSynchronous) {
+        if (s_bSynchronous || qe::labelledTasksHeld()) {
             decodeAndPost(path, std::move(done), std::move(label));
             return;
         }
