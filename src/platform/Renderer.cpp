@@ -35,6 +35,28 @@ constexpr long long kLargeCopyPixels = 1024 * 1024;
 constexpr int kMaxStretchSide = 512;
 // Rectangles SDL_RenderFillRectsF copies on its stack (under 128 bytes).
 constexpr int kPointsAtOnce = 7;
+// Points kept for drawing again, and how many in a row share one place.
+constexpr int kKeptPoints = 1024;
+constexpr int kPointsPerPlace = 8;
+
+bool overlaps(const SDL_Rect& a, const SDL_FRect& b) {
+    return static_cast<float>(a.x) < b.x + b.w && b.x < static_cast<float>(a.x + a.w) &&
+           static_cast<float>(a.y) < b.y + b.h && b.y < static_cast<float>(a.y + a.h);
+}
+
+// The whole pixels a rectangle of output pixels touches.
+SDL_Rect outward(const SDL_FRect& r) {
+    const int x0 = static_cast<int>(std::floor(r.x)), y0 = static_cast<int>(std::floor(r.y));
+    const int x1 = static_cast<int>(std::ceil(r.x + r.w)), y1 = static_cast<int>(std::ceil(r.y + r.h));
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+SDL_Rect bounds(const SDL_Rect& a, const SDL_Rect& b) {
+    const int x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
+    return {x0, y0, std::max(a.x + a.w, b.x + b.w) - x0, std::max(a.y + a.h, b.y + b.h) - y0};
+}
+
+long long area(const SDL_Rect& r) { return static_cast<long long>(r.w) * r.h; }
 
 // The whole factor dst is larger than src by, or 1.
 int wholeScale(const SDL_Rect& src, const SDL_FRect& dst) {
@@ -63,7 +85,7 @@ Renderer::Renderer(SDL_Renderer* renderer) : m_pRenderer(renderer) {
         output != SDL_PIXELFORMAT_UNKNOWN && SDL_BYTESPERPIXEL(output) == 4 ? output : kTexturePixelFormat;
     m_vVertices.reserve(4 * 2048);
     m_vIndices.reserve(6 * 2048);
-    m_vPointRects.reserve(256);
+    m_vPointRects.reserve(kKeptPoints);
 }
 
 void Renderer::computeViewport() {
@@ -101,15 +123,84 @@ void Renderer::setCopyState(SDL_Texture* texture, Color4B color, SDL_BlendMode b
     m_eCopyBlend = blend;
 }
 
-bool Renderer::landsOnClear(const SDL_FRect& dst) {
+bool Renderer::landsOnClear(const SDL_FRect& dst, bool& overPoints) {
+    overPoints = false;
     if (m_iDrawnSinceClear >= kClearTracking) {
         untracked();
         return false;
     }
     bool clear = true;
     for (int i = 0; i < m_iDrawnSinceClear; ++i) clear = clear && !overlaps(dst, m_drawnSinceClear[i]);
+    for (int i = 0; i < m_iUnder; ++i) overPoints = overPoints || overlaps(m_aUnder[i], dst);
     m_drawnSinceClear[m_iDrawnSinceClear++] = dst;
     return clear;
+}
+
+bool Renderer::notePointsOnClear(int first, int count, Color4B color) {
+    if (m_iDrawnSinceClear >= kClearTracking || m_iPointRuns >= kPointRuns) return false;
+    // Places of a few points in a row each: a tether's places stay small
+    // however it lies. A place that overlaps another joins it when the two
+    // together cover little more than each apart.
+    for (int i = first; i < first + count; i += kPointsPerPlace) {
+        SDL_Rect place = outward(m_vPointRects[static_cast<size_t>(i)]);
+        for (int k = i + 1; k < std::min(first + count, i + kPointsPerPlace); ++k)
+            place = bounds(place, outward(m_vPointRects[static_cast<size_t>(k)]));
+        for (int d = 0; d < m_iDrawnSinceClear; ++d)
+            if (overlaps(place, m_drawnSinceClear[d])) return false;  // over a copy: cannot be drawn again alone
+        bool joined = false;
+        for (int u = 0; u < m_iUnder && !joined; ++u) {
+            SDL_Rect& other = m_aUnder[u];
+            const SDL_Rect both = bounds(other, place);
+            if (SDL_HasIntersection(&other, &place) && area(both) * 2 <= 3 * (area(other) + area(place))) {
+                other = both;
+                joined = true;
+            }
+        }
+        if (joined) continue;
+        if (m_iUnder >= kUnderRects) return false;
+        m_aUnder[m_iUnder++] = place;
+    }
+    m_aPointRuns[m_iPointRuns++] = {first, count, color};
+    return true;
+}
+
+void Renderer::redrawUnder(SDL_Texture* own, const SDL_Rect& src, const SDL_FRect& dst, Color4B color,
+                           SDL_BlendMode blend) {
+    const SDL_Rect to{static_cast<int>(dst.x), static_cast<int>(dst.y), static_cast<int>(dst.w),
+                      static_cast<int>(dst.h)};
+    const SDL_Rect clip = viewport();
+    for (int u = 0; u < m_iUnder; ++u) {
+        SDL_Rect place, part;
+        if (!SDL_IntersectRect(&m_aUnder[u], &to, &place) || !SDL_IntersectRect(&place, &clip, &part)) continue;
+        // Each place from the cleared frame up, so places that overlap
+        // leave their shared pixels as one would.
+        SDL_RenderSetClipRect(m_pRenderer, &part);
+        SDL_SetRenderDrawBlendMode(m_pRenderer, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(m_pRenderer, 0, 0, 0, 255);
+        SDL_RenderFillRect(m_pRenderer, &part);
+        SDL_SetRenderDrawBlendMode(m_pRenderer, SDL_BLENDMODE_BLEND);
+        for (int r = 0; r < m_iPointRuns; ++r) {
+            const PointRun& run = m_aPointRuns[r];
+            SDL_SetRenderDrawColor(m_pRenderer, run.color.r, run.color.g, run.color.b, run.color.a);
+            // The points here, handed over a few at a time as they were drawn.
+            SDL_FRect here[kPointsAtOnce];
+            int n = 0;
+            for (int i = run.first; i < run.first + run.count; ++i) {
+                const SDL_FRect& point = m_vPointRects[static_cast<size_t>(i)];
+                if (!overlaps(part, point)) continue;
+                here[n++] = point;
+                if (n == kPointsAtOnce) {
+                    SDL_RenderFillRectsF(m_pRenderer, here, n);
+                    n = 0;
+                }
+            }
+            if (n > 0) SDL_RenderFillRectsF(m_pRenderer, here, n);
+        }
+        const SDL_Rect from{src.x + part.x - to.x, src.y + part.y - to.y, part.w, part.h};
+        setCopyState(own, color, blend);
+        SDL_RenderCopy(m_pRenderer, own, &from, &part);
+    }
+    SDL_RenderSetClipRect(m_pRenderer, &clip);
 }
 
 SDL_Texture* Renderer::makeTintedCopy(Texture2D* texture, const TintCache::Key& key, SDL_BlendMode blend) {
@@ -181,6 +272,9 @@ void Renderer::beginFrame() {
     m_pCopyTexture = nullptr;  // textures may have been touched outside
     ++m_uFrame;
     untracked();
+    m_iPointRuns = 0;
+    m_iUnder = 0;
+    m_vPointRects.clear();
     if (!m_bSubmit || !m_pRenderer) return;
     m_iDrawnSinceClear = 0;
     SDL_RenderSetClipRect(m_pRenderer, nullptr);
@@ -297,16 +391,25 @@ void Renderer::drawTexturedQuad(Texture2D* texture, const PixelRect& pixels, Poi
         SDL_BlendMode mode = toSdl(blend);
         const int scale = wholeScale(src, dst);
         SDL_Texture* own = t;
-        t = copySource(texture, c, mode, landsOnClear(dst), scale);
+        const bool whole = src.x == 0 && src.y == 0 && src.w == texture->pixelsWide() && src.h == texture->pixelsHigh();
+        const bool oneToOne = dst.w == static_cast<float>(src.w) && dst.h == static_cast<float>(src.h);
+        bool overPoints = false;
+        bool overClear = landsOnClear(dst, overPoints);
+        // Over points, an opaque copy is made good by drawing the texture
+        // again where they lie: as it is, one pixel per pixel.
+        const bool redraw = overPoints && flip == SDL_FLIP_NONE && oneToOne && texture->visiblePieces().empty();
+        if (overPoints && !redraw) overClear = false;
+        t = copySource(texture, c, mode, overClear, scale);
         // An enlarged copy is read at its own size, one pixel per pixel.
         const SDL_Rect from =
             t != own && scale > 1 ? SDL_Rect{src.x * scale, src.y * scale, src.w * scale, src.h * scale} : src;
         setCopyState(t, c, mode);
-        const bool whole = src.x == 0 && src.y == 0 && src.w == texture->pixelsWide() && src.h == texture->pixelsHigh();
         // Pieces only at one texture pixel per output pixel, where
         // copying a part gives exactly the pixels of copying the whole.
-        if (flip == SDL_FLIP_NONE && whole && !texture->visiblePieces().empty() && dst.w == static_cast<float>(src.w) &&
-            dst.h == static_cast<float>(src.h))
+        if (redraw && t != own && mode == SDL_BLENDMODE_NONE) {
+            SDL_RenderCopyF(m_pRenderer, t, &from, &dst);
+            redrawUnder(own, src, dst, color, toSdl(blend));
+        } else if (flip == SDL_FLIP_NONE && whole && !texture->visiblePieces().empty() && oneToOne)
             copyPieces(t, texture, dst);
         else if (flip == SDL_FLIP_NONE && (from.w != static_cast<int>(dst.w) || from.h != static_cast<int>(dst.h)))
             copyStretched(t, from, dst, c, mode);
@@ -428,18 +531,24 @@ void Renderer::drawPoints(const Point* points, int count, float pointSize, Color
     }
     flush();
     if (!m_bSubmit || !m_pRenderer) return;
-    m_vPointRects.clear();
+    // Kept for the frame while they may have to be drawn again, else only
+    // for this call.
+    const bool keep = m_iDrawnSinceClear < kClearTracking &&
+                      m_vPointRects.size() + static_cast<size_t>(count) <= static_cast<size_t>(kKeptPoints);
+    if (!keep) m_vPointRects.clear();
+    const int first = static_cast<int>(m_vPointRects.size());
     for (int i = 0; i < count; ++i) {
         const SDL_FPoint p = toPixels(points[i]);
         m_vPointRects.push_back({p.x - size * 0.5f, p.y - size * 0.5f, size, size});
     }
-    untracked();
+    if (!keep || !notePointsOnClear(first, count, color)) untracked();
     SDL_SetRenderDrawBlendMode(m_pRenderer, SDL_BLENDMODE_BLEND);
     SDL_SetRenderDrawColor(m_pRenderer, color.r, color.g, color.b, color.a);
     // SDL copies the rectangles it is given, on the heap past a few: handed
     // over a few at a time, they stay on its stack.
+    const SDL_FRect* rects = m_vPointRects.data() + first;
     for (int i = 0; i < count; i += kPointsAtOnce)
-        SDL_RenderFillRectsF(m_pRenderer, m_vPointRects.data() + i, std::min(kPointsAtOnce, count - i));
+        SDL_RenderFillRectsF(m_pRenderer, rects + i, std::min(kPointsAtOnce, count - i));
     ++m_stats.drawCalls;
 }
 

@@ -19,6 +19,9 @@
 // frame), an opaque texture that lands on nothing but the cleared frame is
 // copied without blending, and a mostly clear image (the HUD frame) is drawn
 // as its visible pieces. Each gives the pixels SDL's modulated blit gives.
+// Points drawn on the bare frame (the tether, drawn before the background)
+// do not stop the background's copy without blending: their few pixels are
+// drawn again, and the background blended over them there alone.
 
 #include <SDL.h>
 
@@ -93,9 +96,15 @@ private:
     SDL_Texture* copySource(Texture2D* texture, Color4B& color, SDL_BlendMode& blend, bool overClear, int scale);
     SDL_Texture* makeTintedCopy(Texture2D* texture, const TintCache::Key& key, SDL_BlendMode blend);
     // Whether dst (output pixels) covers only the cleared frame so far, and
-    // noting that it is drawn now. untracked() ends the tracking for the
-    // frame (a draw whose extent we do not follow).
-    bool landsOnClear(const SDL_FRect& dst);
+    // noting that it is drawn now; overPoints: whether it covers points
+    // drawn on it (which a copy without blending must draw again). untracked()
+    // ends the tracking for the frame (a draw whose extent we do not follow).
+    bool landsOnClear(const SDL_FRect& dst, bool& overPoints);
+    // Points drawn on the cleared frame, kept so that they can be drawn again.
+    bool notePointsOnClear(int first, int count, Color4B color);
+    // After an opaque copy of texture's src over dst: the places where points
+    // lay drawn as they were, with texture blended over them as it is drawn.
+    void redrawUnder(SDL_Texture* own, const SDL_Rect& src, const SDL_FRect& dst, Color4B color, SDL_BlendMode blend);
     void untracked() { m_iDrawnSinceClear = kClearTracking + 1; }
     void copyPieces(SDL_Texture* source, Texture2D* texture, const SDL_FRect& dst);
     // A stretched copy on the software renderer, through m_pStretch.
@@ -141,6 +150,19 @@ private:
     static constexpr int kClearTracking = 8;
     SDL_FRect m_drawnSinceClear[kClearTracking]{};
     int m_iDrawnSinceClear = 0;
+    // Points on the cleared frame: their rectangles (in m_vPointRects, one
+    // run per call) and the places they cover, a few runs of them at a time.
+    struct PointRun {
+        int first = 0;
+        int count = 0;
+        Color4B color;
+    };
+    static constexpr int kPointRuns = 4;
+    static constexpr int kUnderRects = 32;
+    PointRun m_aPointRuns[kPointRuns]{};
+    int m_iPointRuns = 0;
+    SDL_Rect m_aUnder[kUnderRects]{};
+    int m_iUnder = 0;
 };
 
 }  // namespace qe

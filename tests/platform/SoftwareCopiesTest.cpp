@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <vector>
 
 #include "engine/Texture2D.h"
@@ -64,6 +66,24 @@ std::vector<Uint32> drawnBySdl(const std::vector<Copy>& copies) {
     SDL_DestroyRenderer(r);
     SDL_FreeSurface(out);
     return pixels;
+}
+
+std::vector<Uint32> pixels(const SDL_Surface* s) {
+    std::vector<Uint32> out;
+    for (int y = 0; y < s->h; ++y) {
+        const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch);
+        out.insert(out.end(), row, row + s->w);
+    }
+    return out;
+}
+
+int largestChannelDifference(const std::vector<Uint32>& a, const std::vector<Uint32>& b) {
+    int worst = 0;
+    for (size_t i = 0; i < a.size(); ++i)
+        for (int shift : {0, 8, 16})
+            worst = std::max(
+                worst, std::abs(static_cast<int>((a[i] >> shift) & 255) - static_cast<int>((b[i] >> shift) & 255)));
+    return worst;
 }
 
 Uint32 packed(SDL_Color c) {
@@ -145,4 +165,51 @@ TEST(SoftwareCopies, EveryPointOfALongRunIsDrawn) {
         EXPECT_EQ(c.r, 0);
     }
     EXPECT_EQ(stage.pixelAt({16.0f, 100.0f}).g, 0);  // between two points
+}
+
+TEST(SoftwareCopies, PointsUnderAnOpaqueCopyShowAsUnderTheBlendedTexture) {
+    // The tether's points are drawn before the background: once the
+    // background is drawn from its copy over black, without blending, the
+    // points must still show through it as under the modulated blit.
+    qt::HeadlessStage stage(kW, kH);
+    SDL_Surface* image = SDL_CreateRGBSurfaceWithFormat(0, 300, 200, 32, qe::kTexturePixelFormat);
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 300; ++x)
+            (static_cast<Uint32*>(image->pixels) + y * (image->pitch / 4))[x] = SDL_MapRGBA(
+                image->format, static_cast<Uint8>(x), static_cast<Uint8>(y), static_cast<Uint8>(x + y), 255);
+    qe::Texture2D* texture = qe::Texture2D::createFromSurface(qe::native(image), "opaque");
+    ASSERT_NE(texture, nullptr);
+    // Two overlapping strands across the texture's corner and past it.
+    std::vector<qe::Point> behind, inFront;
+    for (int i = 0; i < 60; ++i) {
+        const float t = static_cast<float>(i);
+        behind.push_back({30.0f + 5.0f * t, 20.0f + 3.0f * t});
+        inFront.push_back({34.0f + 5.0f * t, 22.0f + 3.1f * t});
+    }
+    qe::Renderer& renderer = stage.renderer();
+    auto frame = [&](bool withPoints) {
+        renderer.beginFrame();
+        if (withPoints) {
+            renderer.drawPoints(behind.data(), static_cast<int>(behind.size()), 6.0f, {250, 40, 90, 200});
+            renderer.drawPoints(inFront.data(), static_cast<int>(inFront.size()), 3.0f, {40, 250, 200, 255});
+        }
+        const qe::AffineTransform world{1, 0, 0, 1, 60.0f, 40.0f};
+        renderer.drawTexturedQuad(texture, {0, 0, 300, 200}, {0, 0}, {300, 200}, world, {0, 0, 255, 96},
+                                  qe::BlendMode::Normal);
+        renderer.endFrame();
+        SDL_RenderFlush(renderer.sdl());
+        return pixels(stage.surface());
+    };
+    const std::vector<Uint32> modulated = frame(true);  // no copy yet
+    int made = 0;
+    std::vector<Uint32> copied;
+    for (int i = 0; i < 5; ++i) {
+        copied = frame(true);
+        made += renderer.stats().tintedCopiesMade;
+    }
+    EXPECT_EQ(made, 1);
+    EXPECT_LE(largestChannelDifference(modulated, copied), 3);
+    // The points are there under the texture, not wiped by its copy.
+    EXPECT_GT(largestChannelDifference(frame(false), copied), 50);
+    texture->release();
 }
