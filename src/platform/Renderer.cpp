@@ -15,6 +15,8 @@ SDL_BlendMode toSdl(BlendMode blend) { return blend == BlendMode::Additive ? SDL
 
 SDL_Color toSdl(Color4B c) { return {c.r, c.g, c.b, c.a}; }
 
+bool sameColour(Color4B a, Color4B b) { return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a; }
+
 bool isPlain(Color4B c) { return c.r == 255 && c.g == 255 && c.b == 255 && c.a == 255; }
 
 bool overlaps(const SDL_FRect& a, const SDL_FRect& b) {
@@ -33,6 +35,12 @@ constexpr long long kLargeCopyPixels = 1024 * 1024;
 // drawing, twelve at most: a megabyte each at most); larger ones, rare, go
 // through SDL's own stretch.
 constexpr int kMaxStretchSide = 512;
+// The largest run kept as one picture (a megabyte for the room it is drawn
+// in, and at most that for each of the few dozen kept).
+constexpr int kMaxRunSide = 1024;
+constexpr int kMaxRunHeight = 256;
+// All kept runs' pictures together, in pixels (8 MB).
+constexpr long long kRunPixels = 2048 * 1024;
 // Rectangles SDL_RenderFillRectsF copies on its stack (under 128 bytes).
 constexpr int kPointsAtOnce = 7;
 // Points kept for drawing again, and how many in a row share one place.
@@ -71,6 +79,9 @@ int wholeScale(const SDL_Rect& src, const SDL_FRect& dst) {
 Renderer::~Renderer() {
     for (Stretch& room : m_aStretch)
         if (room.texture) SDL_DestroyTexture(room.texture);
+    for (KeptRun& run : m_aRuns)
+        if (run.texture) SDL_DestroyTexture(run.texture);
+    if (m_pRunRoom) SDL_DestroyTexture(m_pRunRoom);
 }
 
 Renderer::Renderer(SDL_Renderer* renderer) : m_pRenderer(renderer) {
@@ -373,14 +384,8 @@ void Renderer::drawTexturedQuad(Texture2D* texture, const PixelRect& pixels, Poi
 
     if (m_bDirectCopies) {
         flush();
-        const SDL_FPoint p0 = toPixels(world.apply(offset));
-        const SDL_FPoint p1 = toPixels(world.apply({offset.x + quad.width, offset.y + quad.height}));
-        // Edges snapped to whole pixels, each on its own, so quads that
-        // meet (the two background tiles) share an edge with no gap.
-        const float x0 = std::round(std::min(p0.x, p1.x)), x1 = std::round(std::max(p0.x, p1.x));
-        const float y0 = std::round(std::min(p0.y, p1.y)), y1 = std::round(std::max(p0.y, p1.y));
-        if (x1 <= x0 || y1 <= y0) return;
-        const SDL_FRect dst{x0, y0, x1 - x0, y1 - y0};
+        SDL_FRect dst;
+        if (!snappedRect(offset, quad, world, dst)) return;
         int flip = SDL_FLIP_NONE;
         if (flipX != (world.a < 0.0f)) flip |= SDL_FLIP_HORIZONTAL;
         if (flipY != (world.d < 0.0f)) flip |= SDL_FLIP_VERTICAL;
@@ -427,6 +432,167 @@ void Renderer::drawTexturedQuad(Texture2D* texture, const PixelRect& pixels, Poi
     for (int i : {0, 1, 2, 0, 2, 3}) m_vIndices.push_back(base + i);
 }
 
+bool Renderer::snappedRect(Point offset, Size quad, const AffineTransform& world, SDL_FRect& out) const {
+    const SDL_FPoint p0 = toPixels(world.apply(offset));
+    const SDL_FPoint p1 = toPixels(world.apply({offset.x + quad.width, offset.y + quad.height}));
+    // Edges snapped to whole pixels, each on its own, so quads that meet
+    // (the two background tiles) share an edge with no gap.
+    const float x0 = std::round(std::min(p0.x, p1.x)), x1 = std::round(std::max(p0.x, p1.x));
+    const float y0 = std::round(std::min(p0.y, p1.y)), y1 = std::round(std::max(p0.y, p1.y));
+    out = {x0, y0, x1 - x0, y1 - y0};
+    return x1 > x0 && y1 > y0;
+}
+
+void Renderer::drawRun(unsigned content, const RunQuad* quads, int count, const AffineTransform& world, Color4B color,
+                       BlendMode blend) {
+    // Kept on the software renderer only, for runs that blend normally
+    // (their picture is drawn as glyphs blended one over another would be),
+    // drawn upright and not mirrored.
+    const bool keepable = m_bDirectCopies && m_bSubmit && m_pRenderer && content != 0 && blend == BlendMode::Normal &&
+                          color.a != 0 && count >= 2 && count <= kRunQuads && world.isAxisAligned() && world.a > 0.0f &&
+                          world.d > 0.0f;
+    SDL_FRect rects[kRunQuads];
+    SDL_Rect box{};
+    if (keepable) {
+        int drawn = 0;
+        for (int i = 0; i < count; ++i) {
+            if (!snappedRect(quads[i].offset, quads[i].size, world, rects[drawn])) continue;
+            if (!quads[i].texture || !quads[i].texture->nativeTexture())
+                return Canvas::drawRun(content, quads, count, world, color, blend);
+            const SDL_Rect r = outward(rects[drawn]);
+            box = drawn == 0 ? r : bounds(box, r);
+            ++drawn;
+        }
+        if (drawn != count) return Canvas::drawRun(content, quads, count, world, color, blend);
+    }
+    if (!keepable || box.w > kMaxRunSide || box.h > kMaxRunHeight)
+        return Canvas::drawRun(content, quads, count, world, color, blend);
+
+    // The run's own slot, else the one drawn longest ago.
+    KeptRun* slot = &m_aRuns[0];
+    for (KeptRun& run : m_aRuns) {
+        if (run.content == content) {
+            slot = &run;
+            break;
+        }
+        if (run.lastFrame < slot->lastFrame) slot = &run;
+    }
+    bool alike = slot->content == content && sameColour(slot->color, color) && slot->count == count &&
+                 slot->w == box.w && slot->h == box.h;
+    for (int i = 0; alike && i < count; ++i) {
+        const SDL_Rect place = outward(rects[i]);
+        const SDL_Rect& kept = slot->places[i];
+        alike = kept.x == place.x - box.x && kept.y == place.y - box.y && kept.w == place.w && kept.h == place.h;
+    }
+    if (!alike || (!slot->made && slot->lastFrame + 1 != m_uFrame)) {
+        // Seen for the first time (or drawn otherwise): glyph by glyph,
+        // and noted.
+        if (!alike) {
+            slot->content = content;
+            slot->color = color;
+            slot->count = count;
+            slot->w = box.w;
+            slot->h = box.h;
+            for (int i = 0; i < count; ++i) {
+                const SDL_Rect place = outward(rects[i]);
+                slot->places[i] = {place.x - box.x, place.y - box.y, place.w, place.h};
+            }
+            slot->made = false;
+        }
+        slot->lastFrame = m_uFrame;
+        return Canvas::drawRun(content, quads, count, world, color, blend);
+    }
+    slot->lastFrame = m_uFrame;
+    if (!slot->made) {
+        flush();
+        if (!makeRun(*slot, quads, rects, count, color)) {
+            slot->content = 0;
+            return Canvas::drawRun(content, quads, count, world, color, blend);
+        }
+    }
+    flush();
+    const SDL_FRect to{static_cast<float>(box.x), static_cast<float>(box.y), static_cast<float>(box.w),
+                       static_cast<float>(box.h)};
+    bool overPoints = false;
+    landsOnClear(to, overPoints);
+    if (overPoints) untracked();  // a picture is not drawn again over points
+    const SDL_Rect from{0, 0, box.w, box.h};
+    setCopyState(slot->texture, {}, SDL_BLENDMODE_BLEND);
+    SDL_RenderCopyF(m_pRenderer, slot->texture, &from, &to);
+    ++m_stats.runsDrawnWhole;
+    ++m_stats.drawCalls;
+}
+
+bool Renderer::makeRun(KeptRun& run, const RunQuad* quads, const SDL_FRect* rects, int count, Color4B color) {
+    if (!m_pRunRoom) {
+        m_pRunRoom =
+            SDL_CreateTexture(m_pRenderer, kTexturePixelFormat, SDL_TEXTUREACCESS_TARGET, kMaxRunSide, kMaxRunHeight);
+        if (!m_pRunRoom) return false;
+        m_vRunPixels.resize(static_cast<size_t>(kMaxRunSide) * kMaxRunHeight);
+    }
+    if (!run.texture || run.textureW < run.w || run.textureH < run.h) {
+        // Grown by whole steps, so a label a glyph longer than the last
+        // one in its slot does not make a new one.
+        const int w = std::max(run.textureW, std::min(kMaxRunSide, (run.w + 63) / 64 * 64));
+        const int h = std::max(run.textureH, std::min(kMaxRunHeight, (run.h + 31) / 32 * 32));
+        const long long grown =
+            m_llRunPixels - static_cast<long long>(run.textureW) * run.textureH + static_cast<long long>(w) * h;
+        if (grown > kRunPixels) return false;
+        SDL_Texture* made = SDL_CreateTexture(m_pRenderer, kTexturePixelFormat, SDL_TEXTUREACCESS_STATIC, w, h);
+        if (!made) return false;
+        if (run.texture) SDL_DestroyTexture(run.texture);
+        run.texture = made;
+        run.textureW = w;
+        run.textureH = h;
+        m_llRunPixels = grown;
+        SDL_SetTextureScaleMode(made, SDL_ScaleModeNearest);
+    }
+    // The glyphs blended one over another onto a clear picture, as they
+    // would be onto the frame: what is kept is then each pixel's colour
+    // over its opacity (blending onto clear leaves colour times opacity).
+    SDL_Texture* target = SDL_GetRenderTarget(m_pRenderer);
+    if (SDL_SetRenderTarget(m_pRenderer, m_pRunRoom) != 0) return false;
+    m_bMakingRun = true;
+    m_runClip = {0, 0, run.w, run.h};
+    SDL_RenderSetClipRect(m_pRenderer, &m_runClip);
+    SDL_SetRenderDrawBlendMode(m_pRenderer, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(m_pRenderer, 0, 0, 0, 0);
+    SDL_RenderFillRect(m_pRenderer, &m_runClip);
+    const float left = rects[0].x - static_cast<float>(run.places[0].x);
+    const float top = rects[0].y - static_cast<float>(run.places[0].y);
+    for (int i = 0; i < count; ++i) {
+        SDL_Texture* own = qe::sdl(quads[i].texture->nativeTexture());
+        const SDL_Rect src{quads[i].src.x, quads[i].src.y, quads[i].src.w, quads[i].src.h};
+        const SDL_FRect to{rects[i].x - left, rects[i].y - top, rects[i].w, rects[i].h};
+        setCopyState(own, color, SDL_BLENDMODE_BLEND);
+        if (src.w != static_cast<int>(to.w) || src.h != static_cast<int>(to.h))
+            copyStretched(own, src, to, color, SDL_BLENDMODE_BLEND);
+        else
+            SDL_RenderCopyF(m_pRenderer, own, &src, &to);
+    }
+    const int pitch = run.w * 4;
+    const bool read =
+        SDL_RenderReadPixels(m_pRenderer, &m_runClip, kTexturePixelFormat, m_vRunPixels.data(), pitch) == 0;
+    m_bMakingRun = false;
+    SDL_SetRenderTarget(m_pRenderer, target);
+    const SDL_Rect clip = viewport();
+    SDL_RenderSetClipRect(m_pRenderer, &clip);
+    m_pCopyTexture = nullptr;
+    if (!read) return false;
+    for (int i = 0; i < run.w * run.h; ++i) {
+        Uint32& p = m_vRunPixels[static_cast<size_t>(i)];
+        const Uint32 a = p >> 24;
+        if (a == 0 || a == 255) continue;
+        auto straight = [a](Uint32 c) { return std::min<Uint32>(255, (c * 255 + a / 2) / a); };
+        p = (a << 24) | (straight((p >> 16) & 255) << 16) | (straight((p >> 8) & 255) << 8) | straight(p & 255);
+    }
+    const SDL_Rect into{0, 0, run.w, run.h};
+    if (SDL_UpdateTexture(run.texture, &into, m_vRunPixels.data(), pitch) != 0) return false;
+    run.made = true;
+    ++m_stats.runsMade;
+    return true;
+}
+
 void Renderer::quadVertex(SDL_Vertex* out, const SDL_Rect& src, float texW, float texH, Point offset, Size quad,
                           const AffineTransform& world, Color4B color, bool flipX, bool flipY) const {
     float u0 = static_cast<float>(src.x) / texW, u1 = static_cast<float>(src.x + src.w) / texW;
@@ -471,7 +637,7 @@ void Renderer::copyStretched(SDL_Texture* source, const SDL_Rect& from, const SD
     const SDL_Rect into{0, 0, w, h};
     SDL_RenderCopy(m_pRenderer, source, &from, &into);
     SDL_SetRenderTarget(m_pRenderer, target);
-    const SDL_Rect clip = viewport();
+    const SDL_Rect clip = drawnClip();
     SDL_RenderSetClipRect(m_pRenderer, &clip);
     setCopyState(room, color, blend);
     SDL_RenderCopyF(m_pRenderer, room, &into, &dst);

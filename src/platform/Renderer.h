@@ -19,6 +19,8 @@
 // frame), an opaque texture that lands on nothing but the cleared frame is
 // copied without blending, and a mostly clear image (the HUD frame) is drawn
 // as its visible pieces. Each gives the pixels SDL's modulated blit gives.
+// A label's glyphs, drawn alike two frames running, are drawn from then on
+// as one picture of them kept for it (a few dozen at most, reused).
 // Points drawn on the bare frame (the tether, drawn before the background)
 // do not stop the background's copy without blending: their few pixels are
 // drawn again, and the background blended over them there alone.
@@ -60,6 +62,8 @@ public:
                           const AffineTransform& world, Color4B color, BlendMode blend, bool flipX = false,
                           bool flipY = false) override;
     void drawSolidQuad(Size quad, const AffineTransform& world, Color4B color) override;
+    void drawRun(unsigned content, const RunQuad* quads, int count, const AffineTransform& world, Color4B color,
+                 BlendMode blend) override;
     void drawPoints(const Point* points, int count, float pointSize, Color4B color) override;
 
     void flush();
@@ -80,6 +84,8 @@ public:
         int drawCalls = 0;
         int quads = 0;
         int tintedCopiesMade = 0;  // this frame
+        int runsMade = 0;          // kept pictures of runs made this frame
+        int runsDrawnWhole = 0;    // runs drawn from their kept picture
     };
     const Stats& stats() const { return m_stats; }
 
@@ -113,6 +119,14 @@ private:
     // The kept surface for a stretched copy drawn with color and blend, at
     // least w x h (made or grown); null when it cannot be made.
     SDL_Texture* stretchRoom(int w, int h, Color4B color, SDL_BlendMode blend);
+    // Where an axis-aligned quad lands in output pixels, its edges snapped
+    // to whole pixels; false when it covers none.
+    bool snappedRect(Point offset, Size quad, const AffineTransform& world, SDL_FRect& out) const;
+    // The clip rectangle of what is drawn into: the viewport, or a kept
+    // run's picture while it is made.
+    SDL_Rect drawnClip() const { return m_bMakingRun ? m_runClip : viewport(); }
+    struct KeptRun;
+    bool makeRun(KeptRun& run, const RunQuad* quads, const SDL_FRect* rects, int count, Color4B color);
     // A textured quad's four corners (output pixels, colour, texture
     // coordinates), counter-clockwise from the bottom left.
     void quadVertex(SDL_Vertex* out, const SDL_Rect& src, float texW, float texH, Point offset, Size quad,
@@ -146,6 +160,29 @@ private:
     Color4B m_copyColor;
     SDL_BlendMode m_eCopyBlend = SDL_BLENDMODE_BLEND;
     Stats m_stats;
+    // Kept pictures of runs: what they show (content, colour, and where
+    // each quad lands from the run's corner) and the texture holding them.
+    static constexpr int kRunQuads = 48;
+    static constexpr int kKeptRuns = 32;
+    struct KeptRun {
+        unsigned content = 0;
+        Color4B color;
+        int count = 0;
+        int w = 0;
+        int h = 0;
+        SDL_Rect places[kRunQuads]{};
+        unsigned lastFrame = 0;
+        bool made = false;
+        SDL_Texture* texture = nullptr;
+        int textureW = 0;
+        int textureH = 0;
+    };
+    std::array<KeptRun, kKeptRuns> m_aRuns{};
+    SDL_Texture* m_pRunRoom = nullptr;  // where a run's picture is drawn before it is kept
+    std::vector<Uint32> m_vRunPixels;
+    long long m_llRunPixels = 0;  // of every kept run's texture
+    bool m_bMakingRun = false;
+    SDL_Rect m_runClip{};
     unsigned m_uFrame = 0;
     static constexpr int kClearTracking = 8;
     SDL_FRect m_drawnSinceClear[kClearTracking]{};
