@@ -13,6 +13,7 @@ namespace qe {
 namespace {
 SDL_Renderer* s_pRenderer = nullptr;
 bool s_bSoftware = false;
+unsigned s_uSerials = 0;
 
 // The pieces are whole cells of this many pixels a side.
 constexpr int kPieceCell = 16;
@@ -166,6 +167,7 @@ bool Texture2D::upload(NativeImage* image, PixelSurvey survey) {
                     m_tints.abandon();
                 }
                 m_pTexture = native(made);
+                m_uSerial = ++s_uSerials;
                 m_pOwner = native(s_pRenderer);
                 SDL_SetTextureBlendMode(made, SDL_BLENDMODE_BLEND);
                 SDL_SetTextureScaleMode(made, SDL_ScaleModeLinear);

@@ -48,6 +48,10 @@ public:
     // Known on the software renderer only (false elsewhere): every pixel
     // is fully opaque.
     bool isOpaque() const { return m_bOpaque; }
+    // A number no other upload ever has (0: none yet): what a renderer keeps
+    // drawn from this picture is known by it, not by an address that a later
+    // texture may take.
+    unsigned serial() const { return m_uSerial; }
     // On the software renderer, for a large image that is mostly clear
     // (the HUD frame): rectangles in pixels that hold every pixel that is
     // not fully transparent. Empty when the whole image is worth drawing.
@@ -72,6 +76,7 @@ private:
     int m_iPixelsHigh = 0;
     std::string m_strPath;
     bool m_bOpaque = false;
+    unsigned m_uSerial = 0;
     std::vector<PixelRect> m_vPieces;
     TintCache m_tints;
     static PixelFormat s_eDefaultFormat;

@@ -35,6 +35,24 @@ constexpr long long kLargeCopyPixels = 1024 * 1024;
 // drawing, twelve at most: a megabyte each at most); larger ones, rare, go
 // through SDL's own stretch.
 constexpr int kMaxStretchSide = 512;
+// A turned quad drawn from a tinted piece: pieces this large at most, and
+// what they are turned into drawn through a kept surface this large.
+constexpr int kMaxTintedPiece = 256;
+constexpr int kTurnedSide = 384;
+constexpr int kQuadIndices[6] = {0, 1, 2, 0, 2, 3};
+// Stretches this small (a particle) are kept, on a sheet this size per way
+// of drawing (256 KB each).
+constexpr int kMaxKeptStretch = 48;
+constexpr int kStretchSheetSide = 256;
+
+// The way a copy is drawn (tinted or not, faded or not, the blend mode):
+// SDL remakes a surface's blit, allocating, each time those change, so
+// what is drawn in different ways is kept apart.
+int wayOf(Color4B color, SDL_BlendMode blend) {
+    const int mode = blend == SDL_BLENDMODE_NONE ? 0 : blend == SDL_BLENDMODE_ADD ? 2 : 1;
+    const bool tinted = color.r != 255 || color.g != 255 || color.b != 255;
+    return (tinted ? 1 : 0) + (color.a != 255 ? 2 : 0) + 4 * mode;
+}
 // The largest run kept as one picture (a megabyte for the room it is drawn
 // in, and at most that for each of the few dozen kept).
 constexpr int kMaxRunSide = 1024;
@@ -79,6 +97,13 @@ int wholeScale(const SDL_Rect& src, const SDL_FRect& dst) {
 Renderer::~Renderer() {
     for (Stretch& room : m_aStretch)
         if (room.texture) SDL_DestroyTexture(room.texture);
+    for (StretchSheet& sheet : m_aStretchSheets)
+        if (sheet.texture) SDL_DestroyTexture(sheet.texture);
+    for (StretchSheet& sheet : m_aStretchSheets)
+        if (sheet.texture) SDL_DestroyTexture(sheet.texture);
+    for (TintedPiece& piece : m_aPieces)
+        if (piece.texture) SDL_DestroyTexture(piece.texture);
+    if (m_pTurned) SDL_DestroyTexture(m_pTurned);
     for (KeptRun& run : m_aRuns)
         if (run.texture) SDL_DestroyTexture(run.texture);
     if (m_pRunRoom) SDL_DestroyTexture(m_pRunRoom);
@@ -352,10 +377,11 @@ void Renderer::drawTexturedQuad(Texture2D* texture, const PixelRect& pixels, Poi
         SDL_Texture* t = qe::sdl(texture->nativeTexture());
         if (!m_bSubmit || !m_pRenderer || !t) return;
         untracked();
+        if (!isPlain(color) && turnFromTinted(texture, src, offset, quad, world, color, toSdl(blend), flipX, flipY))
+            return;
         setCopyState(t, {}, toSdl(blend));
         SDL_Vertex quadVertices[4];
         quadVertex(quadVertices, src, texW, texH, offset, quad, world, color, flipX, flipY);
-        static constexpr int kQuadIndices[6] = {0, 1, 2, 0, 2, 3};
         SDL_RenderGeometry(m_pRenderer, t, quadVertices, 4, kQuadIndices, 6);
         return;
     }
@@ -417,7 +443,7 @@ void Renderer::drawTexturedQuad(Texture2D* texture, const PixelRect& pixels, Poi
         } else if (flip == SDL_FLIP_NONE && whole && !texture->visiblePieces().empty() && oneToOne)
             copyPieces(t, texture, dst);
         else if (flip == SDL_FLIP_NONE && (from.w != static_cast<int>(dst.w) || from.h != static_cast<int>(dst.h)))
-            copyStretched(t, from, dst, c, mode);
+            copyStretched(t, from, dst, c, mode, t == own ? texture->serial() : 0);
         else if (flip == SDL_FLIP_NONE)
             SDL_RenderCopyF(m_pRenderer, t, &from, &dst);
         else
@@ -609,7 +635,7 @@ void Renderer::quadVertex(SDL_Vertex* out, const SDL_Rect& src, float texW, floa
 }
 
 void Renderer::copyStretched(SDL_Texture* source, const SDL_Rect& from, const SDL_FRect& dst, Color4B color,
-                             SDL_BlendMode blend) {
+                             SDL_BlendMode blend, unsigned serial) {
     // SDL's software renderer stretches a blended or tinted copy with
     // linear filtering through surfaces it makes and frees per copy. The
     // same two steps through a kept surface: the plain stretch (in the
@@ -624,6 +650,16 @@ void Renderer::copyStretched(SDL_Texture* source, const SDL_Rect& from, const SD
         setCopyState(source, color, blend);
         SDL_RenderCopyF(m_pRenderer, source, &from, &dst);
         return;
+    }
+    SDL_Rect kept;
+    if (serial != 0 && w <= kMaxKeptStretch && h <= kMaxKeptStretch) {
+        const int way = wayOf(color, blend);
+        if (keptStretch(serial, source, from, w, h, way, kept)) {
+            SDL_Texture* sheet = m_aStretchSheets[static_cast<size_t>(way)].texture;
+            setCopyState(sheet, color, blend);
+            SDL_RenderCopyF(m_pRenderer, sheet, &kept, &dst);
+            return;
+        }
     }
     SDL_Texture* room = stretchRoom(w, h, color, blend);
     if (!room) {
@@ -643,13 +679,144 @@ void Renderer::copyStretched(SDL_Texture* source, const SDL_Rect& from, const SD
     SDL_RenderCopyF(m_pRenderer, room, &into, &dst);
 }
 
+bool Renderer::turnFromTinted(Texture2D* texture, const SDL_Rect& src, Point offset, Size quad,
+                              const AffineTransform& world, Color4B color, SDL_BlendMode blend, bool flipX,
+                              bool flipY) {
+    // SDL draws tinted triangles pixel by pixel through its general blit;
+    // plain ones it copies texel by texel. So a steady tint is multiplied
+    // into a kept piece of the texture once, the piece's triangles drawn
+    // plainly into a kept surface, and that blended onto the frame.
+    if (src.w > kMaxTintedPiece || src.h > kMaxTintedPiece || src.w <= 0 || src.h <= 0) return false;
+    const unsigned serial = texture->serial();
+    TintedPiece* slot = &m_aPieces[0];
+    bool found = false;
+    for (TintedPiece& piece : m_aPieces) {
+        if (piece.serial == serial && SDL_RectEquals(&piece.src, &src) && sameColour(piece.color, color)) {
+            slot = &piece;
+            found = true;
+            break;
+        }
+        if (piece.lastFrame < slot->lastFrame) slot = &piece;
+    }
+    if (!found) {
+        // Noted; worth a piece once drawn alike in the next frame too.
+        *slot = {serial, src, color, m_uFrame, slot->texture, slot->w, slot->h, false};
+        return false;
+    }
+    const unsigned last = slot->lastFrame;
+    slot->lastFrame = m_uFrame;
+    if (!slot->made && last + 1 != m_uFrame) return false;
+
+    SDL_Vertex v[4];
+    quadVertex(v, {0, 0, src.w, src.h}, static_cast<float>(src.w), static_cast<float>(src.h), offset, quad, world, {},
+               flipX, flipY);
+    float x0 = v[0].position.x, x1 = x0, y0 = v[0].position.y, y1 = y0;
+    for (const SDL_Vertex& p : v) {
+        x0 = std::min(x0, p.position.x), x1 = std::max(x1, p.position.x);
+        y0 = std::min(y0, p.position.y), y1 = std::max(y1, p.position.y);
+    }
+    // Moved by whole pixels into the kept surface, which leaves the
+    // triangles' pixels as they would be on the frame.
+    const int left = static_cast<int>(std::floor(x0)) - 1, top = static_cast<int>(std::floor(y0)) - 1;
+    const int w = static_cast<int>(std::ceil(x1)) + 1 - left, h = static_cast<int>(std::ceil(y1)) + 1 - top;
+    if (w > kTurnedSide || h > kTurnedSide) return false;
+
+    SDL_Texture* own = qe::sdl(texture->nativeTexture());
+    SDL_Texture* target = SDL_GetRenderTarget(m_pRenderer);
+    if (!slot->made) {
+        // The piece alone in a texture of its own size, so the triangles'
+        // texture coordinates run over it as over the part of the whole.
+        if (!slot->texture || slot->w != src.w || slot->h != src.h) {
+            SDL_Texture* made =
+                SDL_CreateTexture(m_pRenderer, kTexturePixelFormat, SDL_TEXTUREACCESS_TARGET, src.w, src.h);
+            if (!made) return false;
+            if (slot->texture) SDL_DestroyTexture(slot->texture);
+            slot->texture = made;
+            slot->w = src.w;
+            slot->h = src.h;
+        }
+        SDL_ScaleMode filter = SDL_ScaleModeLinear;
+        SDL_GetTextureScaleMode(own, &filter);
+        SDL_SetTextureScaleMode(slot->texture, filter);
+        if (SDL_SetRenderTarget(m_pRenderer, slot->texture) != 0) return false;
+        setCopyState(own, color, SDL_BLENDMODE_NONE);
+        const SDL_Rect into{0, 0, src.w, src.h};
+        SDL_RenderCopy(m_pRenderer, own, &src, &into);
+        SDL_SetRenderTarget(m_pRenderer, target);
+        slot->made = true;
+    }
+    if (!m_pTurned) {
+        m_pTurned =
+            SDL_CreateTexture(m_pRenderer, kTexturePixelFormat, SDL_TEXTUREACCESS_TARGET, kTurnedSide, kTurnedSide);
+        if (!m_pTurned) return false;
+        SDL_SetTextureScaleMode(m_pTurned, SDL_ScaleModeNearest);
+    }
+    for (SDL_Vertex& p : v)
+        p.position = {p.position.x - static_cast<float>(left), p.position.y - static_cast<float>(top)};
+    if (SDL_SetRenderTarget(m_pRenderer, m_pTurned) != 0) return false;
+    const SDL_Rect room{0, 0, w, h};
+    SDL_RenderSetClipRect(m_pRenderer, &room);
+    SDL_SetRenderDrawBlendMode(m_pRenderer, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(m_pRenderer, 0, 0, 0, 0);
+    SDL_RenderFillRect(m_pRenderer, &room);
+    setCopyState(slot->texture, {}, SDL_BLENDMODE_NONE);
+    SDL_RenderGeometry(m_pRenderer, slot->texture, v, 4, kQuadIndices, 6);
+    SDL_SetRenderTarget(m_pRenderer, target);
+    const SDL_Rect clip = drawnClip();
+    SDL_RenderSetClipRect(m_pRenderer, &clip);
+    const SDL_Rect onto{left, top, w, h};
+    setCopyState(m_pTurned, {}, blend);
+    SDL_RenderCopy(m_pRenderer, m_pTurned, &room, &onto);
+    ++m_stats.turnedFromPieces;
+    return true;
+}
+
+bool Renderer::keptStretch(unsigned serial, SDL_Texture* source, const SDL_Rect& from, int w, int h, int way,
+                           SDL_Rect& out) {
+    StretchSheet& sheet = m_aStretchSheets[static_cast<size_t>(way)];
+    for (int i = 0; i < sheet.count; ++i) {
+        const KeptStretch& k = sheet.kept[static_cast<size_t>(i)];
+        if (k.serial == serial && k.at.w == w && k.at.h == h && SDL_RectEquals(&k.from, &from)) {
+            out = k.at;
+            return true;
+        }
+    }
+    if (!sheet.texture) {
+        sheet.texture = SDL_CreateTexture(m_pRenderer, kTexturePixelFormat, SDL_TEXTUREACCESS_TARGET, kStretchSheetSide,
+                                          kStretchSheetSide);
+        if (!sheet.texture) return false;
+        SDL_SetTextureScaleMode(sheet.texture, SDL_ScaleModeNearest);
+    }
+    // On shelves; a full sheet starts again (what it held is drawn already).
+    if (sheet.shelfX + w > kStretchSheetSide) {
+        sheet.shelfX = 0;
+        sheet.shelfY += sheet.shelfH;
+        sheet.shelfH = 0;
+    }
+    if (sheet.count == kKeptStretches || sheet.shelfY + h > kStretchSheetSide) {
+        sheet.count = 0;
+        sheet.shelfX = sheet.shelfY = sheet.shelfH = 0;
+    }
+    const SDL_Rect at{sheet.shelfX, sheet.shelfY, w, h};
+    sheet.shelfX += w;
+    sheet.shelfH = std::max(sheet.shelfH, h);
+    // The plain stretch in the source's own format, as into a kept surface.
+    SDL_Texture* target = SDL_GetRenderTarget(m_pRenderer);
+    if (SDL_SetRenderTarget(m_pRenderer, sheet.texture) != 0) return false;
+    SDL_RenderSetClipRect(m_pRenderer, nullptr);
+    setCopyState(source, {}, SDL_BLENDMODE_NONE);
+    SDL_RenderCopy(m_pRenderer, source, &from, &at);
+    SDL_SetRenderTarget(m_pRenderer, target);
+    const SDL_Rect clip = drawnClip();
+    SDL_RenderSetClipRect(m_pRenderer, &clip);
+    sheet.kept[static_cast<size_t>(sheet.count++)] = {serial, from, at};
+    out = at;
+    return true;
+}
+
 SDL_Texture* Renderer::stretchRoom(int w, int h, Color4B color, SDL_BlendMode blend) {
-    // One kept surface for each way it is drawn (tinted or not, faded or
-    // not, the blend mode): SDL remakes a surface's blit, allocating, each
-    // time those change.
-    const int mode = blend == SDL_BLENDMODE_NONE ? 0 : blend == SDL_BLENDMODE_ADD ? 2 : 1;
-    const bool tinted = color.r != 255 || color.g != 255 || color.b != 255;
-    Stretch& room = m_aStretch[static_cast<size_t>((tinted ? 1 : 0) + (color.a != 255 ? 2 : 0) + 4 * mode)];
+    // One kept surface for each way it is drawn.
+    Stretch& room = m_aStretch[static_cast<size_t>(wayOf(color, blend))];
     if (room.texture && w <= room.w && h <= room.h) return room.texture;
     // Grown by whole steps, so a particle a pixel larger than the last
     // does not make a new one.

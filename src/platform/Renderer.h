@@ -86,6 +86,7 @@ public:
         int tintedCopiesMade = 0;  // this frame
         int runsMade = 0;          // kept pictures of runs made this frame
         int runsDrawnWhole = 0;    // runs drawn from their kept picture
+        int turnedFromPieces = 0;  // turned quads drawn from a kept tinted piece
     };
     const Stats& stats() const { return m_stats; }
 
@@ -113,9 +114,18 @@ private:
     void redrawUnder(SDL_Texture* own, const SDL_Rect& src, const SDL_FRect& dst, Color4B color, SDL_BlendMode blend);
     void untracked() { m_iDrawnSinceClear = kClearTracking + 1; }
     void copyPieces(SDL_Texture* source, Texture2D* texture, const SDL_FRect& dst);
-    // A stretched copy on the software renderer, through m_pStretch.
+    // A stretched copy on the software renderer, through a kept surface;
+    // serial: the source's (Texture2D::serial), when it is a texture's own
+    // picture whose small stretches may be kept; 0 otherwise.
     void copyStretched(SDL_Texture* source, const SDL_Rect& from, const SDL_FRect& dst, Color4B color,
-                       SDL_BlendMode blend);
+                       SDL_BlendMode blend, unsigned serial = 0);
+    // A turned quad in a steady tint on the software renderer, from a kept
+    // tinted piece of its texture; false when it is drawn otherwise.
+    bool turnFromTinted(Texture2D* texture, const SDL_Rect& src, Point offset, Size quad, const AffineTransform& world,
+                        Color4B color, SDL_BlendMode blend, bool flipX, bool flipY);
+    // Where the stretch of source's `from` to w x h is kept for the way
+    // `way` of drawing, made on first use; false when it cannot be.
+    bool keptStretch(unsigned serial, SDL_Texture* source, const SDL_Rect& from, int w, int h, int way, SDL_Rect& out);
     // The kept surface for a stretched copy drawn with color and blend, at
     // least w x h (made or grown); null when it cannot be made.
     SDL_Texture* stretchRoom(int w, int h, Color4B color, SDL_BlendMode blend);
@@ -157,6 +167,38 @@ private:
         int h = 0;
     };
     std::array<Stretch, 12> m_aStretch{};  // software renderer: kept for stretched copies
+    // Small stretches kept at every size drawn (a particle's picture at each
+    // size it grows or shrinks through), a sheet of them per way of drawing:
+    // such a stretched copy is then one copy from the sheet.
+    static constexpr int kKeptStretches = 96;
+    struct KeptStretch {
+        unsigned serial = 0;
+        SDL_Rect from{};
+        SDL_Rect at{};
+    };
+    struct StretchSheet {
+        SDL_Texture* texture = nullptr;
+        int count = 0;
+        int shelfX = 0;
+        int shelfY = 0;
+        int shelfH = 0;
+        std::array<KeptStretch, kKeptStretches> kept{};
+    };
+    std::array<StretchSheet, 12> m_aStretchSheets{};
+    // Tinted pieces of textures drawn turned (the Blaster), and the surface
+    // they are turned into.
+    struct TintedPiece {
+        unsigned serial = 0;
+        SDL_Rect src{};
+        Color4B color;
+        unsigned lastFrame = 0;
+        SDL_Texture* texture = nullptr;
+        int w = 0;
+        int h = 0;
+        bool made = false;
+    };
+    std::array<TintedPiece, 8> m_aPieces{};
+    SDL_Texture* m_pTurned = nullptr;
     Color4B m_copyColor;
     SDL_BlendMode m_eCopyBlend = SDL_BLENDMODE_BLEND;
     Stats m_stats;

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "engine/Maths.h"
 #include "engine/Texture2D.h"
 #include "engine/sdl/NativeSdl.h"
 #include "support/HeadlessStage.h"
@@ -212,4 +213,55 @@ TEST(SoftwareCopies, PointsUnderAnOpaqueCopyShowAsUnderTheBlendedTexture) {
     // The points are there under the texture, not wiped by its copy.
     EXPECT_GT(largestChannelDifference(frame(false), copied), 50);
     texture->release();
+}
+
+TEST(SoftwareCopies, SmallStretchesAndTurnedTintedQuadsLookAlikeFrameAfterFrame) {
+    // Small stretches (a particle's) are kept at each size, and a turned
+    // quad in a steady tint (the Blaster) is drawn from a kept tinted
+    // piece: later frames must show what the first, drawn by SDL alone,
+    // showed.
+    qt::HeadlessStage stage(kW, kH);
+    SDL_Surface* image = SDL_CreateRGBSurfaceWithFormat(0, 120, 90, 32, qe::kTexturePixelFormat);
+    for (int y = 0; y < 90; ++y)
+        for (int x = 0; x < 120; ++x)
+            (static_cast<Uint32*>(image->pixels) + y * (image->pitch / 4))[x] =
+                SDL_MapRGBA(image->format, static_cast<Uint8>(x * 37), static_cast<Uint8>(y * 53),
+                            static_cast<Uint8>(x * y), static_cast<Uint8>((x * 11 + y * 7) % 256));
+    qe::Texture2D* sheet = qe::Texture2D::createFromSurface(qe::native(image), "sheet");
+    qe::Texture2D* small = qe::Texture2D::createFromSurface(qe::native(pattern()), "small");
+    ASSERT_TRUE(sheet && small);
+    qe::Renderer& renderer = stage.renderer();
+    auto frame = [&]() {
+        renderer.beginFrame();
+        for (int i = 0; i < 12; ++i) {
+            const float at = 20.0f + 33.0f * static_cast<float>(i);
+            const float size = 3.0f + 3.5f * static_cast<float>(i);
+            renderer.drawTexturedQuad(small, {0, 0, 16, 16}, {0, 0}, {size, size}, {1, 0, 0, 1, at, 20.0f},
+                                      {250, static_cast<Uint8>(20 * i), 90, static_cast<Uint8>(255 - 9 * i)},
+                                      i % 2 ? qe::BlendMode::Additive : qe::BlendMode::Normal);
+        }
+        for (int i = 0; i < 3; ++i) {
+            const float turn = 0.4f + 0.9f * static_cast<float>(i);
+            const qe::AffineTransform world{qe::maths::cos(turn),
+                                            -qe::maths::sin(turn),
+                                            qe::maths::sin(turn),
+                                            qe::maths::cos(turn),
+                                            120.3f + 130.0f * static_cast<float>(i),
+                                            180.6f};
+            renderer.drawTexturedQuad(sheet, {10, 20, 70, 50}, {-35, -25}, {70, 50}, world, {128, 128, 255, 230},
+                                      qe::BlendMode::Normal, i == 1);
+        }
+        renderer.endFrame();
+        SDL_RenderFlush(renderer.sdl());
+        return pixels(stage.surface());
+    };
+    const std::vector<Uint32> first = frame();
+    EXPECT_EQ(renderer.stats().turnedFromPieces, 0);
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_LE(largestChannelDifference(first, frame()), 3);
+    }
+    EXPECT_EQ(renderer.stats().turnedFromPieces, 3);
+    sheet->release();
+    small->release();
 }
