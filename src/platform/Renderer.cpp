@@ -444,9 +444,16 @@ void Renderer::drawTexturedQuad(Texture2D* texture, const PixelRect& pixels, Poi
             copyPieces(t, texture, dst);
         else if (flip == SDL_FLIP_NONE && (from.w != static_cast<int>(dst.w) || from.h != static_cast<int>(dst.h)))
             copyStretched(t, from, dst, c, mode, t == own ? texture->serial() : 0);
-        else if (flip == SDL_FLIP_NONE)
-            SDL_RenderCopyF(m_pRenderer, t, &from, &dst);
-        else
+        else if (flip == SDL_FLIP_NONE) {
+            // A texture too large for tinted copies (a sheet, a font page)
+            // drawn in a steady tint: from a kept tinted piece, drawn
+            // plainly, which also leaves the texture itself drawn one way.
+            const bool large = static_cast<long long>(texture->pixelsWide()) * texture->pixelsHigh() > kMaxTintedPixels;
+            SDL_Texture* piece = t == own && large && !isPlain(c) ? tintedPiece(texture, src, c) : nullptr;
+            const SDL_Rect all{0, 0, src.w, src.h};
+            if (piece) setCopyState(piece, {}, mode);
+            SDL_RenderCopyF(m_pRenderer, piece ? piece : t, piece ? &all : &from, &dst);
+        } else
             SDL_RenderCopyExF(m_pRenderer, t, &from, &dst, 0.0, nullptr, static_cast<SDL_RendererFlip>(flip));
         return;
     }
@@ -679,14 +686,8 @@ void Renderer::copyStretched(SDL_Texture* source, const SDL_Rect& from, const SD
     SDL_RenderCopyF(m_pRenderer, room, &into, &dst);
 }
 
-bool Renderer::turnFromTinted(Texture2D* texture, const SDL_Rect& src, Point offset, Size quad,
-                              const AffineTransform& world, Color4B color, SDL_BlendMode blend, bool flipX,
-                              bool flipY) {
-    // SDL draws tinted triangles pixel by pixel through its general blit;
-    // plain ones it copies texel by texel. So a steady tint is multiplied
-    // into a kept piece of the texture once, the piece's triangles drawn
-    // plainly into a kept surface, and that blended onto the frame.
-    if (src.w > kMaxTintedPiece || src.h > kMaxTintedPiece || src.w <= 0 || src.h <= 0) return false;
+SDL_Texture* Renderer::tintedPiece(Texture2D* texture, const SDL_Rect& src, Color4B color) {
+    if (src.w > kMaxTintedPiece || src.h > kMaxTintedPiece || src.w <= 0 || src.h <= 0) return nullptr;
     const unsigned serial = texture->serial();
     TintedPiece* slot = &m_aPieces[0];
     bool found = false;
@@ -701,12 +702,45 @@ bool Renderer::turnFromTinted(Texture2D* texture, const SDL_Rect& src, Point off
     if (!found) {
         // Noted; worth a piece once drawn alike in the next frame too.
         *slot = {serial, src, color, m_uFrame, slot->texture, slot->w, slot->h, false};
-        return false;
+        return nullptr;
     }
     const unsigned last = slot->lastFrame;
     slot->lastFrame = m_uFrame;
-    if (!slot->made && last + 1 != m_uFrame) return false;
+    if (slot->made) return slot->texture;
+    if (last + 1 != m_uFrame) return nullptr;
+    // The piece alone in a texture of its own size, so that triangles'
+    // texture coordinates run over it as over the part of the whole.
+    if (!slot->texture || slot->w != src.w || slot->h != src.h) {
+        SDL_Texture* made = SDL_CreateTexture(m_pRenderer, kTexturePixelFormat, SDL_TEXTUREACCESS_TARGET, src.w, src.h);
+        if (!made) return nullptr;
+        if (slot->texture) SDL_DestroyTexture(slot->texture);
+        slot->texture = made;
+        slot->w = src.w;
+        slot->h = src.h;
+    }
+    SDL_Texture* own = qe::sdl(texture->nativeTexture());
+    SDL_ScaleMode filter = SDL_ScaleModeLinear;
+    SDL_GetTextureScaleMode(own, &filter);
+    SDL_SetTextureScaleMode(slot->texture, filter);
+    SDL_Texture* target = SDL_GetRenderTarget(m_pRenderer);
+    if (SDL_SetRenderTarget(m_pRenderer, slot->texture) != 0) return nullptr;
+    setCopyState(own, color, SDL_BLENDMODE_NONE);
+    const SDL_Rect into{0, 0, src.w, src.h};
+    SDL_RenderCopy(m_pRenderer, own, &src, &into);
+    SDL_SetRenderTarget(m_pRenderer, target);
+    const SDL_Rect clip = drawnClip();
+    SDL_RenderSetClipRect(m_pRenderer, &clip);
+    slot->made = true;
+    return slot->texture;
+}
 
+bool Renderer::turnFromTinted(Texture2D* texture, const SDL_Rect& src, Point offset, Size quad,
+                              const AffineTransform& world, Color4B color, SDL_BlendMode blend, bool flipX,
+                              bool flipY) {
+    // SDL draws tinted triangles pixel by pixel through its general blit;
+    // plain ones it copies texel by texel. So a steady tint is multiplied
+    // into a kept piece of the texture once, the piece's triangles drawn
+    // plainly into a kept surface, and that blended onto the frame.
     SDL_Vertex v[4];
     quadVertex(v, {0, 0, src.w, src.h}, static_cast<float>(src.w), static_cast<float>(src.h), offset, quad, world, {},
                flipX, flipY);
@@ -720,31 +754,9 @@ bool Renderer::turnFromTinted(Texture2D* texture, const SDL_Rect& src, Point off
     const int left = static_cast<int>(std::floor(x0)) - 1, top = static_cast<int>(std::floor(y0)) - 1;
     const int w = static_cast<int>(std::ceil(x1)) + 1 - left, h = static_cast<int>(std::ceil(y1)) + 1 - top;
     if (w > kTurnedSide || h > kTurnedSide) return false;
-
-    SDL_Texture* own = qe::sdl(texture->nativeTexture());
+    SDL_Texture* piece = tintedPiece(texture, src, color);
+    if (!piece) return false;
     SDL_Texture* target = SDL_GetRenderTarget(m_pRenderer);
-    if (!slot->made) {
-        // The piece alone in a texture of its own size, so the triangles'
-        // texture coordinates run over it as over the part of the whole.
-        if (!slot->texture || slot->w != src.w || slot->h != src.h) {
-            SDL_Texture* made =
-                SDL_CreateTexture(m_pRenderer, kTexturePixelFormat, SDL_TEXTUREACCESS_TARGET, src.w, src.h);
-            if (!made) return false;
-            if (slot->texture) SDL_DestroyTexture(slot->texture);
-            slot->texture = made;
-            slot->w = src.w;
-            slot->h = src.h;
-        }
-        SDL_ScaleMode filter = SDL_ScaleModeLinear;
-        SDL_GetTextureScaleMode(own, &filter);
-        SDL_SetTextureScaleMode(slot->texture, filter);
-        if (SDL_SetRenderTarget(m_pRenderer, slot->texture) != 0) return false;
-        setCopyState(own, color, SDL_BLENDMODE_NONE);
-        const SDL_Rect into{0, 0, src.w, src.h};
-        SDL_RenderCopy(m_pRenderer, own, &src, &into);
-        SDL_SetRenderTarget(m_pRenderer, target);
-        slot->made = true;
-    }
     if (!m_pTurned) {
         m_pTurned =
             SDL_CreateTexture(m_pRenderer, kTexturePixelFormat, SDL_TEXTUREACCESS_TARGET, kTurnedSide, kTurnedSide);
@@ -759,8 +771,8 @@ bool Renderer::turnFromTinted(Texture2D* texture, const SDL_Rect& src, Point off
     SDL_SetRenderDrawBlendMode(m_pRenderer, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(m_pRenderer, 0, 0, 0, 0);
     SDL_RenderFillRect(m_pRenderer, &room);
-    setCopyState(slot->texture, {}, SDL_BLENDMODE_NONE);
-    SDL_RenderGeometry(m_pRenderer, slot->texture, v, 4, kQuadIndices, 6);
+    setCopyState(piece, {}, SDL_BLENDMODE_NONE);
+    SDL_RenderGeometry(m_pRenderer, piece, v, 4, kQuadIndices, 6);
     SDL_SetRenderTarget(m_pRenderer, target);
     const SDL_Rect clip = drawnClip();
     SDL_RenderSetClipRect(m_pRenderer, &clip);

@@ -119,6 +119,10 @@ private:
     // picture whose small stretches may be kept; 0 otherwise.
     void copyStretched(SDL_Texture* source, const SDL_Rect& from, const SDL_FRect& dst, Color4B color,
                        SDL_BlendMode blend, unsigned serial = 0);
+    // src of texture with color multiplied in, kept once drawn alike two
+    // frames running (tints that change every frame make none); null when
+    // there is none.
+    SDL_Texture* tintedPiece(Texture2D* texture, const SDL_Rect& src, Color4B color);
     // A turned quad in a steady tint on the software renderer, from a kept
     // tinted piece of its texture; false when it is drawn otherwise.
     bool turnFromTinted(Texture2D* texture, const SDL_Rect& src, Point offset, Size quad, const AffineTransform& world,
@@ -197,7 +201,7 @@ private:
         int h = 0;
         bool made = false;
     };
-    std::array<TintedPiece, 8> m_aPieces{};
+    std::array<TintedPiece, 32> m_aPieces{};
     SDL_Texture* m_pTurned = nullptr;
     Color4B m_copyColor;
     SDL_BlendMode m_eCopyBlend = SDL_BLENDMODE_BLEND;

@@ -229,7 +229,16 @@ TEST(SoftwareCopies, SmallStretchesAndTurnedTintedQuadsLookAlikeFrameAfterFrame)
                             static_cast<Uint8>(x * y), static_cast<Uint8>((x * 11 + y * 7) % 256));
     qe::Texture2D* sheet = qe::Texture2D::createFromSurface(qe::native(image), "sheet");
     qe::Texture2D* small = qe::Texture2D::createFromSurface(qe::native(pattern()), "small");
-    ASSERT_TRUE(sheet && small);
+    // Too large for tinted copies of the whole (a font page, the Blaster's
+    // sheet): its parts drawn in a steady tint come from kept pieces.
+    SDL_Surface* page = SDL_CreateRGBSurfaceWithFormat(0, 1600, 1024, 32, qe::kTexturePixelFormat);
+    for (int y = 0; y < 1024; ++y)
+        for (int x = 0; x < 1600; ++x)
+            (static_cast<Uint32*>(page->pixels) + y * (page->pitch / 4))[x] =
+                SDL_MapRGBA(page->format, static_cast<Uint8>(x * 13), static_cast<Uint8>(y * 29),
+                            static_cast<Uint8>(x + y), static_cast<Uint8>((x * 5 + y * 3) % 256));
+    qe::Texture2D* large = qe::Texture2D::createFromSurface(qe::native(page), "large");
+    ASSERT_TRUE(sheet && small && large);
     qe::Renderer& renderer = stage.renderer();
     auto frame = [&]() {
         renderer.beginFrame();
@@ -251,6 +260,10 @@ TEST(SoftwareCopies, SmallStretchesAndTurnedTintedQuadsLookAlikeFrameAfterFrame)
             renderer.drawTexturedQuad(sheet, {10, 20, 70, 50}, {-35, -25}, {70, 50}, world, {128, 128, 255, 230},
                                       qe::BlendMode::Normal, i == 1);
         }
+        for (int i = 0; i < 3; ++i)
+            renderer.drawTexturedQuad(large, {1500 - 200 * i, 900 - 150 * i, 40, 30}, {0, 0}, {40, 30},
+                                      {1, 0, 0, 1, 40.0f + 60.0f * static_cast<float>(i), 260.0f},
+                                      {255, 255, 0, static_cast<Uint8>(255 - 80 * i)}, qe::BlendMode::Normal);
         renderer.endFrame();
         SDL_RenderFlush(renderer.sdl());
         return pixels(stage.surface());
@@ -264,4 +277,5 @@ TEST(SoftwareCopies, SmallStretchesAndTurnedTintedQuadsLookAlikeFrameAfterFrame)
     EXPECT_EQ(renderer.stats().turnedFromPieces, 3);
     sheet->release();
     small->release();
+    large->release();
 }
