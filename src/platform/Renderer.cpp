@@ -43,6 +43,7 @@ constexpr int kQuadIndices[6] = {0, 1, 2, 0, 2, 3};
 // Stretches this small (a particle) are kept, on a sheet this size per way
 // of drawing (256 KB each).
 constexpr int kMaxKeptStretch = 48;
+constexpr int kMaxKeptSource = 64;
 constexpr int kStretchSheetSide = 256;
 
 // The way a copy is drawn (tinted or not, faded or not, the blend mode):
@@ -659,7 +660,11 @@ void Renderer::copyStretched(SDL_Texture* source, const SDL_Rect& from, const SD
         return;
     }
     SDL_Rect kept;
-    if (serial != 0 && w <= kMaxKeptStretch && h <= kMaxKeptStretch) {
+    // Only of small pictures (a particle's), whose few sizes fit: a font
+    // page's glyphs, shrunk to every size a popup passes through, would
+    // only push one another out.
+    if (serial != 0 && w <= kMaxKeptStretch && h <= kMaxKeptStretch && from.w <= kMaxKeptSource &&
+        from.h <= kMaxKeptSource) {
         const int way = wayOf(color, blend);
         if (keptStretch(serial, source, from, w, h, way, kept)) {
             SDL_Texture* sheet = m_aStretchSheets[static_cast<size_t>(way)].texture;
