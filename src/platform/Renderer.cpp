@@ -378,8 +378,7 @@ void Renderer::drawTexturedQuad(Texture2D* texture, const PixelRect& pixels, Poi
         SDL_Texture* t = qe::sdl(texture->nativeTexture());
         if (!m_bSubmit || !m_pRenderer || !t) return;
         untracked();
-        if (turnFromTinted(texture, src, offset, quad, world, color, toSdl(blend), flipX, flipY))
-            return;
+        if (turnFromTinted(texture, src, offset, quad, world, color, toSdl(blend), flipX, flipY)) return;
         setCopyState(t, {}, toSdl(blend));
         SDL_Vertex quadVertices[4];
         quadVertex(quadVertices, src, texW, texH, offset, quad, world, color, flipX, flipY);
@@ -451,9 +450,20 @@ void Renderer::drawTexturedQuad(Texture2D* texture, const PixelRect& pixels, Poi
             // plainly, which also leaves the texture itself drawn one way.
             const bool large = static_cast<long long>(texture->pixelsWide()) * texture->pixelsHigh() > kMaxTintedPixels;
             SDL_Texture* piece = t == own && large && !isPlain(c) ? tintedPiece(texture, src, c) : nullptr;
-            const SDL_Rect all{0, 0, src.w, src.h};
+            SDL_Rect part = piece ? SDL_Rect{0, 0, src.w, src.h} : from;
+            SDL_FRect to = dst;
+            // Blended, the clear cells around a sheet's picture leave the
+            // frame as it was: only the cells that show are copied.
+            PixelRect shown = pixels;
+            if (mode != SDL_BLENDMODE_NONE && scale == 1 && oneToOne) {
+                if (!texture->trimToVisible(shown)) return;
+                const int dx = shown.x - pixels.x, dy = shown.y - pixels.y;
+                part = {part.x + dx, part.y + dy, shown.w, shown.h};
+                to = {dst.x + static_cast<float>(dx), dst.y + static_cast<float>(dy), static_cast<float>(shown.w),
+                      static_cast<float>(shown.h)};
+            }
             if (piece) setCopyState(piece, {}, mode);
-            SDL_RenderCopyF(m_pRenderer, piece ? piece : t, piece ? &all : &from, &dst);
+            SDL_RenderCopyF(m_pRenderer, piece ? piece : t, &part, &to);
         } else
             SDL_RenderCopyExF(m_pRenderer, t, &from, &dst, 0.0, nullptr, static_cast<SDL_RendererFlip>(flip));
         return;

@@ -279,3 +279,58 @@ TEST(SoftwareCopies, SmallStretchesAndTurnedTintedQuadsLookAlikeFrameAfterFrame)
     small->release();
     large->release();
 }
+
+TEST(SoftwareCopies, OnlyTheCellsOfASheetThatShowAreCopiedAndTheFrameIsTheSame) {
+    // A sheet whose pictures have clear margins (clear pixels keep a
+    // colour, so copying them unblended would show): a blended copy of a
+    // frame of it is made of the cells that show, which leaves the pixels
+    // of SDL's copy of the whole frame.
+    SDL_Surface* image = SDL_CreateRGBSurfaceWithFormat(0, 64, 48, 32, qe::kTexturePixelFormat);
+    for (int y = 0; y < 48; ++y)
+        for (int x = 0; x < 64; ++x) {
+            const bool shows = x >= 13 && x <= 40 && y >= 9 && y <= 30;
+            (static_cast<Uint32*>(image->pixels) + y * (image->pitch / 4))[x] =
+                SDL_MapRGBA(image->format, static_cast<Uint8>(x * 4), 200, static_cast<Uint8>(y * 5),
+                            shows ? static_cast<Uint8>(40 + x + y) : 0);
+        }
+    SDL_Surface* again = SDL_DuplicateSurface(image);  // for SDL's own copy below
+    qe::PixelSurvey survey = qe::surveyPixels(qe::native(image));
+    qt::HeadlessStage stage(kW, kH);
+    qe::Texture2D* sheet = qe::Texture2D::createFromSurface(qe::native(image), "margins", std::move(survey));
+    ASSERT_NE(sheet, nullptr);
+    qe::PixelRect clear{48, 32, 16, 16};
+    EXPECT_FALSE(sheet->trimToVisible(clear));
+    qe::PixelRect part{4, 2, 50, 40};
+    ASSERT_TRUE(sheet->trimToVisible(part));
+    EXPECT_EQ(part, (qe::PixelRect{8, 8, 40, 24}));  // whole cells of 8, inside the rectangle asked for
+    const std::vector<Copy> copies = {{{100, 100, 50, 40}, {}, qe::BlendMode::Normal},
+                                      {{200, 120, 50, 40}, {255, 255, 255, 170}, qe::BlendMode::Additive}};
+    qe::Renderer& renderer = stage.renderer();
+    renderer.beginFrame();
+    for (const Copy& copy : copies)
+        renderer.drawTexturedQuad(
+            sheet, {4, 2, 50, 40}, {0, 0}, {50, 40},
+            {1, 0, 0, 1, static_cast<float>(copy.dst.x), static_cast<float>(kH - copy.dst.y - 40)}, copy.color,
+            copy.blend);
+    renderer.endFrame();
+    SDL_RenderFlush(renderer.sdl());
+    // SDL alone: the whole rectangle of each copy.
+    SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, qe::kTexturePixelFormat);
+    SDL_Renderer* r = SDL_CreateSoftwareRenderer(out);
+    SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
+    SDL_RenderClear(r);
+    SDL_Texture* t = SDL_CreateTextureFromSurface(r, again);
+    SDL_FreeSurface(again);
+    for (const Copy& copy : copies) {
+        SDL_SetTextureAlphaMod(t, copy.color.a);
+        SDL_SetTextureBlendMode(t, copy.blend == qe::BlendMode::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
+        const SDL_Rect from{4, 2, 50, 40};
+        SDL_RenderCopy(r, t, &from, &copy.dst);
+    }
+    SDL_RenderFlush(r);
+    EXPECT_EQ(largestChannelDifference(pixels(out), pixels(stage.surface())), 0);
+    SDL_DestroyTexture(t);
+    SDL_DestroyRenderer(r);
+    SDL_FreeSurface(out);
+    sheet->release();
+}
