@@ -14,26 +14,13 @@
 #include "engine/Layer.h"
 #include "engine/Scene.h"
 #include "support/HeadlessStage.h"
+#include "support/PixelCompare.h"
 
 namespace {
 
-std::vector<Uint32> pixels(const SDL_Surface* s) {
-    std::vector<Uint32> out;
-    for (int y = 0; y < s->h; ++y) {
-        const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch);
-        out.insert(out.end(), row, row + s->w);
-    }
-    return out;
-}
+using qt::largestChannelDifference;
 
-int largestChannelDifference(const std::vector<Uint32>& a, const std::vector<Uint32>& b) {
-    int worst = 0;
-    for (size_t i = 0; i < a.size(); ++i)
-        for (int shift : {0, 8, 16})
-            worst = std::max(
-                worst, std::abs(static_cast<int>((a[i] >> shift) & 255) - static_cast<int>((b[i] >> shift) & 255)));
-    return worst;
-}
+std::vector<Uint32> pixels(const SDL_Surface* s) { return qt::surfacePixels(s); }
 
 struct LabelStage {
     qt::HeadlessStage stage{960, 640};
