@@ -378,7 +378,8 @@ void Renderer::drawTexturedQuad(Texture2D* texture, const PixelRect& pixels, Poi
         SDL_Texture* t = qe::sdl(texture->nativeTexture());
         if (!m_bSubmit || !m_pRenderer || !t) return;
         untracked();
-        if (!isPlain(color) && turnFromTinted(texture, src, offset, quad, world, color, toSdl(blend), flipX, flipY)) return;
+        if (!isPlain(color) && turnFromTinted(texture, src, offset, quad, world, color, toSdl(blend), flipX, flipY))
+            return;
         setCopyState(t, {}, toSdl(blend));
         SDL_Vertex quadVertices[4];
         quadVertex(quadVertices, src, texW, texH, offset, quad, world, color, flipX, flipY);
