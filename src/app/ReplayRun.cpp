@@ -164,14 +164,20 @@ void ReplayRun::playFrame(float dt) {
         director->drawScene();
         return;
     }
-    // Fast: the frames between two shown ones are not drawn.
+    // Fast: the frames between two shown ones are not drawn. A recorded
+    // frame whose completion is not in yet waits for a later frame of ours
+    // (this one shows the game as it stands): the page's one thread must
+    // return for a download to finish, and the game plays only its recorded
+    // steps, however many of our frames they take.
     qe::Canvas* renderer = director->renderer();
     const int steps = m_bFast ? kFastSteps : 1;
-    for (int i = 0; i < steps && !m_pPlayer->done(); ++i) {
+    bool waiting = false;
+    for (int i = 0; i < steps && !waiting && !m_pPlayer->done(); ++i) {
         director->setRenderer(i + 1 == steps ? renderer : nullptr);
-        m_pPlayer->step();
+        waiting = m_pPlayer->advance() == replay::ReplayPlayer::Progress::Waiting;
     }
     director->setRenderer(renderer);
+    if (waiting) director->drawScene();
 }
 
 int ReplayRun::verify() {
