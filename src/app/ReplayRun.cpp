@@ -153,7 +153,11 @@ void ReplayRun::playFrame(float dt) {
             m_bReported = true;
             const std::string differs = m_pPlayer->mismatch();
             if (!m_pPlayer->error().empty()) std::fprintf(stderr, "quovana: %s\n", m_pPlayer->error().c_str());
-            std::printf("replay: %s\n", differs.empty() ? "played back as recorded" : differs.c_str());
+            if (differs.empty())
+                std::printf("replay: played back as recorded (score %llu after %llu frames)\n",
+                            m_pPlayer->result().score, static_cast<unsigned long long>(m_pPlayer->framesRun()));
+            else
+                std::printf("replay: %s\n", differs.c_str());
         }
         m_fEndShown += dt;
         director->mainLoop(dt);  // the screens after the game go on as usual

@@ -36,6 +36,8 @@ const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'applic
   '.data': 'application/octet-stream', '.ogg': 'audio/ogg' };
 let bytesSent = 0;
 const requests = [];
+// The music layers answered this much later (a slow connection), while set.
+let musicDelayMs = 0;
 // The replay corpus (recorded by the desktop's release build) is served
 // beside it, for the page's ?verify-replay.
 const corpus = path.resolve(path.dirname(new URL(import.meta.url).pathname), '../../tests/replay/corpus');
@@ -52,11 +54,15 @@ const server = http.createServer((req, res) => {
     return;
   }
   const body = fs.readFileSync(file);
-  res.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream',
-    'Content-Length': body.length, 'Cache-Control': 'no-cache' });
-  res.end(body);
-  bytesSent += body.length;
-  requests.push(`200 ${url.pathname}`);
+  const send = () => {
+    res.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream',
+      'Content-Length': body.length, 'Cache-Control': 'no-cache' });
+    res.end(body);
+    bytesSent += body.length;
+    requests.push(`200 ${url.pathname}`);
+  };
+  if (musicDelayMs > 0 && url.pathname.startsWith('/music/')) setTimeout(send, musicDelayMs);
+  else send();
 });
 await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
 const origin = `http://127.0.0.1:${server.address().port}`;
@@ -585,6 +591,23 @@ try {
       (verdict !== null && verdict[1] === 'replay: verified' ? '' : `; the page said: ${lines.slice(-6).join(' | ')}`));
     await page.close();
   }
+
+  // A corpus game watched as the service's "watch" link opens one, on a
+  // slow page (its CPU throttled 4x) whose music layers come late (each
+  // answered 400 ms on): the page holds a frame while its layer downloads
+  // and plays the recorded game to its recorded end, never another game.
+  ({ page, client, lines } = await openPage());
+  await client.send('Emulation.setCPUThrottlingRate', { rate: 4 });
+  musicDelayMs = 400;
+  const watchStarted = Date.now();
+  await page.goto(`${origin}/?replay=${encodeURIComponent('/corpus/short.qovr')}&log-level=warn`);
+  const watched = await waitForLine(lines, /^replay: (.*)$/, 240);
+  musicDelayMs = 0;
+  const watchedSame = watched !== null && watched[1].startsWith('played back as recorded');
+  check(watchedSame, `the corpus game short watched on a slow page with late music ends as recorded ` +
+    `(${watched ? watched[1] : 'no end'}; ${Math.round((Date.now() - watchStarted) / 1000)} s)` +
+    (watchedSame ? '' : `; the page said: ${lines.filter((l) => /^(quovana|E\/|W\/)/.test(l)).slice(-4).join(' | ')}`));
+  await page.close();
 
   // The seeded bot games print here what they printed on the desktop: the
   // options each was played with, as the page's address passes them.

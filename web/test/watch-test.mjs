@@ -6,12 +6,13 @@
 // Emulation.setCPUThrottlingRate) and beside busy processes, and counts how
 // often the end differs.
 //   node watch-test.mjs SITE_DIR [--runs N] [--replay NAME] [--fast] [--parallel P]
-//                       [--throttle RATE] [--load K] [--fail]
+//                       [--throttle RATE] [--load K] [--slow-music MS] [--fail]
 // --runs: watches per condition (default 4); --replay: a corpus game
 // (default short); --fast: watched at 4x (Right or D, as a player does);
 // --parallel: pages at once, each in a browser of its own (default 2);
 // --throttle: only that throttled condition (0: plain only); --load: K busy
-// processes beside every watch (bounded: they end with the run); --fail:
+// processes beside every watch (bounded: they end with the run);
+// --slow-music: each music layer answered MS later (a slow connection); --fail:
 // exit 1 on any watch that ends differently (else the counts are said).
 // CHROMIUM names the browser (default /usr/bin/chromium).
 
@@ -45,6 +46,7 @@ const fast = argv.includes('--fast');
 const parallel = Math.max(1, Number(option('parallel', 2)));
 const throttleOnly = option('throttle', null);
 const load = Number(option('load', 0));
+const musicDelayMs = Number(option('slow-music', 0));
 const failOnDiffer = argv.includes('--fail');
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
@@ -67,9 +69,13 @@ const server = http.createServer((req, res) => {
     return;
   }
   const body = fs.readFileSync(file);
-  res.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream',
-    'Content-Length': body.length, 'Cache-Control': 'no-cache' });
-  res.end(body);
+  const send = () => {
+    res.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream',
+      'Content-Length': body.length, 'Cache-Control': 'no-cache' });
+    res.end(body);
+  };
+  if (musicDelayMs > 0 && url.pathname.startsWith('/music/')) setTimeout(send, musicDelayMs);
+  else send();
 });
 await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
 const origin = `http://127.0.0.1:${server.address().port}`;
@@ -141,7 +147,7 @@ try {
         const same = got.said.startsWith('played back as recorded');
         ends.push(same);
         console.log(`watch-test: ${same ? 'same' : 'DIFFERS'} ${replayName}${fast ? ' 4x' : ''}, CPU ${throttle}x` +
-          `${load ? `, ${load} busy` : ''}, run ${run}: ${got.said} (${got.seconds.toFixed(0)} s)` +
+          `${load ? `, ${load} busy` : ''}${musicDelayMs ? `, music ${musicDelayMs} ms late` : ''}, run ${run}: ${got.said} (${got.seconds.toFixed(0)} s)` +
           `${got.trouble.length ? ' | ' + got.trouble.slice(0, 3).join(' | ') : ''}`);
       }
     };
@@ -154,5 +160,6 @@ try {
   for (const spinner of spinners) spinner.kill();
   server.close();
 }
-console.log(`watch-test: ${replayName}${fast ? ' at 4x' : ''}${load ? `, ${load} busy processes` : ''}: ${tallies.join('; ')}`);
+console.log(`watch-test: ${replayName}${fast ? ' at 4x' : ''}${load ? `, ${load} busy processes` : ''}` +
+  `${musicDelayMs ? `, music ${musicDelayMs} ms late` : ''}: ${tallies.join('; ')}`);
 process.exit(failOnDiffer && differed ? 1 : 0);
