@@ -18,9 +18,9 @@
 
 import { fork } from 'node:child_process';
 import fs from 'node:fs';
-import http from 'node:http';
 import path from 'node:path';
 import puppeteer from 'puppeteer-core';
+import { corpus, serveSite } from './site-server.mjs';
 
 if (process.argv[2] === '--spin') {
   // A busy process for --load: spins until its parent goes, or for at most 15 minutes.
@@ -51,34 +51,13 @@ const failOnDiffer = argv.includes('--fail');
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
 // The site and the corpus beside it.
-const corpus = path.resolve(path.dirname(new URL(import.meta.url).pathname), '../../tests/replay/corpus');
 if (!/^[a-z0-9-]+$/.test(replayName) || !fs.existsSync(path.join(corpus, `${replayName}.qovr`))) {
   console.log(`watch-test: no corpus game ${replayName}`);
   process.exit(2);
 }
-const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm', '.ogg': 'audio/ogg' };
-const server = http.createServer((req, res) => {
-  const url = new URL(req.url, 'http://localhost');
-  const inCorpus = url.pathname.startsWith('/corpus/');
-  const root = inCorpus ? corpus : site;
-  const name = inCorpus ? url.pathname.slice('/corpus'.length) : url.pathname === '/' ? '/index.html' : url.pathname;
-  const file = path.join(root, decodeURIComponent(name));
-  if (!file.startsWith(root + path.sep) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
-    res.writeHead(404);
-    res.end();
-    return;
-  }
-  const body = fs.readFileSync(file);
-  const send = () => {
-    res.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream',
-      'Content-Length': body.length, 'Cache-Control': 'no-cache' });
-    res.end(body);
-  };
-  if (musicDelayMs > 0 && url.pathname.startsWith('/music/')) setTimeout(send, musicDelayMs);
-  else send();
-});
-await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
-const origin = `http://127.0.0.1:${server.address().port}`;
+const served = await serveSite(site);
+served.musicDelayMs = musicDelayMs;
+const origin = served.origin;
 
 const chromeArgs = ['--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--window-size=960,640'];
 if (process.getuid?.() === 0) chromeArgs.push('--no-sandbox');
@@ -158,7 +137,7 @@ try {
   }
 } finally {
   for (const spinner of spinners) spinner.kill();
-  server.close();
+  served.close();
 }
 console.log(`watch-test: ${replayName}${fast ? ' at 4x' : ''}${load ? `, ${load} busy processes` : ''}` +
   `${musicDelayMs ? `, music ${musicDelayMs} ms late` : ''}: ${tallies.join('; ')}`);
