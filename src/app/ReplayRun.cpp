@@ -153,7 +153,11 @@ void ReplayRun::playFrame(float dt) {
             m_bReported = true;
             const std::string differs = m_pPlayer->mismatch();
             if (!m_pPlayer->error().empty()) std::fprintf(stderr, "quovana: %s\n", m_pPlayer->error().c_str());
-            std::printf("replay: %s\n", differs.empty() ? "played back as recorded" : differs.c_str());
+            if (differs.empty())
+                std::printf("replay: played back as recorded (score %llu after %llu frames)\n",
+                            m_pPlayer->result().score, static_cast<unsigned long long>(m_pPlayer->framesRun()));
+            else
+                std::printf("replay: %s\n", differs.c_str());
         }
         m_fEndShown += dt;
         director->mainLoop(dt);  // the screens after the game go on as usual
@@ -164,14 +168,20 @@ void ReplayRun::playFrame(float dt) {
         director->drawScene();
         return;
     }
-    // Fast: the frames between two shown ones are not drawn.
+    // Fast: the frames between two shown ones are not drawn. A recorded
+    // frame whose completion is not in yet waits for a later frame of ours
+    // (this one shows the game as it stands): the page's one thread must
+    // return for a download to finish, and the game plays only its recorded
+    // steps, however many of our frames they take.
     qe::Canvas* renderer = director->renderer();
     const int steps = m_bFast ? kFastSteps : 1;
-    for (int i = 0; i < steps && !m_pPlayer->done(); ++i) {
+    bool waiting = false;
+    for (int i = 0; i < steps && !waiting && !m_pPlayer->done(); ++i) {
         director->setRenderer(i + 1 == steps ? renderer : nullptr);
-        m_pPlayer->step();
+        waiting = m_pPlayer->advance() == replay::ReplayPlayer::Progress::Waiting;
     }
     director->setRenderer(renderer);
+    if (waiting) director->drawScene();
 }
 
 int ReplayRun::verify() {

@@ -19,8 +19,10 @@ namespace replay {
 
 namespace {
 
-// How long a completion may keep a playback waiting before it gives up.
+// How long a completion may keep a playback waiting before it gives up,
+// and over at least how many tries (a watch tries once a frame).
 constexpr auto kCompletionWait = std::chrono::seconds(20);
+constexpr int kCompletionTries = 600;
 
 int s_iPlayers = 0;
 bool s_bDelivering = false;
@@ -64,50 +66,56 @@ bool ReplayPlayer::start() {
         game.borrow();
         m_bBorrowed = true;
     }
-    qe::Scene* scene = game.make ? game.make(header) : nullptr;
-    if (!scene || scene->children().empty()) {
+    m_pScene = game.make ? game.make(header) : nullptr;
+    if (!m_pScene || m_pScene->children().empty()) {
+        m_pScene.reset();
         m_strError = "the game could not be made";
         return false;
     }
-    qe::Director* director = qe::Director::inst();
+    return enterStage() != Progress::Over;
+}
+
+ReplayPlayer::Progress ReplayPlayer::enterStage() {
     // Completions that came in the frame the game was made in.
-    while (m_uStep < m_replay.steps.size() && m_replay.steps[m_uStep].kind == Step::Kind::Task) {
-        if (!runTask(m_replay.labels[m_replay.steps[m_uStep].first])) return false;
-        ++m_uStep;
-    }
+    if (const Progress released = releaseTasks(); released != Progress::Played) return released;
     if (m_uStep >= m_replay.steps.size() || m_replay.steps[m_uStep].kind != Step::Kind::SetupDone) {
         m_strError = "the replay's start is not one this game makes";
-        return false;
+        return Progress::Over;
     }
     ++m_uStep;
+    m_bOnStage = true;
+    const Header& header = m_replay.header;
+    qe::Director* director = qe::Director::inst();
+    // Held until the director has it.
+    const qe::RefPtr<qe::Scene> scene = std::move(m_pScene);
     if (header.enteredInFrame) {
         // The rest of the frame the game was made in: it goes on stage at
         // that frame's end, or (made after the update) at the next's.
-        director->replaceScene(scene);
+        director->replaceScene(scene.get());
         if (!header.afterUpdate) director->mainLoop(header.entryDt);
     } else if (director->runningScene()) {
         // The game was the first scene of its run, on stage before any
         // frame. The screen shown now (the splash, the high scores) gives
         // way at the end of a frame in which no time passes; the game's
         // schedules wait for its stage.
-        director->replaceScene(scene);
+        director->replaceScene(scene.get());
         director->mainLoop(0.0f);
     } else {
-        director->runWithScene(scene);
+        director->runWithScene(scene.get());
     }
-    return true;
+    return Progress::Played;
 }
 
-bool ReplayPlayer::runTask(const std::string& label) {
-    const auto giveUp = std::chrono::steady_clock::now() + kCompletionWait;
-    while (!qe::runLabelledTask(label)) {
-        if (std::chrono::steady_clock::now() > giveUp) {
-            m_strError = "the recorded completion " + label + " never came";
-            return false;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+ReplayPlayer::Progress ReplayPlayer::notInYet(const std::string& label) {
+    // Given up only after a while and after many tries: a page that got no
+    // frames for a time (its tab hidden) has not been waiting meanwhile.
+    const auto now = std::chrono::steady_clock::now();
+    if (m_iWaitTries++ == 0) m_waitStart = now;
+    if (now - m_waitStart > kCompletionWait && m_iWaitTries > kCompletionTries) {
+        m_strError = "the recorded completion " + label + " never came";
+        return Progress::Over;
     }
-    return true;
+    return Progress::Waiting;
 }
 
 void ReplayPlayer::deliver(const Step& step) {
@@ -165,34 +173,51 @@ void ReplayPlayer::deliver(const Step& step) {
     qe::Director::inst()->touchDispatcher().dispatch(step.phase, set);
 }
 
-bool ReplayPlayer::releaseTasks() {
+ReplayPlayer::Progress ReplayPlayer::releaseTasks() {
     while (m_uStep < m_replay.steps.size() && m_replay.steps[m_uStep].kind == Step::Kind::Task) {
-        if (!runTask(m_replay.labels[m_replay.steps[m_uStep].first])) return false;
+        const std::string& label = m_replay.labels[m_replay.steps[m_uStep].first];
+        if (!qe::runLabelledTask(label)) return notInYet(label);
+        m_iWaitTries = 0;
         ++m_uStep;
     }
-    return true;
+    return Progress::Played;
 }
 
-bool ReplayPlayer::step() {
+ReplayPlayer::Progress ReplayPlayer::advance() {
     // A game that ended before the recorded frames ran out took another
     // course: nothing it will do can match them.
-    if (!m_strError.empty() || m_bEnded) return false;
-    if (m_uLeftInRun == 0) {
-        // Events up to the next run of frames.
-        while (m_uStep < m_replay.steps.size() && m_replay.steps[m_uStep].kind != Step::Kind::Frames)
-            deliver(m_replay.steps[m_uStep++]);
-        if (m_uStep >= m_replay.steps.size()) return false;
-        m_uLeftInRun = m_replay.steps[m_uStep].count;
-        m_fRunDt = m_replay.steps[m_uStep].dt;
-        ++m_uStep;
+    if (!m_strError.empty() || m_bEnded) return Progress::Over;
+    if (!m_bOnStage) return m_pScene ? enterStage() : Progress::Over;
+    if (!m_bFrameBegun) {
+        if (m_uLeftInRun == 0) {
+            // Events up to the next run of frames.
+            while (m_uStep < m_replay.steps.size() && m_replay.steps[m_uStep].kind != Step::Kind::Frames)
+                deliver(m_replay.steps[m_uStep++]);
+            if (m_uStep >= m_replay.steps.size()) return Progress::Over;
+            m_uLeftInRun = m_replay.steps[m_uStep].count;
+            m_fRunDt = m_replay.steps[m_uStep].dt;
+            ++m_uStep;
+        }
+        --m_uLeftInRun;
+        m_bFrameBegun = true;
     }
     // The completions written after a run came in its last frame.
-    --m_uLeftInRun;
-    if (m_uLeftInRun == 0 && !releaseTasks()) return false;
+    if (m_uLeftInRun == 0) {
+        if (const Progress released = releaseTasks(); released != Progress::Played) return released;
+    }
+    m_bFrameBegun = false;
     ++m_uFrames;
     m_dGameSeconds += m_fRunDt;
     qe::Director::inst()->mainLoop(m_fRunDt);
-    return true;
+    return Progress::Played;
+}
+
+bool ReplayPlayer::step() {
+    for (;;) {
+        const Progress progress = advance();
+        if (progress != Progress::Waiting) return progress == Progress::Played;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
 }
 
 std::string ReplayPlayer::mismatch() const {

@@ -4,9 +4,19 @@
 // step after its touches and lifecycle events, its completions released
 // on the frame they came on (waited for if they are not in yet). Nothing
 // is recorded meanwhile.
+//
+// The recorded steps alone drive the game, never the caller's clock: a
+// frame whose completion is not in yet (a music layer still downloading)
+// does not run until it is. A caller with frames of its own (a watch in a
+// window or a page) asks again on its next frame, so whatever finishes the
+// completion (a worker thread, or a fetch answered between the page's
+// frames on its one thread) can; a slow page watches slower, the same game.
 
+#include <chrono>
 #include <string>
 
+#include "engine/Ref.h"
+#include "engine/Scene.h"
 #include "replay/ReplayFile.h"
 
 namespace qov {
@@ -21,10 +31,22 @@ public:
     ReplayPlayer& operator=(const ReplayPlayer&) = delete;
 
     // Makes the game as it was made and puts it on stage (the director
-    // must have no game running). False if it could not be made.
+    // must have no game running). False if it could not be made. A
+    // completion its first frame needs that is not in yet leaves it to go on
+    // stage in the next advance().
     bool start();
-    // Runs the next recorded frame. False once there is none, once the game
-    // has ended, or when a recorded completion never came (error() says so).
+
+    enum class Progress {
+        Played,   // the next recorded frame ran (or the game went on stage)
+        Waiting,  // a completion the frame needs is not in yet: nothing more ran; ask again later
+        Over,     // no frame left, the game ended, or a completion never came (error())
+    };
+    // Runs the next recorded frame if everything it needs has come in. Never
+    // waits: for a caller whose frames give the rest of the program its turn.
+    Progress advance();
+    // Runs the next recorded frame, waiting here for its completions (for a
+    // caller with no frames of its own: the verifier, whose completions
+    // come from worker threads or at once). False as advance() is Over.
     bool step();
     bool done() const { return m_bEnded || (m_uStep >= m_replay.steps.size() && m_uLeftInRun == 0); }
 
@@ -54,13 +76,29 @@ public:
 
 private:
     void deliver(const Step& step);
-    bool releaseTasks();
-    bool runTask(const std::string& label);
+    // Runs the recorded completions from m_uStep on: Played once they have
+    // all run, Waiting when the next is not in yet.
+    Progress releaseTasks();
+    // The rest of start(): the completions of the frame the game was made
+    // in, then the game on stage.
+    Progress enterStage();
+    // A completion is not in: Waiting, or Over once it has been waited for
+    // too long.
+    Progress notInYet(const std::string& label);
 
     Replay m_replay;
     std::size_t m_uStep = 0;
     std::uint32_t m_uLeftInRun = 0;
     float m_fRunDt = 0.0f;
+    // The game made by start(), until it is on stage.
+    qe::RefPtr<qe::Scene> m_pScene;
+    bool m_bOnStage = false;
+    // The next frame's events are delivered and it is counted off its run;
+    // its completions are being waited for.
+    bool m_bFrameBegun = false;
+    // Since when, and over how many tries, a completion has been waited for.
+    std::chrono::steady_clock::time_point m_waitStart;
+    int m_iWaitTries = 0;
     bool m_bEnded = false;
     Trailer m_result;
     std::uint64_t m_uFrames = 0;

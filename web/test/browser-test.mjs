@@ -9,10 +9,10 @@
 // QUOVANA_WEB_TEST_PLAY_SECONDS the bot's play time (default 60).
 
 import fs from 'node:fs';
-import http from 'node:http';
 import path from 'node:path';
 import { PNG } from 'pngjs';
 import puppeteer from 'puppeteer-core';
+import { corpus, serveSite } from './site-server.mjs';
 
 const site = path.resolve(process.argv[2] || 'build-web/site');
 const shots = process.argv[3] ? path.resolve(process.argv[3]) : null;
@@ -31,35 +31,9 @@ function check(ok, what) {
   }
 }
 
-// A static server for the site that counts what it sends.
-const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
-  '.data': 'application/octet-stream', '.ogg': 'audio/ogg' };
-let bytesSent = 0;
-const requests = [];
-// The replay corpus (recorded by the desktop's release build) is served
-// beside it, for the page's ?verify-replay.
-const corpus = path.resolve(path.dirname(new URL(import.meta.url).pathname), '../../tests/replay/corpus');
-const server = http.createServer((req, res) => {
-  const url = new URL(req.url, 'http://localhost');
-  const inCorpus = url.pathname.startsWith('/corpus/');
-  const root = inCorpus ? corpus : site;
-  const name = inCorpus ? url.pathname.slice('/corpus'.length) : url.pathname === '/' ? '/index.html' : url.pathname;
-  const file = path.join(root, decodeURIComponent(name));
-  if (!file.startsWith(root + path.sep) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
-    res.writeHead(404);
-    res.end();
-    requests.push(`404 ${url.pathname}`);
-    return;
-  }
-  const body = fs.readFileSync(file);
-  res.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream',
-    'Content-Length': body.length, 'Cache-Control': 'no-cache' });
-  res.end(body);
-  bytesSent += body.length;
-  requests.push(`200 ${url.pathname}`);
-});
-await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
-const origin = `http://127.0.0.1:${server.address().port}`;
+// The site, counting what it sends, with the corpus beside it.
+const served = await serveSite(site);
+const origin = served.origin;
 
 // Chromium refuses to run as root with its sandbox.
 // The page 48 pixels wider than the game: the fullscreen button's column
@@ -320,14 +294,14 @@ try {
   // The bot plays. The language given in the address, the splash fades
   // straight into the main menu: the start as the aim for it counts it.
   ({ page, client } = await openPage());
-  bytesSent = 0;
-  const requestsBefore = requests.length;
+  served.bytesSent = 0;
+  const requestsBefore = served.requests.length;
   await page.goto(`${origin}/?autoplay&seed=7&language=en`);
   const toMenu = await pageTimeOfScene(page, 'MainMenuScene', 30);
   check(toMenu !== null, 'the main menu on a later visit');
   const laterMarks = await startMarks(page);
-  const bytesToMenu = bytesSent;
-  const startRequests = requests.slice(requestsBefore).filter((r) => /quovana\.(js|wasm|data)$/.test(r));
+  const bytesToMenu = served.bytesSent;
+  const startRequests = served.requests.slice(requestsBefore).filter((r) => /quovana\.(js|wasm|data)$/.test(r));
   check(startRequests.length === 3, `each of the page's files is fetched once, the preloads used (${startRequests.join(', ')})`);
   check(await waitForScene(page, 'GameScene', 30), 'the bot started a game');
   await page.evaluate(() => { Module.quovanaFrameTimes.length = 0; });
@@ -336,7 +310,7 @@ try {
   const playing = await sceneOf(page);
   check(/GameScene|GameOverScene/.test(playing), `still playing after ${playSeconds} s (${playing})`);
   await screenshot(page, 'bot');
-  check(requests.some((r) => /^200 \/music\/T\d+_Layer\d+\.ogg$/.test(r)), 'music layers fetched as the game asked for them');
+  check(served.requests.some((r) => /^200 \/music\/T\d+_Layer\d+\.ogg$/.test(r)), 'music layers fetched as the game asked for them');
   await page.close();
 
   // A short game to its end: the bot launches and then lets the ball fall
@@ -617,6 +591,23 @@ try {
     await page.close();
   }
 
+  // A corpus game watched as the service's "watch" link opens one, on a
+  // slow page (its CPU throttled 4x) whose music layers come late (each
+  // answered 400 ms on): the page holds a frame while its layer downloads
+  // and plays the recorded game to its recorded end, never another game.
+  ({ page, client, lines } = await openPage());
+  await client.send('Emulation.setCPUThrottlingRate', { rate: 4 });
+  served.musicDelayMs = 400;
+  const watchStarted = Date.now();
+  await page.goto(`${origin}/?replay=${encodeURIComponent('/corpus/short.qovr')}&log-level=warn`);
+  const watched = await waitForLine(lines, /^replay: (.*)$/, 240);
+  served.musicDelayMs = 0;
+  const watchedSame = watched !== null && watched[1].startsWith('played back as recorded');
+  check(watchedSame, `the corpus game short watched on a slow page with late music ends as recorded ` +
+    `(${watched ? watched[1] : 'no end'}; ${Math.round((Date.now() - watchStarted) / 1000)} s)` +
+    (watchedSame ? '' : `; the page said: ${lines.filter((l) => /^(quovana|E\/|W\/)/.test(l)).slice(-4).join(' | ')}`));
+  await page.close();
+
   // The seeded bot games print here what they printed on the desktop: the
   // options each was played with, as the page's address passes them.
   for (const line of fs.readFileSync(path.join(corpus, 'summaries.txt'), 'utf8').split('\n')) {
@@ -668,7 +659,7 @@ try {
   console.log(`web-test: FAIL ${error && error.stack || error}`);
 } finally {
   await browser.close();
-  server.close();
+  served.close();
 }
 console.log(`web-test: ${passed} passed, ${failures.length} failed`);
 process.exit(failures.length ? 1 : 0);

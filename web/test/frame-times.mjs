@@ -307,5 +307,5 @@ try {
   }
 } finally {
   await browser.close();
-  for (const { server } of served) server.close();
+  for (const site of served) site.close();
 }

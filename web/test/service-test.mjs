@@ -22,7 +22,8 @@ function check(ok, what) {
 }
 
 // The site, served as a static server serves it.
-const { server: siteServer, origin } = await serveSite(site);
+const siteServer = await serveSite(site);
+const origin = siteServer.origin;
 
 // The service, letting the page's origin call it.
 const work = fs.mkdtempSync(path.join(os.tmpdir(), 'quovana-service-test-'));
@@ -91,15 +92,15 @@ try {
     // Watching it through ?replay=URL, as the score page's "watch" link does.
     const watch = await openPage(`replay=${encodeURIComponent(`${api}/v1/replays/${submission}`)}`);
     const played = await waitForLine(watch.lines, /^replay: (.*)$/, 150);
-    check(!!played, `?replay=URL plays it back to its end (${played ? played[1] : 'nothing'})`);
-    // The page's playback does not always end where the recording did (a
-    // fault of the page's playback under load, not of the service: the
-    // server re-simulated the same replay to its score); said, not failed.
-    if (played && played[1] !== 'played back as recorded') {
+    // The watch plays the recorded game to its recorded end, however slowly
+    // the page goes (the service re-simulated the same replay to its score).
+    const same = !!played && played[1].startsWith('played back as recorded');
+    if (played && !same) {
       const kept = path.join(os.tmpdir(), `quovana-watched-${submission}.qovr`);
       fs.writeFileSync(kept, Buffer.from(await (await fetch(`${api}/v1/replays/${submission}`)).arrayBuffer()));
-      console.log(`service-test: note the page's playback differed from the recording: ${played[1]} (the replay: ${kept})`);
+      console.log(`service-test: the replay kept at ${kept}; the page logged:\n${watch.lines.slice(-10).join('\n')}`);
     }
+    check(same, `?replay=URL plays it back to its recorded end (${played ? played[1] : 'nothing'})`);
     // As a replay chosen on the high-score screen: that screen follows it.
     let scene = '';
     for (let i = 0; i < 100 && !scene.includes('Highscores'); i++) {
