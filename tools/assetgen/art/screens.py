@@ -823,29 +823,46 @@ def tutorial_2():
 
 def tutorial_3():
     img = _bg_dim()
+    # The captions' places (game points): a "Tagged!" at scale 0.25 over
+    # each ship. Each ship sits just under its label, the label on its head
+    # as the game's label starts on the ship; small enough that no ship runs
+    # under a neighbour's label, and with no burst behind it (the labels are
+    # white and must read). The smash itself is the beat ring's.
     labels = [(50, 224), (31, 236), (65, 246), (111, 248), (155, 242), (197, 243), (191, 221)]
     fams = ["Blue", "Green", "Yellow", "Red", "Blue", "Green", "Yellow"]
-    small = 0.7
-    bursts = draw(SW, SH, lambda ctx: None)
+    small = 0.6
+    # a faint warm glow under each: waiting for the smash
+    def halos(ctx):
+        for x, y in labels:
+            cx, cy = x, _g(y - 7)
+            ctx.arc(cx, cy, 12, 0, 2 * math.pi)
+            ctx.set_source(gfx.radial(ctx, cx, cy, 12, [(0, (1, 0.7, 0.3, 0.45)), (1, (1, 0.45, 0.15, 0))]))
+            ctx.fill()
+    img = gfx.add(img, draw(SW, SH, halos))
     for i, ((x, y), fam) in enumerate(zip(labels, fams)):
         e = gfx.resize(sprites.enemy_frame(fam, 1 + i % 4, 4), small)
-        img = _place(img, e, x, y - 12)
-        if i % 2 == 0:
-            def b(ctx, x=x, y=y):
-                gfx.star_path(ctx, x, _g(y - 12), 15, 6, n=9, rot=0.3 * i)
-                ctx.set_source(gfx.radial(ctx, x, _g(y - 12), 15, [(0, (1, 1, 0.85, 0.8)), (0.5, (1, 0.6, 0.2, 0.45)), (1, (1, 0.3, 0.1, 0))]))
-                ctx.fill()
-            bursts = over(bursts, draw(SW, SH, b))
-    img = gfx.add(img, glow(bursts, 1.5, 1.0))
+        img = _place(img, e, x, y - 7)
 
     def fixtures(ctx):
-        # score chip behind caption 91
+        # score chip behind caption 91, the smash's payout: a plus before the
+        # number (centred at x 115, 58 points wide at its scale) says so
         gfx.rounded_rect(ctx, 62, _g(160), 106, 18, 9)
         rgba(ctx, gfx.PANEL)
         ctx.fill_preserve()
         rgba(ctx, CYAN)
         ctx.set_line_width(1.4)
         ctx.stroke()
+        px, py, arm = 80.5, 169, 3.4  # picture points, as the caption's d
+        ctx.set_line_cap(cairo.LINE_CAP_ROUND)
+        for width, colour in ((4.4, (0.02, 0.03, 0.08, 1.0)), (2.0, (1, 1, 1, 1))):
+            ctx.move_to(px - arm, py)
+            ctx.line_to(px + arm, py)
+            ctx.move_to(px, py - arm)
+            ctx.line_to(px, py + arm)
+            rgba(ctx, colour[:3], colour[3])
+            ctx.set_line_width(width)
+            ctx.stroke()
+        ctx.set_line_cap(cairo.LINE_CAP_BUTT)
         # the 32-beat loop: smashes land on beats 12 and 28
         cx, cy, r = 402, _g(252), 36
         for i in range(32):
