@@ -8,6 +8,7 @@
 #include "engine/Director.h"
 #include "engine/Menu.h"
 #include "engine/Scene.h"
+#include "engine/Sprite.h"
 #include "frontend/ScreenFlow.h"
 #include "frontend/ScreenParts.h"
 #include "replay/ReplayPlayer.h"
@@ -30,6 +31,7 @@ constexpr float kTitleScale = 1.3f;
 constexpr float kMarkScale = 0.75f;
 constexpr float kMarkOffset = 160.0f;  // points right of the row's centre
 constexpr float kCaptionScale = 0.7f;  // as every button's caption
+constexpr const char* kReplaySign = "ReplaySign.png";
 }  // namespace
 
 qe::Scene* HighscoresScene::scene(unsigned long long latest) {
@@ -79,7 +81,8 @@ void HighscoresScene::latestScore(unsigned long long latest) {
         std::snprintf(text, sizeof text, "%s%s", number, score == 0 ? kEmptyRow : scoreWithCommas(score).c_str());
         qe::BitmapLabel* row = qe::BitmapLabel::create(text, screen::kLabelFont);
         row->setPosition(win.width * 0.5f, win.height - 40.0f * static_cast<float>(position + 1));
-        row->setColor(screen::kPanelText);
+        // An empty place reads as one: in the hint's dimmer colour.
+        row->setColor(score == 0 ? screen::kPanelHint : screen::kPanelText);
         // Only the first row equal to the latest score stands out.
         if (latest != 0 && score == latest && !highlighted) {
             row->setScale(kHighlightScale);
@@ -106,8 +109,16 @@ qe::MenuItem* HighscoresScene::makeReplayMark(const std::string& path) {
         screen::kButtonOff, "Button_On.png", [path](qe::Node*) { replay::ReplayPlayer::requestPlayback(path); });
     if (!mark) return nullptr;
     mark->setScale(kMarkScale);
-    qe::BitmapLabel* sign = qe::BitmapLabel::create(">", screen::kLabelFont);
     const qe::Size size = mark->contentSize();
+    // The play sign's picture at its own size in points; a ">" caption
+    // without it.
+    if (qe::Sprite* sign = qe::Sprite::create(kReplaySign)) {
+        sign->setPosition(size.width * 0.5f, size.height * 0.5f);
+        sign->setScale(1.0f / kMarkScale);
+        mark->addChild(sign);
+        return mark;
+    }
+    qe::BitmapLabel* sign = qe::BitmapLabel::create(">", screen::kLabelFont);
     sign->setPosition(size.width * 0.5f, size.height * 0.5f);
     sign->setScale(kCaptionScale / kMarkScale);
     sign->setColor({0, 0, 0});

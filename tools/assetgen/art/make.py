@@ -82,6 +82,7 @@ def plain_images():
         "Button_Off.png": (lambda: screens.button(False), False),
         "Button_On.png": (lambda: screens.button(True), False),
         "FocusRing.png": (screens.focus_ring, False),
+        "ReplaySign.png": (screens.replay_sign, False),
         "Default.png": (screens.splash, False),
         "LOADING_SCREEN.png": (screens.loading_screen, False),
         "FE_UPDATE.png": (screens.fe_update, False),

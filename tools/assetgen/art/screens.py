@@ -410,6 +410,24 @@ def focus_ring():
     return gfx.clamp(glow(draw(W, H, fn), 1.6, 1.8, colour=CYAN))
 
 
+REPLAY_SIGN = 12  # points square
+
+
+def replay_sign():
+    """The play sign on the high scores' replay buttons: a dark triangle with
+    rounded corners, dark as every caption on the light pill face."""
+    S = REPLAY_SIGN
+
+    def fn(ctx):
+        ctx.set_line_join(cairo.LINE_JOIN_ROUND)
+        poly(ctx, [(S * 0.28, S * 0.14), (S * 0.86, S * 0.5), (S * 0.28, S * 0.86)])
+        rgba(ctx, (0.0, 0.0, 0.0))
+        ctx.fill_preserve()
+        ctx.set_line_width(1.6)
+        ctx.stroke()
+    return gfx.clamp(draw(S, S, fn))
+
+
 def button(on):
     W, H = BUTTON_W, BUTTON_H
 
