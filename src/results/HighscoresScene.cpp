@@ -1,5 +1,6 @@
 #include "results/HighscoresScene.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -73,6 +74,7 @@ void HighscoresScene::latestScore(unsigned long long latest) {
     // score (the games of another physics build keep their scores, unmarked).
     std::vector<replay::StoredReplay> replays = replay::storedReplays();
     std::erase_if(replays, [](const replay::StoredReplay& r) { return !replay::playableHere(r.path); });
+    std::vector<qe::BitmapLabel*> rows;
     for (unsigned long long score : Highscores::inst().m_lScores) {
         char number[16];
         std::snprintf(number, sizeof number, "%d. ", position);
@@ -90,6 +92,7 @@ void HighscoresScene::latestScore(unsigned long long latest) {
             highlighted = true;
         }
         addChild(row);
+        rows.push_back(row);
         for (auto it = replays.begin(); it != replays.end(); ++it) {
             if (score == 0 || it->score != score) continue;
             if (qe::MenuItem* mark = makeReplayMark(it->path)) {
@@ -102,6 +105,16 @@ void HighscoresScene::latestScore(unsigned long long latest) {
         ++position;
     }
     if (!marks.empty()) addChild(qe::Menu::create(marks), 5);
+
+    // One left edge for the list, the widest row centred: the places and
+    // the scores (monospaced digits) start in one column instead of each
+    // row centred on its own.
+    float widest = 0.0f;
+    for (const qe::BitmapLabel* row : rows) widest = std::max(widest, row->contentSize().width);
+    for (qe::BitmapLabel* row : rows) {
+        row->setAnchorPoint({0.0f, 0.5f});
+        row->setPosition(win.width * 0.5f - widest * 0.5f, row->position().y);
+    }
 }
 
 qe::MenuItem* HighscoresScene::makeReplayMark(const std::string& path) {
