@@ -100,6 +100,8 @@ TagDisplayCache::TagDisplayCache(qe::Node* scene) {
         popup->setEnabled(false);
         m_sFree.insert(popup);
     }
+    m_vShowing.reserve(m_sFree.size());
+    moves();  // the table is made now, not at the first tag
 }
 
 TagDisplayCache::~TagDisplayCache() {
@@ -124,7 +126,8 @@ void TagDisplayCache::show(TextPopup* popup, const qe::Point& at) {
     popup->setEnabled(true);
     if (!m_bKeepApart || !popup->m_pLabel) return;
 
-    std::vector<TextPopup*> others;
+    std::vector<TextPopup*>& others = m_vShowing;
+    others.clear();
     for (TextPopup* other : m_sInUse)
         if (other != popup && other->boxAfter(0.0f)) others.push_back(other);
     const auto clear = [&] {

@@ -7,6 +7,7 @@
 // the older labels it covers end early (the newest tag is the one to read).
 
 #include <set>
+#include <vector>
 
 #include "engine/Node.h"
 #include "entities/TextPopup.h"
@@ -40,6 +41,9 @@ public:
 
 private:
     bool m_bKeepApart = true;
+    // The other labels showing, gathered at each show; room for the whole
+    // pool is kept from the start, so a tag allocates nothing.
+    std::vector<TextPopup*> m_vShowing;
 };
 
 }  // namespace qov
