@@ -40,8 +40,8 @@ float coveredShare(const qe::Rect& a, const qe::Rect& b) {
 
 constexpr float kSmallShare = 0.05f;
 
-// Seed 5's game from its start to frame 4600: a chain of 35 and more, with
-// the lasers firing and the field at its fullest, around frame 4000.
+// Seed 5's bot game from its start to frame 4600: tags come fast enough
+// there that, shown as they come, their labels pile up.
 Stretch playSeedFive(bool keepApart) {
     BotStage stage(keepApart ? "tags-apart" : "tags-as-shown");
     app::AutoplayOptions options;
