@@ -181,14 +181,14 @@ TEST_F(ServiceDashboardTest, TouchingATabOpensIt) {
 
 // What a dashboard draws its panel with, and every text it shows.
 struct Drawn {
-    int squares = 0;  // plain rectangles under the content (the dim is one)
+    int squares = 0;  // plain rectangles anywhere (the dim is one)
     int panels = 0;   // pictures as large as the window's panel
     std::vector<std::string> texts;
 };
 
 void look(const qe::Node* node, Drawn& drawn, bool top) {
     for (const auto& child : node->children()) {
-        if (top && dynamic_cast<const qe::LayerColor*>(child.get())) ++drawn.squares;
+        if (dynamic_cast<const qe::LayerColor*>(child.get())) ++drawn.squares;
         if (const auto* sprite = dynamic_cast<const qe::Sprite*>(child.get()); sprite && top) {
             const qe::Size size = sprite->contentSize();
             if (size.width >= 460.0f && size.height >= 300.0f) ++drawn.panels;
@@ -200,13 +200,21 @@ void look(const qe::Node* node, Drawn& drawn, bool top) {
 }
 
 // Both dashboards, the online one and the one over the local service, sit on
-// the front end's rounded panel picture (not on square rims), and their
-// words start as the other screens' do: with a capital, or a number.
+// the front end's rounded panel picture (not on square rims), the online
+// one's tabs and buttons are rounded too (on the keyboard's page as well),
+// and their words start as the other screens' do: with a capital, or a
+// number.
 TEST_F(ServiceDashboardTest, BothDashboardsSitOnTheRoundedPanelAndWriteAsTheOtherScreens) {
     Drawn online;
     look(dashboard, online, true);
     EXPECT_EQ(online.squares, 1) << "the dim alone";
     EXPECT_EQ(online.panels, 1);
+    dashboard->showTab(ServiceDashboard::kProfile);
+    press(SDLK_RETURN);  // the name's keyboard
+    Drawn keyboard;
+    look(dashboard, keyboard, true);
+    EXPECT_GT(keyboard.texts.size(), 40u) << "the keys show";
+    EXPECT_EQ(keyboard.squares, 1) << "the dim alone";
     ServiceDashboard::closeOpen();
 
     qov::Achievements::inst().Initialise();

@@ -208,7 +208,7 @@ def expected_frames():
 
 
 PLAIN_IMAGES = ["TILE_1.png", "IN_GAME_HUD_EMPTY.png", "IN_GAME_PAUSE_GRAPHIC.png", "IN_GAME_PAUSE_PANEL.png", "BLACK_SCREEN.png",
-                "Pause.png", "Button_Off.png", "Button_On.png", "FocusRing.png", "ReplaySign.png", "Default.png", "LOADING_SCREEN.png",
+                "Pause.png", "Button_Off.png", "Button_On.png", "FocusRing.png", "ReplaySign.png", "DashButton_Off.png", "DashButton_On.png", "Default.png", "LOADING_SCREEN.png",
                 "FE_UPDATE.png", "TITLE_GRAPHIC.png", "OPENFEINT_IDLE.png", "OPENFEINT_PRESSED.png",
                 "Flag_British.png", "Flag_French.png", "Flag_Italian.png", "Flag_German.png", "Flag_Spanish.png",
                 "Flag_Korean.png", "Flag_China.png", "GAME_OVER_SCREEN_1_1.png", "TUTORIAL_GRAPHIC_3_1.png",
@@ -218,7 +218,8 @@ POINT_SIZES = {"TILE_1.png": (480, 640), "IN_GAME_HUD_EMPTY.png": (480, 320), "I
                "BLACK_SCREEN.png": (480, 320), "Default.png": (480, 320), "LOADING_SCREEN.png": (480, 320),
                "FE_UPDATE.png": (480, 320), "GAME_OVER_SCREEN_1_1.png": (480, 320),
                "TUTORIAL_GRAPHIC_3_1.png": (480, 320), "TUTORIAL_GRAPHIC_3_2.png": (480, 320),
-               "TUTORIAL_GRAPHIC_3_3.png": (480, 320), "ReplaySign.png": (12, 12)}
+               "TUTORIAL_GRAPHIC_3_3.png": (480, 320), "ReplaySign.png": (12, 12),
+               "DashButton_Off.png": (40, 20), "DashButton_On.png": (40, 20)}
 
 
 def check_language_files(assets, errors):

@@ -83,6 +83,8 @@ def plain_images():
         "Button_On.png": (lambda: screens.button(True), False),
         "FocusRing.png": (screens.focus_ring, False),
         "ReplaySign.png": (screens.replay_sign, False),
+        "DashButton_Off.png": (lambda: screens.dash_button(False), False),
+        "DashButton_On.png": (lambda: screens.dash_button(True), False),
         "Default.png": (screens.splash, False),
         "LOADING_SCREEN.png": (screens.loading_screen, False),
         "FE_UPDATE.png": (screens.fe_update, False),

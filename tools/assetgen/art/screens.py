@@ -410,6 +410,25 @@ def focus_ring():
     return gfx.clamp(glow(draw(W, H, fn), 1.6, 1.8, colour=CYAN))
 
 
+DASH_BUTTON_W, DASH_BUTTON_H = 40, 20  # points; drawn in three slices, 8-point ends
+
+
+def dash_button(on):
+    """The online dashboard's buttons and tabs: a dark rounded key with a cyan
+    rim (bright when focused), in the panel's colours; the game stretches its
+    middle to each button's width and keeps its ends round."""
+    W, H = DASH_BUTTON_W, DASH_BUTTON_H
+
+    def fn(ctx):
+        gfx.rounded_rect(ctx, 1, 1, W - 2, H - 2, 7)
+        rgba(ctx, hexcol("2878AA") if on else hexcol("1A2E60"))
+        ctx.fill_preserve()
+        rgba(ctx, CYAN if on else hexcol("3C6A9C"))
+        ctx.set_line_width(1.4 if on else 1.0)
+        ctx.stroke()
+    return gfx.clamp(draw(W, H, fn))
+
+
 REPLAY_SIGN = 12  # points square
 
 
