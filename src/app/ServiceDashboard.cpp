@@ -7,6 +7,9 @@
 #include "app/ServiceOverlay.h"
 #include "engine/BitmapLabel.h"
 #include "engine/Director.h"
+#include "engine/Sprite.h"
+#include "engine/SpriteFrame.h"
+#include "engine/TextureCache.h"
 #include "engine/TouchDispatcher.h"
 #include "host/LocalService.h"
 #include "host/RemoteService.h"
@@ -33,6 +36,11 @@ constexpr qe::Color4B kFocused{40, 120, 170, 255};
 constexpr float kLeft = 24.0f;
 constexpr float kRight = 456.0f;
 constexpr float kRow = 16.0f;
+// The buttons' and tabs' picture, drawn rounded in three slices; its ends
+// are this wide (points), at the picture's height.
+constexpr const char* kKeyOff = "DashButton_Off.png";
+constexpr const char* kKeyOn = "DashButton_On.png";
+constexpr float kKeyEnd = 8.0f;
 
 ServiceDashboard* s_pOpen = nullptr;
 
@@ -43,6 +51,43 @@ std::string rowText(const qhost::BoardRow& row) {
     char rank[24];
     std::snprintf(rank, sizeof rank, "%lld.", static_cast<long long>(row.rank));
     return rank;
+}
+
+// A rounded button's face over `rect`; false (nothing added) without its
+// picture.
+bool addRoundedKey(qe::Node* parent, const qe::Rect& rect, bool focused) {
+    qe::Texture2D* texture = qe::TextureCache::inst()->addImage(focused ? kKeyOn : kKeyOff);
+    if (!texture || rect.size.width <= 0.0f || rect.size.height <= 0.0f) return false;
+    // Three slices of the picture: its round ends at the button's height,
+    // its middle stretched between them.
+    const int wide = texture->pixelsWide();
+    const int high = texture->pixelsHigh();
+    const int end = std::min(static_cast<int>(kKeyEnd * qe::kContentScale), wide / 2 - 1);
+    const float scale = rect.size.height / texture->contentSize().height;
+    const float endWidth = std::min(end / qe::kContentScale * scale, rect.size.width * 0.5f);
+    const float middle = rect.size.width - 2.0f * endWidth;
+    const struct {
+        qe::PixelRect source;
+        float x;      // left edge, points from the button's
+        float width;  // points
+    } slices[] = {
+        {{0, 0, end, high}, 0.0f, endWidth},
+        {{end, 0, wide - 2 * end, high}, endWidth, middle},
+        {{wide - end, 0, end, high}, endWidth + middle, endWidth},
+    };
+    for (const auto& slice : slices) {
+        if (slice.width <= 0.0f) continue;
+        qe::SpriteFrame* frame = qe::SpriteFrame::create(
+            texture, slice.source, {0, 0}, {static_cast<float>(slice.source.w), static_cast<float>(high)});
+        qe::Sprite* piece = qe::Sprite::createWithSpriteFrame(frame);
+        if (!piece) return false;
+        const qe::Size size = piece->contentSize();
+        piece->setScaleX(slice.width / size.width);
+        piece->setScaleY(scale);
+        piece->setPosition(rect.origin.x + slice.x + slice.width * 0.5f, rect.origin.y + rect.size.height * 0.5f);
+        parent->addChild(piece, 1);
+    }
+    return true;
 }
 
 }  // namespace
@@ -111,9 +156,11 @@ qe::Node* ServiceDashboard::text(const std::string& s, qe::Point at, float scale
 }
 
 void ServiceDashboard::button(const std::string& s, qe::Rect rect, bool focused, std::function<void()> action) {
-    qe::LayerColor* back = qe::LayerColor::create(focused ? kFocused : kButton, rect.size);
-    back->setPosition(rect.origin);
-    m_pContent->addChild(back, 1);
+    if (!addRoundedKey(m_pContent, rect, focused)) {
+        qe::LayerColor* back = qe::LayerColor::create(focused ? kFocused : kButton, rect.size);
+        back->setPosition(rect.origin);
+        m_pContent->addChild(back, 1);
+    }
     text(s, {rect.origin.x + rect.size.width * 0.5f, rect.origin.y + rect.size.height * 0.5f}, 0.4f,
          focused ? kWhite : qe::Color3B{200, 210, 230}, 0.5f, rect.size.width - 8.0f);
     m_vHits.push_back({rect, std::move(action)});

@@ -2,15 +2,19 @@
 
 #include <cstdio>
 
+#include "app/DashboardTexts.h"
 #include "engine/Actions.h"
 #include "engine/BitmapLabel.h"
 #include "engine/Director.h"
 #include "engine/Sprite.h"
 #include "engine/SpriteFrameCache.h"
 #include "engine/TouchDispatcher.h"
+#include "frontend/ScreenParts.h"
 #include "host/LocalService.h"
+#include "replay/ReplayRecorder.h"
 #include "results/Achievements.h"
 #include "results/ScoreText.h"
+#include "text/GameText.h"
 
 using namespace qov;
 
@@ -62,7 +66,10 @@ bool DashboardOverlay::initWithService(const qhost::LocalService& service) {
     const qe::Size win = qe::Director::inst()->winSize();
     addServicePanel(this);
 
-    addText(this, "Profile", {win.width * 0.5f, win.height - 32}, 0.8f, {63, 224, 255}, 0.5f);
+    // In the player's language, in the words and letter case of the online
+    // dashboard and the game's own screens.
+    const std::string& lang = replay::ReplayRecorder::inst().language();
+    addText(this, dashText(DashText::Profile, lang), {win.width * 0.5f, win.height - 32}, 0.8f, {63, 224, 255}, 0.5f);
 
     // Achievements in two columns of fifteen, in the game's order.
     const Achievements& achievements = Achievements::inst();
@@ -95,17 +102,22 @@ bool DashboardOverlay::initWithService(const qhost::LocalService& service) {
     // The ten best posted scores, and the count of unlocks under them.
     const float scoresX = 346.0f;
     char count[48];
-    std::snprintf(count, sizeof count, "Unlocked %d / %d", unlocked, Achievements::kAchievementCount);
-    addText(this, count, {scoresX, 48}, 0.42f, {63, 224, 255});
-    addText(this, "Best scores", {scoresX, win.height - 58}, 0.45f, {255, 226, 61});
+    std::snprintf(count, sizeof count, " %d / %d", unlocked, Achievements::kAchievementCount);
+    addText(this, dashText(DashText::Achievements, lang) + count, {scoresX, 48}, 0.42f, {63, 224, 255});
+    addText(this, GameText::sharedManager()->GetText(TextId::HighScores), {scoresX, win.height - 58}, 0.45f,
+            {255, 226, 61});
     const auto& scores = service.bestScores();
     for (size_t k = 0; k < scores.size() && k < 10; ++k) {
         char line[48];
         std::snprintf(line, sizeof line, "%zu. %s", k + 1, scoreWithCommas(scores[k]).c_str());
         addText(this, line, {scoresX, win.height - 80.0f - static_cast<float>(k) * 19.0f}, 0.42f, {255, 255, 255});
     }
-    if (scores.empty()) addText(this, "none yet", {scoresX, win.height - 80}, 0.42f, {120, 130, 150});
-    addText(this, "touch to close", {win.width - 28, 26}, 0.36f, {120, 130, 150}, 1.0f);
+    if (scores.empty())
+        addText(this, dashText(DashText::EmptyBoard, lang), {scoresX, win.height - 80}, 0.42f, {120, 130, 150});
+    // Any touch closes it, as a touch goes on from the credits and the high
+    // scores: the same hint, in the same words.
+    addText(this, GameText::sharedManager()->GetText(TextId::TapToContinue), {win.width - 28, 26}, 0.36f,
+            {150, 175, 215}, 1.0f);
     return true;
 }
 
@@ -124,8 +136,17 @@ void DashboardOverlay::onExit() {
 
 void addServicePanel(qe::Layer* layer) {
     const qe::Size win = qe::Director::inst()->winSize();
-    // The panel of the UI: deep blue at 85 %, a cyan rim.
-    layer->addChild(qe::LayerColor::create({5, 7, 15, 200}), 0);
+    // Dark enough that the screen underneath does not show through the
+    // panel's 85 %.
+    layer->addChild(qe::LayerColor::create({5, 7, 15, 240}), 0);
+    // The front end's own panel picture: rounded, deep blue at 85 %, a
+    // cyan rim, as every other screen and overlay has it.
+    if (qe::Sprite* panel = qe::Sprite::create(qov::screen::kBackground)) {
+        panel->setPosition(win.width * 0.5f, win.height * 0.5f);
+        layer->addChild(panel, 1);
+        return;
+    }
+    // Without the picture, the same colours square.
     qe::LayerColor* rim = qe::LayerColor::create({63, 224, 255, 255}, {win.width - 28, win.height - 28});
     rim->setPosition(14, 14);
     layer->addChild(rim, 1);

@@ -35,8 +35,8 @@ private:
     void registerWithTouchDispatcher() override;
 };
 
-// The service screens' dark panel over the whole window: a dimmed backdrop,
-// a cyan rim, deep blue inside (z-orders 0 and 1 of `layer`).
+// The service screens' dark panel over the whole window: a dimmed backdrop
+// and the front end's rounded panel (z-orders 0 and 1 of `layer`).
 void addServicePanel(qe::Layer* layer);
 
 // A line of text near the top of the screen that fades out after a while.

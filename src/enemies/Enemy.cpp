@@ -364,10 +364,8 @@ void Enemy::tag() {
         m_pSprite->setColor(kTaggedColour);
     }
     m_bTagged = true;
-    if (m_pTagPopup) {
-        m_pTagPopup->reset(m_pSprite ? m_pSprite->position() : qe::Point());
-        m_pTagPopup->setEnabled(true);
-    }
+    if (m_pTagPopup && m_pTagDisplayCache)
+        m_pTagDisplayCache->show(m_pTagPopup, m_pSprite ? m_pSprite->position() : qe::Point());
 }
 
 b2Body* Enemy::GetTargetBody() const { return m_pTarget ? m_pTarget->m_pBody : nullptr; }

@@ -62,8 +62,10 @@ const Caption kPage2[] = {
 };
 
 const Caption kPage3[] = {
-    {47, 115, 114, 1.0f, kWhite, 150},
-    {48, 115, 136, 1.0f, kWhite, 150},
+    // The countdown and the smash at full strength: at 150 they read as
+    // grey on the dark panel, the page's main line the dimmest on it.
+    {47, 115, 114, 1.0f, kWhite},
+    {48, 115, 136, 1.0f, kWhite},
     {91, 115, 169, 0.4f},
     // Two lines of one sentence, a little further apart than 12 points so
     // their glyphs do not touch.

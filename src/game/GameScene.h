@@ -167,6 +167,9 @@ public:
     const ScoreLabels& labels() const { return m_labels; }
     const IntroHints& hints() const { return m_hints; }
     const GameSheets& sheets() const { return m_sheets; }
+    // The "Tagged!" labels the enemies borrow.
+    TagDisplayCache* tagDisplays() { return m_pTagDisplayCache.get(); }
+    const TagDisplayCache* tagDisplays() const { return m_pTagDisplayCache.get(); }
 
     // --- What happened during one contact walk, worked off after it.
     struct FrameEvents {

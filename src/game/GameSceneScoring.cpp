@@ -18,6 +18,7 @@
 #include "entities/PowerUp.h"
 #include "entities/TextPopup.h"
 #include "game/GameScene.h"
+#include "results/ScoreText.h"
 #include "text/GameText.h"
 
 namespace qov {
@@ -122,7 +123,10 @@ void GameScene::onBallHome() {
     std::snprintf(text, sizeof text, "%s x%u", texts->GetText(textId), static_cast<unsigned>(n));
     PopupStack::Line lines[3] = {};
     lines[0] = {showPopup(centre, text, 1.5f, qe::colors::kYellow, 1.2f, 0.2f, 0.0f, 9, true), centre};
-    std::snprintf(text, sizeof text, "(+%llu %s)", payout, texts->GetText(TextId::Points));
+    // Grouped as the score is, in the language's way.
+    char digits[kScoreTextSize];
+    formatScoreWithCommas(payout, digits, sizeof digits);
+    std::snprintf(text, sizeof text, "(+%s %s)", digits, texts->GetText(TextId::Points));
     lines[1] = {showPopup(below, text, secondDuration, qe::colors::kYellow, 1.2f, 0.2f, 0.0f, 9, true), below};
     if (n >= r1)
         lines[2] = {showPopup(below, texts->GetText(TextId::HullRepaired), 1.5f, kGreen, 0.75f, 2.0f, 0.8f, 9, false),
@@ -142,8 +146,9 @@ void GameScene::clearTagged() {
     }
 
     if (const unsigned long long payout = m_score.paySmash()) {
-        char text[40];
-        std::snprintf(text, sizeof text, "+%llu", payout);
+        char text[kScoreTextSize + 1];
+        text[0] = '+';
+        formatScoreWithCommas(payout, text + 1, kScoreTextSize);
         addPopup({m_winSize.width * 0.5f, m_winSize.height * 0.5f - 30.0f}, text, 1.0f, qe::colors::kWhite, 3.0f, 0.5f,
                  0.2f, 9, true);
         m_labels.showScore(m_score.score(), true);

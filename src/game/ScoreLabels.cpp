@@ -1,5 +1,6 @@
 #include "game/ScoreLabels.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -35,6 +36,7 @@ std::string fillScore(const char* text, unsigned long long score) {
 void ScoreLabels::build(qe::Node* scene, const qe::Size& win, unsigned long long score) {
     const float w = win.width;
     const float h = win.height;
+    m_fViewWidth = w;
     const std::uint8_t scoreOpacity = game::opacityByte(GameGlobal::inst().ScoreOpacity.m_iValue);
     char text[64];
 
@@ -105,6 +107,11 @@ void ScoreLabels::showChain(int chain) {
     char text[32];
     std::snprintf(text, sizeof text, "x%u", static_cast<unsigned>(chain));
     m_pChainLabel->setString(text);
+    // Centred 30 points in from the right edge while it fits; a long chain
+    // ("x104") moves left just enough to keep the HUD's margin.
+    const float half = m_pChainLabel->contentSize().width * m_pChainLabel->scaleX() * 0.5f;
+    m_pChainLabel->setPosition(std::min(m_fViewWidth - 30.0f, m_fViewWidth - kHudMargin - half),
+                               m_pChainLabel->position().y);
     m_pChainLabel->setVisible(true);
 }
 

@@ -53,6 +53,7 @@ private:
     qe::BitmapLabel* m_pChainLabel = nullptr;
     qe::BitmapLabel* m_pBugBlasterLabel = nullptr;
     qe::BitmapLabel* m_pBigLabel = nullptr;
+    float m_fViewWidth = 0.0f;  // points
 };
 
 }  // namespace qov

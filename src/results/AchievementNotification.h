@@ -1,6 +1,6 @@
 #pragma once
 // The in-game banner for a newly unlocked achievement: it slides in from
-// the left edge at the bottom of the screen, shows the icon, the text and
+// the left edge near the top of the field, shows the icon, the text and
 // the points, and slides out again. Unlocks that arrive meanwhile wait in
 // a queue and follow one after another. The game scene owns it and ticks it
 // every frame it is not paused.
@@ -34,6 +34,12 @@ public:
         kBannerSlideOut = 2,
         kBannerIdle = 3,
     };
+
+    // The banner's centre line (points from the bottom). Not at the bottom,
+    // where it would hide the score and the Blaster's lane for 2.5 s: just
+    // under the pause button and clear of the chain counter (at the right,
+    // beyond the banner's end), over the top of the ships' band.
+    static constexpr float kBannerY = 262.0f;
 
     // `scene` takes the two labels, `sheetNode` (the achievements sheet's
     // batch) the banner and the icon.

@@ -1,5 +1,6 @@
 #include "results/HighscoresScene.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -8,6 +9,7 @@
 #include "engine/Director.h"
 #include "engine/Menu.h"
 #include "engine/Scene.h"
+#include "engine/Sprite.h"
 #include "frontend/ScreenFlow.h"
 #include "frontend/ScreenParts.h"
 #include "replay/ReplayPlayer.h"
@@ -30,6 +32,7 @@ constexpr float kTitleScale = 1.3f;
 constexpr float kMarkScale = 0.75f;
 constexpr float kMarkOffset = 160.0f;  // points right of the row's centre
 constexpr float kCaptionScale = 0.7f;  // as every button's caption
+constexpr const char* kReplaySign = "ReplaySign.png";
 }  // namespace
 
 qe::Scene* HighscoresScene::scene(unsigned long long latest) {
@@ -71,6 +74,7 @@ void HighscoresScene::latestScore(unsigned long long latest) {
     // score (the games of another physics build keep their scores, unmarked).
     std::vector<replay::StoredReplay> replays = replay::storedReplays();
     std::erase_if(replays, [](const replay::StoredReplay& r) { return !replay::playableHere(r.path); });
+    std::vector<qe::BitmapLabel*> rows;
     for (unsigned long long score : Highscores::inst().m_lScores) {
         char number[16];
         std::snprintf(number, sizeof number, "%d. ", position);
@@ -79,7 +83,8 @@ void HighscoresScene::latestScore(unsigned long long latest) {
         std::snprintf(text, sizeof text, "%s%s", number, score == 0 ? kEmptyRow : scoreWithCommas(score).c_str());
         qe::BitmapLabel* row = qe::BitmapLabel::create(text, screen::kLabelFont);
         row->setPosition(win.width * 0.5f, win.height - 40.0f * static_cast<float>(position + 1));
-        row->setColor(screen::kPanelText);
+        // An empty place reads as one: in the hint's dimmer colour.
+        row->setColor(score == 0 ? screen::kPanelHint : screen::kPanelText);
         // Only the first row equal to the latest score stands out.
         if (latest != 0 && score == latest && !highlighted) {
             row->setScale(kHighlightScale);
@@ -87,6 +92,7 @@ void HighscoresScene::latestScore(unsigned long long latest) {
             highlighted = true;
         }
         addChild(row);
+        rows.push_back(row);
         for (auto it = replays.begin(); it != replays.end(); ++it) {
             if (score == 0 || it->score != score) continue;
             if (qe::MenuItem* mark = makeReplayMark(it->path)) {
@@ -99,6 +105,16 @@ void HighscoresScene::latestScore(unsigned long long latest) {
         ++position;
     }
     if (!marks.empty()) addChild(qe::Menu::create(marks), 5);
+
+    // One left edge for the list, the widest row centred: the places and
+    // the scores (monospaced digits) start in one column instead of each
+    // row centred on its own.
+    float widest = 0.0f;
+    for (const qe::BitmapLabel* row : rows) widest = std::max(widest, row->contentSize().width);
+    for (qe::BitmapLabel* row : rows) {
+        row->setAnchorPoint({0.0f, 0.5f});
+        row->setPosition(win.width * 0.5f - widest * 0.5f, row->position().y);
+    }
 }
 
 qe::MenuItem* HighscoresScene::makeReplayMark(const std::string& path) {
@@ -106,8 +122,16 @@ qe::MenuItem* HighscoresScene::makeReplayMark(const std::string& path) {
         screen::kButtonOff, "Button_On.png", [path](qe::Node*) { replay::ReplayPlayer::requestPlayback(path); });
     if (!mark) return nullptr;
     mark->setScale(kMarkScale);
-    qe::BitmapLabel* sign = qe::BitmapLabel::create(">", screen::kLabelFont);
     const qe::Size size = mark->contentSize();
+    // The play sign's picture at its own size in points; a ">" caption
+    // without it.
+    if (qe::Sprite* sign = qe::Sprite::create(kReplaySign)) {
+        sign->setPosition(size.width * 0.5f, size.height * 0.5f);
+        sign->setScale(1.0f / kMarkScale);
+        mark->addChild(sign);
+        return mark;
+    }
+    qe::BitmapLabel* sign = qe::BitmapLabel::create(">", screen::kLabelFont);
     sign->setPosition(size.width * 0.5f, size.height * 0.5f);
     sign->setScale(kCaptionScale / kMarkScale);
     sign->setColor({0, 0, 0});

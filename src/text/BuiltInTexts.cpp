@@ -22,7 +22,7 @@ constexpr const char* kCreditLine5 = "Sound: the Quovana team";
 // Four entries a row; the comment gives the text ids of the row.
 constexpr BuiltInText kKoreanTexts[kBuiltInTextCount] = {
     glyph(428),         glyph(426),         glyph(420),         glyph(398),          // 1-4
-    glyph(392),         glyph(452),         text("BGM"),        text("SFX"),         // 5-8
+    glyph(392),         glyph(452),         glyph(624),         glyph(625),          // 5-8
     glyph(451),         glyph(396),         glyph(549),         glyph(551),          // 9-12
     glyph(550),         glyph(552),         glyph(397),         glyph(553),          // 13-16
     text("NULL"),       text("NULL"),       text("NULL"),       text("NULL"),        // 17-20

@@ -15,9 +15,9 @@ struct BuiltInText {
 
 inline constexpr std::size_t kBuiltInTextCount = kTextCount;
 
-// Codes 386..461, 548..553 and 559.
+// Codes 386..461, 548..553, 559, and 624..625 (the volume sliders).
 extern const BuiltInText kKoreanTexts[kBuiltInTextCount];
-// Codes 462..547, 554..558 and 560.
+// Codes 462..547, 554..558, 560, and 623 (the effects slider).
 extern const BuiltInText kChineseTexts[kBuiltInTextCount];
 
 }  // namespace qov

@@ -11,12 +11,16 @@
 #include "app/ControlsFixture.h"
 #include "app/DesktopControls.h"
 #include "app/ServiceDashboard.h"
+#include "app/ServiceOverlay.h"
+#include "engine/BitmapLabel.h"
 #include "engine/Director.h"
 #include "engine/Layer.h"
+#include "engine/Sprite.h"
 #include "engine/StoredSettings.h"
 #include "host/LocalService.h"
 #include "host/RemoteService.h"
 #include "platform/Runner.h"
+#include "results/Achievements.h"
 #include "support/HeadlessStage.h"
 #include "support/TestSupport.h"
 
@@ -173,6 +177,59 @@ TEST_F(ServiceDashboardTest, TouchingATabOpensIt) {
     const float tabWidth = (456.0f - 24.0f) / static_cast<float>(ServiceDashboard::kTabCount);
     dashboard->tapAt({24 + tabWidth * 4.5f, win.height - 56});
     EXPECT_EQ(dashboard->tab(), ServiceDashboard::kAchievements);
+}
+
+// What a dashboard draws its panel with, and every text it shows.
+struct Drawn {
+    int squares = 0;  // plain rectangles anywhere (the dim is one)
+    int panels = 0;   // pictures as large as the window's panel
+    std::vector<std::string> texts;
+};
+
+void look(const qe::Node* node, Drawn& drawn, bool top) {
+    for (const auto& child : node->children()) {
+        if (dynamic_cast<const qe::LayerColor*>(child.get())) ++drawn.squares;
+        if (const auto* sprite = dynamic_cast<const qe::Sprite*>(child.get()); sprite && top) {
+            const qe::Size size = sprite->contentSize();
+            if (size.width >= 460.0f && size.height >= 300.0f) ++drawn.panels;
+        }
+        if (const auto* label = dynamic_cast<const qe::BitmapLabel*>(child.get()))
+            if (!label->string().empty()) drawn.texts.push_back(label->string());
+        look(child.get(), drawn, false);
+    }
+}
+
+// Both dashboards, the online one and the one over the local service, sit on
+// the front end's rounded panel picture (not on square rims), the online
+// one's tabs and buttons are rounded too (on the keyboard's page as well),
+// and their words start as the other screens' do: with a capital, or a
+// number.
+TEST_F(ServiceDashboardTest, BothDashboardsSitOnTheRoundedPanelAndWriteAsTheOtherScreens) {
+    Drawn online;
+    look(dashboard, online, true);
+    EXPECT_EQ(online.squares, 1) << "the dim alone";
+    EXPECT_EQ(online.panels, 1);
+    dashboard->showTab(ServiceDashboard::kProfile);
+    press(SDLK_RETURN);  // the name's keyboard
+    Drawn keyboard;
+    look(dashboard, keyboard, true);
+    EXPECT_GT(keyboard.texts.size(), 40u) << "the keys show";
+    EXPECT_EQ(keyboard.squares, 1) << "the dim alone";
+    ServiceDashboard::closeOpen();
+
+    qov::Achievements::inst().Initialise();
+    app::DashboardOverlay* overlay = app::DashboardOverlay::open(local);
+    ASSERT_NE(overlay, nullptr);
+    Drawn own;
+    look(overlay, own, true);
+    app::DashboardOverlay::closeOpen();
+    EXPECT_EQ(own.squares, 1) << "the dim alone";
+    EXPECT_EQ(own.panels, 1);
+    ASSERT_GT(own.texts.size(), 30u);
+    for (const std::string& text : own.texts)
+        EXPECT_FALSE(text[0] >= 'a' && text[0] <= 'z') << "\"" << text << "\" starts in lower case";
+    for (const std::string& text : online.texts)
+        EXPECT_FALSE(text[0] >= 'a' && text[0] <= 'z') << "\"" << text << "\" starts in lower case";
 }
 
 }  // namespace

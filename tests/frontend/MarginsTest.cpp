@@ -206,8 +206,11 @@ const std::vector<Screen>& screens() {
         list.push_back(pause);
         // The achievement banner, fully in, with the widest achievement text
         // of the language: its labels on the banner, clear of each other.
-        Screen banner{
-            "banner", [] { return static_cast<qe::Node*>(GameScene::scene()); }, 0.1f, {0, 18, 326, 62}, isPauseButton};
+        Screen banner{"banner",
+                      [] { return static_cast<qe::Node*>(GameScene::scene()); },
+                      0.1f,
+                      {0, AchievementNotification::kBannerY - 22, 326, AchievementNotification::kBannerY + 22},
+                      isPauseButton};
         banner.only = [](const qe::Node* scene, const qe::Node* node) {
             const GameScene* game = gameIn(scene);
             return game && game->m_pNotification &&

@@ -395,6 +395,55 @@ TEST_F(GameSceneTest, WeaponTagSoundsWaitForTheQuarterBeat) {
     EXPECT_EQ(host.count("playQOVSound(T1_Tag.ogg)"), 1);
 }
 
+// --- The achievement banner
+
+// A node's box in window points, as drawn.
+qe::Rect worldBox(const qe::Node* node) {
+    const qe::AffineTransform t = node->nodeToWorldTransform();
+    const qe::Size size = node->contentSize();
+    const qe::Point a = t.apply({0, 0});
+    const qe::Point b = t.apply({size.width, size.height});
+    return {std::min(a.x, b.x), std::min(a.y, b.y), std::fabs(b.x - a.x), std::fabs(b.y - a.y)};
+}
+
+bool cover(const qe::Rect& a, const qe::Rect& b) {
+    return a.minX() < b.maxX() && b.minX() < a.maxX() && a.minY() < b.maxY() && b.minY() < a.maxY();
+}
+
+// Shown, the banner keeps off the score, the Blaster's lane (the whole
+// width of the band it moves in), the pause button and the chain counter,
+// and it still slides in from beyond the left edge and back.
+TEST_F(GameSceneTest, TheAchievementBannerHidesNeitherTheScoreNorTheBlastersLane) {
+    GameScene* g = newGame();
+    frames(2);
+    AchievementNotification* banner = g->m_pNotification;
+    ASSERT_TRUE(banner && banner->m_pBanner);
+    EXPECT_LE(worldBox(banner->m_pBanner.get()).maxX(), 0.0f);
+    banner->showNotification("ACH_1.png", "Score one million", 10);
+    frames(40);  // 0.67 s: slid in
+    ASSERT_EQ(banner->state(), AchievementNotification::kBannerShow);
+    const qe::Rect shown = worldBox(banner->m_pBanner.get());
+    EXPECT_GE(shown.minX(), -0.5f);
+    EXPECT_NEAR((shown.minY() + shown.maxY()) / 2, AchievementNotification::kBannerY, 0.5f);
+
+    const qe::Rect blaster = worldBox(g->playfield().blaster()->m_pSprite);
+    const qe::Rect lane{0, blaster.minY(), g->view().winSize.width, blaster.size.height};
+    const qe::Node* pauseItem = g->pause().button()->items().front();
+    const struct {
+        const char* what;
+        qe::Rect box;
+    } kept[] = {
+        {"score", worldBox(g->labels().scoreLabel())},
+        {"Blaster's lane", lane},
+        {"pause button", worldBox(pauseItem)},
+        {"chain counter", worldBox(g->labels().chainLabel())},
+    };
+    for (const auto& k : kept) EXPECT_FALSE(cover(shown, k.box)) << k.what;
+
+    frames(150);  // shown 1.5 s, then slid out
+    EXPECT_LE(worldBox(banner->m_pBanner.get()).maxX(), 0.0f);
+}
+
 // --- Pause and leaving
 
 TEST_F(GameSceneTest, PauseFreezesEveryClock) {

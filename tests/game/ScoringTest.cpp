@@ -60,7 +60,7 @@ TEST_F(ScoringTest, ThreeTagsThenHomePaysTheChainTimesThree) {
     EXPECT_EQ(g->score().bestChain(), 3u);
     EXPECT_FALSE(g->labels().chainLabel()->isVisible());
     EXPECT_TRUE(hasPopup(std::string(text(77)) + " x3"));
-    EXPECT_TRUE(hasPopup("(+94131 " + std::string(text(79)) + ")"));
+    EXPECT_TRUE(hasPopup("(+94,131 " + std::string(text(79)) + ")"));
     EXPECT_FALSE(hasPopup(text(78)));  // below the first range: no repair line
     EXPECT_EQ(g->labels().scoreLabel()->string(), "125,508");
 
@@ -163,6 +163,27 @@ TEST_F(ScoringTest, AnEnemyStruckByBallAndWeaponInOneFrameIsHitOnce) {
     EXPECT_FALSE(bolt->m_bActive);
 }
 
+// The chain counter stands centred 30 points in from the right edge; a
+// long chain moves it left just enough to keep the HUD's 16 points.
+TEST_F(ScoringTest, ALongChainsCounterKeepsTheHudsMargin) {
+    GameScene* g = newGame();
+    freeBall();
+    frames(1);
+    const float w = g->view().winSize.width;
+    const qe::BitmapLabel* counter = g->labels().chainLabel();
+    tagWithBall(untagged(1));
+    ASSERT_EQ(counter->string(), "x1");
+    EXPECT_FLOAT_EQ(counter->position().x, w - 30.0f);
+    ChainScore::Totals totals;
+    totals.chain = 12344;
+    totals.chainPoints = 1;
+    g->score().restore(totals);
+    tagWithBall(untagged(1));
+    ASSERT_EQ(counter->string(), "x12345");
+    EXPECT_LE(counter->position().x + counter->contentSize().width * counter->scaleX() * 0.5f, w - 16.0f + 0.01f);
+    EXPECT_LT(counter->position().x, w - 30.0f);
+}
+
 TEST_F(ScoringTest, TheSmashOnBeatTwelvePaysChainTimesChainPoints) {
     GameScene* g = newGame();
     freeBall();
@@ -178,7 +199,7 @@ TEST_F(ScoringTest, TheSmashOnBeatTwelvePaysChainTimesChainPoints) {
     EXPECT_EQ(g->playfield().enemies().size(), field - 1);
     EXPECT_EQ(g->playfield().enemies().count(tagged), 0u);
     EXPECT_EQ(g->labels().scoreLabel()->string(), "+20,918");
-    EXPECT_TRUE(hasPopup("+10459"));
+    EXPECT_TRUE(hasPopup("+10,459"));
     EXPECT_EQ(qe::AudioPlayer::inst()->lastEffectName(), "T1_Explosion.ogg");
     // The chain goes on.
     EXPECT_EQ(g->score().chain(), 1);

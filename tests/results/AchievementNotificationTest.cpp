@@ -31,17 +31,17 @@ TEST_F(BannerTest, StartsIdleJustOffTheLeftEdge) {
     EXPECT_EQ(banner.state(), AchievementNotification::kBannerIdle);
     ASSERT_TRUE(banner.m_pBanner);
     ASSERT_TRUE(banner.m_pIcon);
-    EXPECT_EQ(banner.m_pBanner->position(), qe::Point(-163, 40));
-    EXPECT_EQ(banner.m_pIcon->position(), qe::Point(-299, 40));
-    EXPECT_EQ(banner.m_pTitle->position(), qe::Point(-183, 40));
-    EXPECT_EQ(banner.m_pPoints->position(), qe::Point(-58, 40));
+    EXPECT_EQ(banner.m_pBanner->position(), qe::Point(-163, 262));
+    EXPECT_EQ(banner.m_pIcon->position(), qe::Point(-299, 262));
+    EXPECT_EQ(banner.m_pTitle->position(), qe::Point(-183, 262));
+    EXPECT_EQ(banner.m_pPoints->position(), qe::Point(-58, 262));
     EXPECT_FLOAT_EQ(banner.m_pTitle->scale(), 0.9f);
     EXPECT_EQ(banner.m_pTitle->parent(), scene.get());
     EXPECT_EQ(banner.m_pTitle->zOrder(), 101);
     EXPECT_EQ(banner.m_pBanner->parent(), sheet.get());
     banner.tick(1.0f);  // nothing queued: nothing moves
     EXPECT_EQ(banner.state(), AchievementNotification::kBannerIdle);
-    EXPECT_EQ(banner.m_pBanner->position(), qe::Point(-163, 40));
+    EXPECT_EQ(banner.m_pBanner->position(), qe::Point(-163, 262));
 }
 
 TEST_F(BannerTest, ALongTickInSlideInLandsAtTheShownPlace) {

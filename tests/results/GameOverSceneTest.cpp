@@ -308,7 +308,11 @@ TEST_F(HighscoresTest, RowsRunDownTheScreenWithTheFirstEqualRowHighlighted) {
         EXPECT_EQ(list[k]->string(), texts[k]);
         EXPECT_FLOAT_EQ(list[k]->position().y, 320.0f - 40.0f * static_cast<float>(k + 2));
         const bool lit = k == 1;
-        EXPECT_EQ(list[k]->color(), lit ? qe::Color3B(255, 127, 0) : qe::Color3B(255, 255, 255)) << k;
+        const bool empty = k == 4;  // in the hint's dimmer colour
+        EXPECT_EQ(list[k]->color(), lit     ? qe::Color3B(255, 127, 0)
+                                    : empty ? qe::Color3B(150, 175, 215)
+                                            : qe::Color3B(255, 255, 255))
+            << k;
         EXPECT_FLOAT_EQ(list[k]->scale(), lit ? 1.1f : 1.0f) << k;
     }
 }
@@ -319,7 +323,7 @@ TEST_F(HighscoresTest, ALatestScoreOfZeroHighlightsNothingAndATouchLeaves) {
     HighscoresScene* screen = st::onStage<HighscoresScene>();
     ASSERT_TRUE(screen);
     for (qe::BitmapLabel* row : rows(screen)) {
-        EXPECT_EQ(row->color(), qe::Color3B(255, 255, 255));
+        EXPECT_EQ(row->color(), qe::Color3B(150, 175, 215));  // empty places, dimmed
         EXPECT_FLOAT_EQ(row->scale(), 1.0f);
     }
     st::tap({10, 300});

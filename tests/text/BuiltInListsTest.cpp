@@ -25,8 +25,8 @@ bool inRanges(unsigned code, const std::vector<std::pair<unsigned, unsigned>>& r
 
 // Every entry is a plain text or one glyph of its language's ranges.
 void expectGlyphsInRanges(const GameText& table, const std::vector<std::pair<unsigned, unsigned>>& ranges) {
-    const std::vector<std::string> plain = {"NULL",    "",        "BGM",     "SFX", "3..2..1..",
-                                            "...3...", "...2...", "...1...", "6",   "7432714874"};
+    const std::vector<std::string> plain = {"NULL",    "",        "3..2..1..", "...3...",
+                                            "...2...", "...1...", "6",         "7432714874"};
     for (int id = 1; id <= table.GetCount(); ++id) {
         const std::string text = table.GetText(id);
         if (id >= 28 && id <= 32) continue;  // credit lines
@@ -50,12 +50,12 @@ TEST(BuiltInLists, KoreanList) {
     ASSERT_EQ(table.GetCount(), 124);
 
     const std::pair<int, std::string> spots[] = {
-        {1, glyph(428)},    {7, "BGM"},        {8, "SFX"},        {11, glyph(549)},
+        {1, glyph(428)},    {7, glyph(624)},   {8, glyph(625)},   {11, glyph(549)},
         {33, "NULL"},       {40, ""},          {44, glyph(559)},  {47, "3..2..1.."},
         {91, "7432714874"}, {106, glyph(461)}, {107, glyph(386)}, {124, glyph(461)},
     };
     for (const auto& [id, text] : spots) EXPECT_EQ(table.GetText(id), text) << "id " << id;
-    expectGlyphsInRanges(table, {{386, 461}, {548, 553}, {559, 559}});
+    expectGlyphsInRanges(table, {{386, 461}, {548, 553}, {559, 559}, {624, 625}});
 }
 
 TEST(BuiltInLists, ChineseList) {

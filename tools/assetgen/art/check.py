@@ -26,7 +26,7 @@ SHEETS = ["BlasterSheet", "EnemySheet", "Achievements", "screenwipe"]
 SCALE = 2
 
 # Korean and Chinese built-in lists: id -> glyph code (or None for a plain text).
-KO_CODES = {1: 428, 2: 426, 3: 420, 4: 398, 5: 392, 6: 452, 9: 451, 10: 396, 11: 549, 12: 551, 13: 550,
+KO_CODES = {1: 428, 2: 426, 3: 420, 4: 398, 5: 392, 6: 452, 7: 624, 8: 625, 9: 451, 10: 396, 11: 549, 12: 551, 13: 550,
             14: 552, 15: 397, 16: 553, 35: 442, 36: 403, 37: 393, 38: 413, 39: 404, 41: 444, 42: 444,
             43: 450, 44: 559, 45: 406, 46: 433, 48: 433, 49: 456, 51: 411, 52: 459, 53: 419, 54: 407,
             55: 425, 56: 422, 57: 432, 61: 440, 62: 455, 63: 401, 64: 412, 66: 403, 67: 458, 68: 460,
@@ -208,7 +208,7 @@ def expected_frames():
 
 
 PLAIN_IMAGES = ["TILE_1.png", "IN_GAME_HUD_EMPTY.png", "IN_GAME_PAUSE_GRAPHIC.png", "IN_GAME_PAUSE_PANEL.png", "BLACK_SCREEN.png",
-                "Pause.png", "Button_Off.png", "Button_On.png", "FocusRing.png", "Default.png", "LOADING_SCREEN.png",
+                "Pause.png", "Button_Off.png", "Button_On.png", "FocusRing.png", "ReplaySign.png", "DashButton_Off.png", "DashButton_On.png", "Default.png", "LOADING_SCREEN.png",
                 "FE_UPDATE.png", "TITLE_GRAPHIC.png", "OPENFEINT_IDLE.png", "OPENFEINT_PRESSED.png",
                 "Flag_British.png", "Flag_French.png", "Flag_Italian.png", "Flag_German.png", "Flag_Spanish.png",
                 "Flag_Korean.png", "Flag_China.png", "GAME_OVER_SCREEN_1_1.png", "TUTORIAL_GRAPHIC_3_1.png",
@@ -218,7 +218,8 @@ POINT_SIZES = {"TILE_1.png": (480, 640), "IN_GAME_HUD_EMPTY.png": (480, 320), "I
                "BLACK_SCREEN.png": (480, 320), "Default.png": (480, 320), "LOADING_SCREEN.png": (480, 320),
                "FE_UPDATE.png": (480, 320), "GAME_OVER_SCREEN_1_1.png": (480, 320),
                "TUTORIAL_GRAPHIC_3_1.png": (480, 320), "TUTORIAL_GRAPHIC_3_2.png": (480, 320),
-               "TUTORIAL_GRAPHIC_3_3.png": (480, 320)}
+               "TUTORIAL_GRAPHIC_3_3.png": (480, 320), "ReplaySign.png": (12, 12),
+               "DashButton_Off.png": (40, 20), "DashButton_On.png": (40, 20)}
 
 
 def check_language_files(assets, errors):
@@ -558,7 +559,7 @@ def mockups(assets, texts, fnt, sheets, out_dir, lang="en"):
         2: [(41, 60, 84, 0.5, None, 255), (41, 152, 122, 0.5, None, 255), (41, 65, 162, 0.5, None, 255),
             (44, "R237", 189, 0.5, None, 255), (43, "R400", 152, 0.5, None, 255), (45, 326, 191, 0.5, yellow, 200),
             (45, 326, 205, 0.35, yellow, 125), (45, 326, 212, 0.2, yellow, 50), (90, 442, 153, 0.6, yellow, 255)],
-        3: [(47, 115, 114, 1, None, 150), (48, 115, 136, 1, None, 150), (91, 115, 169, 0.4, None, 255),
+        3: [(47, 115, 114, 1, None, 255), (48, 115, 136, 1, None, 255), (91, 115, 169, 0.4, None, 255),
             (49, 402, 125, 0.5, None, 255), (50, 402, 137, 0.5, None, 255), (41, 50, 96, 0.25, None, 255),
             (41, 31, 84, 0.25, None, 255), (41, 65, 74, 0.25, None, 255), (41, 111, 72, 0.25, None, 255),
             (41, 155, 78, 0.25, None, 255), (41, 197, 77, 0.25, None, 255), (41, 191, 99, 0.25, None, 255)],

@@ -1,5 +1,5 @@
 """The bitmap font "MoxaOnePage.fnt": Latin-1 glyphs plus one pre-drawn glyph per
-Korean or Chinese phrase (codes 386-560 and 623 for the game's texts, 561-622 for the online
+Korean or Chinese phrase (codes 386-560 and 623-625 for the game's texts, 561-622 for the online
 dashboard's), white with a dark outline baked in.
 
 Two sibling faces share its layout, so a label measures the same whichever it

@@ -410,6 +410,43 @@ def focus_ring():
     return gfx.clamp(glow(draw(W, H, fn), 1.6, 1.8, colour=CYAN))
 
 
+DASH_BUTTON_W, DASH_BUTTON_H = 40, 20  # points; drawn in three slices, 8-point ends
+
+
+def dash_button(on):
+    """The online dashboard's buttons and tabs: a dark rounded key with a cyan
+    rim (bright when focused), in the panel's colours; the game stretches its
+    middle to each button's width and keeps its ends round."""
+    W, H = DASH_BUTTON_W, DASH_BUTTON_H
+
+    def fn(ctx):
+        gfx.rounded_rect(ctx, 1, 1, W - 2, H - 2, 7)
+        rgba(ctx, hexcol("2878AA") if on else hexcol("1A2E60"))
+        ctx.fill_preserve()
+        rgba(ctx, CYAN if on else hexcol("3C6A9C"))
+        ctx.set_line_width(1.4 if on else 1.0)
+        ctx.stroke()
+    return gfx.clamp(draw(W, H, fn))
+
+
+REPLAY_SIGN = 12  # points square
+
+
+def replay_sign():
+    """The play sign on the high scores' replay buttons: a dark triangle with
+    rounded corners, dark as every caption on the light pill face."""
+    S = REPLAY_SIGN
+
+    def fn(ctx):
+        ctx.set_line_join(cairo.LINE_JOIN_ROUND)
+        poly(ctx, [(S * 0.28, S * 0.14), (S * 0.86, S * 0.5), (S * 0.28, S * 0.86)])
+        rgba(ctx, (0.0, 0.0, 0.0))
+        ctx.fill_preserve()
+        ctx.set_line_width(1.6)
+        ctx.stroke()
+    return gfx.clamp(draw(S, S, fn))
+
+
 def button(on):
     W, H = BUTTON_W, BUTTON_H
 
@@ -823,29 +860,46 @@ def tutorial_2():
 
 def tutorial_3():
     img = _bg_dim()
+    # The captions' places (game points): a "Tagged!" at scale 0.25 over
+    # each ship. Each ship sits just under its label, the label on its head
+    # as the game's label starts on the ship; small enough that no ship runs
+    # under a neighbour's label, and with no burst behind it (the labels are
+    # white and must read). The smash itself is the beat ring's.
     labels = [(50, 224), (31, 236), (65, 246), (111, 248), (155, 242), (197, 243), (191, 221)]
     fams = ["Blue", "Green", "Yellow", "Red", "Blue", "Green", "Yellow"]
-    small = 0.7
-    bursts = draw(SW, SH, lambda ctx: None)
+    small = 0.6
+    # a faint warm glow under each: waiting for the smash
+    def halos(ctx):
+        for x, y in labels:
+            cx, cy = x, _g(y - 7)
+            ctx.arc(cx, cy, 12, 0, 2 * math.pi)
+            ctx.set_source(gfx.radial(ctx, cx, cy, 12, [(0, (1, 0.7, 0.3, 0.45)), (1, (1, 0.45, 0.15, 0))]))
+            ctx.fill()
+    img = gfx.add(img, draw(SW, SH, halos))
     for i, ((x, y), fam) in enumerate(zip(labels, fams)):
         e = gfx.resize(sprites.enemy_frame(fam, 1 + i % 4, 4), small)
-        img = _place(img, e, x, y - 12)
-        if i % 2 == 0:
-            def b(ctx, x=x, y=y):
-                gfx.star_path(ctx, x, _g(y - 12), 15, 6, n=9, rot=0.3 * i)
-                ctx.set_source(gfx.radial(ctx, x, _g(y - 12), 15, [(0, (1, 1, 0.85, 0.8)), (0.5, (1, 0.6, 0.2, 0.45)), (1, (1, 0.3, 0.1, 0))]))
-                ctx.fill()
-            bursts = over(bursts, draw(SW, SH, b))
-    img = gfx.add(img, glow(bursts, 1.5, 1.0))
+        img = _place(img, e, x, y - 7)
 
     def fixtures(ctx):
-        # score chip behind caption 91
+        # score chip behind caption 91, the smash's payout: a plus before the
+        # number (centred at x 115, 58 points wide at its scale) says so
         gfx.rounded_rect(ctx, 62, _g(160), 106, 18, 9)
         rgba(ctx, gfx.PANEL)
         ctx.fill_preserve()
         rgba(ctx, CYAN)
         ctx.set_line_width(1.4)
         ctx.stroke()
+        px, py, arm = 80.5, 169, 3.4  # picture points, as the caption's d
+        ctx.set_line_cap(cairo.LINE_CAP_ROUND)
+        for width, colour in ((4.4, (0.02, 0.03, 0.08, 1.0)), (2.0, (1, 1, 1, 1))):
+            ctx.move_to(px - arm, py)
+            ctx.line_to(px + arm, py)
+            ctx.move_to(px, py - arm)
+            ctx.line_to(px, py + arm)
+            rgba(ctx, colour[:3], colour[3])
+            ctx.set_line_width(width)
+            ctx.stroke()
+        ctx.set_line_cap(cairo.LINE_CAP_BUTT)
         # the 32-beat loop: smashes land on beats 12 and 28
         cx, cy, r = 402, _g(252), 36
         for i in range(32):

@@ -4,6 +4,7 @@ are in points and the frame names are the ones the game looks up."""
 import math
 
 import cairo
+import numpy as np
 
 import gfx
 from gfx import (CYAN, WHITE, AMBER, WARN_RED, BALL_RIM, MAGENTA, draw, glow, over, stack,
@@ -513,6 +514,9 @@ def _crown(ctx):
     poly(ctx, [(10.5, 8.2), (11.0, 2.8), (13.6, 5.8), (16.0, 1.2), (18.4, 5.8), (21.0, 2.8), (21.5, 8.2)])
 
 
+EDGE = (0.02, 0.03, 0.07)  # the enemies' dark edge, the background's darkest
+
+
 def enemy_frame(family, level, tagged=None):
     """tagged: None for the normal look, 0..4 for the tagged animation."""
     col = dict(FAMILIES)[family]
@@ -573,7 +577,12 @@ def enemy_frame(family, level, tagged=None):
 
     body = draw(S, S, parts)
     lights = draw(S, S, eye)
-    img = over(glow(body, 1.1, 0.9), glow(lights, 0.8, 1.4))
+    # A thin dark edge just outside the hull, over the glow: where ships
+    # crowd, the one drawn on top keeps its outline instead of melting into
+    # its neighbours' light.
+    edge_alpha = np.clip(gfx.blur(body, 0.45)[..., 3:4] * 2.4, 0.0, 1.0) * 0.85
+    edge = np.concatenate([np.array(EDGE, np.float32) * edge_alpha, edge_alpha], axis=2)
+    img = over(over(over(gfx.glow_only(body, 1.1, 0.9), edge), body), glow(lights, 0.8, 1.4))
     if tagged is None:
         return gfx.clamp(img)
 
