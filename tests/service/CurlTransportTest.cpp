@@ -1,11 +1,13 @@
-// The client's HTTP over a real socket to a local process: an exchange,
-// no answer where nothing listens, and the quit that does not wait for a
-// service that answers slowly.
+// The client's HTTP over a real socket to a local process: the cases every
+// desktop transport keeps (TransportCases.cpp, which the Windows one passes
+// under Wine), and the quit that does not wait for a service that answers
+// slowly.
 #include <gtest/gtest.h>
 
 #include <atomic>
 
 #include "LocalServer.h"
+#include "TransportCases.h"
 #include "host/CurlTransport.h"
 #include "host/OnlineService.h"
 #include "host/ServiceQueue.h"
@@ -13,23 +15,18 @@
 
 namespace {
 
-TEST(CurlTransport, ExchangesWithALocalServiceAndSaysWhenNothingAnswers) {
-    qt::LocalServer server({"python3", qt::recordedServiceScript(), "--seconds", "60"});
+TEST(CurlTransport, KeepsTheRulesOfEveryDesktopTransport) {
+    qt::LocalServer server({"python3", qt::recordedServiceScript(), "--seconds", "120"});
     ASSERT_GT(server.port(), 0);
+    qt::LocalServer gone({"python3", qt::recordedServiceScript(), "--seconds", "60"});
+    ASSERT_GT(gone.port(), 0);
+    gone.stop();  // nothing listens on its port now
     qhost::CurlTransport transport;
-    std::atomic<bool> abort{false};
-    qhost::HttpRequest request;
-    request.method = "POST";
-    request.url = server.url() + "/v1/players";
-    const qhost::HttpResponse made = transport.exchange(request, abort);
-    EXPECT_EQ(made.status, 201);
-    EXPECT_NE(made.body.find("\"token\""), std::string::npos);
-    request.url = server.url() + "/nothing";
-    EXPECT_EQ(transport.exchange(request, abort).status, 404);
-    server.stop();
-    const qhost::HttpResponse none = transport.exchange(request, abort);
-    EXPECT_FALSE(none.answered());
-    EXPECT_FALSE(none.error.empty());
+    std::vector<std::string> notes;
+    const std::vector<std::string> failed = qt::checkTransport(transport, {server.url(), gone.url(), ""}, notes);
+    std::string all;
+    for (const std::string& what : failed) all += "\n  " + what;
+    EXPECT_TRUE(failed.empty()) << failed.size() << " cases failed:" << all;
 }
 
 TEST(CurlTransport, QuittingDoesNotWaitForASlowServiceAndKeepsWhatIsUnsent) {
