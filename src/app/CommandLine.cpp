@@ -71,7 +71,8 @@ std::string usageText() {
            "  --fullscreen           start in fullscreen (F11 or Alt+Enter toggles; remembered)\n"
            "  --headless             no window: software renderer, no sound device, fixed time step\n"
            "  --frames N             stop after N frames\n"
-           "  --fixed-dt S           headless time step in seconds (default 0.016667)\n"
+           "  --fixed-dt S           headless time step in seconds (default 0.016667); given in a window,\n"
+           "                         the game goes by it too, not by the clock (a picture the same every run)\n"
            "  --render-every N       headless: draw only every Nth frame (the last is always drawn)\n"
            "  --seed N               seed the game's random numbers with N instead of the clock\n"
            "  --track N              start every game on track N (1-11) of the soundtrack\n"
@@ -156,6 +157,7 @@ bool parseCommandLine(int argc, const char* const* argv, CommandLine& out, std::
                 error = "--fixed-dt takes seconds between 0.0001 and 1";
                 return false;
             }
+            out.fixedDtGiven = true;
         } else if (arg == "--render-every") {
             if (!value(v)) return false;
             long long n = 0;

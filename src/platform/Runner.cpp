@@ -504,6 +504,7 @@ bool Runner::frame() {
     // too, whose own frame time is the clock's): the same run every time.
     float dt = m_pPlatform->frameTime();
     if (m_options.headless) dt = headlessDt ? headlessDt() : m_options.fixedDt;
+    if (!m_options.headless && m_options.windowFixedStep) dt = m_options.fixedDt;
     if (beforeFrame) beforeFrame(dt);
 
     const long long frame = m_loop.frame;
