@@ -174,6 +174,12 @@ bool Runner::open() {
         return false;
     }
     logRenderer(m_pSdlRenderer);
+    // A session that ends through the window (Windows's log-off) stops the
+    // game as a terminate does, there and then.
+    catchSessionEnd(window(), [this] {
+        logPrint(LogPriority::Info, kDefaultLogTag, "Stopping: the session is ending");
+        quit();
+    });
     IMG_Init(IMG_INIT_PNG);
     setTextureRenderer(native(m_pSdlRenderer));
     m_pRenderer = std::make_unique<Renderer>(m_pSdlRenderer);
