@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdlib>
 
 #include "LocalServer.h"
 #include "TransportCases.h"
@@ -21,9 +22,19 @@ TEST(CurlTransport, KeepsTheRulesOfEveryDesktopTransport) {
     qt::LocalServer gone({"python3", qt::recordedServiceScript(), "--seconds", "60"});
     ASSERT_GT(gone.port(), 0);
     gone.stop();  // nothing listens on its port now
+    // https with a certificate made here, which no system trusts.
+    const std::string dir = qt::makeTempDirectory("curltls");
+    const std::string make = "openssl req -x509 -newkey rsa:2048 -nodes -keyout " + dir + "/key.pem -out " + dir +
+                             "/cert.pem -days 2 -subj /CN=127.0.0.1 -addext subjectAltName=IP:127.0.0.1 "
+                             ">/dev/null 2>&1";
+    ASSERT_EQ(std::system(make.c_str()), 0) << "openssl made no certificate";
+    qt::LocalServer tls(
+        {"python3", qt::recordedServiceScript(), "--seconds", "120", "--tls", dir + "/cert.pem", dir + "/key.pem"});
+    ASSERT_GT(tls.port(), 0);
     qhost::CurlTransport transport;
     std::vector<std::string> notes;
-    const std::vector<std::string> failed = qt::checkTransport(transport, {server.url(), gone.url(), ""}, notes);
+    const std::vector<std::string> failed = qt::checkTransport(
+        transport, {server.url(), gone.url(), "https://127.0.0.1:" + std::to_string(tls.port())}, notes);
     std::string all;
     for (const std::string& what : failed) all += "\n  " + what;
     EXPECT_TRUE(failed.empty()) << failed.size() << " cases failed:" << all;
