@@ -92,7 +92,7 @@ CurlTransport::~CurlTransport() = default;
 HttpResponse CurlTransport::exchange(const HttpRequest& request, const std::atomic<bool>& abort) {
     HttpResponse response;
     if (!http::allowedUrl(request.url)) {
-        response.error = "not an http:// or https:// address";
+        response.error = http::notAllowedError();
         return response;
     }
     const Curl& lib = qhost::curl();

@@ -24,6 +24,8 @@ int totalMilliseconds(const HttpRequest& request) { return std::max(1, request.t
 
 bool allowedUrl(std::string_view url) { return startsWithNoCase(url, "http://") || startsWithNoCase(url, "https://"); }
 
+std::string notAllowedError() { return "not an http:// or https:// address"; }
+
 int retryAfterSeconds(std::string_view value) {
     while (!value.empty() && (value.front() == ' ' || value.front() == '\t')) value.remove_prefix(1);
     long long seconds = -1;

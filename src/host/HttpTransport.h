@@ -59,8 +59,10 @@ constexpr std::size_t kMaxResponseBytes = std::size_t{4} << 20;
 
 int connectMilliseconds(const HttpRequest& request);  // the least of the two
 int totalMilliseconds(const HttpRequest& request);    // at least 1
-// Only the service's own schemes, http:// and https:// (in any case).
+// Only the service's own schemes, http:// and https:// (in any case);
+// another is no answer, for this reason.
 bool allowedUrl(std::string_view url);
+std::string notAllowedError();
 // A Retry-After value in seconds (at most a day), or -1 when it is not one.
 int retryAfterSeconds(std::string_view value);
 // The same from a raw header line ("Retry-After: 30\r\n"); -1 for any other header.

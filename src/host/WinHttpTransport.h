@@ -6,8 +6,6 @@
 // be cut short, at its deadline or when `abort` is set, as WinHTTP allows
 // only for those; the caller still waits for the answer.
 
-#include <memory>
-
 #include "host/HttpTransport.h"
 
 namespace qhost {
@@ -21,8 +19,7 @@ public:
     HttpResponse exchange(const HttpRequest& request, const std::atomic<bool>& abort) override;
 
 private:
-    struct Session;
-    std::unique_ptr<Session> m_pSession;
+    void* m_pSession = nullptr;  // WinHTTP's session (an HINTERNET), none when it could not be made
 };
 
 }  // namespace qhost

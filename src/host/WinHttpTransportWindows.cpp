@@ -111,10 +111,6 @@ void setOption(HINTERNET handle, DWORD option, T value) {
 
 }  // namespace
 
-struct WinHttpTransport::Session {
-    HINTERNET handle = nullptr;
-};
-
 namespace {
 
 // How one step of a request ended.
@@ -147,7 +143,7 @@ Step run(Request& request, Clock::time_point deadline, const std::atomic<bool>& 
 
 std::unique_ptr<HttpTransport> makeDesktopTransport() { return std::make_unique<WinHttpTransport>(); }
 
-WinHttpTransport::WinHttpTransport() : m_pSession(std::make_unique<Session>()) {
+WinHttpTransport::WinHttpTransport() {
     // The system's proxy settings as Windows 8.1 and later find them, else
     // as the older ones keep them.
     HINTERNET session = WinHttpOpen(L"Quovana", WINHTTP_ACCESS_TYPE_AUTOMATIC_PROXY, WINHTTP_NO_PROXY_NAME,
@@ -172,21 +168,20 @@ WinHttpTransport::WinHttpTransport() : m_pSession(std::make_unique<Session>()) {
     DWORD protocols = WINHTTP_FLAG_SECURE_PROTOCOL_TLS1_2 | WINHTTP_FLAG_SECURE_PROTOCOL_TLS1_3;
     if (!WinHttpSetOption(session, WINHTTP_OPTION_SECURE_PROTOCOLS, &protocols, sizeof protocols))
         setOption<DWORD>(session, WINHTTP_OPTION_SECURE_PROTOCOLS, WINHTTP_FLAG_SECURE_PROTOCOL_TLS1_2);
-    m_pSession->handle = session;
+    m_pSession = session;
 }
 
 WinHttpTransport::~WinHttpTransport() {
-    if (m_pSession->handle) WinHttpCloseHandle(m_pSession->handle);
+    if (m_pSession) WinHttpCloseHandle(m_pSession);
 }
 
 HttpResponse WinHttpTransport::exchange(const HttpRequest& request, const std::atomic<bool>& abort) {
     HttpResponse response;
     if (!http::allowedUrl(request.url)) {
-        response.error = "not an http:// or https:// address";
+        response.error = http::notAllowedError();
         return response;
     }
-    const Session& session = *m_pSession;
-    if (!session.handle) {
+    if (!m_pSession) {
         response.error = "no HTTP client";
         return response;
     }
@@ -206,7 +201,7 @@ HttpResponse WinHttpTransport::exchange(const HttpRequest& request, const std::a
     if (path.empty()) path = L"/";
     const bool secure = parts.nScheme == INTERNET_SCHEME_HTTPS;
 
-    HINTERNET connection = WinHttpConnect(session.handle, host.c_str(), parts.nPort, 0);
+    HINTERNET connection = WinHttpConnect(m_pSession, host.c_str(), parts.nPort, 0);
     if (!connection) {
         response.error = errorText(GetLastError(), 0);
         return response;

@@ -91,7 +91,10 @@ class Handler(BaseHTTPRequestHandler):
             self.send_bytes(200, b"q" * int(query.get("bytes", "0")))
         elif url.path == "/slow":
             time.sleep(int(query.get("ms", "0")) / 1000.0)
-            self.send_bytes(200, b"late")
+            try:
+                self.send_bytes(200, b"late")
+            except (BrokenPipeError, ConnectionResetError):
+                pass  # the client gave up waiting, as it should
         elif url.path == "/retry":
             self.send_bytes(429, b'{"error": "rate_limited"}', [("Retry-After", "7")])
         elif url.path == "/redirect":
