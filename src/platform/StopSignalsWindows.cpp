@@ -17,7 +17,9 @@ std::atomic<int> s_iStopSignal{0};
 // console closed, the user logging off and the system shutting down are a
 // terminate, and the system ends the process as soon as this returns: it
 // waits instead while the frame loop stops and flushes, and the process's
-// exit ends the wait (the system allows a few seconds in all).
+// exit ends the wait (the system allows a few seconds in all). Log-off and
+// shutdown come here only to a process without windows' libraries, which
+// this program never is: its window hears of them (catchSessionEnd).
 BOOL WINAPI onConsoleEvent(DWORD event) {
     switch (event) {
         case CTRL_C_EVENT:
