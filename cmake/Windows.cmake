@@ -25,7 +25,7 @@ set(QUOVANA_SYSTEM_BOX2D OFF)
 set(QUOVANA_LIB_TYPE STATIC)
 # The other system's platform files stay out (the layer globs read this).
 set(QUOVANA_OTHER_PLATFORM_FILES
-    "(Posix\\.cpp|/engine/DataFile\\.cpp|/engine/DataFolderLock\\.cpp|/app/AlsaMessages\\.cpp|/host/CurlTransport\\.cpp|/app/OnlineServiceOpen\\.cpp)$")
+    "(Posix\\.cpp|/engine/DataFile\\.cpp|/engine/DataFolderLock\\.cpp|/app/AlsaMessages\\.cpp|/host/CurlTransport\\.cpp)$")
 
 # The C library's printf as C99 has it (%zu, %lld), not the system's older one.
 add_compile_definitions(__USE_MINGW_ANSI_STDIO=1)
@@ -98,6 +98,8 @@ function(quovana_windows_program)
   foreach(layer ${QUOVANA_LIB_LAYERS} quovana_maths)
     target_sources(quovana PRIVATE $<TARGET_OBJECTS:${layer}>)
   endforeach()
+  # The online service's client goes through WinHTTP.
+  target_link_libraries(quovana_host PRIVATE winhttp)
   # SDL's WinMain hands the program's main (SDL_main) its arguments in UTF-8.
   target_link_libraries(quovana PRIVATE mingw32 ${QUOVANA_WINDOWS_DEPS}/lib/libSDL2main.a SDL2::SDL2 psapi)
   target_link_options(quovana PRIVATE -mwindows -static -static-libgcc -static-libstdc++)
@@ -110,6 +112,17 @@ function(quovana_windows_program)
   target_link_libraries(quovana_windows_datafile_check PRIVATE quovana_engine_api SDL2_image::SDL2_image
                         pugixml::pugixml Threads::Threads)
   target_link_options(quovana_windows_datafile_check PRIVATE -static)
+  # The WinHTTP transport's check, the cases the curl one passes on Linux.
+  add_executable(quovana_windows_transport_check ${CMAKE_SOURCE_DIR}/tests/windows/TransportCheck.cpp
+    ${CMAKE_SOURCE_DIR}/tests/service/TransportCases.cpp ${CMAKE_SOURCE_DIR}/src/host/HttpTransport.cpp
+    ${CMAKE_SOURCE_DIR}/src/host/WinHttpTransportWindows.cpp $<TARGET_OBJECTS:quovana_engine>
+    $<TARGET_OBJECTS:quovana_maths>)
+  target_include_directories(quovana_windows_transport_check PRIVATE ${CMAKE_SOURCE_DIR}/tests/service
+                             ${CMAKE_BINARY_DIR}/layers/host)
+  target_compile_options(quovana_windows_transport_check PRIVATE ${QUOVANA_WARNINGS})
+  target_link_libraries(quovana_windows_transport_check PRIVATE quovana_engine_api SDL2_image::SDL2_image
+                        pugixml::pugixml Threads::Threads winhttp)
+  target_link_options(quovana_windows_transport_check PRIVATE -static)
   install(DIRECTORY ${CMAKE_SOURCE_DIR}/assets/ DESTINATION assets)
   install(FILES ${CMAKE_SOURCE_DIR}/packaging/copyright DESTINATION . RENAME LICENSES.txt)
 endfunction()

@@ -1,10 +1,13 @@
 #include "app/CommandLine.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <sstream>
 
+#include "engine/DataFolder.h"
 #include "engine/FloatChars.h"
 #include "game/GameScene.h"
 
@@ -47,6 +50,31 @@ bool parseSize(const char* text, int& w, int& h) {
     return true;
 }
 
+// One option's lines: its text wrapped under the column the others' start
+// in (for a text that says what differs between systems).
+std::string optionLines(const std::string& names, const std::string& text) {
+    constexpr size_t kColumn = 25;
+    constexpr size_t kWidth = 100;
+    std::string out = "  " + names;
+    out.resize(std::max(kColumn, out.size() + 1), ' ');
+    size_t lineStart = 0;
+    bool first = true;
+    std::istringstream words(text);
+    std::string word;
+    while (words >> word) {
+        if (!first && out.size() - lineStart + 1 + word.size() > kWidth) {
+            out += "\n";
+            lineStart = out.size();
+            out.append(kColumn, ' ');
+        } else if (!first) {
+            out += ' ';
+        }
+        out += word;
+        first = false;
+    }
+    return out + "\n";
+}
+
 }  // namespace
 
 std::string languageFileCode(const std::string& code) {
@@ -71,14 +99,14 @@ std::string usageText() {
            "  --fullscreen           start in fullscreen (F11 or Alt+Enter toggles; remembered)\n"
            "  --headless             no window: software renderer, no sound device, fixed time step\n"
            "  --frames N             stop after N frames\n"
-           "  --fixed-dt S           headless time step in seconds (default 0.016667)\n"
+           "  --fixed-dt S           headless time step in seconds (default 0.016667); given in a window,\n"
+           "                         the game goes by it too, not by the clock (a picture the same every run)\n"
            "  --render-every N       headless: draw only every Nth frame (the last is always drawn)\n"
            "  --seed N               seed the game's random numbers with N instead of the clock\n"
            "  --track N              start every game on track N (1-11) of the soundtrack\n"
-           "  --screenshot FILE      write the last frame as a PNG\n"
-           "  --data-dir DIR         keep settings and scores in DIR (default $XDG_DATA_HOME/quovana, else\n"
-           "                         ~/.local/share/quovana; with no HOME and no absolute XDG_DATA_HOME,\n"
-           "                         quovana-data in the current directory)\n"
+           "  --screenshot FILE      write the last frame as a PNG\n" +
+           optionLines("--data-dir DIR",
+                       "keep settings and scores in DIR (default " + qe::defaultDataDirectoryRule() + ")") +
            "  --service URL          the online leaderboard service (http:// or https://; also\n"
            "                         $QUOVANA_SERVICE, or the stored setting ServiceURL); \"none\": the local one\n"
            "  --watch FILE           watch a replay as one chosen on the high-score screen, which follows it\n"
@@ -159,6 +187,7 @@ bool parseCommandLine(int argc, const char* const* argv, CommandLine& out, std::
                 error = "--fixed-dt takes seconds between 0.0001 and 1";
                 return false;
             }
+            out.fixedDtGiven = true;
         } else if (arg == "--render-every") {
             if (!value(v)) return false;
             long long n = 0;

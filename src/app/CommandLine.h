@@ -17,6 +17,7 @@ struct CommandLine {
     bool windowGiven = false;  // --window: this size, not the one remembered
     long long frames = -1;
     float fixedDt = 1.0f / 60.0f;
+    bool fixedDtGiven = false;  // --fixed-dt: a window's game goes by it too
     bool haveSeed = false;
     long seed = 0;
     int track = 0;  // 1..11: every game starts on this track; 0: on the first

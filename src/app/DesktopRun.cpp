@@ -133,6 +133,7 @@ int runDesktop(const std::string& executablePath, const CommandLine& options, co
     runnerOptions.windowWidth = options.windowWidth;
     runnerOptions.windowHeight = options.windowHeight;
     runnerOptions.fixedDt = options.fixedDt;
+    runnerOptions.windowFixedStep = options.fixedDtGiven;
     runnerOptions.frames = options.frames;
     runnerOptions.screenshotPath = options.screenshot;
     runnerOptions.renderEvery = options.renderEvery;

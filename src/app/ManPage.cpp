@@ -3,6 +3,8 @@
 #include <sstream>
 #include <vector>
 
+#include "engine/DataFolder.h"
+
 namespace app {
 
 namespace {
@@ -95,8 +97,11 @@ std::string manPage(const std::string& usage, const std::string& version) {
         ".SH ENVIRONMENT\n"
         ".TP\n\\fBQUOVANA_ASSETS\\fR\nthe directory of the game's assets, looked in first\n"
         ".TP\n\\fBQUOVANA_ASSETS_FALLBACK\\fR\n0 turns off the asset directories compiled into the program\n"
-        ".TP\n\\fBXDG_DATA_HOME\\fR, \\fBHOME\\fR\nwhere the settings and scores are kept (see "
-        "\\fB\\-\\-data\\-dir\\fR)\n";
+        ".TP\n";
+    std::string variables;
+    for (const std::string& name : qe::dataDirectoryVariables())
+        variables += (variables.empty() ? "" : ", ") + ("\\fB" + roffEscape(name) + "\\fR");
+    out += variables + "\nwhere the settings and scores are kept (see \\fB\\-\\-data\\-dir\\fR)\n";
     out += ".SH SEE ALSO\n\\fBquovana \\-\\-licenses\\fR for the licences of the libraries and fonts the game uses.\n";
     return out;
 }

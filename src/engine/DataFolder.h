@@ -9,9 +9,14 @@
 //     directory.
 
 #include <string>
+#include <vector>
 
 namespace qe {
 
 std::string defaultDataDirectory();
+// The rule in words, as this system has it, for the help and the manual.
+std::string defaultDataDirectoryRule();
+// The environment variables it reads.
+std::vector<std::string> dataDirectoryVariables();
 
 }  // namespace qe

@@ -10,4 +10,11 @@ std::string defaultDataDirectory() {
     return "quovana-data";
 }
 
+std::string defaultDataDirectoryRule() {
+    return "$XDG_DATA_HOME/quovana, else ~/.local/share/quovana; with no HOME and no absolute XDG_DATA_HOME, "
+           "quovana-data in the current directory";
+}
+
+std::vector<std::string> dataDirectoryVariables() { return {"XDG_DATA_HOME", "HOME"}; }
+
 }  // namespace qe

@@ -15,4 +15,10 @@ std::string defaultDataDirectory() {
     return folder.empty() ? "quovana-data" : folder;
 }
 
+std::string defaultDataDirectoryRule() {
+    return "%APPDATA%\\Quovana, the user's roaming application data; else quovana-data in the current folder";
+}
+
+std::vector<std::string> dataDirectoryVariables() { return {"APPDATA"}; }
+
 }  // namespace qe

@@ -97,21 +97,19 @@ void Resources::useDefaultSearchPaths(const std::string& executablePath) {
 #endif
 }
 
-std::string Resources::runningExecutable(const std::string& argv0) {
+std::string Resources::findOnPath(const std::string& name, const std::string& path, char separator,
+                                  const std::string& suffix) {
     std::error_code ec;
-    const fs::path self = fs::read_symlink("/proc/self/exe", ec);
-    if (!ec && !self.empty()) return self.string();
-    // No /proc (a bare chroot): a bare name was found on PATH, as the shell did.
-    if (argv0.empty() || argv0.find('/') != std::string::npos) return argv0;
-    const char* path = std::getenv("PATH");
-    std::string dirs = path ? path : "";
-    for (size_t start = 0; start <= dirs.size();) {
-        const size_t end = std::min(dirs.find(':', start), dirs.size());
-        const fs::path candidate = fs::path(end > start ? dirs.substr(start, end - start) : ".") / argv0;
-        if (fs::is_regular_file(candidate, ec)) return candidate.string();
+    for (size_t start = 0; start <= path.size();) {
+        const size_t end = std::min(path.find(separator, start), path.size());
+        const fs::path folder = end > start ? path.substr(start, end - start) : ".";
+        for (const std::string& candidate : {name, suffix.empty() ? std::string() : name + suffix}) {
+            if (candidate.empty()) continue;
+            if (fs::is_regular_file(folder / candidate, ec)) return (folder / candidate).string();
+        }
         start = end + 1;
     }
-    return argv0;
+    return {};
 }
 
 }  // namespace qe

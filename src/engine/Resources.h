@@ -39,10 +39,16 @@ public:
     // whether it was there or not (to say where the assets were sought).
     const std::vector<std::string>& consideredPaths() const { return m_vConsidered; }
 
-    // The running program's own path (from /proc/self/exe), whatever
-    // directory it was started from and however it was found; without
-    // /proc, `argv0` looked up on PATH when it is a bare name.
+    // The running program's own path, whatever directory it was started
+    // from and however it was found: as the system knows it (Linux's
+    // /proc/self/exe, Windows's module name; RunningExecutable*.cpp), else
+    // `argv0` looked up on the system's PATH when it is a bare name.
     static std::string runningExecutable(const std::string& argv0);
+    // `name` in the first of `path`'s folders (split at `separator`; an
+    // empty one is the current folder) that holds a file by that name, or
+    // by that name and `suffix`; "" when none does.
+    static std::string findOnPath(const std::string& name, const std::string& path, char separator,
+                                  const std::string& suffix = "");
 
 private:
     std::vector<std::string> m_vSearchPaths;

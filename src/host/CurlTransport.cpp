@@ -4,9 +4,8 @@
 #include <dlfcn.h>
 
 #include <algorithm>
-#include <cctype>
-#include <cstdlib>
 #include <mutex>
+#include <string_view>
 
 #include "engine/Log.h"
 #include "host/HostLog.h"
@@ -58,22 +57,23 @@ const Curl& curl() {
     return loaded;
 }
 
+// Where the answer goes as it comes: its body up to the limit, whether it
+// went over.
+struct Received {
+    std::string* body = nullptr;
+    bool tooLarge = false;
+};
+
 size_t appendBody(char* data, size_t size, size_t count, void* out) {
-    static_cast<std::string*>(out)->append(data, size * count);
-    return size * count;
+    auto* received = static_cast<Received*>(out);
+    if (http::appendBody(*received->body, data, size * count)) return size * count;
+    received->tooLarge = true;
+    return 0;  // ends the exchange
 }
 
 size_t readHeader(char* data, size_t size, size_t count, void* out) {
-    const std::string line(data, size * count);
-    constexpr const char kName[] = "retry-after:";
-    if (line.size() > sizeof kName - 1) {
-        std::string lower = line.substr(0, sizeof kName - 1);
-        std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
-        if (lower == kName) {
-            const long seconds = std::strtol(line.c_str() + sizeof kName - 1, nullptr, 10);
-            if (seconds >= 0) *static_cast<int*>(out) = static_cast<int>(std::min(seconds, 86400L));
-        }
-    }
+    const int seconds = http::retryAfterFromHeaderLine(std::string_view(data, size * count));
+    if (seconds >= 0) *static_cast<int*>(out) = seconds;
     return size * count;
 }
 
@@ -83,12 +83,18 @@ int progress(void* abort, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
 
 }  // namespace
 
+std::unique_ptr<HttpTransport> makeDesktopTransport() { return std::make_unique<CurlTransport>(); }
+
 CurlTransport::CurlTransport() = default;
 
 CurlTransport::~CurlTransport() = default;
 
 HttpResponse CurlTransport::exchange(const HttpRequest& request, const std::atomic<bool>& abort) {
     HttpResponse response;
+    if (!http::allowedUrl(request.url)) {
+        response.error = http::notAllowedError();
+        return response;
+    }
     const Curl& lib = qhost::curl();
     CURL* curl = lib.loaded ? lib.init() : nullptr;
     if (!curl) {
@@ -107,14 +113,14 @@ HttpResponse CurlTransport::exchange(const HttpRequest& request, const std::atom
     }
     lib.setopt(curl, CURLOPT_HTTPHEADER, headers);
     lib.setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    lib.setopt(curl, CURLOPT_CONNECTTIMEOUT_MS,
-               static_cast<long>(std::min(kConnectMilliseconds, request.timeoutMilliseconds)));
-    lib.setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(std::max(1, request.timeoutMilliseconds)));
+    lib.setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(http::connectMilliseconds(request)));
+    lib.setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(http::totalMilliseconds(request)));
     // Only the service's own scheme; no redirects to somewhere else.
     lib.setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
     lib.setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
     lib.setopt(curl, CURLOPT_WRITEFUNCTION, appendBody);
-    lib.setopt(curl, CURLOPT_WRITEDATA, &response.body);
+    Received received{&response.body};
+    lib.setopt(curl, CURLOPT_WRITEDATA, &received);
     lib.setopt(curl, CURLOPT_HEADERFUNCTION, readHeader);
     lib.setopt(curl, CURLOPT_HEADERDATA, &response.retryAfterSeconds);
     lib.setopt(curl, CURLOPT_XFERINFOFUNCTION, progress);
@@ -126,8 +132,9 @@ HttpResponse CurlTransport::exchange(const HttpRequest& request, const std::atom
         lib.getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
         response.status = static_cast<int>(status);
     } else {
-        response.error = lib.strerror(code);
+        response.error = received.tooLarge ? http::tooLargeError() : lib.strerror(code);
         response.body.clear();
+        response.retryAfterSeconds = -1;
     }
     lib.slistFree(headers);
     lib.cleanup(curl);

@@ -174,6 +174,12 @@ bool Runner::open() {
         return false;
     }
     logRenderer(m_pSdlRenderer);
+    // A session that ends through the window (Windows's log-off) stops the
+    // game as a terminate does, there and then.
+    catchSessionEnd(window(), [this] {
+        logPrint(LogPriority::Info, kDefaultLogTag, "Stopping: the session is ending");
+        quit();
+    });
     IMG_Init(IMG_INIT_PNG);
     setTextureRenderer(native(m_pSdlRenderer));
     m_pRenderer = std::make_unique<Renderer>(m_pSdlRenderer);
@@ -504,6 +510,7 @@ bool Runner::frame() {
     // too, whose own frame time is the clock's): the same run every time.
     float dt = m_pPlatform->frameTime();
     if (m_options.headless) dt = headlessDt ? headlessDt() : m_options.fixedDt;
+    if (!m_options.headless && m_options.windowFixedStep) dt = m_options.fixedDt;
     if (beforeFrame) beforeFrame(dt);
 
     const long long frame = m_loop.frame;

@@ -48,6 +48,7 @@ struct RunnerOptions {
     int windowY = WindowPlacement::kCentred;
     bool fullscreen = false;
     float fixedDt = 1.0f / 60.0f;  // headless time step, seconds
+    bool windowFixedStep = false;  // a window's game goes by fixedDt too, not by the clock
     long long frames = -1;         // stop after this many frames (-1: never)
     std::string screenshotPath;    // PNG of the last frame
     int renderEvery = 1;           // headless: draw only every Nth frame

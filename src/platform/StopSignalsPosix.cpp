@@ -19,4 +19,6 @@ void catchStopSignals() {
 
 int stopSignal() { return static_cast<int>(s_iStopSignal); }
 
+void catchSessionEnd(SDL_Window*, std::function<void()>) {}
+
 }  // namespace qe

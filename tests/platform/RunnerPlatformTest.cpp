@@ -108,4 +108,20 @@ TEST(RunnerPlatform, AHeadlessRunWithNoStepsOfItsOwnGoesByTheFixedStepOnAnyPlatf
     EXPECT_EQ(dts, (std::vector<float>{0.0125f, 0.0125f, 0.0125f}));
 }
 
+// A window asked for the fixed step (--fixed-dt) goes by it, and is still
+// presented and paced as any window: a still picture the same on every run
+// and build, whatever the clock did.
+TEST(RunnerPlatform, AWindowAskedForTheFixedStepGoesByItNotByTheClock) {
+    qe::RunnerOptions options;
+    options.frames = 3;
+    options.fixedDt = 0.0125f;
+    options.windowFixedStep = true;
+    Calls calls;
+    std::vector<float> dts;
+    ASSERT_EQ(runFrames(options, calls, 0.5f, dts), 0);
+    EXPECT_EQ(dts, (std::vector<float>{0.0125f, 0.0125f, 0.0125f}));
+    EXPECT_EQ(calls.presents, 3);
+    EXPECT_EQ(calls.paces.size(), 2u);
+}
+
 }  // namespace

@@ -1,11 +1,14 @@
-// The client's HTTP over a real socket to a local process: an exchange,
-// no answer where nothing listens, and the quit that does not wait for a
-// service that answers slowly.
+// The client's HTTP over a real socket to a local process: the cases every
+// desktop transport keeps (TransportCases.cpp, which the Windows one passes
+// under Wine), and the quit that does not wait for a service that answers
+// slowly.
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdlib>
 
 #include "LocalServer.h"
+#include "TransportCases.h"
 #include "host/CurlTransport.h"
 #include "host/OnlineService.h"
 #include "host/ServiceQueue.h"
@@ -13,23 +16,28 @@
 
 namespace {
 
-TEST(CurlTransport, ExchangesWithALocalServiceAndSaysWhenNothingAnswers) {
-    qt::LocalServer server({"python3", qt::recordedServiceScript(), "--seconds", "60"});
+TEST(CurlTransport, KeepsTheRulesOfEveryDesktopTransport) {
+    qt::LocalServer server({"python3", qt::recordedServiceScript(), "--seconds", "120"});
     ASSERT_GT(server.port(), 0);
+    qt::LocalServer gone({"python3", qt::recordedServiceScript(), "--seconds", "60"});
+    ASSERT_GT(gone.port(), 0);
+    gone.stop();  // nothing listens on its port now
+    // https with a certificate made here, which no system trusts.
+    const std::string dir = qt::makeTempDirectory("curltls");
+    const std::string make = "openssl req -x509 -newkey rsa:2048 -nodes -keyout " + dir + "/key.pem -out " + dir +
+                             "/cert.pem -days 2 -subj /CN=127.0.0.1 -addext subjectAltName=IP:127.0.0.1 "
+                             ">/dev/null 2>&1";
+    ASSERT_EQ(std::system(make.c_str()), 0) << "openssl made no certificate";
+    qt::LocalServer tls(
+        {"python3", qt::recordedServiceScript(), "--seconds", "120", "--tls", dir + "/cert.pem", dir + "/key.pem"});
+    ASSERT_GT(tls.port(), 0);
     qhost::CurlTransport transport;
-    std::atomic<bool> abort{false};
-    qhost::HttpRequest request;
-    request.method = "POST";
-    request.url = server.url() + "/v1/players";
-    const qhost::HttpResponse made = transport.exchange(request, abort);
-    EXPECT_EQ(made.status, 201);
-    EXPECT_NE(made.body.find("\"token\""), std::string::npos);
-    request.url = server.url() + "/nothing";
-    EXPECT_EQ(transport.exchange(request, abort).status, 404);
-    server.stop();
-    const qhost::HttpResponse none = transport.exchange(request, abort);
-    EXPECT_FALSE(none.answered());
-    EXPECT_FALSE(none.error.empty());
+    std::vector<std::string> notes;
+    const std::vector<std::string> failed = qt::checkTransport(
+        transport, {server.url(), gone.url(), "https://127.0.0.1:" + std::to_string(tls.port())}, notes);
+    std::string all;
+    for (const std::string& what : failed) all += "\n  " + what;
+    EXPECT_TRUE(failed.empty()) << failed.size() << " cases failed:" << all;
 }
 
 TEST(CurlTransport, QuittingDoesNotWaitForASlowServiceAndKeepsWhatIsUnsent) {

@@ -2,11 +2,16 @@
 """Recorded answers of the online service on 127.0.0.1 (a free port, printed
 on the first line): enough for the game's dashboard to have something to
 show in screenshots, and, with --delay MS, a service that answers slowly
-for the frame-time bench. Not the service: nothing is verified or kept."""
+for the frame-time bench. Not the service: nothing is verified or kept.
+A few paths outside the API serve the transports' own checks
+(tests/service/TransportCases.cpp): /echo, /big, /slow, /retry, /redirect;
+--tls CERT KEY serves https."""
 import argparse
 import json
+import ssl
 import sys
 import time
+from urllib.parse import parse_qs, urlsplit
 from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
 
 NAMES = ["NOVA", "Kestrel", "jun-ho", "Lumen", "ZAPPER", "Mireille", "Ostara", "Quill", "Brakka", "Ysolde",
@@ -65,7 +70,42 @@ class Handler(BaseHTTPRequestHandler):
     def read_body(self):
         return self.rfile.read(int(self.headers.get("Content-Length") or 0))
 
+    def send_bytes(self, status, data, headers=()):
+        self.send_response(status)
+        for name, value in headers:
+            self.send_header(name, value)
+        self.send_header("Content-Type", "application/octet-stream")
+        self.send_header("Content-Length", str(len(data)))
+        self.end_headers()
+        self.wfile.write(data)
+
+    def transport_check(self):
+        """The transports' checks; False for any other path."""
+        url = urlsplit(self.path)
+        query = {k: v[0] for k, v in parse_qs(url.query).items()}
+        if url.path == "/echo":
+            # What arrived: the method, one header and the body as sent.
+            head = "%s\n%s\n" % (self.command, self.headers.get("X-Quovana-Check", ""))
+            self.send_bytes(200, head.encode() + self.read_body())
+        elif url.path == "/big":
+            self.send_bytes(200, b"q" * int(query.get("bytes", "0")))
+        elif url.path == "/slow":
+            time.sleep(int(query.get("ms", "0")) / 1000.0)
+            try:
+                self.send_bytes(200, b"late")
+            except (BrokenPipeError, ConnectionResetError):
+                pass  # the client gave up waiting, as it should
+        elif url.path == "/retry":
+            self.send_bytes(429, b'{"error": "rate_limited"}', [("Retry-After", "7")])
+        elif url.path == "/redirect":
+            self.send_bytes(302, b"", [("Location", "/v1/players/me")])
+        else:
+            return False
+        return True
+
     def do_GET(self):
+        if self.transport_check():
+            return
         path = self.path.split("?")[0]
         parts = path.strip("/").split("/")
         if path == "/v1/players/me":
@@ -81,6 +121,8 @@ class Handler(BaseHTTPRequestHandler):
         self.send(404, {"error": "not_found", "message": "no such thing"})
 
     def do_POST(self):
+        if self.transport_check():
+            return
         self.read_body()
         if self.path == "/v1/players":
             return self.send(201, {"id": "me", "token": "0" * 64, "name": "ACE PILOT"})
@@ -90,7 +132,13 @@ class Handler(BaseHTTPRequestHandler):
             return self.send(200, {"accepted": 0})
         self.send(404, {"error": "not_found", "message": "no such thing"})
 
+    def do_DELETE(self):
+        if not self.transport_check():
+            self.send(404, {"error": "not_found", "message": "no such thing"})
+
     def do_PUT(self):
+        if self.transport_check():
+            return
         body = json.loads(self.read_body() or b"{}")
         self.send(200, {"id": "me", "name": body.get("name", "")})
 
@@ -99,9 +147,14 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--delay", type=float, default=0, help="milliseconds before every answer")
     parser.add_argument("--seconds", type=float, default=600, help="stops by itself after this long")
+    parser.add_argument("--tls", nargs=2, metavar=("CERT", "KEY"), help="serve https with this certificate")
     args = parser.parse_args()
     Handler.delay = args.delay / 1000.0
     server = ThreadingHTTPServer(("127.0.0.1", 0), Handler)
+    if args.tls:
+        context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+        context.load_cert_chain(*args.tls)
+        server.socket = context.wrap_socket(server.socket, server_side=True)
     server.daemon_threads = True
     print(server.server_address[1], flush=True)
     server.timeout = 0.5
