@@ -37,12 +37,14 @@
 #include "engine/SpriteFrameCache.h"
 #include "engine/StoredSettings.h"
 #include "engine/TextureCache.h"
+#include "engine/TextureMemory.h"
 #include "engine/sdl/NativeSdl.h"
 #include "entities/BallManager.h"
 #include "entities/Blaster.h"
 #include "entities/LaserManager.h"
 #include "frontend/LoadingScene.h"
 #include "game/GameScene.h"
+#include "platform/ProcessMemory.h"
 #include "platform/WindowRenderer.h"
 #include "support/Fingers.h"
 #include "support/HeadlessStage.h"
@@ -292,6 +294,17 @@ void reportDrawnFrames(benchmark::State& state, Surface surface, bool draw = tru
         static_cast<double>(stage.presentAllocations) / static_cast<double>(stats.count());
     state.counters["main_thread_allocs_per_frame"] = static_cast<double>(own) / static_cast<double>(stats.count());
     state.counters["draw_calls"] = stage.renderer->stats().drawCalls;
+    // What the textures held cost once the frames are drawn, by kind, and
+    // the process's resident memory then.
+    state.counters["texture_mb"] = static_cast<double>(qe::liveTextures().bytes) / (1024.0 * 1024.0);
+    for (int k = 0; k < qe::kTextureKinds; ++k) {
+        const auto kind = static_cast<qe::TextureKind>(k);
+        std::string name = std::string("texture_mb_") + qe::textureKindName(kind);
+        for (char& c : name)
+            if (c == ' ') c = '_';
+        state.counters[name] = static_cast<double>(qe::liveTextures(kind).bytes) / (1024.0 * 1024.0);
+    }
+    state.counters["resident_mb"] = static_cast<double>(qe::residentKilobytes()) / 1024.0;
     if (stage.window) state.SetLabel(stage.window->name);
     bench::printSites(state.range(0) != 0 ? "busiest frame" : "ordinary frame");
 }

@@ -10,6 +10,7 @@
 #include "engine/Geometry.h"
 #include "engine/NativeHandles.h"
 #include "engine/Ref.h"
+#include "engine/TextureMemory.h"
 #include "engine/TintCache.h"
 
 namespace qe {
@@ -54,6 +55,12 @@ public:
     const std::vector<PixelRect>& visiblePieces() const { return m_vPieces; }
     // The software renderer's tinted copies of this texture.
     TintCache& tints() { return m_tints; }
+    // What the texture is counted as in the live texture bytes (a picture
+    // unless said otherwise: a font's pages say so).
+    void setKind(TextureKind kind);
+    TextureKind kind() const { return m_eKind; }
+    // Its pixels' bytes in the renderer (0 without one).
+    long long bytes() const { return m_llBytes; }
 
     // Re-creates the renderer texture from the file (the renderer was lost
     // or replaced). False when the file can no longer be read.
@@ -65,6 +72,8 @@ public:
 private:
     Texture2D() = default;
     bool upload(NativeImage* image, PixelSurvey survey = {});
+    // Forgets the renderer texture's pixels in the live texture bytes.
+    void uncount();
 
     NativeTexture* m_pTexture = nullptr;
     NativeRenderer* m_pOwner = nullptr;  // the renderer m_pTexture belongs to
@@ -74,6 +83,8 @@ private:
     bool m_bOpaque = false;
     std::vector<PixelRect> m_vPieces;
     TintCache m_tints;
+    TextureKind m_eKind = TextureKind::Picture;
+    long long m_llBytes = 0;
     static PixelFormat s_eDefaultFormat;
 };
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/TextureMemory.h"
 #include "engine/sdl/NativeSdl.h"
 
 namespace qe {
@@ -14,6 +15,56 @@ bool same(const TintCache::Key& a, const TintCache::Key& b) {
 }
 
 }  // namespace
+
+TintCache* TintCache::s_pFirst = nullptr;
+
+TintCache::TintCache() : m_pNext(s_pFirst) {
+    if (s_pFirst) s_pFirst->m_pPrev = this;
+    s_pFirst = this;
+}
+
+TintCache::~TintCache() {
+    clear();
+    if (m_pPrev) m_pPrev->m_pNext = m_pNext;
+    if (m_pNext) m_pNext->m_pPrev = m_pPrev;
+    if (s_pFirst == this) s_pFirst = m_pNext;
+}
+
+long long TintCache::totalBytes() {
+    long long bytes = 0;
+    for (const TintCache* cache = s_pFirst; cache; cache = cache->m_pNext)
+        for (const Entry& entry : cache->m_entries) bytes += entry.copy ? entry.bytes : 0;
+    return bytes;
+}
+
+void TintCache::releaseIdle(unsigned frame) {
+    if (frame < kIdleFrames) return;
+    for (TintCache* cache = s_pFirst; cache; cache = cache->m_pNext)
+        for (Entry& entry : cache->m_entries)
+            if (entry.copy && entry.lastUsed < frame - kIdleFrames) drop(entry);
+}
+
+void TintCache::makeRoom(long long bytes, unsigned frame) {
+    long long total = totalBytes();
+    while (total + bytes > kBudgetBytes) {
+        Entry* oldest = nullptr;
+        for (TintCache* cache = s_pFirst; cache; cache = cache->m_pNext)
+            for (Entry& entry : cache->m_entries)
+                if (entry.copy && entry.lastUsed < frame && (!oldest || entry.lastUsed < oldest->lastUsed))
+                    oldest = &entry;
+        if (!oldest) return;  // all drawn this frame: over the budget until they are not
+        total -= oldest->bytes;
+        drop(*oldest);
+    }
+}
+
+void TintCache::drop(Entry& entry, bool destroy) {
+    if (entry.copy) {
+        uncountTexture(TextureKind::TintedCopy, entry.bytes);
+        if (destroy) SDL_DestroyTexture(sdl(entry.copy));
+    }
+    entry = {};
+}
 
 NativeTexture* TintCache::find(const Key& key, unsigned frame) {
     for (Entry& entry : m_entries)
@@ -49,10 +100,7 @@ bool TintCache::wantsCopy(const Key& key, unsigned frame) {
 void TintCache::add(const Key& key, NativeTexture* copy, unsigned frame, int room) {
     if (!copy) return;
     const size_t kept = static_cast<size_t>(std::clamp(room, 1, kCopies));
-    for (size_t i = kept; i < m_entries.size(); ++i) {
-        if (m_entries[i].copy) SDL_DestroyTexture(sdl(m_entries[i].copy));
-        m_entries[i] = {};
-    }
+    for (size_t i = kept; i < m_entries.size(); ++i) drop(m_entries[i]);
     Entry* slot = &m_entries[0];
     for (size_t i = 0; i < kept; ++i) {
         Entry& entry = m_entries[i];
@@ -62,22 +110,22 @@ void TintCache::add(const Key& key, NativeTexture* copy, unsigned frame, int roo
         }
         if (entry.lastUsed < slot->lastUsed) slot = &entry;
     }
-    if (slot->copy) SDL_DestroyTexture(sdl(slot->copy));
-    *slot = {key, copy, frame};
+    drop(*slot);
+    const long long bytes = nativeTextureBytes(copy);
+    makeRoom(bytes, frame);
+    *slot = {key, copy, frame, bytes};
+    countTexture(TextureKind::TintedCopy, slot->bytes);
     for (Candidate& candidate : m_candidates)
         if (same(candidate.key, key)) candidate = {};
 }
 
 void TintCache::clear() {
-    for (Entry& entry : m_entries) {
-        if (entry.copy) SDL_DestroyTexture(sdl(entry.copy));
-        entry = {};
-    }
+    for (Entry& entry : m_entries) drop(entry);
     m_candidates = {};
 }
 
 void TintCache::abandon() {
-    m_entries = {};
+    for (Entry& entry : m_entries) drop(entry, false);
     m_candidates = {};
 }
 

@@ -5,6 +5,7 @@
 
 #include "engine/Maths.h"
 #include "engine/Texture2D.h"
+#include "engine/TextureMemory.h"
 #include "engine/sdl/NativeSdl.h"
 
 namespace qe {
@@ -27,8 +28,8 @@ constexpr long long kMaxTintedPixels = 1536 * 1024;
 // Enlarged copies: up to this factor, and this many pixels in the copy.
 constexpr int kMaxCopyScale = 4;
 constexpr long long kMaxScaledPixels = 4096 * 1024;
-// Copies larger than this are kept two to a texture.
-constexpr long long kLargeCopyPixels = 1024 * 1024;
+// Tinted copies not drawn for a while are looked for this often (frames).
+constexpr unsigned kIdleCopiesEvery = 60;
 // The largest stretched copy drawn through a kept surface (one per way of
 // drawing, twelve at most: a megabyte each at most); larger ones, rare, go
 // through SDL's own stretch.
@@ -48,7 +49,10 @@ int wholeScale(const SDL_Rect& src, const SDL_FRect& dst) {
 
 Renderer::~Renderer() {
     for (Stretch& room : m_aStretch)
-        if (room.texture) SDL_DestroyTexture(room.texture);
+        if (room.texture) {
+            uncountTexture(TextureKind::Kept, nativeTextureBytes(native(room.texture)));
+            SDL_DestroyTexture(room.texture);
+        }
 }
 
 Renderer::Renderer(SDL_Renderer* renderer) : m_pRenderer(renderer) {
@@ -154,11 +158,9 @@ SDL_Texture* Renderer::copySource(Texture2D* texture, Color4B& color, SDL_BlendM
     SDL_Texture* copy = qe::sdl(tints.find(key, m_uFrame));
     if (!copy && tints.wantsCopy(key, m_uFrame)) {
         copy = makeTintedCopy(texture, key, blend);
-        // A large texture keeps two copies (the colour now and the one
-        // before): a level's background colour would otherwise hold four
-        // full-screen copies.
-        const int room = pixels * scale * scale > kLargeCopyPixels ? 2 : TintCache::kCopies;
-        tints.add(key, native(copy), m_uFrame, room);
+        // The copies of every texture together stay within a budget, and
+        // a colour no longer drawn (the last level's background) goes.
+        tints.add(key, native(copy), m_uFrame);
     }
     if (!copy) return own;
     color = {};
@@ -180,6 +182,7 @@ void Renderer::beginFrame() {
     m_stats = {};
     m_pCopyTexture = nullptr;  // textures may have been touched outside
     ++m_uFrame;
+    if (m_uFrame % kIdleCopiesEvery == 0) TintCache::releaseIdle(m_uFrame);
     untracked();
     if (!m_bSubmit || !m_pRenderer) return;
     m_iDrawnSinceClear = 0;
@@ -388,8 +391,12 @@ SDL_Texture* Renderer::stretchRoom(int w, int h, Color4B color, SDL_BlendMode bl
     const int wantH = std::max(room.h, std::min(kMaxStretchSide, (h + 127) / 128 * 128));
     SDL_Texture* made = SDL_CreateTexture(m_pRenderer, kTexturePixelFormat, SDL_TEXTUREACCESS_TARGET, wantW, wantH);
     if (!made) return nullptr;
-    if (room.texture) SDL_DestroyTexture(room.texture);
+    if (room.texture) {
+        uncountTexture(TextureKind::Kept, nativeTextureBytes(native(room.texture)));
+        SDL_DestroyTexture(room.texture);
+    }
     room = {made, wantW, wantH};
+    countTexture(TextureKind::Kept, nativeTextureBytes(native(made)));
     SDL_SetTextureScaleMode(made, SDL_ScaleModeNearest);
     return made;
 }
