@@ -121,8 +121,11 @@ SDL_Texture* Renderer::makeTintedCopy(Texture2D* texture, const TintCache::Key& 
     // A copy over black is opaque and copied without blending: in the
     // output's own format that copy is a plain memory copy.
     const Uint32 format = key.overBlack ? m_uOutputFormat : kTexturePixelFormat;
+    const bool part = key.part.w > 0;
+    const SDL_Rect from{key.part.x, key.part.y, key.part.w, key.part.h};
     SDL_Texture* copy = SDL_CreateTexture(m_pRenderer, format, SDL_TEXTUREACCESS_TARGET,
-                                          texture->pixelsWide() * key.scale, texture->pixelsHigh() * key.scale);
+                                          (part ? from.w : texture->pixelsWide()) * key.scale,
+                                          (part ? from.h : texture->pixelsHigh()) * key.scale);
     if (!copy) return nullptr;
     SDL_Texture* target = SDL_GetRenderTarget(m_pRenderer);
     if (SDL_SetRenderTarget(m_pRenderer, copy) != 0) {
@@ -137,7 +140,7 @@ SDL_Texture* Renderer::makeTintedCopy(Texture2D* texture, const TintCache::Key& 
     SDL_SetTextureColorMod(own, key.color.r, key.color.g, key.color.b);
     SDL_SetTextureAlphaMod(own, key.color.a);
     SDL_SetTextureBlendMode(own, key.overBlack ? blend : SDL_BLENDMODE_NONE);
-    SDL_RenderCopy(m_pRenderer, own, nullptr, nullptr);
+    SDL_RenderCopy(m_pRenderer, own, part ? &from : nullptr, nullptr);
     SDL_SetTextureBlendMode(copy, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(copy, SDL_ScaleModeLinear);
     SDL_SetRenderTarget(m_pRenderer, target);
@@ -148,15 +151,21 @@ SDL_Texture* Renderer::makeTintedCopy(Texture2D* texture, const TintCache::Key& 
     return copy;
 }
 
-SDL_Texture* Renderer::copySource(Texture2D* texture, Color4B& color, SDL_BlendMode& blend, bool overClear, int scale) {
+SDL_Texture* Renderer::copySource(Texture2D* texture, const SDL_Rect& src, Color4B& color, SDL_BlendMode& blend,
+                                  bool overClear, int scale) {
     SDL_Texture* own = qe::sdl(texture->nativeTexture());
     if (isPlain(color) && !overClear && scale == 1) return own;
     const long long pixels = static_cast<long long>(texture->pixelsWide()) * texture->pixelsHigh();
     if (pixels > kMaxTintedPixels || pixels * scale * scale > std::max(kMaxTintedPixels, kMaxScaledPixels)) return own;
-    const TintCache::Key key{color, overClear, scale};
+    TintCache::Key key{color, overClear, scale};
+    // Enlarged, a frame of a sheet is copied alone: the whole sheet at twice
+    // its size is megabytes a colour for the few frames drawn so (bosses).
+    const bool whole = src.x == 0 && src.y == 0 && src.w == texture->pixelsWide() && src.h == texture->pixelsHigh();
+    if (scale > 1 && !whole) key.part = {src.x, src.y, src.w, src.h};
+    const long long partBytes = 4ll * src.w * scale * src.h * scale;
     TintCache& tints = texture->tints();
     SDL_Texture* copy = qe::sdl(tints.find(key, m_uFrame));
-    if (!copy && tints.wantsCopy(key, m_uFrame)) {
+    if (!copy && tints.wantsCopy(key, m_uFrame, partBytes)) {
         copy = makeTintedCopy(texture, key, blend);
         // The copies of every texture together stay within a budget, and
         // a colour no longer drawn (the last level's background) goes.
@@ -300,10 +309,10 @@ void Renderer::drawTexturedQuad(Texture2D* texture, const PixelRect& pixels, Poi
         SDL_BlendMode mode = toSdl(blend);
         const int scale = wholeScale(src, dst);
         SDL_Texture* own = t;
-        t = copySource(texture, c, mode, landsOnClear(dst), scale);
-        // An enlarged copy is read at its own size, one pixel per pixel.
-        const SDL_Rect from =
-            t != own && scale > 1 ? SDL_Rect{src.x * scale, src.y * scale, src.w * scale, src.h * scale} : src;
+        t = copySource(texture, src, c, mode, landsOnClear(dst), scale);
+        // An enlarged copy (of the whole texture or of this frame alone) is
+        // read whole, one pixel per pixel.
+        const SDL_Rect from = t != own && scale > 1 ? SDL_Rect{0, 0, src.w * scale, src.h * scale} : src;
         setCopyState(t, c, mode);
         const bool whole = src.x == 0 && src.y == 0 && src.w == texture->pixelsWide() && src.h == texture->pixelsHigh();
         // Pieces only at one texture pixel per output pixel, where
