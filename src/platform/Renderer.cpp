@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/Maths.h"
 #include "engine/Texture2D.h"
 #include "engine/TextureMemory.h"
 #include "engine/sdl/NativeSdl.h"
@@ -34,6 +33,10 @@ constexpr unsigned kIdleCopiesEvery = 60;
 // drawing, twelve at most: a megabyte each at most); larger ones, rare, go
 // through SDL's own stretch.
 constexpr int kMaxStretchSide = 512;
+// Room made in a GPU renderer's queue at the start: vertices (a multiple
+// of 3) and commands, well over the busiest frame's (about 30 commands).
+constexpr int kQueueVertices = 6 * 8192;
+constexpr int kQueueCommands = 256;
 // Rectangles SDL_RenderFillRectsF copies on its stack (under 128 bytes).
 constexpr int kPointsAtOnce = 7;
 
@@ -68,6 +71,21 @@ Renderer::Renderer(SDL_Renderer* renderer) : m_pRenderer(renderer) {
     m_vVertices.reserve(4 * 2048);
     m_vIndices.reserve(6 * 2048);
     m_vPointRects.reserve(256);
+    if (renderer && !m_bDirectCopies) makeRoomInSdlQueue();
+}
+
+void Renderer::makeRoomInSdlQueue() {
+    // A GPU renderer queues each draw as a command with its vertices, and
+    // grows its pool of commands and its vertex buffer (allocating in that
+    // frame) whenever a frame needs more than any before, for minutes into
+    // a game that grows busier. Room for more than the busiest frame, made
+    // once: invisible draws (every vertex on one point, fully clear), then
+    // flushed, which keeps the room.
+    std::vector<SDL_Vertex> vertices(static_cast<size_t>(kQueueVertices), SDL_Vertex{{0, 0}, {0, 0, 0, 0}, {0, 0}});
+    SDL_SetRenderDrawBlendMode(m_pRenderer, SDL_BLENDMODE_BLEND);
+    SDL_RenderGeometry(m_pRenderer, nullptr, vertices.data(), kQueueVertices, nullptr, 0);
+    for (int i = 0; i < kQueueCommands; ++i) SDL_RenderGeometry(m_pRenderer, nullptr, vertices.data(), 3, nullptr, 0);
+    SDL_RenderFlush(m_pRenderer);
 }
 
 void Renderer::computeViewport() {
@@ -245,7 +263,9 @@ void Renderer::drawTexturedQuad(Texture2D* texture, const PixelRect& pixels, Poi
     const float texH = static_cast<float>(texture->pixelsHigh());
 
     // Decompose into scale and rotation; a skewed transform (a rotated
-    // parent over a child scaled unevenly) has no rectangle form.
+    // parent over a child scaled unevenly) has no rectangle form. On a GPU
+    // renderer every quad, rotated or not, goes into the batch: SDL's
+    // rotated copy there queues a command of its own for each.
     const float sx = std::sqrt(world.a * world.a + world.b * world.b);
     const float det = world.a * world.d - world.b * world.c;
     const bool skewed = std::fabs(world.a * world.c + world.b * world.d) > 1e-4f * (1.0f + std::fabs(det));
@@ -264,28 +284,6 @@ void Renderer::drawTexturedQuad(Texture2D* texture, const PixelRect& pixels, Poi
         quadVertex(quadVertices, src, texW, texH, offset, quad, world, color, flipX, flipY);
         static constexpr int kQuadIndices[6] = {0, 1, 2, 0, 2, 3};
         SDL_RenderGeometry(m_pRenderer, t, quadVertices, 4, kQuadIndices, 6);
-        return;
-    }
-
-    if (!world.isAxisAligned() && !skewed && sx > 0.0f) {
-        flush();
-        const float sy = det / sx;  // negative when mirrored
-        const Point centreLocal{offset.x + quad.width * 0.5f, offset.y + quad.height * 0.5f};
-        const SDL_FPoint centre = toPixels(world.apply(centreLocal));
-        const float w = quad.width * sx * m_fScale;
-        const float h = quad.height * std::fabs(sy) * m_fScale;
-        const SDL_FRect dst{centre.x - w * 0.5f, centre.y - h * 0.5f, w, h};
-        // Clockwise on screen, as our rotations are.
-        const double angle = radiansToDegrees(qe::maths::atan2(-world.b, world.a));
-        int flip = SDL_FLIP_NONE;
-        if (flipX) flip ^= SDL_FLIP_HORIZONTAL;
-        if (flipY != (sy < 0.0f)) flip ^= SDL_FLIP_VERTICAL;
-        ++m_stats.drawCalls;
-        SDL_Texture* t = qe::sdl(texture->nativeTexture());
-        if (!m_bSubmit || !m_pRenderer || !t) return;
-        untracked();
-        setCopyState(t, color, toSdl(blend));
-        SDL_RenderCopyExF(m_pRenderer, t, &src, &dst, angle, nullptr, static_cast<SDL_RendererFlip>(flip));
         return;
     }
 

@@ -81,6 +81,8 @@ public:
     const Stats& stats() const { return m_stats; }
 
 private:
+    // GPU renderers: room in SDL's queue for the busiest frame, made once.
+    void makeRoomInSdlQueue();
     void computeViewport();
     void setBatch(Texture2D* texture, BlendMode blend);
     // Sets a texture's modulation and blending for a copy, skipping what
