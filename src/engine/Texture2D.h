@@ -61,6 +61,10 @@ public:
     TextureKind kind() const { return m_eKind; }
     // Its pixels' bytes in the renderer (0 without one).
     long long bytes() const { return m_llBytes; }
+    // The texture cache's note of the frame since which only it holds the
+    // texture (0: someone else does).
+    unsigned long long unheldSince() const { return m_uUnheldSince; }
+    void setUnheldSince(unsigned long long frame) { m_uUnheldSince = frame; }
 
     // Re-creates the renderer texture from the file (the renderer was lost
     // or replaced). False when the file can no longer be read.
@@ -85,6 +89,7 @@ private:
     TintCache m_tints;
     TextureKind m_eKind = TextureKind::Picture;
     long long m_llBytes = 0;
+    unsigned long long m_uUnheldSince = 0;
     static PixelFormat s_eDefaultFormat;
 };
 
