@@ -41,9 +41,6 @@ constexpr int kTapFinger = 2;
 // Where the dragging finger rests: well below the play field and away from
 // the pause button in the top left corner (the Blaster takes only x).
 constexpr float kFingerY = 40.0f;
-// How fast the Blaster follows the finger, roughly (points per second),
-// for deciding what can be reached in time.
-constexpr float kBlasterSpeed = 300.0f;
 // Radius of the Blaster's hit circle (points), and the room kept from it.
 constexpr float kHitRadius = 8.0f;
 constexpr float kDodgeMargin = 14.0f;
@@ -51,11 +48,6 @@ constexpr float kDodgeMargin = 14.0f;
 constexpr float kHoverThreatTime = 0.4f;
 // Threats further off than this (seconds) are not looked at yet.
 constexpr float kThreatHorizon = 1.5f;
-// The ship's moves: unhurried ones stay below the speed at which the game
-// starts steering the ball (2 m/s); a dash covers about this much per
-// second once the drag has taken up the slack.
-constexpr float kCalmSpeed = 55.0f;
-constexpr float kDashSpeed = 450.0f;
 constexpr float kDragLag = 0.06f;
 // Swipes that bend the ball's course (points per second, seconds).
 constexpr float kMinSwipeSpeed = 90.0f;
@@ -150,11 +142,12 @@ void Autoplay::printSummary() {
     std::fprintf(
         m_pOut,
         "autoplay: done games=%d quits=%d launches=%d lost=%d catches=%d swipes=%d unsticks=%d hits=%d heals=%d "
-        "pickups=%d pauses=%d "
+        "pickups=%d bug_blasters=%d bug_blaster_tries=%d pauses=%d "
         "backgrounds=%d flushes=%d frames=%lld playtime=%.1f wall=%.2f maxrss_kb=%ld\n",
         m_iGamesFinished, m_stats.quits, m_stats.launches, m_stats.ballsLost, m_stats.catches, m_stats.swipes,
-        m_stats.unsticks, m_stats.hitsTaken, m_stats.heals, m_stats.pickups, m_stats.pauses, m_stats.backgrounds,
-        m_stats.flushes, m_llFrames, m_dPlayTime + (m_bInGame ? m_current.playTime : 0.0), wallSeconds() - m_dWallStart,
+        m_stats.unsticks, m_stats.hitsTaken, m_stats.heals, m_stats.pickups, m_stats.bugBlasters,
+        m_stats.bugBlasterTries, m_stats.pauses, m_stats.backgrounds, m_stats.flushes, m_llFrames,
+        m_dPlayTime + (m_bInGame ? m_current.playTime : 0.0), wallSeconds() - m_dWallStart,
         qe::peakResidentKilobytes());
     std::fflush(m_pOut);
 }
@@ -200,6 +193,8 @@ void Autoplay::beginGame(const GameView& game) {
     m_bWasDocked = true;
     m_bWasFalling = false;
     m_iPowerUpsPicked = 0;
+    m_bLettingGo = m_bWasBugBlaster = false;
+    m_iGameBugBlasters = 0;
     m_fSwipeTime = m_fUnstickTime = m_fFlatTime = 0.0f;
     m_fLastHitPoints = -1.0f;
     m_bSwipeDecided = false;
@@ -538,11 +533,22 @@ void Autoplay::playGame(const GameView& game, float dt) {
     if (m_fLastHitPoints >= 0.0f && blaster->m_fHitPoints < m_fLastHitPoints) ++m_stats.hitsTaken;
     if (m_fLastHitPoints >= 0.0f && blaster->m_fHitPoints > m_fLastHitPoints) ++m_stats.heals;
     m_fLastHitPoints = blaster->m_fHitPoints;
-    if (docked && !m_bWasDocked) ++m_stats.ballsLost;
+    const bool bugBlaster = game.bugBlasterTime > 0.0f;
+    if (bugBlaster && !m_bWasBugBlaster) {
+        ++m_stats.bugBlasters;
+        ++m_iGameBugBlasters;
+    }
+    m_bWasBugBlaster = bugBlaster;
+    if (docked && !m_bWasDocked) {
+        ++m_stats.ballsLost;
+        if (m_bLettingGo) ++m_stats.bugBlasterTries;
+        m_bLettingGo = false;
+    }
     if (!docked && m_bWasDocked) ++m_stats.launches;
     if (!docked) m_iLaunchStage = 0;
     m_bWasDocked = docked;
-    if (m_options.giveUp) {
+    // Giving up, for a Bug Blaster game once it has had one.
+    if (m_options.giveUp && (!m_options.bugBlaster || m_iGameBugBlasters > 0)) {
         // Launch whenever the ball is back on the ship; otherwise hands off.
         if (docked)
             launch(game, dt);
@@ -836,6 +842,8 @@ void Autoplay::playFree(const GameView& game, float dt) {
         ++m_iFlightCatches;
     }
     m_bWasFalling = falling;
+    if (m_options.bugBlaster && playForBugBlaster(game, dt)) return;
+    m_bLettingGo = false;
 
     const Crossing c =
         predictCrossing({p.x, p.y}, {v.x, v.y}, hullTop + radius, {radius, width - radius, height - radius}, 10.0f);

@@ -54,6 +54,12 @@ struct AutoplayOptions {
     // land, so the game ends in about half a minute of play (for
     // checks that need a finished game, as the browser test's high score).
     bool giveUp = false;
+    // Bug Blasters on purpose: when a falling power-up is about to hang just
+    // over the hull (within reach of the Blaster, not yet touching it), stand
+    // under it and let the ball fall past so that it is lost at that moment.
+    // With giveUp, the bot plays so until its first Bug Blaster and gives up
+    // after it (a short game with one in it).
+    bool bugBlaster = false;
 };
 
 // One game as the bot saw it end.
@@ -98,12 +104,14 @@ public:
     struct Stats {
         int launches = 0;
         int ballsLost = 0;
-        int catches = 0;    // falling ball turned back up over the Blaster
-        int pickups = 0;    // power-ups collected
-        int swipes = 0;     // swipes that bent the ball's way up
-        int unsticks = 0;   // flat balls bent down
-        int hitsTaken = 0;  // hit points lost
-        int heals = 0;      // hit points won back
+        int catches = 0;  // falling ball turned back up over the Blaster
+        int pickups = 0;  // power-ups collected
+        int bugBlasters = 0;
+        int bugBlasterTries = 0;  // balls let go past the ship for one
+        int swipes = 0;           // swipes that bent the ball's way up
+        int unsticks = 0;         // flat balls bent down
+        int hitsTaken = 0;        // hit points lost
+        int heals = 0;            // hit points won back
         int pauses = 0;
         int backgrounds = 0;
         int quits = 0;
@@ -117,6 +125,15 @@ public:
     static constexpr const char* kFlushCountKey = "AutoplayFlushes";
 
 private:
+    // How fast the Blaster follows the finger, roughly (points per second),
+    // for deciding what can be reached in time.
+    static constexpr float kBlasterSpeed = 300.0f;
+    // The ship's moves: unhurried ones stay below the speed at which the
+    // game starts steering the ball (2 m/s); a dash covers about this much
+    // per second once the drag has taken up the slack.
+    static constexpr float kCalmSpeed = 55.0f;
+    static constexpr float kDashSpeed = 450.0f;
+
     // A small, fast generator of our own: the game's lrand48 sequence is
     // left alone, so the bot does not change the game it plays.
     class Random {
@@ -169,6 +186,7 @@ private:
     void launch(const GameView& game, float dt);
     float chooseLaunchDirection(const GameView& game);
     bool choosePowerUp(const GameView& game, float ballTime, float ballX, float& targetX);
+    bool playForBugBlaster(const GameView& game, float dt);
     void collectThreats(const GameView& game);
     void addThreat(b2Vec2 position, b2Vec2 velocity, qe::Size half, float hitY, float safeFor);
     float danger(const Threat& threat, float shipX, float x) const;
@@ -236,6 +254,11 @@ private:
     bool m_bWasFalling = false;
     int m_iPowerUpsPicked = 0;
     int m_iFlightCatches = 0;  // catches since the ball last left the ship
+    // The Bug Blaster play: a ball being let go past the ship under a
+    // power-up, and whether a Bug Blaster ran at the last look.
+    bool m_bLettingGo = false;
+    bool m_bWasBugBlaster = false;
+    int m_iGameBugBlasters = 0;
 
     // Soak actions of this game, by play time (negative: none).
     float m_fNextPause = -1.0f;

@@ -1,5 +1,6 @@
 #include "app/AutoplayPath.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace app {
@@ -47,6 +48,27 @@ Crossing predictStraightCrossing(qe::Point position, qe::Point velocity, float l
     crossing.time = time;
     crossing.x = position.x + velocity.x * time;
     return crossing;
+}
+
+StepWindow reachWindow(float height, float touchHeight, float fallPerStep, float reach, float across) {
+    StepWindow window;
+    if (!(fallPerStep > 0.0f) || !(std::fabs(across) < reach)) return window;
+    // A hair inside both edges: the world's sums round differently.
+    constexpr float kMargin = 0.05f;
+    const float within = std::sqrt(reach * reach - across * across) - kMargin;
+    // In reach at step k: height - k f < within. Not picked up before the
+    // look of step k: at step 1 always; later, not touching after step k - 2.
+    window.first = std::max(1, static_cast<int>(std::floor((height - within) / fallPerStep)) + 1);
+    window.last = std::max(1, static_cast<int>(std::floor((height - touchHeight - kMargin) / fallPerStep)) + 2);
+    // And not yet fallen out of reach below (one that went past the hull).
+    window.last = std::min(window.last, static_cast<int>(std::ceil((height + within) / fallPerStep)) - 1);
+    return window;
+}
+
+int lossStep(float seconds, float dt) {
+    // On the line already: lost at the next look.
+    if (!(dt > 0.0f) || !(seconds > 0.0f)) return 1;
+    return static_cast<int>(std::floor(seconds / dt)) + 2;
 }
 
 }  // namespace app

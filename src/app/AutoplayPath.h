@@ -36,4 +36,29 @@ Crossing predictStraightCrossing(qe::Point position, qe::Point velocity, float l
 // x folded into [left, right] as a bouncing path folds it.
 float foldIntoWalls(float x, float left, float right);
 
+// Frame counts for the Bug Blaster play, in steps of the world from now
+// (step 1 is the next frame's). The world finds a new touch at the start of
+// a step, from where things stood after the one before, and the game looks
+// at what touched after the step: the ball that first lies on the bottom
+// after step s is lost at the look of step s + 1, and a power-up first on
+// the hull after step j - 1 is picked up at the look of step j (and only
+// switched off after it).
+struct StepWindow {
+    int first = 1;
+    int last = 0;  // empty when last < first
+    bool contains(int step) const { return step >= first && step <= last; }
+};
+
+// The steps at whose look a lost ball would find a power-up, falling
+// straight down `fallPerStep` points a step, within `reach` of the
+// Blaster's centre and not yet picked up. Heights are of the power-up's
+// centre over the Blaster's centre (points): `height` now, `touchHeight`
+// where it comes to touch the hull; `across` is its offset to the side.
+StepWindow reachWindow(float height, float touchHeight, float fallPerStep, float reach, float across);
+
+// The step at whose look the ball is lost when it reaches the bottom's
+// touching line `seconds` from now (a crossing of predictCrossing), with
+// steps of `dt`.
+int lossStep(float seconds, float dt);
+
 }  // namespace app

@@ -99,6 +99,9 @@ std::string usageText() {
            "  --flush-every N        autoplay: flush the stored settings every N frames\n"
            "  --calm M               autoplay: the first M minutes of each game with short flights and rests\n"
            "  --give-up              autoplay: launch, then neither catch the ball nor dodge (a short game)\n"
+           "  --bug-blaster          autoplay: let the ball go when a falling power-up hangs over the\n"
+           "                         Blaster, which starts a Bug Blaster; with --give-up, give up after\n"
+           "                         the first one\n"
            "  --replay FILE          watch a recorded game (Space or P pauses, Right or D plays it four times\n"
            "                         as fast)\n"
            "  --verify               with --headless --replay: re-run the game as fast as it goes and check\n"
@@ -241,6 +244,8 @@ bool parseCommandLine(int argc, const char* const* argv, CommandLine& out, std::
             }
         } else if (arg == "--give-up") {
             out.giveUp = true;
+        } else if (arg == "--bug-blaster") {
+            out.bugBlaster = true;
         } else if (arg == "--replay") {
             if (!path(v)) return false;
             out.replay = v;

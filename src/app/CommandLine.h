@@ -42,6 +42,7 @@ struct CommandLine {
     int flushEvery = 0;
     float calmMinutes = 0.0f;
     bool giveUp = false;
+    bool bugBlaster = false;
     // Play back this replay file; with verify (headless), re-run it and check its result.
     std::string replay;
     bool verify = false;

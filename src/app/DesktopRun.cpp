@@ -252,6 +252,7 @@ int runDesktop(const std::string& executablePath, const CommandLine& options, co
         play.flushEvery = options.flushEvery;
         play.calmMinutes = options.calmMinutes;
         play.giveUp = options.giveUp;
+        play.bugBlaster = options.bugBlaster;
         bot = std::make_unique<Autoplay>(
             play, [&runner](qe::TouchPhase phase, int id, qe::Point at) { runner.injectTouch(phase, id, at); });
         if (play.jitterDt) runner.headlessDt = [&bot] { return bot->nextDt(); };

@@ -10,11 +10,6 @@
 
 namespace qov {
 
-namespace {
-// Squared distance (m^2) within which a falling power-up saves the player.
-constexpr float kPowerUpReach2 = 0.3125f;
-}  // namespace
-
 void PowerUpBoard::free() {
     for (PowerUp* powerUp : m_vPowerUps) delete powerUp;
     m_vPowerUps.clear();
@@ -69,7 +64,7 @@ void PowerUpBoard::clear() {
 bool PowerUpBoard::anyNear(const b2Vec2& centre) const {
     for (const PowerUp* powerUp : m_vPowerUps) {
         if (!powerUp->m_bActive || !powerUp->m_pBody) continue;
-        if ((powerUp->m_pBody->GetWorldCenter() - centre).LengthSquared() < kPowerUpReach2) return true;
+        if ((powerUp->m_pBody->GetWorldCenter() - centre).LengthSquared() < kReach2) return true;
     }
     return false;
 }

@@ -24,6 +24,9 @@ class PowerUp;
 class PowerUpBoard {
 public:
     static constexpr int kPowerUpCount = kPowerUpKindCount;
+    // Squared distance (m^2) from the Blaster's centre within which a
+    // falling power-up starts the Bug Blaster when the ball is lost.
+    static constexpr float kReach2 = 0.3125f;
 
     PowerUpBoard() = default;
     ~PowerUpBoard() { free(); }

@@ -1,7 +1,8 @@
 // The bot: its predictions, a game played through touches alone, the same
 // game again from the same seed whatever the heap looks like, the front end
 // from the splash into a game, the game-over line and the way on, a paused
-// game resumed from its menu, jittery steps, and the options.
+// game resumed from its menu, jittery steps, the play for a Bug Blaster,
+// and the options.
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,7 @@
 
 #include "BotStage.h"
 #include "ReversedHeap.h"
+#include "app/AutoplayBugBlaster.h"
 #include "app/AutoplayPath.h"
 #include "app/CommandLine.h"
 #include "config/GameGlobal.h"
@@ -19,6 +21,7 @@
 #include "entities/Ball.h"
 #include "entities/Blaster.h"
 #include "entities/LaserManager.h"
+#include "entities/PowerUp.h"
 #include "frontend/LoadingScene.h"
 #include "frontend/MainMenuScene.h"
 #include "frontend/SplashScene.h"
@@ -212,6 +215,107 @@ TEST(Autoplay, GivingUpEndsTheGameSoonWithAScore) {
     EXPECT_GE(bot.stats().hitsTaken, 1);
 }
 
+TEST(AutoplayPath, CountsTheStepsOfABugBlasterChance) {
+    // A power-up 24 points over the Blaster's centre falling 1 point a step,
+    // touching the hull at 13.5 and out of reach above 17.
+    struct Case {
+        float height, touch, fall, reach, across;
+        int first, last;
+    } cases[] = {
+        {24.0f, 13.5f, 1.0f, 17.0f, 0.0f, 8, 12},    // in reach after step 8; not touching until after step 10
+        {24.0f, 13.5f, 1.0f, 17.0f, 8.0f, 10, 12},   // standing 8 off its line: in reach lower down
+        {15.0f, 13.5f, 1.0f, 17.0f, 0.0f, 1, 3},     // in reach now
+        {13.0f, 13.5f, 1.0f, 17.0f, 0.0f, 1, 1},     // touching now: picked up at the next look, with it
+        {-30.0f, 13.5f, 1.0f, 17.0f, 0.0f, 1, -14},  // gone past, far below: never
+        {24.0f, 13.5f, 0.0f, 17.0f, 0.0f, 1, 0},     // not falling: never
+        {24.0f, 13.5f, 1.0f, 17.0f, 17.5f, 1, 0},    // too far off its line: never
+    };
+    for (const Case& c : cases) {
+        const app::StepWindow window = app::reachWindow(c.height, c.touch, c.fall, c.reach, c.across);
+        EXPECT_EQ(window.first, c.first) << c.height << " " << c.across;
+        EXPECT_EQ(window.last, c.last) << c.height << " " << c.across;
+    }
+    // A ball that reaches the bottom during step s is found lost at the look
+    // of step s + 1; one on the line already at the next look.
+    EXPECT_EQ(app::lossStep(0.0f, 0.1f), 1);
+    EXPECT_EQ(app::lossStep(0.05f, 0.1f), 2);
+    EXPECT_EQ(app::lossStep(0.25f, 0.1f), 4);
+}
+
+// The bot's counts against the game's own physics and contact walk: a
+// power-up falls onto the still Blaster while the ball, beside it, is due at
+// the bottom at step k; the Bug Blaster must start exactly at the steps the
+// bot counts on.
+TEST(AutoplayBugBlaster, TheStepsItCountsOnAreTheGames) {
+    BotStage stage("autoplay-bug-blaster-steps");
+    stage.start(AutoplayOptions());
+    GameScene* g = startGame(stage);
+    ASSERT_NE(g, nullptr);
+    constexpr float dt = 1.0f / 60.0f;
+    auto step = [&] { stage.stage->frames(1, dt); };
+    Blaster* blaster = g->playfield().blaster();
+    Ball* ball = g->playfield().ball();
+    PowerUp* powerUp = g->powerUps().powerUps()[0];
+    const qe::Size win = g->view().winSize;
+    int started = 0;
+    for (int k = 1; k <= 14; ++k) {
+        SCOPED_TRACE(testing::Message() << "the ball lost at step " << k);
+        g->powerUps().endBugBlaster();
+        blaster->m_bInvulnerable = blaster->m_bLaunchLocked = false;
+        blaster->m_fInvulnerableTime = 0.0f;
+        if (blaster->m_pBallJoint) blaster->LaunchBall(blaster->m_pBody->GetWorldCenter() + b2Vec2(0.0f, 5.0f));
+        ASSERT_EQ(blaster->m_pBallJoint, nullptr);
+        const b2Vec2 centre = blaster->m_pBody->GetWorldCenter();
+        powerUp->SetActive(true, centre + b2Vec2(0.0f, 24.0f / kPTM_Ratio));
+        step();  // in play from here
+        const app::StepWindow window = app::bugBlasterWindow(*blaster, *powerUp, dt, 0.0f);
+        ASSERT_LE(window.first, window.last);
+        ASSERT_LT(window.first, 12);
+        ASSERT_GT(window.last, 3);
+
+        // The ball well beside the Blaster, falling at 150 points a second.
+        const float speed = 150.0f;
+        const float radius = kPTM_Ratio * ball->m_pFixture->GetShape()->m_radius;
+        const float x = kPTM_Ratio * centre.x + (kPTM_Ratio * centre.x < win.width * 0.5f ? 150.0f : -150.0f);
+        const float y = radius + speed * dt * (static_cast<float>(k) - 1.5f) + 0.5f;
+        ball->m_pBody->SetTransform(b2Vec2(x / kPTM_Ratio, y / kPTM_Ratio), 0.0f);
+        ball->m_pBody->SetLinearVelocity(b2Vec2(0.0f, -speed / kPTM_Ratio));
+        app::Crossing loss;
+        ASSERT_EQ(app::ballLossStep(*ball, win, dt, 4.0f, loss), k);
+
+        int steps = 0;
+        while (!blaster->m_pBallJoint && steps < 40) {
+            step();
+            ++steps;
+        }
+        EXPECT_EQ(steps, k);
+        EXPECT_EQ(g->powerUps().bugBlasterTime() > 0.0f, window.contains(k)) << window.first << ".." << window.last;
+        started += g->powerUps().bugBlasterTime() > 0.0f ? 1 : 0;
+        EXPECT_FALSE(powerUp->m_bActive);
+    }
+    EXPECT_GE(started, 4);
+}
+
+// With --bug-blaster --give-up the bot plays for a Bug Blaster, through
+// touches alone, and gives up once it has had one.
+TEST(Autoplay, PlaysForABugBlasterAndThenGivesUp) {
+    BotStage stage("autoplay-bug-blaster");
+    AutoplayOptions options;
+    options.seed = 1;
+    options.games = 1;
+    options.bugBlaster = true;
+    options.giveUp = true;
+    app::Autoplay& bot = stage.start(options);
+    ASSERT_NE(startGame(stage), nullptr);
+    ASSERT_TRUE(stage.framesUntil([&] { return bot.done(); }, 400 * 60));
+    EXPECT_EQ(bot.stats().bugBlasters, 1);
+    EXPECT_EQ(bot.stats().bugBlasterTries, 1);
+    // The Bug Blaster lasts 30 s; giving up ends the game soon after.
+    EXPECT_LT(bot.results()[0].playTime, 240.0f);
+    bot.printSummary();
+    EXPECT_NE(stage.printed().find(" bug_blasters=1 "), std::string::npos) << stage.printed();
+}
+
 TEST(Autoplay, QuitsToTheMainMenuWhenAskedAndStartsTheNextGameFromThere) {
     BotStage stage("autoplay-quit");
     GameGlobal::inst().Played_Tutorial.m_bValue = true;
@@ -344,9 +448,9 @@ TEST(Autoplay, FlushesTheStoredSettingsEveryNFramesWhenAsked) {
 TEST(AutoplayOptions, AreReadFromTheCommandLine) {
     app::CommandLine line;
     std::string error;
-    const char* argv[] = {"quovana",        "--autoplay",     "--games",       "3", "--jitter-dt",
-                          "--soak-actions", "--quit-to-menu", "--flush-every", "7", "--give-up"};
-    ASSERT_TRUE(app::parseCommandLine(10, argv, line, error)) << error;
+    const char* argv[] = {"quovana",        "--autoplay",    "--games", "3",         "--jitter-dt",  "--soak-actions",
+                          "--quit-to-menu", "--flush-every", "7",       "--give-up", "--bug-blaster"};
+    ASSERT_TRUE(app::parseCommandLine(11, argv, line, error)) << error;
     EXPECT_TRUE(line.autoplay);
     EXPECT_EQ(line.games, 3);
     EXPECT_TRUE(line.jitterDt);
@@ -354,6 +458,7 @@ TEST(AutoplayOptions, AreReadFromTheCommandLine) {
     EXPECT_TRUE(line.quitToMenu);
     EXPECT_EQ(line.flushEvery, 7);
     EXPECT_TRUE(line.giveUp);
+    EXPECT_TRUE(line.bugBlaster);
 
     for (const char* bad : {"0", "-2", "many", ""}) {
         app::CommandLine other;

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The replay corpus against one build of the program: each recorded game
-# plays back to its recorded end, a replay of another physics build is
+# plays back to its recorded end (and a game chosen for a feature still
+# shows it: shows.txt's least tracks and Bug Blasters), a replay of another physics build is
 # refused (exit 2, one line naming both ids), and the seeded bot games print
 # the recorded summaries. The desktop tests, the soak's sanitizer build and
 # any other build run it alike.
@@ -25,15 +26,30 @@ if [ "$ours" != "$recorded" ]; then
   exit 1
 fi
 
+# What a game chosen for a feature must show: the least tracks and Bug
+# Blasters its verification counts.
+declare -A least_tracks=() least_bugs=()
+if [ -f "$corpus/shows.txt" ]; then
+  while IFS=$'\t' read -r name tracks bugs _; do
+    case "$name" in '#'* | '') continue ;; esac
+    least_tracks[$name]=$tracks
+    least_bugs[$name]=$bugs
+  done <"$corpus/shows.txt"
+fi
+
 for file in "$corpus"/*.qovr; do
   name=$(basename "$file" .qovr)
   out=$("$quovana" --headless --replay "$file" --verify --log-level warn 2>&1)
   status=$?
+  played=$(sed -nE 's/^replay: the game played ([0-9]+) tracks? and ([0-9]+) Bug Blasters?$/\1 \2/p' <<<"$out")
   if [ "$status" != 0 ] || ! grep -q '^replay: verified' <<<"$out"; then
     fail "$name does not play back to its recorded end (exit $status): $(grep 'does not verify' <<<"$out")"
     echo "check_corpus: if the game changed on purpose, record the corpus again: scripts/replay-corpus" >&2
+  elif [ -n "${least_tracks[$name]:-}" ] &&
+    { [ -z "$played" ] || [ "${played% *}" -lt "${least_tracks[$name]}" ] || [ "${played#* }" -lt "${least_bugs[$name]}" ]; }; then
+    fail "$name no longer shows what it was chosen for: ${played:-no count} (tracks, Bug Blasters); it must show at least ${least_tracks[$name]} ${least_bugs[$name]}"
   else
-    echo "check_corpus: ok   $name ($(grep -o '[0-9.]* s of play in [0-9.]* s' <<<"$out"))"
+    echo "check_corpus: ok   $name ($(grep -o '[0-9.]* s of play in [0-9.]* s' <<<"$out")${played:+; tracks and Bug Blasters: $played})"
   fi
 done
 

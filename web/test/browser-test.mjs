@@ -571,7 +571,16 @@ try {
   await page.close();
 
   // Every game of the replay corpus, recorded by the desktop's release
-  // build, plays back here to its recorded end: one maths, one physics.
+  // build, plays back here to its recorded end: one maths, one physics. A
+  // game chosen for a feature (shows.txt: the least tracks and Bug Blasters)
+  // must still show it here.
+  const shows = new Map();
+  const showsFile = path.join(corpus, 'shows.txt');
+  for (const line of fs.existsSync(showsFile) ? fs.readFileSync(showsFile, 'utf8').split('\n') : []) {
+    if (!line || line.startsWith('#')) continue;
+    const [name, tracks, bugBlasters] = line.split('\t');
+    shows.set(name, { tracks: Number(tracks), bugBlasters: Number(bugBlasters) });
+  }
   for (const file of fs.readdirSync(corpus).filter((f) => f.endsWith('.qovr')).sort()) {
     const name = file.slice(0, -'.qovr'.length);
     ({ page, lines } = await openPage());
@@ -583,6 +592,13 @@ try {
       `the corpus game ${name} plays back as the desktop recorded it (${verdict ? verdict[0] : 'no verdict'}; ` +
       `${played.replace(/^replay: /, '')}; ${Math.round((Date.now() - started) / 1000)} s in all)` +
       (verdict !== null && verdict[1] === 'replay: verified' ? '' : `; the page said: ${lines.slice(-6).join(' | ')}`));
+    const want = shows.get(name);
+    if (want) {
+      const counted = lines.map((l) => /^replay: the game played (\d+) tracks? and (\d+) Bug Blasters?$/.exec(l)).find((m) => m);
+      check(counted && Number(counted[1]) >= want.tracks && Number(counted[2]) >= want.bugBlasters,
+        `the corpus game ${name} still shows what it was chosen for here: at least ${want.tracks} tracks and ` +
+        `${want.bugBlasters} Bug Blasters (${counted ? counted[0] : 'no count'})`);
+    }
     await page.close();
   }
 
