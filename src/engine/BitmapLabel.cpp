@@ -27,6 +27,9 @@ Texture2D* fontPage(const std::string& file) {
     return page;
 }
 
+// Every laid-out run gets a number of its own, for renderers that keep runs.
+unsigned s_uRunContents = 0;
+
 }  // namespace
 
 BitmapLabel::Face BitmapLabel::faceFor(float drawScale, const Color3B& colour) {
@@ -88,6 +91,7 @@ void BitmapLabel::setString(const char* text) {
 }
 
 void BitmapLabel::relayout() {
+    m_uRunContent = 0;
     if (!m_pFont) {
         m_vQuads.clear();
         setContentSize({0, 0});
@@ -140,18 +144,28 @@ void BitmapLabel::draw(Canvas& renderer, const AffineTransform& world) {
     const Face wanted = faceFor(drawScale, color());
     if (!useFace(wanted)) useFace(Face::Base);
     m_eDrawnFace = m_eLaidOut;
+    if (m_uRunContent == 0 || m_eRun != m_eLaidOut) makeRun();
+    if (!m_vRun.empty())
+        renderer.drawRun(m_uRunContent, m_vRun.data(), static_cast<int>(m_vRun.size()), world, color4(),
+                         BlendMode::Normal);
+}
+
+void BitmapLabel::makeRun() {
+    m_vRun.clear();
+    m_eRun = m_eLaidOut;
+    m_uRunContent = ++s_uRunContents;
+    if (m_uRunContent == 0) m_uRunContent = ++s_uRunContents;  // 0 stays "none"
     const FaceData& face = m_aFaces[index(m_eLaidOut)];
     const float ppp = face.pixelsPerPoint;
-    const Color4B colour = color4();
     for (const GlyphQuad& quad : m_vQuads) {
         if (quad.page < 0 || quad.page >= static_cast<int>(face.pages.size())) continue;
-        Texture2D* page = face.pages[static_cast<size_t>(quad.page)].get();
-        const PixelRect src{quad.srcX, quad.srcY, quad.srcWidth, quad.srcHeight};
+        RunQuad& run = m_vRun.emplace_back();
+        run.texture = face.pages[static_cast<size_t>(quad.page)].get();
+        run.src = {quad.srcX, quad.srcY, quad.srcWidth, quad.srcHeight};
         // Layout is in pixels from the top-left, y down; we draw from the
         // bottom-left in points, y up.
-        const Point offset{quad.dstX / ppp, m_fTextHeight - (quad.dstY + quad.srcHeight) / ppp};
-        const Size size{quad.srcWidth / ppp, quad.srcHeight / ppp};
-        renderer.drawTexturedQuad(page, src, offset, size, world, colour, BlendMode::Normal);
+        run.offset = {quad.dstX / ppp, m_fTextHeight - (quad.dstY + quad.srcHeight) / ppp};
+        run.size = {quad.srcWidth / ppp, quad.srcHeight / ppp};
     }
 }
 

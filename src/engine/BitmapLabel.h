@@ -65,7 +65,13 @@ private:
     std::string m_strFont;
     const FontAtlas* m_pFont = nullptr;
     std::vector<GlyphQuad> m_vQuads;  // in the face m_eLaidOut
-    float m_fTextHeight = 0.0f;       // points
+    // m_vQuads as drawn in the face m_eRun, and the number naming that
+    // content (0: to be made again).
+    void makeRun();
+    std::vector<RunQuad> m_vRun;
+    unsigned m_uRunContent = 0;
+    Face m_eRun = Face::Base;
+    float m_fTextHeight = 0.0f;  // points
     FaceData m_aFaces[3];
     Face m_eLaidOut = Face::Base;
     Face m_eDrawnFace = Face::Base;

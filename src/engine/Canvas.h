@@ -21,6 +21,15 @@ struct PixelRect {
     bool operator==(const PixelRect&) const = default;
 };
 
+// One quad of a run drawn together (a glyph of a label): src in its
+// texture's pixels, the quad in points inside the run's node.
+struct RunQuad {
+    Texture2D* texture = nullptr;
+    PixelRect src;
+    Point offset;
+    Size size;
+};
+
 class Canvas {
 public:
     virtual ~Canvas() = default;
@@ -37,6 +46,16 @@ public:
                                   const AffineTransform& world, Color4B color, BlendMode blend, bool flipX = false,
                                   bool flipY = false) = 0;
     virtual void drawSolidQuad(Size quad, const AffineTransform& world, Color4B color) = 0;
+    // A run of quads in one colour whose content is named by `content`
+    // (a number no other run's content ever has): a renderer may keep it
+    // drawn as one picture for as long as it is drawn alike. By default,
+    // quad by quad.
+    virtual void drawRun(unsigned content, const RunQuad* quads, int count, const AffineTransform& world, Color4B color,
+                         BlendMode blend) {
+        (void)content;
+        for (int i = 0; i < count; ++i)
+            drawTexturedQuad(quads[i].texture, quads[i].src, quads[i].offset, quads[i].size, world, color, blend);
+    }
     // Square points of the given size in points, at window positions.
     virtual void drawPoints(const Point* points, int count, float pointSize, Color4B color) = 0;
 };

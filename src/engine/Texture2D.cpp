@@ -13,6 +13,7 @@ namespace qe {
 namespace {
 SDL_Renderer* s_pRenderer = nullptr;
 bool s_bSoftware = false;
+unsigned s_uSerials = 0;
 
 // The pieces are whole cells of this many pixels a side.
 constexpr int kPieceCell = 16;
@@ -145,6 +146,19 @@ PixelSurvey surveyPixels(const NativeImage* image) {
             }
     }
     survey.opaque = opaque;
+    if (!opaque) {
+        const int wide = (surface->w + kSurveyCell - 1) / kSurveyCell;
+        const int high = (surface->h + kSurveyCell - 1) / kSurveyCell;
+        survey.cellsWide = wide;
+        survey.visibleCells.assign(static_cast<size_t>(wide) * static_cast<size_t>(high), 0);
+        for (int y = 0; y < surface->h; ++y) {
+            const auto* row =
+                reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(surface->pixels) + y * surface->pitch);
+            std::uint8_t* cells = survey.visibleCells.data() + static_cast<size_t>(y / kSurveyCell) * wide;
+            for (int x = 0; x < surface->w; ++x)
+                if (row[x] & amask) cells[x / kSurveyCell] = 1;
+        }
+    }
     const long long area = static_cast<long long>(surface->w) * surface->h;
     if (opaque || area < kPieceMinimumPixels || area > kPieceMaximumPixels) return survey;
     std::vector<PixelRect> pieces = visibleCells(surface);
@@ -171,6 +185,8 @@ bool Texture2D::upload(NativeImage* image, PixelSurvey survey) {
                 survey = surveyPixels(native(rgba));
             m_bOpaque = survey.opaque;
             m_vPieces = std::move(survey.pieces);
+            m_iCellsWide = survey.cellsWide;
+            m_vVisibleCells = std::move(survey.visibleCells);
             SDL_Texture* made = SDL_CreateTextureFromSurface(s_pRenderer, rgba);
             if (rgba != surface) SDL_FreeSurface(rgba);
             if (made) {
@@ -182,6 +198,7 @@ bool Texture2D::upload(NativeImage* image, PixelSurvey survey) {
                 }
                 uncount();
                 m_pTexture = native(made);
+                m_uSerial = ++s_uSerials;
                 m_pOwner = native(s_pRenderer);
                 m_llBytes = nativeTextureBytes(m_pTexture);
                 countTexture(m_eKind, m_llBytes);
@@ -199,6 +216,28 @@ bool Texture2D::upload(NativeImage* image, PixelSurvey survey) {
     }
     SDL_FreeSurface(surface);
     return ok;
+}
+
+bool Texture2D::trimToVisible(PixelRect& r) const {
+    if (m_vVisibleCells.empty() || m_iCellsWide <= 0 || r.w <= 0 || r.h <= 0 || r.x < 0 || r.y < 0 ||
+        r.x + r.w > m_iPixelsWide || r.y + r.h > m_iPixelsHigh)
+        return true;
+    const int c0 = r.x / kSurveyCell, c1 = (r.x + r.w - 1) / kSurveyCell;
+    const int r0 = r.y / kSurveyCell, r1 = (r.y + r.h - 1) / kSurveyCell;
+    int minC = c1 + 1, maxC = c0 - 1, minR = r1 + 1, maxR = r0 - 1;
+    for (int row = r0; row <= r1; ++row) {
+        const std::uint8_t* cells = m_vVisibleCells.data() + static_cast<size_t>(row) * m_iCellsWide;
+        for (int c = c0; c <= c1; ++c)
+            if (cells[c]) {
+                minC = std::min(minC, c), maxC = std::max(maxC, c);
+                minR = std::min(minR, row), maxR = std::max(maxR, row);
+            }
+    }
+    if (maxC < minC) return false;
+    const int x0 = std::max(r.x, minC * kSurveyCell), x1 = std::min(r.x + r.w, (maxC + 1) * kSurveyCell);
+    const int y0 = std::max(r.y, minR * kSurveyCell), y1 = std::min(r.y + r.h, (maxR + 1) * kSurveyCell);
+    r = {x0, y0, x1 - x0, y1 - y0};
+    return true;
 }
 
 bool Texture2D::reload() {

@@ -3,6 +3,7 @@
 // in points, so a texture's content size in points is its pixel size
 // divided by kContentScale.
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -28,7 +29,12 @@ struct PixelSurvey {
     bool done = false;    // false: not read yet
     bool opaque = false;  // every pixel fully opaque
     std::vector<PixelRect> pieces;
+    // Cells of kSurveyCell pixels a side, row by row: 1 where a pixel is
+    // not fully transparent (empty: not read, or opaque).
+    int cellsWide = 0;
+    std::vector<std::uint8_t> visibleCells;
 };
+inline constexpr int kSurveyCell = 8;
 PixelSurvey surveyPixels(const NativeImage* image);
 
 class Texture2D : public Ref {
@@ -49,10 +55,18 @@ public:
     // Known on the software renderer only (false elsewhere): every pixel
     // is fully opaque.
     bool isOpaque() const { return m_bOpaque; }
+    // A number no other upload ever has (0: none yet): what a renderer keeps
+    // drawn from this picture is known by it, not by an address that a later
+    // texture may take.
+    unsigned serial() const { return m_uSerial; }
     // On the software renderer, for a large image that is mostly clear
     // (the HUD frame): rectangles in pixels that hold every pixel that is
     // not fully transparent. Empty when the whole image is worth drawing.
     const std::vector<PixelRect>& visiblePieces() const { return m_vPieces; }
+    // On the software renderer: r shrunk to the whole cells of it that hold
+    // a pixel that is not fully transparent (what a blended copy of the
+    // rest leaves as it was); false when it holds none.
+    bool trimToVisible(PixelRect& r) const;
     // The software renderer's tinted copies of this texture.
     TintCache& tints() { return m_tints; }
     // What the texture is counted as in the live texture bytes (a picture
@@ -85,7 +99,10 @@ private:
     int m_iPixelsHigh = 0;
     std::string m_strPath;
     bool m_bOpaque = false;
+    unsigned m_uSerial = 0;
     std::vector<PixelRect> m_vPieces;
+    int m_iCellsWide = 0;
+    std::vector<std::uint8_t> m_vVisibleCells;
     TintCache m_tints;
     TextureKind m_eKind = TextureKind::Picture;
     long long m_llBytes = 0;

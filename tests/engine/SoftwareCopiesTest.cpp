@@ -14,6 +14,7 @@
 #include "engine/TextureCache.h"
 #include "engine/TextureMemory.h"
 #include "support/HeadlessStage.h"
+#include "support/PixelCompare.h"
 #include "support/TestSupport.h"
 
 // The software renderer draws a steady tint from a tinted copy, a draw on
@@ -41,23 +42,9 @@ bool writePattern(const std::string& path, int w, int h, bool frameOnly) {
     return ok;
 }
 
-std::vector<Uint32> pixels(const SDL_Surface* s) {
-    std::vector<Uint32> out;
-    for (int y = 0; y < s->h; ++y) {
-        const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch);
-        out.insert(out.end(), row, row + s->w);
-    }
-    return out;
-}
+using qt::largestChannelDifference;
 
-int largestChannelDifference(const std::vector<Uint32>& a, const std::vector<Uint32>& b) {
-    int worst = 0;
-    for (size_t i = 0; i < a.size(); ++i)
-        for (int shift : {0, 8, 16})
-            worst = std::max(
-                worst, std::abs(static_cast<int>((a[i] >> shift) & 255) - static_cast<int>((b[i] >> shift) & 255)));
-    return worst;
-}
+std::vector<Uint32> pixels(const SDL_Surface* s) { return qt::surfacePixels(s); }
 
 // Drawn into a surface of the textures' own format (headless) and into one
 // without alpha (a window's on X11, where copies over black are made in it).
