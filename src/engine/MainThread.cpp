@@ -55,6 +55,8 @@ int runMainThreadTasks() {
 
 void holdLabelledTasks(bool hold) { s_bHold = hold; }
 
+bool labelledTasksHeld() { return s_bHold; }
+
 bool runLabelledTask(const std::string& label) {
     Task task;
     {

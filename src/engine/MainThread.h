@@ -23,6 +23,7 @@ int runMainThreadTasks();
 
 // Playback: labelled tasks wait until released one by one.
 void holdLabelledTasks(bool hold);
+bool labelledTasksHeld();
 // Runs the oldest waiting task with this label; false if none waits.
 bool runLabelledTask(const std::string& label);
 

@@ -8,6 +8,7 @@
 #include "engine/MainThread.h"
 #include "platform/SoundBank.h"
 #ifdef __EMSCRIPTEN__
+#include "platform/BrowserSoundDecoder.h"
 #include "platform/RemoteAssets.h"
 #endif
 
@@ -27,18 +28,23 @@ struct PendingChunk {
     PendingChunk& operator=(const PendingChunk&) = delete;
 };
 
-// Decodes and queues the result for the main thread. The chunk rides in a
-// holder, so a task that never runs (a run that stops on the frame the
-// decode was posted) still frees it. The mixer's error is per thread: read
-// here, on the decoding thread.
-void decodeAndPost(const std::string& path, MusicDecoder::Done done, std::string label) {
-    auto pending = std::make_shared<PendingChunk>(qe::decodeSoundFile(path));
-    std::string error = pending->chunk ? std::string() : std::string(Mix_GetError());
+// Queues a decoded chunk for the main thread. It rides in a holder, so a
+// task that never runs (a run that stops on the frame the decode was
+// posted) still frees it.
+void post(Mix_Chunk* decoded, std::string error, MusicDecoder::Done done, std::string label) {
+    auto pending = std::make_shared<PendingChunk>(decoded);
     qe::postToMainThread(std::move(label), [done = std::move(done), pending, error = std::move(error)] {
         Mix_Chunk* chunk = pending->chunk;
         pending->chunk = nullptr;  // the receiver owns it now
         done(chunk, error);
     });
+}
+
+// Decodes here and queues the result. The mixer's error is per thread:
+// read here, on the decoding thread.
+void decodeAndPost(const std::string& path, MusicDecoder::Done done, std::string label) {
+    Mix_Chunk* chunk = qe::decodeSoundFile(path);
+    post(chunk, chunk ? std::string() : std::string(Mix_GetError()), std::move(done), std::move(label));
 }
 
 }  // namespace
@@ -56,9 +62,22 @@ MusicDecoder::~MusicDecoder() {
 void MusicDecoder::decode(std::string path, Done done, std::string label) {
 #ifdef __EMSCRIPTEN__
     // No threads in the page: the file (fetched first if it is not here)
-    // decodes on the main thread.
+    // is decoded by the browser, off the main thread, where it can be; else
+    // here. A run that must take the same frames every time decodes here,
+    // and so does a playback: it may wait for the completion on its
+    // recorded frame, holding the page, whose browser decode then never ends.
     qe::fetchRemoteAsset(path, [path, done = std::move(done), label = std::move(label)](bool) mutable {
-        decodeAndPost(path, std::move(done), std::move(label));
+        if (s_bSynchronous || qe::labelledTasksHeld()) {
+            decodeAndPost(path, std::move(done), std::move(label));
+            return;
+        }
+        qe::decodeSoundInBrowser(path.c_str(),
+                                 [path, done = std::move(done), label = std::move(label)](Mix_Chunk* chunk) mutable {
+                                     if (chunk)
+                                         post(chunk, std::string(), std::move(done), std::move(label));
+                                     else
+                                         decodeAndPost(path, std::move(done), std::move(label));
+                                 });
     });
     return;
 #endif

@@ -20,6 +20,13 @@ public:
         if (s_pPagePlatform == this) s_pPagePlatform = nullptr;
     }
 
+    // The 2D game draws no depth: without a depth buffer the drawing buffer
+    // the browser makes, clears and hands over each frame is lighter.
+    SDL_Renderer* open() override {
+        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+        return WindowPlatform::open();
+    }
+
     // The browser calls the frames; this never returns (the caller's
     // objects stay alive, as in a loop that never ends).
     int loop(const RunnerLoop& loop) override {

@@ -557,6 +557,21 @@ try {
   check(await readData(page, 'settings.xml') === keptSettings, 'storage cleared: the settings survive a reload after it');
   await page.close();
 
+  // The code arriving well after the storage is read (a slow connection):
+  // what was read still reaches the game's data folder, and is kept.
+  ({ page, client, lines } = await openPage());
+  await page.setRequestInterception(true);
+  page.on('request', (request) => {
+    if (new URL(request.url()).pathname === '/quovana.wasm') setTimeout(() => request.continue(), 2000);
+    else request.continue();
+  });
+  await page.goto(`${origin}/?language=en`);
+  const lateCode = await waitForScene(page, 'MainMenuScene', 40);
+  const lateState = lateCode ? await storageState(page) : 'no main menu';
+  check(lateCode && lateState === 'saved' && await readData(page, 'settings.xml') === keptSettings,
+    `storage read before the code arrived: the settings are there and kept (${lateState})`);
+  await page.close();
+
   // No IndexedDB at all: the game starts and says once that nothing is kept.
   ({ page, client, lines } = await openPage());
   await page.evaluateOnNewDocument(() => {

@@ -8,10 +8,10 @@
 
 import { spawn } from 'node:child_process';
 import fs from 'node:fs';
-import http from 'node:http';
 import os from 'node:os';
 import path from 'node:path';
 import puppeteer from 'puppeteer-core';
+import { serveSite } from './site-server.mjs';
 
 const [site, serverProgram, gameProgram] = process.argv.slice(2).map((p) => path.resolve(p));
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
@@ -22,20 +22,7 @@ function check(ok, what) {
 }
 
 // The site, served as a static server serves it.
-const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm' };
-const siteServer = http.createServer((req, res) => {
-  const url = new URL(req.url, 'http://localhost');
-  const file = path.join(site, decodeURIComponent(url.pathname === '/' ? '/index.html' : url.pathname));
-  if (!file.startsWith(site + path.sep) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
-    res.writeHead(404);
-    res.end();
-    return;
-  }
-  res.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream' });
-  res.end(fs.readFileSync(file));
-});
-await new Promise((resolve) => siteServer.listen(0, '127.0.0.1', resolve));
-const origin = `http://127.0.0.1:${siteServer.address().port}`;
+const { server: siteServer, origin } = await serveSite(site);
 
 // The service, letting the page's origin call it.
 const work = fs.mkdtempSync(path.join(os.tmpdir(), 'quovana-service-test-'));
