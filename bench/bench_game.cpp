@@ -37,12 +37,14 @@
 #include "engine/SpriteFrameCache.h"
 #include "engine/StoredSettings.h"
 #include "engine/TextureCache.h"
+#include "engine/TextureMemory.h"
 #include "engine/sdl/NativeSdl.h"
 #include "entities/BallManager.h"
 #include "entities/Blaster.h"
 #include "entities/LaserManager.h"
 #include "frontend/LoadingScene.h"
 #include "game/GameScene.h"
+#include "platform/ProcessMemory.h"
 #include "platform/WindowRenderer.h"
 #include "support/Fingers.h"
 #include "support/HeadlessStage.h"
@@ -108,7 +110,8 @@ struct GameStage {
     std::unique_ptr<app::Autoplay> bot;
     GameScene* game = nullptr;
     bool busiest = false;
-    long long presentAllocations = 0;  // SDL_RenderPresent's, the driver's
+    long long presentAllocations = 0;   // SDL_RenderPresent's, the driver's
+    long long directorAllocations = 0;  // the director's frame after the tick: the drawing
 
     GameStage(int width, int height, bool busy, Surface surface = Surface::Headless) : busiest(busy) {
         if (surface == Surface::Headless) {
@@ -185,12 +188,19 @@ struct GameStage {
                             bodies == game->playfield().world()->GetBodyCount() && children == game->children().size()};
         qe::Director* director = qe::Director::inst();
         director->setRenderer(draw ? renderer : nullptr);
+        const long long directorBefore = bench::allocations();
         director->mainLoop(kDt);
+        directorAllocations += bench::allocations() - directorBefore;
         director->setRenderer(renderer);
         if (draw && window) {
+            // The driver's own, counted apart and left out of the sites
+            // printed: those are what is ours to remove.
+            const bool recordingFrame = bench::recordingSites();
+            bench::recordSites(false);
             const long long presentBefore = bench::allocations();
             SDL_RenderPresent(window->sdl);
             presentAllocations += bench::allocations() - presentBefore;
+            bench::recordSites(recordingFrame);
         }
         return tick;
     }
@@ -275,6 +285,7 @@ void reportDrawnFrames(benchmark::State& state, Surface surface, bool draw = tru
     long long allocations = 0, own = 0, copies = 0;
     bench::recordSites(true);
     stage.presentAllocations = 0;
+    stage.directorAllocations = 0;
     for (auto _ : state) {
         const long long before = bench::allocations(), ownBefore = bench::markedThreadAllocations();
         const bench::Stopwatch start;
@@ -290,8 +301,23 @@ void reportDrawnFrames(benchmark::State& state, Surface surface, bool draw = tru
     state.counters["allocs_per_frame"] = static_cast<double>(allocations) / static_cast<double>(stats.count());
     state.counters["present_allocs_per_frame"] =
         static_cast<double>(stage.presentAllocations) / static_cast<double>(stats.count());
+    // The director's frame after the tick (actions, schedules and, drawn,
+    // the drawing up to the present): ours, apart from the game's tick.
+    state.counters["director_allocs_per_frame"] =
+        static_cast<double>(stage.directorAllocations) / static_cast<double>(stats.count());
     state.counters["main_thread_allocs_per_frame"] = static_cast<double>(own) / static_cast<double>(stats.count());
     state.counters["draw_calls"] = stage.renderer->stats().drawCalls;
+    // What the textures held cost once the frames are drawn, by kind, and
+    // the process's resident memory then.
+    state.counters["texture_mb"] = static_cast<double>(qe::liveTextures().bytes) / (1024.0 * 1024.0);
+    for (int k = 0; k < qe::kTextureKinds; ++k) {
+        const auto kind = static_cast<qe::TextureKind>(k);
+        std::string name = std::string("texture_mb_") + qe::textureKindName(kind);
+        for (char& c : name)
+            if (c == ' ') c = '_';
+        state.counters[name] = static_cast<double>(qe::liveTextures(kind).bytes) / (1024.0 * 1024.0);
+    }
+    state.counters["resident_mb"] = static_cast<double>(qe::residentKilobytes()) / 1024.0;
     if (stage.window) state.SetLabel(stage.window->name);
     bench::printSites(state.range(0) != 0 ? "busiest frame" : "ordinary frame");
 }

@@ -97,6 +97,8 @@ std::string manPage(const std::string& usage, const std::string& version) {
         ".SH ENVIRONMENT\n"
         ".TP\n\\fBQUOVANA_ASSETS\\fR\nthe directory of the game's assets, looked in first\n"
         ".TP\n\\fBQUOVANA_ASSETS_FALLBACK\\fR\n0 turns off the asset directories compiled into the program\n"
+        ".TP\n\\fBQUOVANA_MEMORY_LOG\\fR\nlog a line of the memory held (resident, heap, live textures by kind) "
+        "every so many seconds\n"
         ".TP\n";
     std::string variables;
     for (const std::string& name : qe::dataDirectoryVariables())

@@ -13,6 +13,7 @@
 #include "app/ManPage.h"
 #include "app/ParentConsole.h"
 #include "app/ThirdPartyNotices.h"
+#include "platform/ProcessMemory.h"
 
 namespace {
 
@@ -53,6 +54,7 @@ int run(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    qe::keepLargeBlocksMapped();
     app::useParentConsole();
     return outputWritten(run(argc, argv));
 }

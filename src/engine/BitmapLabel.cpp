@@ -20,6 +20,13 @@ constexpr float kDarkBelow = 60.0f;
 
 size_t index(BitmapLabel::Face face) { return static_cast<size_t>(face); }
 
+// A font's page, loaded as any picture is and counted as a font page.
+Texture2D* fontPage(const std::string& file) {
+    Texture2D* page = TextureCache::inst()->addImage(file);
+    if (page) page->setKind(TextureKind::FontPage);
+    return page;
+}
+
 // Every laid-out run gets a number of its own, for renderers that keep runs.
 unsigned s_uRunContents = 0;
 
@@ -48,7 +55,7 @@ const FontAtlas* BitmapLabel::siblingFont(const std::string& fontFile, Face face
 void BitmapLabel::preloadFaces(const std::string& fontFile) {
     for (Face face : {Face::Dark, Face::Large})
         if (const FontAtlas* font = siblingFont(fontFile, face))
-            for (int page = 0; page < font->pageCount(); ++page) TextureCache::inst()->addImage(font->pageFile(page));
+            for (int page = 0; page < font->pageCount(); ++page) fontPage(font->pageFile(page));
 }
 
 BitmapLabel* BitmapLabel::create(const std::string& text, const std::string& fontFile) {
@@ -62,7 +69,7 @@ BitmapLabel* BitmapLabel::create(const std::string& text, const std::string& fon
         base.pixelsPerPoint = kContentScale;
         base.loaded = true;
         for (int page = 0; page < label->m_pFont->pageCount(); ++page)
-            base.pages.emplace_back(TextureCache::inst()->addImage(label->m_pFont->pageFile(page)));
+            base.pages.emplace_back(fontPage(label->m_pFont->pageFile(page)));
     }
     label->m_strText = text;
     label->relayout();
@@ -116,7 +123,7 @@ bool BitmapLabel::useFace(Face face) {
             data.pixelsPerPoint =
                 kContentScale * static_cast<float>(data.font->lineHeight()) / static_cast<float>(m_pFont->lineHeight());
             for (int page = 0; page < data.font->pageCount(); ++page)
-                data.pages.emplace_back(TextureCache::inst()->addImage(data.font->pageFile(page)));
+                data.pages.emplace_back(fontPage(data.font->pageFile(page)));
         }
     }
     // A face that lacks a glyph the base face draws would not read the same.

@@ -11,6 +11,11 @@
 
 namespace qe {
 
+namespace {
+// Frames between looks for textures nobody has held for a while.
+constexpr unsigned long long kIdleTexturesEvery = 60;
+}  // namespace
+
 Director* Director::inst() {
     static Director director;
     return &director;
@@ -83,6 +88,7 @@ void Director::mainLoop(float dt) {
     drawScene();
     ++m_uFrames;
     AutoreleasePool::inst().drain();
+    if (m_uFrames % kIdleTexturesEvery == 0) TextureCache::inst()->releaseIdle(m_uFrames);
     setFramePhase(FramePhase::Outside);
     if (tap) tap->frameEnded();
 }

@@ -105,6 +105,7 @@ Texture2D* Texture2D::createFromSurface(NativeImage* image, const std::string& p
 }
 
 Texture2D::~Texture2D() {
+    uncount();
     // A renderer frees its own textures when it goes; only ours is ours.
     if (m_pOwner == native(s_pRenderer)) {
         m_tints.clear();
@@ -112,6 +113,20 @@ Texture2D::~Texture2D() {
     } else {
         m_tints.abandon();
     }
+}
+
+void Texture2D::uncount() {
+    if (m_llBytes) uncountTexture(m_eKind, m_llBytes);
+    m_llBytes = 0;
+}
+
+void Texture2D::setKind(TextureKind kind) {
+    if (kind == m_eKind) return;
+    if (m_llBytes) {
+        uncountTexture(m_eKind, m_llBytes);
+        countTexture(kind, m_llBytes);
+    }
+    m_eKind = kind;
 }
 
 PixelSurvey surveyPixels(const NativeImage* image) {
@@ -181,9 +196,12 @@ bool Texture2D::upload(NativeImage* image, PixelSurvey survey) {
                 } else {
                     m_tints.abandon();
                 }
+                uncount();
                 m_pTexture = native(made);
                 m_uSerial = ++s_uSerials;
                 m_pOwner = native(s_pRenderer);
+                m_llBytes = nativeTextureBytes(m_pTexture);
+                countTexture(m_eKind, m_llBytes);
                 SDL_SetTextureBlendMode(made, SDL_BLENDMODE_BLEND);
                 SDL_SetTextureScaleMode(made, SDL_ScaleModeLinear);
             } else {

@@ -11,6 +11,7 @@
 #include "engine/Geometry.h"
 #include "engine/NativeHandles.h"
 #include "engine/Ref.h"
+#include "engine/TextureMemory.h"
 #include "engine/TintCache.h"
 
 namespace qe {
@@ -68,6 +69,16 @@ public:
     bool trimToVisible(PixelRect& r) const;
     // The software renderer's tinted copies of this texture.
     TintCache& tints() { return m_tints; }
+    // What the texture is counted as in the live texture bytes (a picture
+    // unless said otherwise: a font's pages say so).
+    void setKind(TextureKind kind);
+    TextureKind kind() const { return m_eKind; }
+    // Its pixels' bytes in the renderer (0 without one).
+    long long bytes() const { return m_llBytes; }
+    // The texture cache's note of the frame since which only it holds the
+    // texture (0: someone else does).
+    unsigned long long unheldSince() const { return m_uUnheldSince; }
+    void setUnheldSince(unsigned long long frame) { m_uUnheldSince = frame; }
 
     // Re-creates the renderer texture from the file (the renderer was lost
     // or replaced). False when the file can no longer be read.
@@ -79,6 +90,8 @@ public:
 private:
     Texture2D() = default;
     bool upload(NativeImage* image, PixelSurvey survey = {});
+    // Forgets the renderer texture's pixels in the live texture bytes.
+    void uncount();
 
     NativeTexture* m_pTexture = nullptr;
     NativeRenderer* m_pOwner = nullptr;  // the renderer m_pTexture belongs to
@@ -91,6 +104,9 @@ private:
     int m_iCellsWide = 0;
     std::vector<std::uint8_t> m_vVisibleCells;
     TintCache m_tints;
+    TextureKind m_eKind = TextureKind::Picture;
+    long long m_llBytes = 0;
+    unsigned long long m_uUnheldSince = 0;
     static PixelFormat s_eDefaultFormat;
 };
 

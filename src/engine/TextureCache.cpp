@@ -313,6 +313,21 @@ void TextureCache::removeUnusedTextures() {
     }
 }
 
+void TextureCache::releaseIdle(unsigned long long frame) {
+    for (auto it = m_textures.begin(); it != m_textures.end();) {
+        Texture2D* texture = it->second.get();
+        if (texture->refCount() > 1 || texture->bytes() < kIdleFromBytes) {
+            texture->setUnheldSince(0);
+        } else if (texture->unheldSince() == 0) {
+            texture->setUnheldSince(frame);
+        } else if (frame - texture->unheldSince() >= kIdleFrames) {
+            it = m_textures.erase(it);
+            continue;
+        }
+        ++it;
+    }
+}
+
 void TextureCache::removeAllTextures() {
     dropDecodedAhead();
     m_textures.clear();

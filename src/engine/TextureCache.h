@@ -70,6 +70,15 @@ public:
     void removeTexture(Texture2D* texture);
     // Drops textures nobody else holds.
     void removeUnusedTextures();
+    // A large texture nobody but the cache has held for kIdleFrames goes:
+    // a screen's pictures once it has been left for a while (the menus'
+    // and the tutorial's in a game, the high-score screen's dark face),
+    // megabytes each; a screen that needs one again decodes it again. The
+    // director calls it now and then with its frame count. Small pictures
+    // stay (the game's loading screen asks for one, and finds it at once).
+    static constexpr unsigned long long kIdleFrames = 2 * 60 * 60;  // two minutes at 60 a second
+    static constexpr long long kIdleFromBytes = 1 << 20;
+    void releaseIdle(unsigned long long frame);
     // Also forgets the failures, so each name is tried again.
     void removeAllTextures();
     // Uploads every cached texture again (the renderer was lost), and lets

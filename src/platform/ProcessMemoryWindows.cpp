@@ -6,11 +6,26 @@
 
 namespace qe {
 
-long peakResidentKilobytes() {
-    PROCESS_MEMORY_COUNTERS counters{};
-    counters.cb = sizeof counters;
-    if (!GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters)) return 0;
-    return static_cast<long>(counters.PeakWorkingSetSize / 1024);
+namespace {
+bool counters(PROCESS_MEMORY_COUNTERS& out) {
+    out = {};
+    out.cb = sizeof out;
+    return GetProcessMemoryInfo(GetCurrentProcess(), &out, sizeof out) != 0;
 }
+}  // namespace
+
+long peakResidentKilobytes() {
+    PROCESS_MEMORY_COUNTERS info;
+    return counters(info) ? static_cast<long>(info.PeakWorkingSetSize / 1024) : 0;
+}
+
+long residentKilobytes() {
+    PROCESS_MEMORY_COUNTERS info;
+    return counters(info) ? static_cast<long>(info.WorkingSetSize / 1024) : 0;
+}
+
+HeapFigures heapFigures() { return {}; }
+
+void keepLargeBlocksMapped() {}
 
 }  // namespace qe

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/Maths.h"
 #include "engine/Texture2D.h"
+#include "engine/TextureMemory.h"
 #include "engine/sdl/NativeSdl.h"
 
 namespace qe {
@@ -29,12 +29,16 @@ constexpr long long kMaxTintedPixels = 1536 * 1024;
 // Enlarged copies: up to this factor, and this many pixels in the copy.
 constexpr int kMaxCopyScale = 4;
 constexpr long long kMaxScaledPixels = 4096 * 1024;
-// Copies larger than this are kept two to a texture.
-constexpr long long kLargeCopyPixels = 1024 * 1024;
+// Tinted copies not drawn for a while are looked for this often (frames).
+constexpr unsigned kIdleCopiesEvery = 60;
 // The largest stretched copy drawn through a kept surface (one per way of
 // drawing, twelve at most: a megabyte each at most); larger ones, rare, go
 // through SDL's own stretch.
 constexpr int kMaxStretchSide = 512;
+// Room made in a GPU renderer's queue at the start: vertices (a multiple
+// of 3) and commands, well over the busiest frame's (about 30 commands).
+constexpr int kQueueVertices = 6 * 8192;
+constexpr int kQueueCommands = 256;
 // A turned quad drawn from a tinted piece: pieces this large at most, and
 // what they are turned into drawn through a kept surface this large.
 constexpr int kMaxTintedPiece = 256;
@@ -93,21 +97,27 @@ int wholeScale(const SDL_Rect& src, const SDL_FRect& dst) {
     return dst.w == static_cast<float>(k * src.w) && dst.h == static_cast<float>(k * src.h) ? k : 1;
 }
 
+// The renderer's own kept textures, counted in the live texture bytes.
+SDL_Texture* makeKept(SDL_Renderer* renderer, int access, int w, int h) {
+    SDL_Texture* made = SDL_CreateTexture(renderer, kTexturePixelFormat, access, w, h);
+    if (made) countTexture(TextureKind::Kept, nativeTextureBytes(native(made)));
+    return made;
+}
+void destroyKept(SDL_Texture* texture) {
+    if (!texture) return;
+    uncountTexture(TextureKind::Kept, nativeTextureBytes(native(texture)));
+    SDL_DestroyTexture(texture);
+}
+
 }  // namespace
 
 Renderer::~Renderer() {
-    for (Stretch& room : m_aStretch)
-        if (room.texture) SDL_DestroyTexture(room.texture);
-    for (StretchSheet& sheet : m_aStretchSheets)
-        if (sheet.texture) SDL_DestroyTexture(sheet.texture);
-    for (StretchSheet& sheet : m_aStretchSheets)
-        if (sheet.texture) SDL_DestroyTexture(sheet.texture);
-    for (TintedPiece& piece : m_aPieces)
-        if (piece.texture) SDL_DestroyTexture(piece.texture);
-    if (m_pTurned) SDL_DestroyTexture(m_pTurned);
-    for (KeptRun& run : m_aRuns)
-        if (run.texture) SDL_DestroyTexture(run.texture);
-    if (m_pRunRoom) SDL_DestroyTexture(m_pRunRoom);
+    for (Stretch& room : m_aStretch) destroyKept(room.texture);
+    for (StretchSheet& sheet : m_aStretchSheets) destroyKept(sheet.texture);
+    for (TintedPiece& piece : m_aPieces) destroyKept(piece.texture);
+    destroyKept(m_pTurned);
+    for (KeptRun& run : m_aRuns) destroyKept(run.texture);
+    destroyKept(m_pRunRoom);
 }
 
 Renderer::Renderer(SDL_Renderer* renderer) : m_pRenderer(renderer) {
@@ -123,6 +133,21 @@ Renderer::Renderer(SDL_Renderer* renderer) : m_pRenderer(renderer) {
     m_vVertices.reserve(4 * 2048);
     m_vIndices.reserve(6 * 2048);
     m_vPointRects.reserve(kKeptPoints);
+    if (renderer && !m_bDirectCopies) makeRoomInSdlQueue();
+}
+
+void Renderer::makeRoomInSdlQueue() {
+    // A GPU renderer queues each draw as a command with its vertices, and
+    // grows its pool of commands and its vertex buffer (allocating in that
+    // frame) whenever a frame needs more than any before, for minutes into
+    // a game that grows busier. Room for more than the busiest frame, made
+    // once: invisible draws (every vertex on one point, fully clear), then
+    // flushed, which keeps the room.
+    std::vector<SDL_Vertex> vertices(static_cast<size_t>(kQueueVertices), SDL_Vertex{{0, 0}, {0, 0, 0, 0}, {0, 0}});
+    SDL_SetRenderDrawBlendMode(m_pRenderer, SDL_BLENDMODE_BLEND);
+    SDL_RenderGeometry(m_pRenderer, nullptr, vertices.data(), kQueueVertices, nullptr, 0);
+    for (int i = 0; i < kQueueCommands; ++i) SDL_RenderGeometry(m_pRenderer, nullptr, vertices.data(), 3, nullptr, 0);
+    SDL_RenderFlush(m_pRenderer);
 }
 
 void Renderer::computeViewport() {
@@ -245,8 +270,11 @@ SDL_Texture* Renderer::makeTintedCopy(Texture2D* texture, const TintCache::Key& 
     // A copy over black is opaque and copied without blending: in the
     // output's own format that copy is a plain memory copy.
     const Uint32 format = key.overBlack ? m_uOutputFormat : kTexturePixelFormat;
+    const bool part = key.part.w > 0;
+    const SDL_Rect from{key.part.x, key.part.y, key.part.w, key.part.h};
     SDL_Texture* copy = SDL_CreateTexture(m_pRenderer, format, SDL_TEXTUREACCESS_TARGET,
-                                          texture->pixelsWide() * key.scale, texture->pixelsHigh() * key.scale);
+                                          (part ? from.w : texture->pixelsWide()) * key.scale,
+                                          (part ? from.h : texture->pixelsHigh()) * key.scale);
     if (!copy) return nullptr;
     SDL_Texture* target = SDL_GetRenderTarget(m_pRenderer);
     if (SDL_SetRenderTarget(m_pRenderer, copy) != 0) {
@@ -261,7 +289,7 @@ SDL_Texture* Renderer::makeTintedCopy(Texture2D* texture, const TintCache::Key& 
     SDL_SetTextureColorMod(own, key.color.r, key.color.g, key.color.b);
     SDL_SetTextureAlphaMod(own, key.color.a);
     SDL_SetTextureBlendMode(own, key.overBlack ? blend : SDL_BLENDMODE_NONE);
-    SDL_RenderCopy(m_pRenderer, own, nullptr, nullptr);
+    SDL_RenderCopy(m_pRenderer, own, part ? &from : nullptr, nullptr);
     SDL_SetTextureBlendMode(copy, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(copy, SDL_ScaleModeLinear);
     SDL_SetRenderTarget(m_pRenderer, target);
@@ -272,21 +300,25 @@ SDL_Texture* Renderer::makeTintedCopy(Texture2D* texture, const TintCache::Key& 
     return copy;
 }
 
-SDL_Texture* Renderer::copySource(Texture2D* texture, Color4B& color, SDL_BlendMode& blend, bool overClear, int scale) {
+SDL_Texture* Renderer::copySource(Texture2D* texture, const SDL_Rect& src, Color4B& color, SDL_BlendMode& blend,
+                                  bool overClear, int scale) {
     SDL_Texture* own = qe::sdl(texture->nativeTexture());
     if (isPlain(color) && !overClear && scale == 1) return own;
     const long long pixels = static_cast<long long>(texture->pixelsWide()) * texture->pixelsHigh();
     if (pixels > kMaxTintedPixels || pixels * scale * scale > std::max(kMaxTintedPixels, kMaxScaledPixels)) return own;
-    const TintCache::Key key{color, overClear, scale};
+    TintCache::Key key{color, overClear, scale};
+    // Enlarged, a frame of a sheet is copied alone: the whole sheet at twice
+    // its size is megabytes a colour for the few frames drawn so (bosses).
+    const bool whole = src.x == 0 && src.y == 0 && src.w == texture->pixelsWide() && src.h == texture->pixelsHigh();
+    if (scale > 1 && !whole) key.part = {src.x, src.y, src.w, src.h};
+    const long long partBytes = 4ll * src.w * scale * src.h * scale;
     TintCache& tints = texture->tints();
     SDL_Texture* copy = qe::sdl(tints.find(key, m_uFrame));
-    if (!copy && tints.wantsCopy(key, m_uFrame)) {
+    if (!copy && tints.wantsCopy(key, m_uFrame, partBytes)) {
         copy = makeTintedCopy(texture, key, blend);
-        // A large texture keeps two copies (the colour now and the one
-        // before): a level's background colour would otherwise hold four
-        // full-screen copies.
-        const int room = pixels * scale * scale > kLargeCopyPixels ? 2 : TintCache::kCopies;
-        tints.add(key, native(copy), m_uFrame, room);
+        // The copies of every texture together stay within a budget, and
+        // a colour no longer drawn (the last level's background) goes.
+        tints.add(key, native(copy), m_uFrame);
     }
     if (!copy) return own;
     color = {};
@@ -308,6 +340,7 @@ void Renderer::beginFrame() {
     m_stats = {};
     m_pCopyTexture = nullptr;  // textures may have been touched outside
     ++m_uFrame;
+    if (m_uFrame % kIdleCopiesEvery == 0) TintCache::releaseIdle(m_uFrame);
     untracked();
     m_iPointRuns = 0;
     m_iUnder = 0;
@@ -364,7 +397,9 @@ void Renderer::drawTexturedQuad(Texture2D* texture, const PixelRect& pixels, Poi
     const float texH = static_cast<float>(texture->pixelsHigh());
 
     // Decompose into scale and rotation; a skewed transform (a rotated
-    // parent over a child scaled unevenly) has no rectangle form.
+    // parent over a child scaled unevenly) has no rectangle form. On a GPU
+    // renderer every quad, rotated or not, goes into the batch: SDL's
+    // rotated copy there queues a command of its own for each.
     const float sx = std::sqrt(world.a * world.a + world.b * world.b);
     const float det = world.a * world.d - world.b * world.c;
     const bool skewed = std::fabs(world.a * world.c + world.b * world.d) > 1e-4f * (1.0f + std::fabs(det));
@@ -384,28 +419,6 @@ void Renderer::drawTexturedQuad(Texture2D* texture, const PixelRect& pixels, Poi
         SDL_Vertex quadVertices[4];
         quadVertex(quadVertices, src, texW, texH, offset, quad, world, color, flipX, flipY);
         SDL_RenderGeometry(m_pRenderer, t, quadVertices, 4, kQuadIndices, 6);
-        return;
-    }
-
-    if (!world.isAxisAligned() && !skewed && sx > 0.0f) {
-        flush();
-        const float sy = det / sx;  // negative when mirrored
-        const Point centreLocal{offset.x + quad.width * 0.5f, offset.y + quad.height * 0.5f};
-        const SDL_FPoint centre = toPixels(world.apply(centreLocal));
-        const float w = quad.width * sx * m_fScale;
-        const float h = quad.height * std::fabs(sy) * m_fScale;
-        const SDL_FRect dst{centre.x - w * 0.5f, centre.y - h * 0.5f, w, h};
-        // Clockwise on screen, as our rotations are.
-        const double angle = radiansToDegrees(qe::maths::atan2(-world.b, world.a));
-        int flip = SDL_FLIP_NONE;
-        if (flipX) flip ^= SDL_FLIP_HORIZONTAL;
-        if (flipY != (sy < 0.0f)) flip ^= SDL_FLIP_VERTICAL;
-        ++m_stats.drawCalls;
-        SDL_Texture* t = qe::sdl(texture->nativeTexture());
-        if (!m_bSubmit || !m_pRenderer || !t) return;
-        untracked();
-        setCopyState(t, color, toSdl(blend));
-        SDL_RenderCopyExF(m_pRenderer, t, &src, &dst, angle, nullptr, static_cast<SDL_RendererFlip>(flip));
         return;
     }
 
@@ -431,10 +444,10 @@ void Renderer::drawTexturedQuad(Texture2D* texture, const PixelRect& pixels, Poi
         // again where they lie: as it is, one pixel per pixel.
         const bool redraw = overPoints && flip == SDL_FLIP_NONE && oneToOne && texture->visiblePieces().empty();
         if (overPoints && !redraw) overClear = false;
-        t = copySource(texture, c, mode, overClear, scale);
-        // An enlarged copy is read at its own size, one pixel per pixel.
-        const SDL_Rect from =
-            t != own && scale > 1 ? SDL_Rect{src.x * scale, src.y * scale, src.w * scale, src.h * scale} : src;
+        t = copySource(texture, src, c, mode, overClear, scale);
+        // An enlarged copy (of the whole texture or of this frame alone) is
+        // read whole, one pixel per pixel.
+        const SDL_Rect from = t != own && scale > 1 ? SDL_Rect{0, 0, src.w * scale, src.h * scale} : src;
         setCopyState(t, c, mode);
         // Pieces only at one texture pixel per output pixel, where
         // copying a part gives exactly the pixels of copying the whole.
@@ -570,8 +583,7 @@ void Renderer::drawRun(unsigned content, const RunQuad* quads, int count, const 
 
 bool Renderer::makeRun(KeptRun& run, const RunQuad* quads, const SDL_FRect* rects, int count, Color4B color) {
     if (!m_pRunRoom) {
-        m_pRunRoom =
-            SDL_CreateTexture(m_pRenderer, kTexturePixelFormat, SDL_TEXTUREACCESS_TARGET, kMaxRunSide, kMaxRunHeight);
+        m_pRunRoom = makeKept(m_pRenderer, SDL_TEXTUREACCESS_TARGET, kMaxRunSide, kMaxRunHeight);
         if (!m_pRunRoom) return false;
         m_vRunPixels.resize(static_cast<size_t>(kMaxRunSide) * kMaxRunHeight);
     }
@@ -583,9 +595,9 @@ bool Renderer::makeRun(KeptRun& run, const RunQuad* quads, const SDL_FRect* rect
         const long long grown =
             m_llRunPixels - static_cast<long long>(run.textureW) * run.textureH + static_cast<long long>(w) * h;
         if (grown > kRunPixels) return false;
-        SDL_Texture* made = SDL_CreateTexture(m_pRenderer, kTexturePixelFormat, SDL_TEXTUREACCESS_STATIC, w, h);
+        SDL_Texture* made = makeKept(m_pRenderer, SDL_TEXTUREACCESS_STATIC, w, h);
         if (!made) return false;
-        if (run.texture) SDL_DestroyTexture(run.texture);
+        destroyKept(run.texture);
         run.texture = made;
         run.textureW = w;
         run.textureH = h;
@@ -727,9 +739,9 @@ SDL_Texture* Renderer::tintedPiece(Texture2D* texture, const SDL_Rect& src, Colo
     // The piece alone in a texture of its own size, so that triangles'
     // texture coordinates run over it as over the part of the whole.
     if (!slot->texture || slot->w != src.w || slot->h != src.h) {
-        SDL_Texture* made = SDL_CreateTexture(m_pRenderer, kTexturePixelFormat, SDL_TEXTUREACCESS_TARGET, src.w, src.h);
+        SDL_Texture* made = makeKept(m_pRenderer, SDL_TEXTUREACCESS_TARGET, src.w, src.h);
         if (!made) return nullptr;
-        if (slot->texture) SDL_DestroyTexture(slot->texture);
+        destroyKept(slot->texture);
         slot->texture = made;
         slot->w = src.w;
         slot->h = src.h;
@@ -774,8 +786,7 @@ bool Renderer::turnFromTinted(Texture2D* texture, const SDL_Rect& src, Point off
     if (!piece) return false;
     SDL_Texture* target = SDL_GetRenderTarget(m_pRenderer);
     if (!m_pTurned) {
-        m_pTurned =
-            SDL_CreateTexture(m_pRenderer, kTexturePixelFormat, SDL_TEXTUREACCESS_TARGET, kTurnedSide, kTurnedSide);
+        m_pTurned = makeKept(m_pRenderer, SDL_TEXTUREACCESS_TARGET, kTurnedSide, kTurnedSide);
         if (!m_pTurned) return false;
         SDL_SetTextureScaleMode(m_pTurned, SDL_ScaleModeNearest);
     }
@@ -810,8 +821,7 @@ bool Renderer::keptStretch(unsigned serial, SDL_Texture* source, const SDL_Rect&
         }
     }
     if (!sheet.texture) {
-        sheet.texture = SDL_CreateTexture(m_pRenderer, kTexturePixelFormat, SDL_TEXTUREACCESS_TARGET, kStretchSheetSide,
-                                          kStretchSheetSide);
+        sheet.texture = makeKept(m_pRenderer, SDL_TEXTUREACCESS_TARGET, kStretchSheetSide, kStretchSheetSide);
         if (!sheet.texture) return false;
         SDL_SetTextureScaleMode(sheet.texture, SDL_ScaleModeNearest);
     }
@@ -850,9 +860,9 @@ SDL_Texture* Renderer::stretchRoom(int w, int h, Color4B color, SDL_BlendMode bl
     // does not make a new one.
     const int wantW = std::max(room.w, std::min(kMaxStretchSide, (w + 127) / 128 * 128));
     const int wantH = std::max(room.h, std::min(kMaxStretchSide, (h + 127) / 128 * 128));
-    SDL_Texture* made = SDL_CreateTexture(m_pRenderer, kTexturePixelFormat, SDL_TEXTUREACCESS_TARGET, wantW, wantH);
+    SDL_Texture* made = makeKept(m_pRenderer, SDL_TEXTUREACCESS_TARGET, wantW, wantH);
     if (!made) return nullptr;
-    if (room.texture) SDL_DestroyTexture(room.texture);
+    destroyKept(room.texture);
     room = {made, wantW, wantH};
     SDL_SetTextureScaleMode(made, SDL_ScaleModeNearest);
     return made;

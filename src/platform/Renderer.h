@@ -91,6 +91,8 @@ public:
     const Stats& stats() const { return m_stats; }
 
 private:
+    // GPU renderers: room in SDL's queue for the busiest frame, made once.
+    void makeRoomInSdlQueue();
     void computeViewport();
     void setBatch(Texture2D* texture, BlendMode blend);
     // Sets a texture's modulation and blending for a copy, skipping what
@@ -99,8 +101,10 @@ private:
     // The software renderer's source for a copy: a tinted copy when one is
     // kept (color and blend then become plain), else the texture itself.
     // scale: a whole factor the texture is drawn enlarged by (1: none); a
-    // copy returned is that much larger.
-    SDL_Texture* copySource(Texture2D* texture, Color4B& color, SDL_BlendMode& blend, bool overClear, int scale);
+    // copy returned is that much larger, and then of src alone unless src
+    // is the whole texture.
+    SDL_Texture* copySource(Texture2D* texture, const SDL_Rect& src, Color4B& color, SDL_BlendMode& blend,
+                            bool overClear, int scale);
     SDL_Texture* makeTintedCopy(Texture2D* texture, const TintCache::Key& key, SDL_BlendMode blend);
     // Whether dst (output pixels) covers only the cleared frame so far, and
     // noting that it is drawn now; overPoints: whether it covers points

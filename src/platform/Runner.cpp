@@ -536,6 +536,7 @@ bool Runner::frame() {
         m_loop.shotSaved = saveScreenshot(m_options.screenshotPath);
     }
     m_pPlatform->present();
+    m_memoryLog.frame();
     if (draw && m_pRenderer && !m_bFirstFrameLogged) {
         m_bFirstFrameLogged = true;
         logPrint(LogPriority::Info, kDefaultLogTag, "First frame drawn %.1f ms after start",

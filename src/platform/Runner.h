@@ -15,6 +15,7 @@
 
 #include "engine/Application.h"
 #include "engine/Touch.h"
+#include "platform/MemoryLog.h"
 #include "platform/Renderer.h"
 #include "platform/RunnerPlatform.h"
 
@@ -185,6 +186,7 @@ private:
     LoopState m_loop;
     long long m_iFrames = 0;
     bool m_bFirstFrameLogged = false;
+    MemoryLog m_memoryLog;  // QUOVANA_MEMORY_LOG: a memory line every few seconds
     bool m_bFirstFrameShown = false;
 };
 

@@ -9,8 +9,10 @@
 #include "engine/Director.h"
 #include "engine/Scene.h"
 #include "engine/Sprite.h"
+#include "engine/SpriteFrame.h"
 #include "engine/Texture2D.h"
 #include "engine/TextureCache.h"
+#include "engine/TextureMemory.h"
 #include "support/HeadlessStage.h"
 #include "support/PixelCompare.h"
 #include "support/TestSupport.h"
@@ -112,6 +114,36 @@ TEST_P(CopiesFixture, AColourThatChangesEveryFrameMakesNoCopy) {
         made += stage.renderer().stats().tintedCopiesMade;
     }
     EXPECT_EQ(made, 2);  // the two steady ones only
+}
+
+// A frame of a sheet drawn enlarged (a boss of the enemies' sheet) gets a
+// copy of that frame alone, not of the whole sheet, and draws as the
+// modulated stretch did; a second frame gets its own.
+TEST_P(CopiesFixture, AFrameOfASheetDrawnEnlargedIsCopiedAlone) {
+    stage.frames(6);  // the fixture's own copies made
+    ASSERT_TRUE(writePattern(dir + "/sheet.png", 256, 128, false));
+    qe::Texture2D* sheet = qe::TextureCache::inst()->addImage(dir + "/sheet.png");
+    ASSERT_NE(sheet, nullptr);
+    qe::Sprite* boss =
+        qe::Sprite::createWithSpriteFrame(qe::SpriteFrame::create(sheet, {66, 34, 48, 40}, {}, {48, 40}));
+    boss->setPosition(400, 250);  // over nothing else
+    boss->setScale(2.0f);
+    boss->setColor({255, 200, 160});
+    qe::Director::inst()->runningScene()->addChild(boss, 4);
+    stage.frames(1);
+    const std::vector<Uint32> modulated = pixels(stage.surface());
+    const long long copies = qe::liveTextures(qe::TextureKind::TintedCopy).bytes;
+    for (int i = 0; i < 5; ++i) stage.frames(1);
+    EXPECT_EQ(sheet->tints().size(), 1);
+    // The frame at twice its size, four bytes a pixel: 96 x 80.
+    EXPECT_EQ(qe::liveTextures(qe::TextureKind::TintedCopy).bytes - copies, 96 * 80 * 4);
+    EXPECT_LE(largestChannelDifference(modulated, pixels(stage.surface())), 3);
+    boss->setDisplayFrame(qe::SpriteFrame::create(sheet, {130, 2, 40, 40}, {}, {40, 40}));
+    stage.frames(1);
+    const std::vector<Uint32> other = pixels(stage.surface());
+    for (int i = 0; i < 5; ++i) stage.frames(1);
+    EXPECT_EQ(sheet->tints().size(), 2);
+    EXPECT_LE(largestChannelDifference(other, pixels(stage.surface())), 3);
 }
 
 INSTANTIATE_TEST_SUITE_P(Outputs, CopiesFixture,

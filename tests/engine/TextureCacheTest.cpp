@@ -224,3 +224,37 @@ TEST(TextureCache, ADecodeAheadNobodyTookIsDroppedWhenTheCacheIsEmptied) {
     EXPECT_TRUE(log.containsSubstring("picture.png"));
     EXPECT_EQ(cache->takeDecodedAhead(name), nullptr);
 }
+
+// A large picture nobody but the cache has held for a while goes, and is
+// decoded again when asked for; one still held, or small, stays.
+TEST(TextureCache, LargePicturesNobodyHoldsForAWhileAreLetGo) {
+    qt::HeadlessStage stage;
+    const std::string dir = qt::makeTempDirectory("idle");
+    ASSERT_TRUE(qt::writeSolidPng(dir + "/menu.png", 512, 512, {10, 20, 30, 255}));  // 1 MiB
+    ASSERT_TRUE(qt::writeSolidPng(dir + "/game.png", 512, 512, {30, 20, 10, 255}));  // 1 MiB, held
+    ASSERT_TRUE(qt::writeSolidPng(dir + "/icon.png", 64, 64, {200, 20, 10, 255}));   // small
+    qe::TextureCache* cache = qe::TextureCache::inst();
+    ASSERT_NE(cache->addImage(dir + "/menu.png"), nullptr);
+    qe::RefPtr<qe::Texture2D> held(cache->addImage(dir + "/game.png"));
+    ASSERT_NE(cache->addImage(dir + "/icon.png"), nullptr);
+    qe::AutoreleasePool::inst().drain();
+    constexpr unsigned long long kIdle = qe::TextureCache::kIdleFrames;
+    cache->releaseIdle(100);  // first seen unheld
+    cache->releaseIdle(100 + kIdle - 1);
+    EXPECT_NE(cache->textureForKey(dir + "/menu.png"), nullptr);
+    cache->releaseIdle(100 + kIdle);
+    EXPECT_EQ(cache->textureForKey(dir + "/menu.png"), nullptr);
+    EXPECT_NE(cache->textureForKey(dir + "/game.png"), nullptr);
+    EXPECT_NE(cache->textureForKey(dir + "/icon.png"), nullptr);
+    // Let go of now, held again before its time is up: it stays.
+    held.reset();
+    cache->releaseIdle(200 + kIdle);
+    held = cache->textureForKey(dir + "/game.png");
+    cache->releaseIdle(200 + 2 * kIdle);
+    EXPECT_NE(cache->textureForKey(dir + "/game.png"), nullptr);
+    // Asked for again, the picture comes back.
+    qe::Texture2D* again = cache->addImage(dir + "/menu.png");
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->pixelsWide(), 512);
+    cache->removeAllTextures();
+}
