@@ -18,7 +18,6 @@ constexpr int kLabelZOrder = 101;
 constexpr float kHiddenX = -163.0f;
 constexpr float kShownX = 163.0f;
 constexpr float kSlideDistance = kShownX - kHiddenX;
-constexpr float kBannerY = AchievementNotification::kBannerY;
 
 // Offsets from the banner's centre (points).
 constexpr float kIconOffsetX = -136.0f;
