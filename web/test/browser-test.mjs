@@ -17,7 +17,7 @@ import { corpus, serveSite } from './site-server.mjs';
 const site = path.resolve(process.argv[2] || 'build-web/site');
 const shots = process.argv[3] ? path.resolve(process.argv[3]) : null;
 const playSeconds = Number(process.env.QUOVANA_WEB_TEST_PLAY_SECONDS || 60);
-const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+import { sleep, waitForLine } from './waiting.mjs';
 
 const failures = [];
 let passed = 0;
@@ -56,18 +56,6 @@ async function openPage(context = browser) {
   page.on('pageerror', (error) => errors.push(String(error)));
   const client = await page.createCDPSession();
   return { page, client, lines };
-}
-// Waits for a logged line that matches; its match, or null.
-async function waitForLine(lines, pattern, seconds) {
-  const end = Date.now() + seconds * 1000;
-  for (;;) {
-    for (const line of lines) {
-      const m = line.match(pattern);
-      if (m) return m;
-    }
-    if (Date.now() > end) return null;
-    await sleep(100);
-  }
 }
 
 async function sceneOf(page) {

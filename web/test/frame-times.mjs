@@ -35,7 +35,7 @@ for (let i = 2; i < process.argv.length; i++) {
   else sites.push(path.resolve(arg));
 }
 if (!sites.length) sites.push(path.resolve('build-web/site'));
-const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+import { sleep } from './waiting.mjs';
 const say = (text) => console.log(`web-frames: ${text}`);
 
 // The page as a phone and as a desktop browser show it. The phone: a

@@ -14,7 +14,7 @@ import puppeteer from 'puppeteer-core';
 import { serveSite } from './site-server.mjs';
 
 const [site, serverProgram, gameProgram] = process.argv.slice(2).map((p) => path.resolve(p));
-const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+import { sleep, waitForLine } from './waiting.mjs';
 const failures = [];
 function check(ok, what) {
   console.log(`service-test: ${ok ? 'ok  ' : 'FAIL'} ${what}`);
@@ -50,17 +50,6 @@ async function openPage(query) {
   page.on('pageerror', (error) => lines.push(`pageerror: ${error}`));
   await page.goto(`${origin}/?${query}`);
   return { page, lines };
-}
-async function waitForLine(lines, pattern, seconds) {
-  const end = Date.now() + seconds * 1000;
-  for (;;) {
-    for (const line of lines) {
-      const m = line.match(pattern);
-      if (m) return m;
-    }
-    if (Date.now() > end) return null;
-    await sleep(100);
-  }
 }
 async function getJson(url) {
   const response = await fetch(url);

@@ -48,7 +48,7 @@ const throttleOnly = option('throttle', null);
 const load = Number(option('load', 0));
 const musicDelayMs = Number(option('slow-music', 0));
 const failOnDiffer = argv.includes('--fail');
-const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+import { sleep } from './waiting.mjs';
 
 // The site and the corpus beside it.
 if (!/^[a-z0-9-]+$/.test(replayName) || !fs.existsSync(path.join(corpus, `${replayName}.qovr`))) {
